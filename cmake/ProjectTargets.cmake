@@ -1,0 +1,52 @@
+# Shared settings for every target of the project, and the two helpers that
+# folders use to declare a library or a test suite.
+
+add_library(mj_options INTERFACE)
+target_include_directories(mj_options INTERFACE "${PROJECT_SOURCE_DIR}")
+target_compile_options(mj_options INTERFACE
+  -Wall -Wextra -Werror
+  # Sources are UTF-8; every narrow literal becomes GBK bytes at run time.
+  # GB18030 agrees with GBK on every GBK character and, unlike GBK, also
+  # accepts the few other characters inside the standard headers.
+  -fexec-charset=GB18030)
+if(MJ_SANITIZE)
+  target_compile_options(mj_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(mj_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+set(CMAKE_AUTOMOC ON)
+
+# mj_library(<target> [DEPS <targets...>])
+# One library per folder: every .cpp of the folder (not of its subfolders).
+function(mj_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(sources)
+    add_library(${target} STATIC ${sources} ${headers})
+    target_link_libraries(${target} PUBLIC mj_options ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE ${headers})
+    target_link_libraries(${target} INTERFACE mj_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# mj_test(<target> [DEPS <targets...>] [QT])
+# One GoogleTest program of every .cpp in the folder. QT gives it a main
+# that runs a QApplication on the offscreen platform; otherwise gtest_main.
+function(mj_test target)
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${target} ${sources})
+  if(ARG_QT)
+    target_link_libraries(${target} PRIVATE mj_test_qt_main)
+  else()
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${target} PRIVATE mj_options mj_test_support GTest::gtest GTest::gmock ${ARG_DEPS})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+               TIMEOUT 120)
+endfunction()

@@ -1,0 +1,35 @@
+// GBK text, the encoding of every string at run time. Text crosses into
+// Unicode only at the edges (widgets, glyphs, file names on disk).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A byte that starts a double-byte GBK character (0x81..0xFE).
+constexpr bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// GBK to UTF-8; a byte sequence that is not GBK becomes U+FFFD.
+std::string GbkToUtf8(std::string_view gbk);
+// UTF-8 to GBK; a character outside GBK (or bad UTF-8) becomes '?'.
+std::string Utf8ToGbk(std::string_view utf8);
+
+// ASCII A-Z lowered; the second byte of a double-byte character is never touched.
+std::string GbkToLowerAscii(std::string_view gbk);
+void GbkLowerAsciiInPlace(std::string& gbk);
+// Case-insensitive (ASCII letters only, GBK-aware) comparison.
+bool GbkEqualsNoCase(std::string_view a, std::string_view b);
+
+// The longest prefix of at most maxBytes bytes that does not split a
+// double-byte character.
+std::size_t GbkFitLength(std::string_view gbk, std::size_t maxBytes);
+std::string GbkTruncate(std::string_view gbk, std::size_t maxBytes);
+// Copies into a fixed zero-terminated field of fieldSize bytes (at most
+// fieldSize - 1 text bytes, never a split character), zero-filling the rest.
+void GbkCopyToField(char* field, std::size_t fieldSize, std::string_view gbk);
+// The text of a fixed zero-terminated field: stops at the first zero or at fieldSize.
+std::string GbkFromField(const char* field, std::size_t fieldSize);
+
+} // namespace platform

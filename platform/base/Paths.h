@@ -1,0 +1,48 @@
+// Paths. The program names files in GBK, often with backslashes and with
+// letter case that differs from the disk; these functions turn such a name
+// into the real UTF-8 path on disk.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Backslashes become slashes.
+std::string ToSlashes(std::string_view path);
+
+// The on-disk path (UTF-8) of a GBK path: slashes, and every component that
+// exists matched without regard to case against the real folder. Components
+// that do not exist (a file about to be created) are kept as given.
+std::string ResolvePath(std::string_view gbkPath);
+
+// The program's own folder (GBK, ending in '/'), and the executable's full path.
+std::string GetProgramFolder();
+std::string GetProgramPath();
+// For tests and tools: make GetProgramFolder answer another folder.
+void SetProgramFolderForTesting(std::string gbkFolder);
+
+bool FileExists(std::string_view gbkPath);      // a regular file
+bool DirectoryExists(std::string_view gbkPath); // a folder
+bool PathExists(std::string_view gbkPath);      // either
+
+struct DirEntry {
+    std::string name; // GBK
+    bool isDirectory = false;
+    bool isReadOnly = false;
+    std::uint64_t size = 0;
+};
+
+// The entries of a folder whose names match a wildcard pattern ('*' and '?',
+// without regard to case); "." and ".." are left out. Empty if the folder is missing.
+std::vector<DirEntry> ListFolder(std::string_view gbkFolder, std::string_view pattern = "*");
+
+// Whole-file read and write; nullopt / false on any error.
+std::optional<std::string> ReadFileBytes(std::string_view gbkPath);
+bool WriteFileBytes(std::string_view gbkPath, std::string_view bytes);
+bool CreateFolders(std::string_view gbkPath);
+
+} // namespace platform

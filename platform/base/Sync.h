@@ -1,0 +1,38 @@
+// Events and locks with the Windows meaning the system's threads rely on.
+#pragma once
+
+#include "platform/base/Win32Types.h"
+
+#include <condition_variable>
+#include <initializer_list>
+#include <mutex>
+
+namespace platform {
+
+// A Windows event: manual reset stays set until Reset; auto reset lets one
+// waiter through and clears itself.
+class Event {
+public:
+    Event(bool manualReset, bool initiallySet);
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    ~Event();
+
+    void Set();
+    void Reset();
+    // True when the event was set within timeoutMs (INFINITE waits for ever).
+    bool Wait(DWORD timeoutMs);
+
+    // Index of the first event that became set, or -1 on time-out.
+    static int WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs);
+
+private:
+    struct State;
+    State* m_state; // owned; shared with WaitForAny's waiters
+};
+
+// A critical section: recursive, as on Windows.
+using CriticalSection = std::recursive_mutex;
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+} // namespace platform

@@ -1,0 +1,21 @@
+// GBK strings in test failures are shown as UTF-8, so they can be read.
+//   EXPECT_EQ(Gbk(text), Gbk("无法连接游戏服务器，请稍后再试。"));
+#pragma once
+
+#include "platform/base/GbkText.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+struct GbkString {
+    std::string bytes;
+    friend bool operator==(const GbkString&, const GbkString&) = default;
+    friend void PrintTo(const GbkString& s, std::ostream* os) { *os << '"' << platform::GbkToUtf8(s.bytes) << '"'; }
+};
+
+inline GbkString Gbk(std::string_view s) { return GbkString{std::string(s)}; }
+
+} // namespace testing_support
