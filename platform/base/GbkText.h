@@ -9,7 +9,20 @@
 namespace platform {
 
 // A byte that starts a double-byte GBK character (0x81..0xFE).
-constexpr bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool IsGbkLeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+// A byte that can end a double-byte GBK character (0x40..0xFE except 0x7F).
+// It may be an ASCII letter, '[', ']' or a backslash, so text is always
+// scanned character by character.
+constexpr bool IsGbkTrailByte(unsigned char c)
+{
+    return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+// The length (1 or 2) of the character at pos: 2 for a lead byte followed by
+// a trail byte, else 1 (a stray lead byte counts as one character).
+std::size_t GbkCharLength(std::string_view gbk, std::size_t pos);
 
 // GBK to UTF-8; a byte sequence that is not GBK becomes U+FFFD.
 std::string GbkToUtf8(std::string_view gbk);
