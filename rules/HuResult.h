@@ -1,0 +1,84 @@
+// The description of a winning hand: its special-hand and wait words, the
+// fan counters the judges fill, and the melds the hand splits into.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rules {
+
+namespace meld_kind {
+inline constexpr int kChow = 1;
+inline constexpr int kPung = 2;
+inline constexpr int kPair = 4;
+inline constexpr int kKong = 8;
+inline constexpr int kKnitted = 32;
+inline constexpr int kSevenHonours = 64;
+inline constexpr int kAllHonours = 128;
+inline constexpr int kAll258 = 256;
+} // namespace meld_kind
+
+// Way word of a hu test and the hand word of a result.
+namespace hu_way {
+inline constexpr int kDiscard = 1;
+inline constexpr int kSelfDrawn = 2;
+inline constexpr int kRobGang = 4;
+inline constexpr int kTenHonours = 8;
+inline constexpr int kSevenPairs = 0x10;
+inline constexpr int kKnitted = 0x20;
+inline constexpr int kSevenHonours = 0x40;
+inline constexpr int kAllHonours = 0x80;
+inline constexpr int kAll258 = 0x1000000;
+inline constexpr int kSpecialRequests = kSevenPairs | kKnitted | kSevenHonours | kAllHonours | kAll258;
+} // namespace hu_way
+
+namespace hu_wait {
+inline constexpr int kJokerPair = 0x1;
+inline constexpr int kPair = 0x10;
+inline constexpr int kPung = 0x20;
+inline constexpr int kMiddle = 0x40;
+inline constexpr int kEdge = 0x80;
+inline constexpr int kTwoSided = 0x100;
+} // namespace hu_wait
+
+// The variant's special-hand word: seven pairs alone.
+inline constexpr int kVariantHuOptions = 22;
+
+inline constexpr int kFanCounters = 32;
+inline constexpr int kMaxMelds = 8;
+
+// A negative shape -x: a joker whose natural shape is x fills that place.
+struct MeldEntry {
+    std::int32_t nKind;
+    std::int32_t nShape[4];
+    std::int32_t nSpare[2];
+};
+static_assert(sizeof(MeldEntry) == 28);
+
+struct HuResult {
+    std::int32_t nHand; // way bits and special-hand bits
+    std::int32_t nWait; // wait bits
+    std::int32_t nFlags[2];
+    std::int32_t nFans[kFanCounters];
+    std::int32_t nExtra[kFanCounters];
+    std::int32_t nMeldCount;
+    MeldEntry melds[kMaxMelds];
+    std::int32_t nSpare[4];
+};
+static_assert(sizeof(HuResult) == 516);
+static_assert(offsetof(HuResult, nFans) == 4 * 4);
+static_assert(offsetof(HuResult, nMeldCount) == 68 * 4);
+static_assert(offsetof(HuResult, melds) == 69 * 4);
+
+void ClearHuResult(HuResult& result);
+// Words 0-3 OR-ed, the counters added; the meld list is not touched.
+void MergeHuResult(HuResult& into, const HuResult& from);
+// Appends a meld (dropped when the list is full).
+void AddMeldShapes(HuResult& result, int kind, int s1, int s2, int s3, int s4);
+
+int CountKongMelds(const HuResult& result);
+int CountJokerTilesInMelds(const HuResult& result);
+int JokerMeldIsNatural(const MeldEntry& meld, int j1, int j2, std::uint32_t opts);
+int CheckJokerMeldsNatural(const HuResult& result, int j1, int j2, std::uint32_t opts);
+
+} // namespace rules
