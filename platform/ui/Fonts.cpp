@@ -1,0 +1,50 @@
+#include "platform/ui/Fonts.h"
+
+#include "platform/ui/UiText.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+// In the order of preference; QFont falls through to the next one that is installed.
+const QStringList& CjkStandIns()
+{
+    static const QStringList faces { "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Droid Sans Fallback" };
+    return faces;
+}
+
+} // namespace
+
+void InstallFontSubstitutes()
+{
+    static const char* const systemFaces[] = { "宋体", "新宋体", "黑体", "微软雅黑", "SimSun", "NSimSun", "SimHei",
+        "Microsoft YaHei", "MS Shell Dlg", "MS Sans Serif" };
+    for (const char* face : systemFaces) {
+        const QString name = ToQString(face);
+        if (QFont::substitutes(name).isEmpty())
+            QFont::insertSubstitutions(name, CjkStandIns());
+    }
+}
+
+int ScreenDpiY()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
+    return dpi > 0 ? dpi : 96;
+}
+
+QFont MakeFont(std::string_view gbkFace, int points, bool bold)
+{
+    QFont font(ToQString(gbkFace));
+    font.setPixelSize(std::max(1, (points * ScreenDpiY() + 36) / 72));
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,95 @@
+#include "platform/ui/WindowTimers.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+namespace platform::ui {
+
+namespace {
+
+// A clock other than the system's moves when a test says so; it is looked at this often.
+constexpr int kOtherClockPollMs = 5;
+
+} // namespace
+
+WindowTimers::WindowTimers(Handler handler, const platform::TickClock& clock)
+    : m_handler(std::move(handler))
+    , m_clock(&clock)
+    , m_poll(std::make_unique<QTimer>())
+{
+    m_poll->setSingleShot(true);
+    m_poll->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_poll.get(), &QTimer::timeout, [this] { FireDue(); });
+}
+
+WindowTimers::~WindowTimers() = default;
+
+UINT WindowTimers::Set(UINT id, UINT intervalMs)
+{
+    if (id == 0)
+        return 0;
+    m_timers[id] = Entry { intervalMs, m_clock->NowMs() + intervalMs };
+    Reschedule();
+    return id;
+}
+
+bool WindowTimers::Kill(UINT id)
+{
+    const bool removed = m_timers.erase(id) != 0;
+    Reschedule();
+    return removed;
+}
+
+void WindowTimers::KillAll()
+{
+    m_timers.clear();
+    Reschedule();
+}
+
+void WindowTimers::SetClock(const platform::TickClock& clock)
+{
+    m_clock = &clock;
+    const std::uint64_t now = m_clock->NowMs();
+    for (auto& [id, entry] : m_timers)
+        entry.dueMs = now + entry.intervalMs;
+    Reschedule();
+}
+
+void WindowTimers::FireDue()
+{
+    const std::uint64_t now = m_clock->NowMs();
+    std::vector<UINT> due;
+    for (const auto& [id, entry] : m_timers)
+        if (entry.dueMs <= now)
+            due.push_back(id);
+    for (UINT id : due) {
+        // A handler may kill or restart any timer, its own included.
+        auto found = m_timers.find(id);
+        if (found == m_timers.end() || found->second.dueMs > now)
+            continue;
+        found->second.dueMs = now + found->second.intervalMs;
+        m_handler(id);
+    }
+    Reschedule();
+}
+
+void WindowTimers::Reschedule()
+{
+    if (m_timers.empty()) {
+        m_poll->stop();
+        return;
+    }
+    if (m_clock != &platform::SystemClock()) {
+        m_poll->start(kOtherClockPollMs);
+        return;
+    }
+    std::uint64_t earliest = m_timers.begin()->second.dueMs;
+    for (const auto& [id, entry] : m_timers)
+        earliest = std::min(earliest, entry.dueMs);
+    const std::uint64_t now = m_clock->NowMs();
+    const std::uint64_t wait = earliest > now ? earliest - now : 0;
+    m_poll->start(static_cast<int>(std::min<std::uint64_t>(wait, 24u * 3600u * 1000u)));
+}
+
+} // namespace platform::ui
