@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// Backslashes become slashes.
+// Backslashes become slashes (a GBK path: a backslash byte that is the
+// second byte of a double-byte character stays).
 std::string ToSlashes(std::string_view path);
 
 // The on-disk path (UTF-8) of a GBK path: slashes, and every component that
@@ -25,9 +26,9 @@ std::string GetProgramPath();
 // For tests and tools: make GetProgramFolder answer another folder.
 void SetProgramFolderForTesting(std::string gbkFolder);
 
-bool FileExists(std::string_view gbkPath);      // a regular file
+bool FileExists(std::string_view gbkPath); // a regular file
 bool DirectoryExists(std::string_view gbkPath); // a folder
-bool PathExists(std::string_view gbkPath);      // either
+bool PathExists(std::string_view gbkPath); // either
 
 struct DirEntry {
     std::string name; // GBK
@@ -37,12 +38,23 @@ struct DirEntry {
 };
 
 // The entries of a folder whose names match a wildcard pattern ('*' and '?',
-// without regard to case); "." and ".." are left out. Empty if the folder is missing.
+// without regard to case; "*.*" is every name, with or without a dot); "."
+// and ".." are left out. Sorted by name without regard to case. Empty if the
+// folder is missing. isReadOnly: the owner may not write it.
 std::vector<DirEntry> ListFolder(std::string_view gbkFolder, std::string_view pattern = "*");
+
+// The first entry (in ListFolder's order) that a path with a wildcard
+// pattern as its last component names, as a first-file search finds it:
+// "skins/*.*", "face/12*.bmp", or a plain path. nullopt when nothing matches.
+std::optional<DirEntry> FindFirstMatch(std::string_view gbkPathPattern);
 
 // Whole-file read and write; nullopt / false on any error.
 std::optional<std::string> ReadFileBytes(std::string_view gbkPath);
 bool WriteFileBytes(std::string_view gbkPath, std::string_view bytes);
+// Replaces a file's contents all at once (a temporary file renamed over
+// it), so a crash or a full disk never leaves half a file; the file keeps
+// its permissions. Creates the file when it is missing.
+bool ReplaceFileBytes(std::string_view gbkPath, std::string_view bytes);
 bool CreateFolders(std::string_view gbkPath);
 
 } // namespace platform

@@ -26,7 +26,10 @@ public:
 // Moves only when told to. Safe to read from any thread.
 class FakeTickClock final : public TickClock {
 public:
-    explicit FakeTickClock(std::uint64_t startMs = 0) : m_now(startMs) {}
+    explicit FakeTickClock(std::uint64_t startMs = 0)
+        : m_now(startMs)
+    {
+    }
     std::uint64_t NowMs() const override { return m_now.load(); }
     void Advance(std::uint64_t ms) { m_now += ms; }
     void Set(std::uint64_t ms) { m_now = ms; }
