@@ -3,8 +3,6 @@
 #include "foundation/AesCipher.h"
 #include "foundation/CodecFlags.h"
 
-#include <cstring>
-
 int CCipherStage::Transform(const void* key, int keyBits, const void* input, std::size_t length, void* output,
     std::size_t outCapacity, std::size_t* outLength, std::uint32_t flags)
 {
@@ -15,24 +13,32 @@ int CCipherStage::Transform(const void* key, int keyBits, const void* input, std
         *outLength = needed;
     if (!output)
         return 1;
-    if (!key || (!input && length) || outCapacity < needed)
+    if (!key || (!input && length))
         return 0;
     CAesCipher aes;
     if (!aes.SetKey(key, keyBits))
         return 0;
+    auto* out = static_cast<unsigned char*>(output);
     if (flags & CODEC_ENCODE) {
-        auto* out = static_cast<unsigned char*>(output);
-        if (out != input && length)
-            std::memmove(out, input, length);
-        std::memset(out + length, 0, needed - length);
-        return aes.EncryptEcb(out, needed, out, nullptr);
+        if (outCapacity < needed)
+            return 0;
+        // Whole blocks straight from the input; the zero padding, and the
+        // extra zero block of a block-aligned input, after it.
+        std::size_t written = 0;
+        if (!aes.EncryptEcb(input, length, out, &written))
+            return 0;
+        const unsigned char zeros[CAesCipher::kBlockSize] = {};
+        for (; written < needed; written += CAesCipher::kBlockSize)
+            if (!aes.EncryptEcb(zeros, sizeof zeros, out + written, nullptr))
+                return 0;
+        return 1;
     }
     if (flags & CODEC_DECODE) {
         // Only whole blocks come from an encoder; anything else is refused
-        // rather than read past its end.
-        if (length % CAesCipher::kBlockSize)
+        // rather than read past its end. Decoding writes exactly length bytes.
+        if (length % CAesCipher::kBlockSize || outCapacity < length)
             return 0;
-        return aes.DecryptEcb(input, length, output, nullptr);
+        return aes.DecryptEcb(input, length, out, nullptr);
     }
     return 0;
 }

@@ -13,9 +13,10 @@ public:
     // Needs CODEC_AES and one direction in flags and a valid key. *outLength
     // becomes the bytes the output needs, (length rounded down to 16) + 16; a
     // null output stops there, so a caller asks first, allocates, and calls
-    // again with outCapacity at least that length. Encoding pads the input
-    // with zeros to that length; decoding needs a whole number of blocks
-    // and writes that many bytes. 1 on success, else 0 and nothing written.
+    // again. Encoding pads the input with zeros to that length and needs
+    // outCapacity for all of it; decoding needs a whole number of blocks and
+    // writes exactly length bytes (outCapacity at least length; output may
+    // be the input). 1 on success, else 0.
     int Transform(const void* key, int keyBits, const void* input, std::size_t length, void* output,
         std::size_t outCapacity, std::size_t* outLength, std::uint32_t flags);
 

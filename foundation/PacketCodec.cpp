@@ -1,0 +1,273 @@
+#include "foundation/PacketCodec.h"
+
+#include "foundation/AesCipher.h"
+#include "foundation/CodecFlags.h"
+#include "foundation/StageHeader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBlock = CAesCipher::kBlockSize;
+constexpr std::size_t kHead = StageHeader::kWithLength;
+
+void WriteStage(std::uint8_t* at, std::uint32_t flags, std::size_t inputLength, std::size_t dataLength)
+{
+    CWireWriter w(at, kHead);
+    StageHeader { flags, static_cast<std::int32_t>(inputLength) }.Write(w, static_cast<std::int32_t>(dataLength));
+}
+
+// Enciphers the plaintext prefix || body || zeros, cipherLength bytes in
+// all (whole blocks, at least prefix + body), into out. The prefix (at most
+// two blocks) and the body's first bytes are staged in one small buffer;
+// the rest of the body goes from its buffer to out in place.
+bool EncipherJoined(CAesCipher& aes, const std::uint8_t* prefix, std::size_t prefixLength, const std::uint8_t* body,
+    std::size_t bodyLength, std::uint8_t* out, std::size_t cipherLength)
+{
+    std::uint8_t staged[2 * kBlock] = {};
+    const std::size_t stagedLength = std::min(cipherLength, (prefixLength + kBlock - 1) / kBlock * kBlock);
+    const std::size_t bodyInStage = std::min(bodyLength, stagedLength - prefixLength);
+    std::memcpy(staged, prefix, prefixLength);
+    if (bodyInStage)
+        std::memcpy(staged + prefixLength, body, bodyInStage);
+    if (!aes.EncryptEcb(staged, stagedLength, out, nullptr))
+        return false;
+    std::size_t written = stagedLength;
+    const std::size_t rest = bodyLength - bodyInStage;
+    if (rest) {
+        std::size_t n = 0;
+        // A partial last block is zero-padded by the cipher.
+        if (!aes.EncryptEcb(body + bodyInStage, rest, out + written, &n))
+            return false;
+        written += n;
+    }
+    const std::uint8_t zeros[kBlock] = {};
+    for (; written < cipherLength; written += kBlock)
+        if (!aes.EncryptEcb(zeros, kBlock, out + written, nullptr))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int CPacketCodec::SetParams(const void* key, int keyBits, std::uint32_t cipherSetting, std::uint32_t compressionSetting)
+{
+    m_key = key;
+    m_keyBits = keyBits;
+    m_cipherSetting = cipherSetting;
+    m_compressionSetting = compressionSetting;
+    return 1;
+}
+
+bool CPacketCodec::CipherUsable() const
+{
+    return (m_cipherSetting & CODEC_AES) && m_key;
+}
+
+int CPacketCodec::Process(CByteStream& stream, std::uint32_t direction)
+{
+    if (direction == CODEC_ENCODE)
+        return Encode(stream);
+    if (direction == CODEC_DECODE)
+        return Decode(stream);
+    return 0;
+}
+
+int CPacketCodec::Encode(CByteStream& stream)
+{
+    const std::size_t n = stream.Size();
+    if (n > kMaxMessageBytes)
+        return 0;
+    CByteStream compressed;
+    std::uint32_t compressFlags = 0;
+    if (m_compressionSetting && m_compress.Transform(stream.Data(), n, compressed, m_compressionSetting | CODEC_ENCODE))
+        compressFlags = m_compressionSetting;
+    const std::uint8_t* body = compressFlags ? compressed.Data() : stream.Data();
+    const std::size_t bodyLength = compressFlags ? compressed.Size() : n;
+    const std::size_t innerLength = kHead + bodyLength;
+
+    std::uint8_t inner[kHead];
+    WriteStage(inner, compressFlags, n, bodyLength);
+
+    CByteStream out;
+    if (!m_cipherSetting) {
+        std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(kHead + innerLength));
+        if (!at)
+            return 0;
+        WriteStage(at, 0, innerLength, innerLength);
+        std::memcpy(at + kHead, inner, kHead);
+        if (bodyLength)
+            std::memcpy(at + 2 * kHead, body, bodyLength);
+    } else {
+        CAesCipher aes;
+        if (!CipherUsable() || !aes.SetKey(m_key, m_keyBits))
+            return 0;
+        const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
+        std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(kHead + cipherLength));
+        if (!at)
+            return 0;
+        WriteStage(at, m_cipherSetting, innerLength, cipherLength);
+        if (!EncipherJoined(aes, inner, kHead, body, bodyLength, at + kHead, cipherLength))
+            return 0;
+    }
+    stream.Swap(out);
+    return 1;
+}
+
+int CPacketCodec::Decode(CByteStream& stream)
+{
+    CWireReader outer(stream.Data(), stream.Size());
+    StageHeader cipherHead;
+    std::int32_t cipherLength = 0;
+    if (!cipherHead.Read(outer, cipherLength))
+        return 0;
+    std::uint8_t* data = stream.Data(kHead);
+    std::size_t innerLength = outer.Remaining();
+
+    if (cipherHead.flags) {
+        if (!(cipherHead.flags & CODEC_AES) || !CipherUsable() || cipherLength < 0
+            || static_cast<std::size_t>(cipherLength) != innerLength || innerLength % kBlock
+            || cipherHead.inputLength < 0 || cipherHead.inputLength > cipherLength)
+            return 0;
+        CAesCipher aes;
+        if (!aes.SetKey(m_key, m_keyBits))
+            return 0;
+        innerLength = static_cast<std::size_t>(cipherHead.inputLength);
+        // The inner header lies in the first two blocks: decipher those first
+        // to learn whether the payload must be inflated.
+        std::uint8_t first[2 * kBlock];
+        const std::size_t firstLength = std::min<std::size_t>(2 * kBlock, cipherLength);
+        if (!aes.DecryptEcb(data, firstLength, first, nullptr))
+            return 0;
+        CWireReader innerReader(first, std::min(firstLength, innerLength));
+        StageHeader compressHead;
+        std::int32_t compressedLength = 0;
+        if (!compressHead.Read(innerReader, compressedLength))
+            return 0;
+        if (!compressHead.flags) {
+            // Plain payload: decipher straight into the result.
+            const std::size_t payloadLength = innerLength - kHead;
+            CByteStream out;
+            const std::size_t room = std::max(payloadLength, static_cast<std::size_t>(cipherLength) - kHead);
+            std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(room));
+            if (!at && room)
+                return 0;
+            const std::size_t fromFirst = std::min(firstLength - kHead, payloadLength);
+            std::memcpy(at, first + kHead, fromFirst);
+            if (static_cast<std::size_t>(cipherLength) > firstLength && payloadLength > fromFirst
+                && !aes.DecryptEcb(data + firstLength, cipherLength - firstLength, at + fromFirst, nullptr))
+                return 0;
+            out.Truncate(static_cast<std::uint32_t>(payloadLength));
+            stream.Swap(out);
+            return 1;
+        }
+        if (!aes.DecryptEcb(data, cipherLength, data, nullptr))
+            return 0;
+    }
+    // data .. data + innerLength now holds the compression stage in clear.
+    CWireReader innerReader(data, innerLength);
+    StageHeader compressHead;
+    std::int32_t compressedLength = 0;
+    if (!compressHead.Read(innerReader, compressedLength))
+        return 0;
+    const std::uint8_t* payload = data + kHead;
+    const std::size_t payloadLength = innerReader.Remaining();
+    CByteStream out;
+    if (!compressHead.flags) {
+        if (payloadLength && !out.Append(payload, static_cast<std::uint32_t>(payloadLength)))
+            return 0;
+    } else {
+        if (!(compressHead.flags & CODEC_ZLIB) || !(m_compressionSetting & CODEC_ZLIB) || compressedLength < 0
+            || static_cast<std::size_t>(compressedLength) != payloadLength)
+            return 0;
+        if (!m_compress.Transform(payload, payloadLength, out, compressHead.flags | CODEC_DECODE))
+            return 0;
+    }
+    stream.Swap(out);
+    return 1;
+}
+
+int CPacketCodec::CompressStage(CByteStream& stream, std::uint32_t flags)
+{
+    if (flags & CODEC_ENCODE) {
+        const std::size_t n = stream.Size();
+        CByteStream out;
+        std::uint8_t* at = out.AppendSpace(kHead);
+        if (!at)
+            return 0;
+        std::uint32_t applied = 0;
+        if (m_compressionSetting && m_compress.Transform(stream.Data(), n, out, m_compressionSetting | CODEC_ENCODE))
+            applied = m_compressionSetting;
+        else if (n && !out.Append(stream.Data(), static_cast<std::uint32_t>(n)))
+            return 0;
+        WriteStage(out.Data(), applied, n, out.Size() - kHead);
+        stream.Swap(out);
+        return 1;
+    }
+    if (flags & CODEC_DECODE) {
+        CWireReader r(stream.Data(), stream.Size());
+        StageHeader head;
+        std::int32_t length = 0;
+        if (!head.Read(r, length))
+            return 0;
+        if (!head.flags)
+            return stream.Discard(kHead) == kHead;
+        if (!(head.flags & CODEC_ZLIB) || !(m_compressionSetting & CODEC_ZLIB) || length < 0
+            || static_cast<std::size_t>(length) != r.Remaining())
+            return 0;
+        CByteStream out;
+        if (!m_compress.Transform(stream.Data(kHead), r.Remaining(), out, head.flags | CODEC_DECODE))
+            return 0;
+        stream.Swap(out);
+        return 1;
+    }
+    return 0;
+}
+
+int CPacketCodec::CipherStage(CByteStream& stream, std::uint32_t flags)
+{
+    const std::size_t n = stream.Size();
+    if (flags & CODEC_ENCODE) {
+        if (!m_cipherSetting) {
+            std::uint8_t head[kHead];
+            WriteStage(head, 0, n, n);
+            return stream.Prepend(head, kHead) == kHead;
+        }
+        if (!CipherUsable())
+            return 0;
+        const std::size_t cipherLength = CCipherStage::CipherLength(n);
+        CByteStream out;
+        std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(kHead + cipherLength));
+        if (!at)
+            return 0;
+        WriteStage(at, m_cipherSetting, n, cipherLength);
+        std::size_t produced = 0;
+        if (!m_cipher.Transform(m_key, m_keyBits, stream.Data(), n, at + kHead, cipherLength, &produced,
+                m_cipherSetting | CODEC_ENCODE))
+            return 0;
+        stream.Swap(out);
+        return 1;
+    }
+    if (flags & CODEC_DECODE) {
+        CWireReader r(stream.Data(), n);
+        StageHeader head;
+        std::int32_t length = 0;
+        if (!head.Read(r, length))
+            return 0;
+        if (!head.flags)
+            return stream.Discard(kHead) == kHead;
+        if (!(head.flags & CODEC_AES) || !CipherUsable() || length < 0
+            || static_cast<std::size_t>(length) != r.Remaining() || head.inputLength < 0 || head.inputLength > length)
+            return 0;
+        std::size_t produced = 0;
+        // Deciphered in place: the cipher takes the same buffer in and out.
+        if (!m_cipher.Transform(m_key, m_keyBits, stream.Data(kHead), length, stream.Data(kHead),
+                static_cast<std::size_t>(length), &produced, head.flags | CODEC_DECODE))
+            return 0;
+        stream.Discard(kHead);
+        stream.Truncate(static_cast<std::uint32_t>(head.inputLength));
+        return 1;
+    }
+    return 0;
+}

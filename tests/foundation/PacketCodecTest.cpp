@@ -1,0 +1,297 @@
+#include "foundation/PacketCodec.h"
+
+#include "foundation/AesCipher.h"
+#include "foundation/CodecFlags.h"
+#include "foundation/WireReader.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+const std::uint8_t kKey[16]
+    = { 0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6, 0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c };
+
+using Bytes = std::vector<std::uint8_t>;
+
+CByteStream StreamOf(const Bytes& b)
+{
+    CByteStream s;
+    if (!b.empty())
+        s.Append(b.data(), static_cast<std::uint32_t>(b.size()));
+    return s;
+}
+Bytes BytesOf(const CByteStream& s)
+{
+    return s.Size() ? Bytes(s.Data(), s.Data() + s.Size()) : Bytes();
+}
+
+Bytes Le32(std::uint32_t v)
+{
+    return { std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24) };
+}
+Bytes Stage(std::uint32_t flags, std::uint32_t input, std::uint32_t d)
+{
+    Bytes b;
+    for (std::uint32_t w : { flags, input, 0u, 0u, d })
+        for (auto x : Le32(w))
+            b.push_back(x);
+    return b;
+}
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes Decipher(const std::uint8_t* data, std::size_t n)
+{
+    CAesCipher aes;
+    aes.SetKey(kKey, 128);
+    Bytes out(n);
+    aes.DecryptEcb(data, n, out.data(), nullptr);
+    return out;
+}
+
+Bytes Pattern(std::size_t n, unsigned seed = 1)
+{
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& x : b)
+        x = static_cast<std::uint8_t>(rng() % 7); // compressible, not trivial
+    return b;
+}
+
+TEST(PacketCodec, HundredBytePayloadLayout)
+{
+    const Bytes payload = Pattern(100);
+    CByteStream s = StreamOf(payload);
+    CPacketCodec codec(kKey, 128, CODEC_AES, 0);
+    ASSERT_EQ(codec.Process(s, CODEC_ENCODE), 1);
+    const Bytes wire = BytesOf(s);
+    ASSERT_EQ(wire.size(), 20u + 128u);
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 20), Stage(0x100, 120, 128));
+    EXPECT_EQ(Decipher(wire.data() + 20, 128), Cat({ Stage(0, 100, 100), payload, Bytes(8, 0) }));
+
+    ASSERT_EQ(codec.Process(s, CODEC_DECODE), 1);
+    EXPECT_EQ(BytesOf(s), payload);
+}
+
+TEST(PacketCodec, BlockAlignedStageGetsAWholeZeroBlock)
+{
+    const Bytes payload = Pattern(92); // compression stage: 20 + 92 = 112 bytes
+    CByteStream s = StreamOf(payload);
+    CPacketCodec codec(kKey, 128, CODEC_AES, 0);
+    ASSERT_EQ(codec.Process(s, CODEC_ENCODE), 1);
+    const Bytes wire = BytesOf(s);
+    ASSERT_EQ(wire.size(), 20u + 128u);
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 20), Stage(0x100, 112, 128));
+    EXPECT_EQ(Decipher(wire.data() + 20, 128), Cat({ Stage(0, 92, 92), payload, Bytes(16, 0) }));
+}
+
+TEST(PacketCodec, StagesAreSyncFlushedZlibWithoutTrailer)
+{
+    const Bytes payload = Pattern(70000);
+    CByteStream s = StreamOf(payload);
+    CPacketCodec codec(nullptr, 0, 0, CODEC_ZLIB);
+    ASSERT_EQ(codec.Process(s, CODEC_ENCODE), 1);
+    const Bytes wire = BytesOf(s);
+    CWireReader r(wire.data(), wire.size());
+    std::uint32_t f1, in1, r1, r2, d1, f2, in2, r3, r4, d2;
+    ASSERT_TRUE(r.U32(f1) && r.U32(in1) && r.U32(r1) && r.U32(r2) && r.U32(d1));
+    EXPECT_EQ(f1, 0u);
+    EXPECT_EQ(d1, wire.size() - 20);
+    EXPECT_EQ(in1, d1);
+    ASSERT_TRUE(r.U32(f2) && r.U32(in2) && r.U32(r3) && r.U32(r4) && r.U32(d2));
+    EXPECT_EQ(f2, CODEC_ZLIB);
+    EXPECT_EQ(in2, 70000u);
+    ASSERT_EQ(d2, wire.size() - 40);
+    const std::uint8_t* z = wire.data() + 40;
+    EXPECT_EQ(z[0], 0x78) << "zlib header kept";
+    // Every piece of 32768 input bytes ends with a sync-flush marker, the
+    // last one included: no final block, no Adler-32 trailer.
+    EXPECT_EQ(Bytes(z + d2 - 4, z + d2), (Bytes { 0x00, 0x00, 0xFF, 0xFF }));
+
+    // An independent inflate of the stage data gives the payload back.
+    Bytes back(70000 + 16);
+    z_stream zs {};
+    inflateInit(&zs);
+    zs.next_in = const_cast<Bytef*>(z);
+    zs.avail_in = d2;
+    zs.next_out = back.data();
+    zs.avail_out = static_cast<uInt>(back.size());
+    EXPECT_EQ(inflate(&zs, Z_SYNC_FLUSH), Z_OK);
+    EXPECT_EQ(zs.total_out, 70000u);
+    inflateEnd(&zs);
+    back.resize(70000);
+    EXPECT_EQ(back, payload);
+
+    ASSERT_EQ(codec.Process(s, CODEC_DECODE), 1);
+    EXPECT_EQ(BytesOf(s), payload);
+}
+
+TEST(PacketCodec, RoundTripsEveryLengthAndSetting)
+{
+    const struct {
+        std::uint32_t cipher, compression;
+    } settings[] = { { 0, 0 }, { CODEC_AES, 0 }, { 0, CODEC_ZLIB }, { CODEC_AES, CODEC_ZLIB } };
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 70; ++n)
+        lengths.push_back(n);
+    for (std::size_t n : { 4095u, 4096u, 4097u, 32768u, 32769u, 100000u, 1u << 20 })
+        lengths.push_back(n);
+    for (const auto& st : settings) {
+        CPacketCodec codec(kKey, 128, st.cipher, st.compression);
+        for (std::size_t n : lengths) {
+            SCOPED_TRACE(testing::Message() << "cipher " << st.cipher << " zlib " << st.compression << " n " << n);
+            const Bytes payload = Pattern(n, static_cast<unsigned>(n));
+            CByteStream s = StreamOf(payload);
+            ASSERT_EQ(codec.Process(s, CODEC_ENCODE), 1);
+            ASSERT_EQ(codec.Process(s, CODEC_DECODE), 1);
+            ASSERT_EQ(BytesOf(s), payload);
+        }
+    }
+}
+
+TEST(PacketCodec, OneStageAtATimeMatchesTheWholeCodec)
+{
+    for (std::size_t n : { 0u, 5u, 12u, 13u, 100u, 5000u }) {
+        const Bytes payload = Pattern(n, 7);
+        for (std::uint32_t compression : { 0u, CODEC_ZLIB }) {
+            CPacketCodec codec(kKey, 128, CODEC_AES, compression);
+            CByteStream whole = StreamOf(payload), staged = StreamOf(payload);
+            ASSERT_EQ(codec.Process(whole, CODEC_ENCODE), 1);
+            ASSERT_EQ(codec.CompressStage(staged, CODEC_ENCODE), 1);
+            ASSERT_EQ(codec.CipherStage(staged, CODEC_ENCODE), 1);
+            EXPECT_EQ(BytesOf(whole), BytesOf(staged)) << n;
+            ASSERT_EQ(codec.CipherStage(staged, CODEC_DECODE), 1);
+            ASSERT_EQ(codec.CompressStage(staged, CODEC_DECODE), 1);
+            EXPECT_EQ(BytesOf(staged), payload);
+        }
+    }
+}
+
+TEST(PacketCodec, PlainStagesAreAcceptedWhateverTheReceiverUses)
+{
+    const Bytes payload = Pattern(50);
+    CByteStream s = StreamOf(payload);
+    CPacketCodec plain(nullptr, 0, 0, 0);
+    ASSERT_EQ(plain.Process(s, CODEC_ENCODE), 1);
+    CPacketCodec receiver(kKey, 128, CODEC_AES, CODEC_ZLIB);
+    ASSERT_EQ(receiver.Process(s, CODEC_DECODE), 1);
+    EXPECT_EQ(BytesOf(s), payload);
+}
+
+TEST(PacketCodec, Refusals)
+{
+    const Bytes payload = Pattern(100);
+    CPacketCodec sender(kKey, 128, CODEC_AES, CODEC_ZLIB);
+    CByteStream good = StreamOf(payload);
+    ASSERT_EQ(sender.Process(good, CODEC_ENCODE), 1);
+    const Bytes wire = BytesOf(good);
+
+    auto decodeWith = [](CPacketCodec& codec, const Bytes& bytes) {
+        CByteStream s = StreamOf(bytes);
+        return codec.Process(s, CODEC_DECODE);
+    };
+    CPacketCodec noCompression(kKey, 128, CODEC_AES, 0);
+    EXPECT_EQ(decodeWith(noCompression, wire), 0) << "compression stage on a connection without compression";
+    CPacketCodec noKey(nullptr, 128, CODEC_AES, CODEC_ZLIB);
+    EXPECT_EQ(decodeWith(noKey, wire), 0) << "cipher stage without a key";
+    CPacketCodec noCipher(kKey, 128, 0, CODEC_ZLIB);
+    EXPECT_EQ(decodeWith(noCipher, wire), 0) << "cipher stage on a connection without cipher";
+
+    Bytes shortD = wire;
+    shortD.pop_back();
+    EXPECT_EQ(decodeWith(sender, shortD), 0) << "D differs from the bytes that follow";
+    Bytes notBlocks = wire;
+    notBlocks.resize(notBlocks.size() - 8);
+    const Bytes d = Le32(static_cast<std::uint32_t>(notBlocks.size() - 20));
+    std::copy(d.begin(), d.end(), notBlocks.begin() + 16);
+    EXPECT_EQ(decodeWith(sender, notBlocks), 0) << "D not a multiple of 16";
+    Bytes longInput = wire;
+    const Bytes big = Le32(static_cast<std::uint32_t>(wire.size()));
+    std::copy(big.begin(), big.end(), longInput.begin() + 4);
+    EXPECT_EQ(decodeWith(sender, longInput), 0) << "input length beyond D";
+    Bytes negative = wire;
+    const Bytes neg = Le32(0xFFFFFFF0u);
+    std::copy(neg.begin(), neg.end(), negative.begin() + 4);
+    EXPECT_EQ(decodeWith(sender, negative), 0) << "negative input length";
+    Bytes otherFlags = wire;
+    otherFlags[0] = 0x04;
+    otherFlags[1] = 0x00;
+    EXPECT_EQ(decodeWith(sender, otherFlags), 0) << "cipher stage flags without AES";
+    EXPECT_EQ(decodeWith(sender, Bytes(19, 0)), 0) << "shorter than a stage header";
+    EXPECT_EQ(decodeWith(sender, Cat({ Stage(0, 4, 4), Bytes(4, 0) })), 0) << "no inner stage header";
+
+    // Corrupt compressed data is refused, not half-delivered.
+    CPacketCodec zipOnly(nullptr, 0, 0, CODEC_ZLIB);
+    CByteStream z = StreamOf(Pattern(5000));
+    ASSERT_EQ(zipOnly.Process(z, CODEC_ENCODE), 1);
+    Bytes corrupt = BytesOf(z);
+    for (std::size_t i = 60; i < corrupt.size(); i += 7)
+        corrupt[i] ^= 0x5A;
+    EXPECT_EQ(decodeWith(zipOnly, corrupt), 0);
+
+    CByteStream any = StreamOf(payload);
+    EXPECT_EQ(sender.Process(any, CODEC_ENCODE | CODEC_DECODE), 0) << "no single direction";
+}
+
+Bytes Deflate(const Bytes& in, int flush)
+{
+    Bytes out(compressBound(static_cast<uLong>(in.size())) + 64);
+    z_stream zs {};
+    deflateInit(&zs, Z_DEFAULT_COMPRESSION);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, flush);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+TEST(PacketCodec, FinishedPeerStreamKeepsItsLastOutput)
+{
+    const Bytes payload = Pattern(3000);
+    const Bytes z = Deflate(payload, Z_FINISH);
+    const Bytes inner = Cat({ Stage(CODEC_ZLIB, 3000, static_cast<std::uint32_t>(z.size())), z });
+    CByteStream s = StreamOf(
+        Cat({ Stage(0, static_cast<std::uint32_t>(inner.size()), static_cast<std::uint32_t>(inner.size())), inner }));
+    CPacketCodec codec(nullptr, 0, 0, CODEC_ZLIB);
+    ASSERT_EQ(codec.Process(s, CODEC_DECODE), 1);
+    EXPECT_EQ(BytesOf(s), payload);
+}
+
+TEST(PacketCodec, DecompressionBombIsRefused)
+{
+    const Bytes zeros((kMaxMessageBytes) + 4096, 0);
+    const Bytes z = Deflate(zeros, Z_SYNC_FLUSH);
+    ASSERT_LT(z.size(), 10000u);
+    CByteStream out;
+    EXPECT_EQ(DecompressBuffer(z.data(), z.size(), out, kMaxMessageBytes), 0);
+    EXPECT_EQ(out.Size(), 0u);
+    const Bytes fine(kMaxMessageBytes - 100, 0);
+    const Bytes zf = Deflate(fine, Z_SYNC_FLUSH);
+    EXPECT_EQ(DecompressBuffer(zf.data(), zf.size(), out, kMaxMessageBytes), 1);
+    EXPECT_EQ(out.Size(), fine.size());
+}
+
+TEST(CompressBuffer, EmptyInputFallsBackToAPlainStage)
+{
+    CByteStream out;
+    EXPECT_EQ(CompressBuffer("", 0, out), 0);
+    CPacketCodec codec(nullptr, 0, 0, CODEC_ZLIB);
+    CByteStream s;
+    ASSERT_EQ(codec.Process(s, CODEC_ENCODE), 1);
+    EXPECT_EQ(BytesOf(s), Cat({ Stage(0, 20, 20), Stage(0, 0, 0) }));
+}
+
+} // namespace
