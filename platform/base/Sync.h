@@ -3,8 +3,8 @@
 
 #include "platform/base/Win32Types.h"
 
-#include <condition_variable>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -23,12 +23,15 @@ public:
     // True when the event was set within timeoutMs (INFINITE waits for ever).
     bool Wait(DWORD timeoutMs);
 
-    // Index of the first event that became set, or -1 on time-out.
+    // Index of the first event that became set, or -1 on time-out. When
+    // several are set, the lowest index wins, and only that event is
+    // consumed (an auto-reset event clears; the others stay as they are).
+    // A null entry is never set.
     static int WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs);
 
 private:
     struct State;
-    State* m_state; // owned; shared with WaitForAny's waiters
+    std::unique_ptr<State> m_state;
 };
 
 // A critical section: recursive, as on Windows.
