@@ -41,38 +41,40 @@ struct Decomposer {
         AddMeldShapes(result, kind, shapes[0], shapes[1], shapes[2], shapes[3]);
     }
 
-    // Takes n natural tiles of the given shapes (0 = none) and n jokers,
-    // recurses, and records the meld when the rest splits.
+    // Takes the meld's natural tiles (0 = no place, kJokerPlace = a joker)
+    // and its jokers, recurses, and records the meld when the rest splits.
     bool TryMeld(int from, int pairTaken, int kind, const int (&shapes)[4], int jokersNeeded)
     {
         if (Jokers() < jokersNeeded) {
             return false;
         }
-        for (int i = 0; i < 4; ++i) {
-            if (shapes[i] > 0) {
-                --counts[shapes[i]];
-            }
-        }
+        int taken = 0;
         bool enough = true;
-        for (int i = 0; i < 4; ++i) {
-            if (shapes[i] > 0 && counts[shapes[i]] < 0) {
-                enough = false;
+        for (; taken < 4; ++taken) {
+            const int shape = shapes[taken];
+            if (shape > 0) {
+                if (counts[shape] == 0) {
+                    enough = false;
+                    break;
+                }
+                --counts[shape];
             }
         }
         bool ok = false;
-        int saved1 = 0;
-        int saved2 = 0;
         if (enough) {
+            int saved1 = 0;
+            int saved2 = 0;
             TakeJokers(saved1, saved2, jokers1, jokers2, jokersNeeded);
             ok = Split(from, pairTaken || kind == meld_kind::kPair);
             if (ok) {
                 Record(kind, shapes[0], shapes[1], shapes[2], shapes[3], saved1, saved2);
             }
-            RestoreJokers(saved1, saved2, jokers1, jokers2);
+            jokers1 = saved1;
+            jokers2 = saved2;
         }
-        for (int i = 0; i < 4; ++i) {
-            if (shapes[i] > 0) {
-                ++counts[shapes[i]];
+        while (taken-- > 0) {
+            if (shapes[taken] > 0) {
+                ++counts[shapes[taken]];
             }
         }
         return ok;
@@ -210,6 +212,13 @@ int CountFlowerTiles(const int* counts, int j1, int j2, std::uint32_t opts)
 {
     const ShapeTestCallback flower = InstalledTileRuleCallbacks().flower;
     int flowers = 0;
+    if (flower == IsFlowerShape) {
+        // The default test is every shape whose tens digit is above 3.
+        for (int shape = 40; shape < kCountSize; ++shape) {
+            flowers += counts[shape] > 0 ? counts[shape] : 0;
+        }
+        return flowers;
+    }
     for (int shape = 1; shape < kCountSize; ++shape) {
         if (counts[shape] > 0 && flower(shape, j1, j2, opts)) {
             flowers += counts[shape];
