@@ -50,14 +50,16 @@ void WriteGameLog(const char* format, ...)
 {
     if (format == nullptr)
         return;
-    char buffer[kMessageBufferSize];
+    // One byte more than is kept, so that the cut can see whether it would
+    // split a double-byte character.
+    char buffer[kMessageBufferSize + 1];
     va_list args;
     va_start(args, format);
     const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (written < 0)
         return;
-    std::string_view message(buffer, std::min<std::size_t>(static_cast<std::size_t>(written), sizeof buffer - 1));
+    std::string_view message(buffer, std::min<std::size_t>(static_cast<std::size_t>(written), kMessageBufferSize));
     message = message.substr(0, platform::GbkFitLength(message, kMessageBufferSize - 1));
 
     const std::tm local = LocalNow();

@@ -1,0 +1,101 @@
+#include "engine/EngineLog.h"
+
+#include "engine/EngineFiles.h"
+#include "platform/base/Paths.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::tm Date(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(EngineLog, FileNameAndLineLayout)
+{
+    const std::tm t = Date(2026, 3, 5, 7, 8, 9);
+    EXPECT_EQ(EngineLogFileName(t), "Game20260305.log");
+    EXPECT_EQ(FormatEngineLogLine(t, "pps:加载"), "2026/03/05     07:08:09      pps:加载\r\n");
+    EXPECT_EQ(EngineLogFileName(Date(2026, 12, 31, 23, 59, 59)), "Game20261231.log");
+}
+
+TEST(EngineLog, AppendsToTodaysFileInTheProgramFolder)
+{
+    testing_support::TempDir folder;
+    platform::SetProgramFolderForTesting(folder.Path());
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+
+    WriteGameLog("first %d", 1);
+    WriteGameLog("%s", std::string(2000, 'x').c_str());
+    const std::string text = testing_support::ReadFile(folder.File(EngineLogFileName(local)));
+
+    const auto firstEnd = text.find("\r\n");
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_EQ(text.substr(firstEnd - 7, 7), "first 1");
+    EXPECT_EQ(text.substr(10, 5), "     ");
+    const std::string second = text.substr(firstEnd + 2);
+    // "yyyy/mm/dd     hh:mm:ss      " is 29 bytes; the message is cut to 1023.
+    EXPECT_EQ(second.size(), 29u + 1023u + 2u);
+}
+
+TEST(EngineLog, LongMessagesAreNotCutInsideACharacter)
+{
+    testing_support::TempDir folder;
+    platform::SetProgramFolderForTesting(folder.Path());
+    std::string message = "xx";
+    for (int i = 0; i < 600; ++i)
+        message += "中"; // 2 + 1200 bytes: the 1023rd byte would be a lead byte
+    WriteGameLog("%s", message.c_str());
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    const std::string text = testing_support::ReadFile(folder.File(EngineLogFileName(local)));
+    EXPECT_EQ(text.size(), 29u + 1022u + 2u);
+}
+
+TEST(EngineFiles, ReadWholeFileAndPathParts)
+{
+    testing_support::TempDir folder;
+    platform::SetProgramFolderForTesting(folder.Path());
+    platform::CreateFolders(folder.File("skins/Common"));
+    testing_support::WriteFile(folder.File("skins/Common/tile.pps"), std::string("pps\0x", 5));
+
+    for (const std::string& path : { folder.File("skins/Common/tile.pps"), folder.Path() + "skins\\Common\\tile.pps",
+             folder.Path() + "SKINS\\common\\TILE.PPS" }) {
+        const auto bytes = ReadWholeFile(path);
+        ASSERT_TRUE(bytes) << path;
+        EXPECT_EQ(*bytes, std::string("pps\0x", 5));
+        EXPECT_EQ(bytes->c_str()[5], '\0');
+    }
+    EXPECT_FALSE(ReadWholeFile(""));
+    EXPECT_FALSE(ReadWholeFile(folder.File("missing.pps")));
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    const std::string log = testing_support::ReadFile(folder.File(EngineLogFileName(local)));
+    EXPECT_NE(log.find("missing.pps 打开失败!"), std::string::npos);
+
+    EXPECT_EQ(GetExeDir(), folder.Path());
+    EXPECT_EQ(MakeExePath("bass.so"), folder.Path() + "bass.so");
+    EXPECT_EQ(ExeFileExists("skins\\Common\\tile.pps"), 1);
+    EXPECT_EQ(ExeFileExists("bass.so"), 0);
+
+    EXPECT_EQ(GetExtensionLower("skins\\Classic\\Tile.PPS"), ".pps");
+    EXPECT_EQ(GetExtensionLower("a.b/noext"), "");
+    EXPECT_EQ(GetFileStem("skins\\Classic\\Tile.PPS"), "Tile");
+    EXPECT_EQ(GetFileStem("dir.x/name"), "name");
+    EXPECT_EQ(GetFileStem("archive.tar.gz"), "archive.tar");
+}
+
+} // namespace
