@@ -14,7 +14,11 @@ namespace platform {
 
 class MessageThread::Runner final : public QThread {
 public:
-    Runner(MessageThread& owner, const TickClock& clock) : m_owner(owner), m_clock(clock) {}
+    Runner(MessageThread& owner, const TickClock& clock)
+        : m_owner(owner)
+        , m_clock(clock)
+    {
+    }
 
     // Waits for the thread to say whether InitInstance succeeded.
     bool WaitReady()
@@ -58,7 +62,10 @@ private:
     bool m_initialised = false;
 };
 
-MessageThread::MessageThread(const TickClock& timerClock) : m_runner(std::make_unique<Runner>(*this, timerClock)) {}
+MessageThread::MessageThread(const TickClock& timerClock)
+    : m_runner(std::make_unique<Runner>(*this, timerClock))
+{
+}
 
 MessageThread::~MessageThread()
 {

@@ -39,7 +39,8 @@ ModalWaitResult RunModalWait(Event* event, DWORD timeoutMs)
             return;
         }
         outcome = static_cast<int>(result);
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.exit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.exit(); }, Qt::QueuedConnection);
     });
 
     queue->EnterModalWait(frame);

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-QueueDispatcher::QueueDispatcher(ThreadQueue& queue) : m_queue(queue)
+QueueDispatcher::QueueDispatcher(ThreadQueue& queue)
+    : m_queue(queue)
 {
     m_timer.setSingleShot(true);
     // Window timers go down to 1 ms: Qt's coarse timers would let them slip by 5%.

@@ -221,8 +221,8 @@ void ThreadQueue::WakeLocked()
 void ThreadQueue::QueueDueTimersLocked()
 {
     for (const auto& key : m_timers.TakeDue(m_clock->NowMs())) {
-        m_messages.push_back(QueuedMessage { QueuedMessage::Kind::Timer, key.window, WM_TIMER, key.id, 0, nullptr,
-            m_nextSeq++ });
+        m_messages.push_back(
+            QueuedMessage { QueuedMessage::Kind::Timer, key.window, WM_TIMER, key.id, 0, nullptr, m_nextSeq++ });
     }
 }
 
@@ -291,9 +291,8 @@ void ThreadQueue::DispatchPending()
             EndInnermostWaitWithQuit();
             break;
         }
-        if (!next)
+        if (!next || !Deliver(*next))
             break;
-        Deliver(*next);
     }
     std::lock_guard lock(m_mutex);
     if (m_closed)
@@ -305,19 +304,18 @@ void ThreadQueue::DispatchPending()
     }
     m_dispatcher->ArmTimer(delay);
     bool quitForWait = false;
-    if (FindNextLocked(std::numeric_limits<std::uint64_t>::max(), Scan::Any, quitForWait) != m_messages.end() ||
-        quitForWait)
+    if (FindNextLocked(std::numeric_limits<std::uint64_t>::max(), Scan::Any, quitForWait) != m_messages.end()
+        || quitForWait)
         WakeLocked();
 }
 
 void ThreadQueue::Pump()
 {
     DispatchPending();
-    QCoreApplication::processEvents(
-        InModalWait() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    QCoreApplication::processEvents(InModalWait() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
-void ThreadQueue::Deliver(QueuedMessage& message)
+bool ThreadQueue::Deliver(QueuedMessage& message)
 {
     using Kind = QueuedMessage::Kind;
     if (message.kind == Kind::Timer) {
@@ -329,7 +327,7 @@ void ThreadQueue::Deliver(QueuedMessage& message)
         auto entry = HandleRegistry::Instance().Find(message.window);
         if (stillSet && entry && entry->queue.get() == this)
             entry->target->WindowProc(WM_TIMER, message.wParam, 0);
-        return;
+        return true;
     }
     if (message.kind == Kind::Sent) {
         LRESULT result = 0;
@@ -337,24 +335,25 @@ void ThreadQueue::Deliver(QueuedMessage& message)
         if (entry && entry->queue.get() == this)
             result = entry->target->WindowProc(message.message, message.wParam, message.lParam);
         CompleteSend(*message.send, result);
-        return;
+        return true;
     }
     if (message.message == WM_QUIT) {
         EndLoopWithQuit(static_cast<int>(message.wParam));
-        return;
+        return false;
     }
     if (message.window == 0) {
         if (m_threadHandler)
             m_threadHandler(message.message, message.wParam, message.lParam);
         else
             DiscardMessage(message.message, message.wParam, message.lParam);
-        return;
+        return true;
     }
     auto entry = HandleRegistry::Instance().Find(message.window);
     if (entry && entry->queue.get() == this)
         entry->target->WindowProc(message.message, message.wParam, message.lParam);
     else
         DiscardMessage(message.message, message.wParam, message.lParam);
+    return true;
 }
 
 void ThreadQueue::EndLoopWithQuit(int exitCode)
@@ -407,7 +406,7 @@ void ThreadQueue::WaitForSend(PendingSend& pending)
             QueuedMessage incoming = std::move(*it);
             m_messages.erase(it);
             lock.unlock();
-            Deliver(incoming);
+            Deliver(incoming); // only sent messages: never WM_QUIT
             lock.lock();
             continue;
         }

@@ -92,7 +92,8 @@ private:
     // WM_QUIT that ends the innermost modal wait.
     std::deque<QueuedMessage>::iterator FindNextLocked(std::uint64_t limit, Scan scan, bool& quitForWait);
     bool PassesModalWaitLocked(const QueuedMessage& message) const;
-    void Deliver(QueuedMessage& message);
+    // false when the message was WM_QUIT: the pass ends there, as the loop does.
+    bool Deliver(QueuedMessage& message);
     void EndLoopWithQuit(int exitCode);
     void EndInnermostWaitWithQuit();
     void WaitForSend(PendingSend& pending);
