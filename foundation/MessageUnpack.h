@@ -1,0 +1,23 @@
+// Turning a reassembled message back into its blocks: the ContextBlock in
+// front, then the chunk records, joined and decoded by the codec.
+#pragma once
+
+#include "foundation/ByteStream.h"
+#include "foundation/MessageBlock.h"
+
+#include <memory>
+
+struct CodecSettings {
+    const void* key = nullptr;
+    int keyBits = 0;
+    std::uint32_t cipher = 0;
+    std::uint32_t compression = 0;
+};
+
+// 1 and both blocks made, or 0 and nothing made: no chunk, a bad chunk, a
+// failed decoding, a negative length or a payload shorter than 28 + length.
+int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_ptr<ContextBlock>& context,
+    std::unique_ptr<MessageBlock>& message, const CodecSettings& codec, int maxChunk);
+
+// The payload of a message: its head, its length and its data.
+bool BuildPayload(const MessageBlock& message, CByteStream& payload);

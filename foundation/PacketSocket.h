@@ -1,0 +1,156 @@
+// The client's TCP connection to the game server. Each connection has a
+// socket thread (CSocketThread) that reads and cuts packets, reassembles
+// messages and responses, and posts messages and connection events to the
+// owner (a window or a thread) as WM_NET_NOTIFY. Any thread may send; a
+// synchronous request waits for the response with its own serial.
+#pragma once
+
+#include "foundation/ByteStream.h"
+#include "foundation/MessageBlock.h"
+#include "foundation/MessageUnpack.h"
+#include "foundation/PartHeader.h"
+#include "foundation/PeerContext.h"
+#include "platform/base/Sync.h"
+#include "platform/base/Win32Types.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CSocketThread;
+struct sockaddr_in;
+
+// A process-wide counter: 1 for the first connection, never repeated.
+int NewConnectionId();
+// IPv4 address of host (empty: any; dotted: as it is; else looked up) and
+// port. 0 for an unknown name or one longer than 127 bytes.
+int ResolveAddress(const char* host, int port, sockaddr_in& address);
+
+class CPacketSocket {
+public:
+    CPacketSocket(const void* key, int keyBits, std::uint32_t cipherSetting, std::uint32_t compressionSetting,
+        int alwaysCrc, int maxChunkLength);
+    CPacketSocket(const CPacketSocket&) = delete;
+    CPacketSocket& operator=(const CPacketSocket&) = delete;
+    // Does not close: the owner calls Close first (it is called here as a
+    // last resort, so that no thread outlives the object).
+    virtual ~CPacketSocket();
+
+    // Connects to host:port within connectTimeoutSec and sets up (Attach).
+    virtual int Create(const char* host, int port, int connectTimeoutSec, HWND ownerWindow, DWORD ownerThreadId,
+        int greetingMode, const void* hello, int helloLength, int greetingTimeoutMs, int reserved = 0);
+    // Tears down: wakes every waiting sender, ends and joins the socket
+    // thread, closes the socket, frees the peers. Safe when already closed.
+    virtual int Close();
+    // Sets up over a socket that is already connected (the proxy path); the
+    // socket then belongs to this object.
+    virtual int AttachSocket(int socket, HWND ownerWindow, DWORD ownerThreadId, int greetingMode, const void* hello,
+        int helloLength, int greetingTimeoutMs, const char* host, int port, int connectTimeoutSec);
+    // Encodes and sends a request; with the context's want-response word it
+    // waits up to timeoutMs for the response (1, reply filled, its data the
+    // caller's) or fails (0, *timedOut 1). A failed send: 0, *timedOut 0.
+    virtual int SendRequest(const ContextBlock& context, const MessageBlock& request, MessageBlock* reply,
+        int* timedOut, int timeoutMs, int cipherOverride, int compressionOverride, int crcRequest, const char* host,
+        int port);
+
+    virtual int GetSocket() const { return m_socket.load(); }
+    virtual int GetConnectionId() const { return m_connectionId.load(); }
+    virtual int SetConnectionId(int id) { return m_connectionId.exchange(id); }
+    virtual int IsConnected() const;
+    virtual int SetCodec(const void* key, int keyBits, std::uint32_t cipherSetting, std::uint32_t compressionSetting);
+
+    // Statistics, cleared by Close.
+    int BytesReceived() const { return m_bytesReceived.load(); }
+    int ReadEvents() const { return m_readEvents.load(); }
+
+protected:
+    virtual int Attach(int socket, HWND ownerWindow, DWORD ownerThreadId, int greetingMode, const void* hello,
+        int helloLength, int greetingTimeoutMs, const char* host, int port, int connectTimeoutSec, int skipConnect);
+
+    // Peers (under the peer lock).
+    virtual void MarkPeersBusy();
+    virtual void RemoveAllPeers();
+    virtual int AddPeer(const char* host, int port);
+    virtual PeerContext* LookupPeer(const char* host, int port, std::string* key);
+    virtual PeerContext* GetFirstPeer(std::string* key);
+    PeerContext* FindPeerForSend(const char* host, int port);
+
+    virtual int NewSocket(int reserved);
+    virtual int Connect(const char* host, int port, int timeoutSec, int skip);
+    virtual int WaitThreadReady();
+
+    // Packets (socket thread).
+    virtual int CheckPart(std::uint8_t* part, std::int32_t n, PeerContext& peer);
+    virtual int AssemblePart(std::uint8_t* part, std::int32_t n, PeerContext& peer);
+    virtual int NotifyMessage(const std::uint8_t* data, std::uint32_t length, PeerContext& peer);
+    virtual int StoreResponse(const std::uint8_t* data, std::uint32_t length, PeerContext& peer);
+    virtual int OnError();
+    virtual int OnClose();
+    virtual int OnReadable();
+    virtual int OnWritable();
+
+    // Sending (any thread).
+    virtual int SendMessage(CByteStream& chunkList, int wantResponse, int crcRequest, const char* host, int port,
+        std::int32_t* serialOut = nullptr);
+    virtual int SendPart(
+        const std::uint8_t* chunk, std::int32_t length, PartHeader header, int crcRequest, const char* host, int port);
+    virtual int SendRaw(const void* bytes, std::int32_t length, const char* host, int port);
+    virtual int RecvBytes(int socket, std::uint8_t* buffer, int length);
+    virtual int SendBytes(int socket, const std::uint8_t* bytes, int length);
+    virtual int ReceiveAll(std::vector<PeerContext*>& peers);
+    virtual int SendAll(const std::uint8_t* bytes, std::uint32_t length);
+    virtual int GetReceiveBlockSize() const { return 4096; }
+    virtual int FilterReceived(PeerContext& peer, const std::uint8_t* bytes, int length);
+
+    // Responses.
+    virtual void ExpectResponse(std::int32_t serial, PeerContext& peer);
+    virtual void GetExpected(std::int32_t& serial, std::int32_t& lastPart, PeerContext& peer);
+    virtual void AppendPart(
+        CByteStream& buffer, const std::uint8_t* chunk, std::int32_t chunkLength, const PartHeader& header);
+    virtual int WaitPeerEvent(int timeoutMs, const char* host, int port);
+    virtual int SignalGreeting(PeerContext& peer);
+
+private:
+    int HandleSocketEvent(WORD event, WORD error);
+    bool CutPackets(PeerContext& peer);
+    int PostEvent(int code);
+    bool PostToOwner(std::unique_ptr<ContextBlock> context, std::unique_ptr<MessageBlock> message);
+    CodecSettings Codec(int cipherOverride = 0, int compressionOverride = 0) const;
+    bool WaitForResponse(PeerContext& peer, std::int32_t serial, int timeoutMs, MessageBlock* reply);
+    void WakeAllWaiters();
+
+    std::atomic<int> m_socket { -1 };
+    std::atomic<int> m_connectionId { 0 };
+
+    mutable std::mutex m_codecLock;
+    const void* m_key;
+    int m_keyBits;
+    std::uint32_t m_cipherSetting;
+    std::uint32_t m_compressionSetting;
+
+    const int m_alwaysCrc;
+    const int m_maxChunkLength;
+    int m_greetingMode = 0;
+    HWND m_ownerWindow = 0;
+    DWORD m_ownerThreadId = 0;
+
+    std::unique_ptr<CSocketThread> m_thread;
+    platform::Event m_stop { true, false };
+    platform::Event m_writable { false, false };
+    platform::Event m_ready { true, false };
+
+    std::atomic<int> m_bytesReceived { 0 };
+    std::atomic<int> m_readEvents { 0 };
+    bool m_streamEnded = false; // socket thread only
+    int m_streamError = 0; // socket thread only
+
+    std::recursive_mutex m_peerLock;
+    std::map<std::string, std::unique_ptr<PeerContext>> m_peers;
+    std::atomic<int> m_sendersInFlight { 0 };
+    // One message's packets go out together, never interleaved with another
+    // thread's bytes.
+    std::mutex m_sendLock;
+};
