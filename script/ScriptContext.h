@@ -1,0 +1,121 @@
+// One run of a script (or a compiled template): the lowered text with its
+// read position, the argument stack, the local variables and the block stack.
+#pragma once
+
+#include "engine/ScriptValue.h"
+#include "script/ScriptProgram.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using ScriptVariableMap = std::map<std::string, CScriptValue, std::less<>>;
+
+class CScriptContext {
+public:
+    static constexpr int kBlockCapacity = 12;
+
+    CScriptContext() = default;
+    CScriptContext(const CScriptContext&) = default;
+    CScriptContext& operator=(const CScriptContext&) = default;
+
+    // Makes this context the template of a lowered text: reset, the text,
+    // version 1.0, read position and state 0, then the header is read.
+    bool SetSource(const CScriptValue& lowered);
+    bool ParseScriptHeader();
+    void Reset();
+    void SetGlobals(ScriptVariableMap* globals) { m_globals = globals; }
+
+    // Runs the statement at the read position and answers its status.
+    int ExecuteStatement();
+
+    int GetArgCount() const { return static_cast<int>(m_args.size()); }
+    CScriptValue GetArg(int i) const;
+    const std::vector<CScriptValue>& Args() const { return m_args; }
+    int PushArg(const CScriptValue& value);
+    int PushResult(const CScriptValue& value);
+    CScriptValue PopArg();
+    void ClearArgs() { m_args.clear(); }
+    // Appends the items of a comma-separated text (quotes respected) as string values.
+    int SetArgs(std::string_view text);
+    std::string JoinArgs() const;
+
+    // A local variable of that name, else a global one, else the name itself.
+    CScriptValue GetVariable(std::string_view name) const;
+    int SetVariable(std::string_view name, const CScriptValue& value);
+    int PushItem(std::string_view item);
+    bool GetParamValue(int i, std::string_view name);
+    bool PushBlock(int entry);
+    void ClearLocals();
+
+    CScriptValue GetScriptName() const { return m_scriptName; }
+    CScriptValue GetErrorText() const { return m_errorText; }
+    CScriptValue GetFunctionName() const { return m_functionName; }
+    CScriptValue GetLoweredText() const;
+    void SetErrorText(std::string text) { m_errorText = CScriptValue(std::move(text)); }
+
+    int GetState() const { return m_state; }
+    void SetState(int state) { m_state = state; }
+    int GetSerial() const { return m_serial; }
+    void SetSerial(int serial) { m_serial = serial; }
+    int GetWaitedSerial() const { return m_waitedSerial; }
+    void SetWaitedSerial(int serial) { m_waitedSerial = serial; }
+    CScriptContext* GetCaller() const { return m_caller; }
+    void SetCaller(CScriptContext* caller) { m_caller = caller; }
+    int GetDeferredCalls() const { return m_deferredCalls; }
+    void SetDeferredCalls(int count) { m_deferredCalls = count; }
+    std::uint32_t GetReadPosition() const { return m_readPosition; }
+    int GetBlockDepth() const { return m_blockDepth; }
+    int GetOperandType() const { return m_operandType; }
+    double GetVersion() const { return m_version; }
+
+private:
+    struct Local {
+        bool present = false;
+        CScriptValue value;
+    };
+
+    std::string_view Text() const;
+    std::string_view TextFrom(std::size_t position) const;
+    Local* FindLocal(int slot);
+    const Local* FindLocal(int slot) const;
+    void SetLocal(int slot, const CScriptValue& value);
+    const CScriptValue& ValueOf(const script::NameRef& name) const;
+    int Fail(std::string text);
+
+    int RunVariable(const script::Statement& s, bool global);
+    int RunBind(const script::Statement& s);
+    int RunList(const script::Statement& s);
+    int RunOperation(const script::Statement& s);
+    int RunSelect(const script::Statement& s);
+    int RunCondition(script::Statement& s);
+    int RunElse(script::Statement& s);
+    int RunLoopTest(script::Statement& s, bool whileLoop);
+    int RunBreak(const script::Statement& s);
+    int RunCloseBlock(const script::Statement& s);
+
+    int m_deferredCalls = 0;
+    std::shared_ptr<script::ScriptProgram> m_program = std::make_shared<script::ScriptProgram>(std::string());
+    CScriptContext* m_caller = nullptr;
+    CScriptValue m_scriptName;
+    CScriptValue m_errorText;
+    double m_version = 0.0;
+    std::uint32_t m_readPosition = 0;
+    int m_state = 0;
+    int m_serial = 0;
+    int m_waitedSerial = 0;
+    int m_operandType = 0;
+    std::array<std::int32_t, kBlockCapacity> m_blocks {};
+    std::uint8_t m_blockDepth = 0;
+    CScriptValue m_functionName;
+    std::vector<CScriptValue> m_args;
+    // Locals by the program's variable slots: the program resolves each name
+    // once, so a lookup is an index instead of a search by text.
+    std::vector<Local> m_locals;
+    ScriptVariableMap* m_globals = nullptr;
+};
