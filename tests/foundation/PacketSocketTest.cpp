@@ -1,0 +1,468 @@
+#include "foundation/PacketSocket.h"
+
+#include "foundation/CodecFlags.h"
+#include "foundation/NetMessages.h"
+#include "tests/foundation/NoticeCollector.h"
+#include "tests/foundation/TestPacketServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::kTestGreeting;
+using testing_support::kTestKey;
+using testing_support::NoticeCollector;
+using testing_support::PacketOptions;
+using testing_support::ReceivedMessage;
+using testing_support::TestPacketServer;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t seed = 1)
+{
+    std::vector<std::uint8_t> b(n);
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return b;
+}
+
+MessageBlock Request(std::int32_t code, const std::vector<std::uint8_t>& data = {})
+{
+    MessageBlock m;
+    m.head[1] = code;
+    m.length = static_cast<std::int32_t>(data.size());
+    if (!data.empty()) {
+        m.data = std::make_unique<std::uint8_t[]>(data.size());
+        std::memcpy(m.data.get(), data.data(), data.size());
+    }
+    return m;
+}
+
+std::vector<std::uint8_t> DataOf(const MessageBlock& m)
+{
+    return m.length ? std::vector<std::uint8_t>(m.data.get(), m.data.get() + m.length) : std::vector<std::uint8_t>();
+}
+
+class PacketSocketTest : public ::testing::Test {
+protected:
+    // The game connection's settings: AES, no compression, always CRC, chunks of 4000.
+    CPacketSocket socket { kTestKey, 128, CODEC_AES, 0, 1, 4000 };
+    TestPacketServer server;
+    NoticeCollector owner;
+
+    void Connect()
+    {
+        ASSERT_EQ(socket.Create("127.0.0.1", server.Port(), 5, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 1);
+        ASSERT_TRUE(server.Accept());
+    }
+    void TearDown() override { socket.Close(); }
+
+    // Sends a request on another thread, so the test can answer it here.
+    struct Pending {
+        std::thread thread;
+        int result = -1;
+        int timedOut = -1;
+        MessageBlock reply;
+    };
+    void StartRequest(
+        Pending& p, std::int32_t code, int timeoutMs, bool want = true, const std::vector<std::uint8_t>& data = {})
+    {
+        p.thread = std::thread([this, &p, code, timeoutMs, want, data] {
+            ContextBlock context;
+            context.wantResponse = want ? 1 : 0;
+            const MessageBlock request = Request(code, data);
+            p.result = socket.SendRequest(context, request, &p.reply, &p.timedOut, timeoutMs, 0, 0, 1, nullptr, 0);
+        });
+    }
+};
+
+TEST_F(PacketSocketTest, GreetingIsTheFirstThingOnTheWire)
+{
+    Connect();
+    EXPECT_EQ(server.Greeting(), std::string(kTestGreeting, 21));
+    EXPECT_GT(socket.GetConnectionId(), 0);
+    EXPECT_EQ(socket.IsConnected(), 1);
+}
+
+TEST_F(PacketSocketTest, RequestAndMultiPartResponse)
+{
+    Connect();
+    Pending p;
+    const auto sent = Bytes(9000);
+    StartRequest(p, 201000, 5000, true, sent);
+    ReceivedMessage m;
+    ASSERT_TRUE(server.NextMessage(m));
+    EXPECT_EQ(m.code, 201000);
+    EXPECT_EQ(m.data, sent);
+    EXPECT_EQ(m.parts, 3) << "9000 bytes plus heads in chunks of 4000";
+    EXPECT_EQ(m.first.kind, PART_MESSAGE);
+    EXPECT_EQ(m.first.messageSerial, 1);
+    EXPECT_EQ(m.first.wantResponse, 1);
+    EXPECT_TRUE(m.allCrcValid) << "always-CRC: every part carries a valid CRC";
+
+    const auto answer = Bytes(5000, 9);
+    server.Reply(m, 201001, answer, 2000); // three parts
+    p.thread.join();
+    EXPECT_EQ(p.result, 1);
+    EXPECT_EQ(p.timedOut, 0);
+    EXPECT_EQ(p.reply.Code(), 201001);
+    EXPECT_EQ(DataOf(p.reply), answer);
+}
+
+TEST_F(PacketSocketTest, RequestFromTheUserInterfaceThreadWaitsModally)
+{
+    Connect();
+    std::thread answerer([&] {
+        ReceivedMessage m;
+        if (server.NextMessage(m))
+            server.Reply(m, 7, Bytes(10));
+    });
+    ContextBlock context;
+    context.wantResponse = 1;
+    MessageBlock reply;
+    int timedOut = -1;
+    EXPECT_EQ(socket.SendRequest(context, Request(6), &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0), 1);
+    answerer.join();
+    EXPECT_EQ(reply.Code(), 7);
+    EXPECT_EQ(DataOf(reply), Bytes(10));
+}
+
+TEST_F(PacketSocketTest, RequestWithoutResponseReturnsAtOnce)
+{
+    Connect();
+    ContextBlock context;
+    MessageBlock reply;
+    reply.head[1] = 77;
+    int timedOut = -1;
+    EXPECT_EQ(socket.SendRequest(context, Request(5, Bytes(3)), &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0), 1);
+    EXPECT_EQ(reply.Code(), 77) << "the reply stays as the caller left it";
+    ReceivedMessage m;
+    ASSERT_TRUE(server.NextMessage(m));
+    EXPECT_EQ(m.first.wantResponse, 0);
+    EXPECT_EQ(m.data, Bytes(3));
+}
+
+TEST_F(PacketSocketTest, LateReplyNeverReachesTheNextRequest)
+{
+    Connect();
+    Pending first;
+    const auto started = Clock::now();
+    StartRequest(first, 100, 300);
+    ReceivedMessage m1;
+    ASSERT_TRUE(server.NextMessage(m1));
+    first.thread.join();
+    EXPECT_EQ(first.result, 0);
+    EXPECT_EQ(first.timedOut, 1);
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(290));
+
+    Pending second;
+    StartRequest(second, 200, 5000);
+    ReceivedMessage m2;
+    ASSERT_TRUE(server.NextMessage(m2));
+    EXPECT_EQ(m2.first.messageSerial, m1.first.messageSerial + 1);
+    server.Reply(m1, 101, Bytes(4, 1)); // too late: ignored by serial
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server.Reply(m2, 201, Bytes(4, 2));
+    second.thread.join();
+    EXPECT_EQ(second.result, 1);
+    EXPECT_EQ(second.reply.Code(), 201);
+    EXPECT_EQ(DataOf(second.reply), Bytes(4, 2));
+    EXPECT_EQ(owner.Count(), 0u) << "a late reply is no error";
+}
+
+TEST_F(PacketSocketTest, ReplyArrivingAfterTheTimeOutIsNotTakenByTheNextRequest)
+{
+    Connect();
+    Pending first;
+    StartRequest(first, 100, 200);
+    ReceivedMessage m1;
+    ASSERT_TRUE(server.NextMessage(m1));
+    first.thread.join();
+    ASSERT_EQ(first.timedOut, 1);
+    server.Reply(m1, 101, Bytes(4, 1)); // expectation of the timed-out request still stands: stored
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    Pending second;
+    StartRequest(second, 200, 5000);
+    ReceivedMessage m2;
+    ASSERT_TRUE(server.NextMessage(m2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Reply(m2, 201, Bytes(4, 2));
+    second.thread.join();
+    EXPECT_EQ(second.result, 1);
+    EXPECT_EQ(second.reply.Code(), 201);
+}
+
+TEST_F(PacketSocketTest, ResponseWithAHigherSerialIsAnError)
+{
+    Connect();
+    Pending p;
+    StartRequest(p, 100, 400);
+    ReceivedMessage m;
+    ASSERT_TRUE(server.NextMessage(m));
+    m.first.messageSerial += 1;
+    server.Reply(m, 101, Bytes(4));
+    const auto notices = owner.WaitFor(1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->message->Code(), NET_CODE_ERROR);
+    EXPECT_EQ(notices[0]->context->connectionId, socket.GetConnectionId());
+    p.thread.join();
+    EXPECT_EQ(p.timedOut, 1);
+}
+
+TEST_F(PacketSocketTest, ResponseWhenNoneIsExpectedIsAnError)
+{
+    Connect();
+    PacketOptions o;
+    o.kind = PART_RESPONSE;
+    o.serial = 3;
+    server.Send(9, Bytes(5), o);
+    const auto notices = owner.WaitFor(1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->message->Code(), NET_CODE_ERROR);
+    EXPECT_EQ(notices[0]->message->length, 0);
+    EXPECT_EQ(notices[0]->message->data, nullptr);
+}
+
+TEST_F(PacketSocketTest, NoticesReachTheOwnerThread)
+{
+    Connect();
+    PacketOptions single;
+    single.serial = 1;
+    server.Send(221170, Bytes(40), single);
+
+    // Parts 1 and 2 of one notice, then part 1 of another: both are lost.
+    PacketOptions partial;
+    partial.serial = 2;
+    partial.maxChunk = 100;
+    auto wire = TestPacketServer::EncodeMessage(300, Bytes(400), partial);
+    const std::size_t partSize = kPacketChunkOffset + 100;
+    wire.resize(2 * partSize);
+    server.SendBytes(wire);
+    PacketOptions interloper;
+    interloper.serial = 3;
+    interloper.maxChunk = 100;
+    auto other = TestPacketServer::EncodeMessage(301, Bytes(400), interloper);
+    server.SendBytes(other);
+
+    PacketOptions next;
+    next.serial = 4;
+    next.maxChunk = 1000;
+    server.Send(302, Bytes(3000, 5), next);
+
+    const auto notices = owner.WaitFor(2);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0]->message->Code(), 221170);
+    EXPECT_EQ(DataOf(*notices[0]->message), Bytes(40));
+    EXPECT_EQ(notices[0]->context->messageSerial, 1);
+    EXPECT_EQ(notices[0]->context->connectionId, socket.GetConnectionId());
+    EXPECT_EQ(notices[0]->context->socket, socket.GetSocket());
+    EXPECT_EQ(notices[1]->message->Code(), 302);
+    EXPECT_EQ(DataOf(*notices[1]->message), Bytes(3000, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(owner.Count(), 2u);
+}
+
+TEST_F(PacketSocketTest, PacketsSplitAtEveryByteAndJoinedInOneSegment)
+{
+    Connect();
+    PacketOptions a;
+    a.serial = 1;
+    a.maxChunk = 60;
+    auto wire = TestPacketServer::EncodeMessage(11, Bytes(100), a);
+    PacketOptions b;
+    b.serial = 2;
+    auto second = TestPacketServer::EncodeMessage(12, Bytes(10), b);
+    wire.insert(wire.end(), second.begin(), second.end());
+    server.SendDribbled(wire);
+    // Two more in one send.
+    PacketOptions c;
+    c.serial = 3;
+    auto both = TestPacketServer::EncodeMessage(13, Bytes(1), c);
+    c.serial = 4;
+    auto fourth = TestPacketServer::EncodeMessage(14, Bytes(2), c);
+    both.insert(both.end(), fourth.begin(), fourth.end());
+    server.SendBytes(both);
+    const auto notices = owner.WaitFor(4);
+    ASSERT_EQ(notices.size(), 4u);
+    EXPECT_EQ(notices[0]->message->Code(), 11);
+    EXPECT_EQ(DataOf(*notices[0]->message), Bytes(100));
+    EXPECT_EQ(notices[1]->message->Code(), 12);
+    EXPECT_EQ(notices[2]->message->Code(), 13);
+    EXPECT_EQ(notices[3]->message->Code(), 14);
+}
+
+TEST_F(PacketSocketTest, CrcIsCheckedOnlyWhenFlagged)
+{
+    Connect();
+    PacketOptions noCrc;
+    noCrc.crc = false;
+    server.Send(1000, Bytes(8), noCrc);
+    auto notices = owner.WaitFor(1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->message->Code(), 1000);
+
+    PacketOptions bad;
+    bad.serial = 2;
+    bad.corruptCrc = true;
+    server.Send(1001, Bytes(8), bad);
+    notices = owner.WaitFor(2);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1]->message->Code(), NET_CODE_ERROR);
+}
+
+TEST_F(PacketSocketTest, BadLengthWordsDropTheInput)
+{
+    for (std::int32_t n : { 24, 56, 4057, -1, 0x7FFFFFFF }) {
+        SCOPED_TRACE(n);
+        NoticeCollector collector;
+        ASSERT_EQ(
+            socket.Create("127.0.0.1", server.Port(), 5, 0, collector.ThreadId(), 0, kTestGreeting, 21, 10000), 1);
+        ASSERT_TRUE(server.Accept());
+        std::vector<std::uint8_t> wire(4 + 80, 0);
+        CWireWriter::Store32(wire.data(), static_cast<std::uint32_t>(n));
+        PacketOptions o;
+        auto good = TestPacketServer::EncodeMessage(5, Bytes(4), o);
+        wire.insert(wire.end(), good.begin(), good.end());
+        server.SendBytes(wire);
+        auto notices = collector.WaitFor(1);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0]->message->Code(), NET_CODE_ERROR);
+        server.SendBytes(good);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(collector.Count(), 1u) << "nothing after a broken frame is trusted";
+        socket.Close();
+    }
+}
+
+TEST_F(PacketSocketTest, ServerCloseIsReportedWithTheConnectionId)
+{
+    Connect();
+    const int id = socket.GetConnectionId();
+    server.CloseConnection();
+    const auto notices = owner.WaitFor(1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->message->Code(), NET_CODE_CLOSED);
+    EXPECT_EQ(notices[0]->message->length, 0);
+    EXPECT_EQ(notices[0]->context->connectionId, id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(owner.Count(), 1u);
+}
+
+TEST_F(PacketSocketTest, ConnectToAClosedPortFailsFast)
+{
+    const int port = server.Port();
+    TestPacketServer other; // keeps its port; closing ours frees it
+    int freePort = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t l = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
+        freePort = ntohs(a.sin_port);
+        ::close(fd);
+    }
+    (void)port;
+    const auto started = Clock::now();
+    EXPECT_EQ(socket.Create("127.0.0.1", freePort, 5, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 0);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(socket.GetSocket(), -1);
+    EXPECT_EQ(socket.GetConnectionId(), 0);
+    EXPECT_EQ(socket.IsConnected(), 0);
+    EXPECT_EQ(socket.Create("no-such-host.invalid", 1, 1, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 0);
+}
+
+TEST_F(PacketSocketTest, ConnectTimesOutOnABlackHole)
+{
+    // A listener that never accepts, its backlog full: further SYNs are dropped.
+    const int hole = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(hole, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(hole, 0), 0);
+    socklen_t l = sizeof a;
+    getsockname(hole, reinterpret_cast<sockaddr*>(&a), &l);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(f);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto started = Clock::now();
+    EXPECT_EQ(socket.Create("127.0.0.1", ntohs(a.sin_port), 1, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 0);
+    const auto took = Clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    for (int f : fillers)
+        ::close(f);
+    ::close(hole);
+}
+
+TEST_F(PacketSocketTest, SuccessiveConnectionsGetNewIds)
+{
+    Connect();
+    const int first = socket.GetConnectionId();
+    socket.Close();
+    EXPECT_EQ(socket.GetConnectionId(), 0);
+    EXPECT_EQ(socket.GetSocket(), -1);
+    Connect();
+    EXPECT_GT(socket.GetConnectionId(), first);
+}
+
+TEST_F(PacketSocketTest, CloseEndsAWaitingRequestAtOnce)
+{
+    Connect();
+    Pending p;
+    StartRequest(p, 100, 10000);
+    ReceivedMessage m;
+    ASSERT_TRUE(server.NextMessage(m));
+    const auto started = Clock::now();
+    socket.Close();
+    p.thread.join();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.timedOut, 1);
+    ContextBlock context;
+    EXPECT_EQ(socket.SendRequest(context, Request(1), nullptr, nullptr, 100, 0, 0, 1, nullptr, 0), 0)
+        << "a closed connection sends nothing";
+}
+
+TEST_F(PacketSocketTest, DataBeforeTheFirstReadEventIsRead)
+{
+    ASSERT_EQ(socket.Create("127.0.0.1", server.Port(), 5, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 1);
+    ASSERT_TRUE(server.Accept());
+    PacketOptions o;
+    server.Send(42, Bytes(1), o);
+    const auto notices = owner.WaitFor(1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->message->Code(), 42);
+}
+
+TEST_F(PacketSocketTest, ManyThreadsSendWithoutMixingTheirPackets)
+{
+    Connect();
+    std::vector<Pending> pending(4);
+    for (int i = 0; i < 4; ++i)
+        StartRequest(pending[i], 500 + i, 5000, false, Bytes(10000, static_cast<std::uint8_t>(i)));
+    for (auto& p : pending)
+        p.thread.join();
+    for (int i = 0; i < 4; ++i) {
+        ReceivedMessage m;
+        ASSERT_TRUE(server.NextMessage(m));
+        ASSERT_GE(m.code, 500);
+        EXPECT_EQ(m.data, Bytes(10000, static_cast<std::uint8_t>(m.code - 500)));
+    }
+}
+
+} // namespace
