@@ -53,7 +53,9 @@ void PumpMessages();
 
 // The clock the calling thread's timers are measured on (the system clock
 // unless told otherwise). Running timers keep their periods, counted from
-// the new clock's present. The clock must outlive its use.
+// the new clock's present. A clock other than the system clock is looked at
+// every few milliseconds while timers run, so a test may move it from any
+// thread. The clock must outlive its use.
 void SetThreadTimerClock(const TickClock& clock);
 
 // Frees the blocks of a posted message that cannot be delivered: its target

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -21,6 +22,8 @@ struct ThreadQueue::PendingSend {
 };
 
 namespace {
+
+constexpr std::uint64_t kOtherClockPollMs = 5;
 
 // Thread ids for PostThreadMessage, never reused within a run.
 class ThreadTable {
@@ -301,6 +304,10 @@ void ThreadQueue::DispatchPending()
     if (auto due = m_timers.NextDue()) {
         const auto now = m_clock->NowMs();
         delay = *due > now ? *due - now : 0;
+        // Another clock (a test's) may be moved at any moment from any
+        // thread and tells no one: look at it again soon.
+        if (m_clock != &SystemClock())
+            delay = std::min<std::uint64_t>(*delay, kOtherClockPollMs);
     }
     m_dispatcher->ArmTimer(delay);
     bool quitForWait = false;

@@ -174,3 +174,19 @@ TEST(SystemClockTimers, APeriodIsKeptRoughly)
     EXPECT_GE(elapsed, std::chrono::milliseconds(39));
     KillTimer(a.Handle(), 1);
 }
+
+TEST(FakeClockTimersOnAThread, FireSoonAfterAnotherThreadMovesTheClock)
+{
+    platform::FakeTickClock clock(0);
+    TargetThread worker(clock);
+    ASSERT_TRUE(worker.Start());
+    ASSERT_EQ(SetTimer(worker.Handle(), 3, 60000), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(worker.Target().CountOf(WM_TIMER), 0u) << "the fake minute has not passed";
+
+    const auto start = std::chrono::steady_clock::now();
+    clock.Advance(60000);
+    ASSERT_TRUE(WaitUntil([&] { return worker.Target().CountOf(WM_TIMER) == 1; }, 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_TRUE(worker.Quit(2000));
+}
