@@ -1,0 +1,18 @@
+// Where the hall listens: the Unix stream socket "hall-<id>.sock" in
+// $XDG_RUNTIME_DIR/gamehall/, else /tmp/gamehall-<uid>/, a folder only the
+// user can open. The id is the hall "window" of the command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The folder, ending in '/' (an on-disk path).
+std::string HallEndpointFolder();
+std::string HallEndpointPath(std::uint32_t endpointId);
+// Makes the folder (mode 0700) when it is missing; false when it cannot be
+// made or is not a folder of this user that only the user can open.
+bool PrepareHallEndpointFolder(const std::string& folder);
+
+} // namespace platform
