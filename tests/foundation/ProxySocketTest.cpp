@@ -1,0 +1,293 @@
+#include "foundation/CodecFlags.h"
+#include "foundation/PacketSocket.h"
+#include "foundation/ProxyConnectSocket.h"
+#include "tests/foundation/NoticeCollector.h"
+#include "tests/foundation/ProxyDaemon.h"
+#include "tests/foundation/ScriptedProxyPeer.h"
+#include "tests/foundation/TestPacketServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+
+namespace {
+
+using testing_support::kProxyPassword;
+using testing_support::kProxyUser;
+using testing_support::kTestGreeting;
+using testing_support::kTestKey;
+using testing_support::NoticeCollector;
+using testing_support::ProxyDaemon;
+using testing_support::ReceivedMessage;
+using testing_support::ScriptedProxyPeer;
+using testing_support::TestPacketServer;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+Bytes B(std::initializer_list<int> v)
+{
+    Bytes b;
+    for (int x : v)
+        b.push_back(static_cast<std::uint8_t>(x));
+    return b;
+}
+Bytes Text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+Bytes Port(int port)
+{
+    return B({ (port >> 8) & 0xFF, port & 0xFF });
+}
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Hands the proxied socket to a packet socket and makes one request through it.
+void ExpectPacketRoundTrip(CProxyConnectSocket& proxy, TestPacketServer& server)
+{
+    CPacketSocket socket(kTestKey, 128, CODEC_AES, 0, 1, 4000);
+    NoticeCollector owner;
+    const int fd = proxy.Detach();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(socket.AttachSocket(fd, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000, nullptr, 0, 5), 1);
+    ASSERT_TRUE(server.Accept());
+    EXPECT_EQ(server.Greeting(), std::string(kTestGreeting, 21));
+    std::thread answerer([&] {
+        ReceivedMessage m;
+        if (server.NextMessage(m))
+            server.Reply(m, m.code + 1, m.data);
+    });
+    ContextBlock context;
+    context.wantResponse = 1;
+    MessageBlock request;
+    request.head[1] = 201000;
+    request.length = 5;
+    request.data = std::make_unique<std::uint8_t[]>(5);
+    std::memcpy(request.data.get(), "hello", 5);
+    MessageBlock reply;
+    int timedOut = -1;
+    EXPECT_EQ(socket.SendRequest(context, request, &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0), 1);
+    answerer.join();
+    EXPECT_EQ(reply.Code(), 201001);
+    ASSERT_EQ(reply.length, 5);
+    EXPECT_EQ(std::memcmp(reply.data.get(), "hello", 5), 0);
+    socket.Close();
+}
+
+struct RealProxyCase {
+    const char* name;
+    ProxyDaemon::Kind daemon;
+    int type;
+    const char* user; // nullptr: no credentials
+    const char* password;
+    const char* target; // "127.0.0.1", "localhost", or an unresolvable name
+    int expectedResult;
+    int expectedError;
+};
+
+const RealProxyCase kRealCases[] = {
+    { "socks4 by address", ProxyDaemon::Kind::Dante, PROXY_SOCKS4, nullptr, nullptr, "127.0.0.1", 1, 0 },
+    { "socks4 by name", ProxyDaemon::Kind::Dante, PROXY_SOCKS4, nullptr, nullptr, "localhost", 1, 0 },
+    { "socks4 unresolvable", ProxyDaemon::Kind::Dante, PROXY_SOCKS4, nullptr, nullptr, "no-such-host.invalid", 0,
+        PROXYERROR_CANTRESOLVE },
+    { "socks5 open", ProxyDaemon::Kind::Dante, PROXY_SOCKS5, nullptr, nullptr, "127.0.0.1", 1, 0 },
+    { "socks5 open, credentials offered", ProxyDaemon::Kind::Dante, PROXY_SOCKS5, kProxyUser, kProxyPassword,
+        "localhost", 1, 0 },
+    { "socks5 password", ProxyDaemon::Kind::DanteWithPassword, PROXY_SOCKS5, kProxyUser, kProxyPassword, "127.0.0.1", 1,
+        0 },
+    { "socks5 wrong password", ProxyDaemon::Kind::DanteWithPassword, PROXY_SOCKS5, kProxyUser, "wrong", "127.0.0.1", 0,
+        PROXYERROR_AUTHFAILED },
+    { "socks5 password, none given", ProxyDaemon::Kind::DanteWithPassword, PROXY_SOCKS5, nullptr, nullptr, "127.0.0.1",
+        0, PROXYERROR_SOCKS5VERSION },
+    { "http open", ProxyDaemon::Kind::Tinyproxy, PROXY_HTTP, nullptr, nullptr, "127.0.0.1", 1, 0 },
+    { "http by name", ProxyDaemon::Kind::Tinyproxy, PROXY_HTTP, nullptr, nullptr, "localhost", 1, 0 },
+    { "http basic", ProxyDaemon::Kind::TinyproxyWithPassword, PROXY_HTTP, kProxyUser, kProxyPassword, "127.0.0.1", 1,
+        0 },
+    { "http wrong password", ProxyDaemon::Kind::TinyproxyWithPassword, PROXY_HTTP, kProxyUser, "wrong", "127.0.0.1", 0,
+        PROXYERROR_REQUESTFAILED },
+    { "http password, none given", ProxyDaemon::Kind::TinyproxyWithPassword, PROXY_HTTP, nullptr, nullptr, "127.0.0.1",
+        0, PROXYERROR_REQUESTFAILED },
+};
+
+TEST(ProxySocket, RealProxies)
+{
+    std::map<ProxyDaemon::Kind, std::unique_ptr<ProxyDaemon>> daemons;
+    for (const auto& c : kRealCases) {
+        SCOPED_TRACE(c.name);
+        auto& daemon = daemons[c.daemon];
+        if (!daemon) {
+            std::string error;
+            daemon = ProxyDaemon::Start(c.daemon, error);
+            ASSERT_NE(daemon, nullptr) << error;
+        }
+        TestPacketServer server;
+        CProxyConnectSocket proxy;
+        const auto started = Clock::now();
+        const int result = proxy.ConnectThroughProxy(
+            c.target, server.Port(), c.type, "127.0.0.1", daemon->Port(), c.user, c.password, 5);
+        EXPECT_EQ(result, c.expectedResult);
+        EXPECT_EQ(proxy.GetProxyError(), c.expectedError);
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(3)) << "an answer, never the time-out";
+        if (result == 1)
+            ExpectPacketRoundTrip(proxy, server);
+    }
+}
+
+TEST(ProxySocket, Socks4aPassesTheNameAndRelays)
+{
+    TestPacketServer server;
+    const std::string name = "game.example.test";
+    ScriptedProxyPeer peer({ B({ 0, 90, 0, 0, 0, 0, 0, 0 }) }, server.Port());
+    CProxyConnectSocket proxy;
+    ASSERT_EQ(proxy.ConnectThroughProxy(
+                  name.c_str(), server.Port(), PROXY_SOCKS4A, "127.0.0.1", peer.Port(), nullptr, nullptr, 5),
+        1);
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], Cat({ B({ 4, 1 }), Port(server.Port()), B({ 0, 0, 0, 1, 0 }), Text(name), B({ 0 }) }));
+    ExpectPacketRoundTrip(proxy, server);
+}
+
+TEST(ProxySocket, Socks4ByAddressSendsNineBytes)
+{
+    ScriptedProxyPeer peer({ B({ 0, 90, 0, 0, 0, 0, 0, 0 }) });
+    CProxyConnectSocket proxy;
+    ASSERT_EQ(
+        proxy.ConnectThroughProxy("10.1.2.3", 4321, PROXY_SOCKS4A, "127.0.0.1", peer.Port(), nullptr, nullptr, 5), 1);
+    EXPECT_EQ(peer.Requests().at(0), Cat({ B({ 4, 1 }), Port(4321), B({ 10, 1, 2, 3, 0 }) }));
+}
+
+TEST(ProxySocket, Socks5ExactBytesWithCredentialsAndANameReply)
+{
+    const std::string replyName(20, 'n');
+    ScriptedProxyPeer peer(
+        { B({ 5, 2 }), B({ 1, 0 }), Cat({ B({ 5, 0, 0, 3, 20 }), Text(replyName), B({ 0x12, 0x34 }) }) });
+    CProxyConnectSocket proxy;
+    ASSERT_EQ(proxy.ConnectThroughProxy("10.9.8.7", 21393, PROXY_SOCKS5, "127.0.0.1", peer.Port(), "u", "pw", 5), 1);
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0], B({ 5, 2, 2, 0 }));
+    EXPECT_EQ(requests[1], B({ 1, 1, 'u', 2, 'p', 'w' }));
+    EXPECT_EQ(requests[2], Cat({ B({ 5, 1, 0, 1, 10, 9, 8, 7 }), Port(21393) }));
+}
+
+TEST(ProxySocket, Socks5PassesAnUnresolvedName)
+{
+    const std::string name = "only.the.proxy.knows.invalid";
+    ScriptedProxyPeer peer({ B({ 5, 0 }), B({ 5, 0, 0, 1, 127, 0, 0, 1, 0, 80 }) });
+    CProxyConnectSocket proxy;
+    ASSERT_EQ(
+        proxy.ConnectThroughProxy(name.c_str(), 80, PROXY_SOCKS5, "127.0.0.1", peer.Port(), nullptr, nullptr, 5), 1);
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], B({ 5, 1, 0 }));
+    EXPECT_EQ(requests[1], Cat({ B({ 5, 1, 0, 3, static_cast<int>(name.size()) }), Text(name), Port(80) }));
+}
+
+TEST(ProxySocket, HttpRequestCarriesCredentialsOnceAndOneEmptyLine)
+{
+    ScriptedProxyPeer peer({ Text("HTTP/1.0 200 Connection established\r\nProxy-agent: test\r\n\r\n") });
+    CProxyConnectSocket proxy;
+    ASSERT_EQ(proxy.ConnectThroughProxy("10.0.0.5", 8080, PROXY_HTTP, "127.0.0.1", peer.Port(), "u", "p", 5), 1);
+    const auto request = peer.Requests().at(0);
+    EXPECT_EQ(std::string(request.begin(), request.end()),
+        "CONNECT 10.0.0.5:8080 HTTP/1.1\r\nHost: 10.0.0.5:8080\r\nProxy-Authorization: Basic dTpw\r\n\r\n");
+}
+
+struct RefusalCase {
+    const char* name;
+    int type;
+    const char* user;
+    std::vector<Bytes> replies;
+    int expectedError;
+};
+
+TEST(ProxySocket, RefusalsFailAtOnce)
+{
+    const RefusalCase cases[] = {
+        { "socks4 refused", PROXY_SOCKS4, nullptr, { B({ 0, 91, 0, 0, 0, 0, 0, 0 }) }, PROXYERROR_REQUESTFAILED },
+        { "socks4 bad version", PROXY_SOCKS4A, nullptr, { B({ 4, 90, 0, 0, 0, 0, 0, 0 }) }, PROXYERROR_REQUESTFAILED },
+        { "socks5 no acceptable method", PROXY_SOCKS5, nullptr, { B({ 5, 0xFF }) }, PROXYERROR_SOCKS5VERSION },
+        { "socks5 wrong version", PROXY_SOCKS5, nullptr, { B({ 4, 0 }) }, PROXYERROR_SOCKS5VERSION },
+        { "socks5 unknown method", PROXY_SOCKS5, nullptr, { B({ 5, 1 }) }, PROXYERROR_SOCKS5METHOD },
+        { "socks5 asks for a password", PROXY_SOCKS5, nullptr, { B({ 5, 2 }) }, PROXYERROR_AUTHREQUIRED },
+        { "socks5 password refused", PROXY_SOCKS5, "u", { B({ 5, 2 }), B({ 1, 1 }) }, PROXYERROR_AUTHFAILED },
+        { "socks5 connect refused", PROXY_SOCKS5, nullptr, { B({ 5, 0 }), B({ 5, 5, 0, 1, 0, 0, 0, 0, 0, 0 }) },
+            PROXYERROR_REQUESTFAILED },
+        { "socks5 closes mid-reply", PROXY_SOCKS5, nullptr, { B({ 5 }) }, PROXYERROR_REQUESTFAILED },
+        { "http closes mid-reply", PROXY_HTTP, nullptr, { Text("HTTP/1.1 200 OK\r\n") }, PROXYERROR_REQUESTFAILED },
+        { "http 407", PROXY_HTTP, nullptr, { Text("HTTP/1.1 407 Proxy Authentication Required\r\n\r\n") },
+            PROXYERROR_REQUESTFAILED },
+        { "http not http", PROXY_HTTP, nullptr, { Text("XTTP/1.1 200 OK\r\n\r\n") }, PROXYERROR_REQUESTFAILED },
+        { "http no status", PROXY_HTTP, nullptr, { Text("HTTP/1.1\r\n\r\n") }, PROXYERROR_REQUESTFAILED },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool closes = std::string(c.name).find("closes") != std::string::npos;
+        ScriptedProxyPeer peer(c.replies, 0, closes);
+        CProxyConnectSocket proxy;
+        const auto started = Clock::now();
+        const int result = proxy.ConnectThroughProxy("127.0.0.1", 9, c.type, "127.0.0.1", peer.Port(), c.user, "p", 5);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(proxy.GetProxyError(), c.expectedError);
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+        EXPECT_EQ(proxy.Handle(), -1) << "a failed handshake leaves the socket closed";
+    }
+}
+
+TEST(ProxySocket, SilentProxyTimesOutOnOneDeadline)
+{
+    ScriptedProxyPeer peer(std::vector<Bytes> { Bytes {} }); // takes the request, never answers
+    CProxyConnectSocket proxy;
+    const auto started = Clock::now();
+    EXPECT_EQ(
+        proxy.ConnectThroughProxy("127.0.0.1", 9, PROXY_SOCKS5, "127.0.0.1", peer.Port(), nullptr, nullptr, 1), 0);
+    const auto took = Clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(950));
+    EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+TEST(ProxySocket, UnreachableProxyAndOverlongFieldsAreRefused)
+{
+    CProxyConnectSocket proxy;
+    EXPECT_EQ(
+        proxy.ConnectThroughProxy("127.0.0.1", 9, PROXY_SOCKS5, "no-such-proxy.invalid", 1080, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(proxy.GetProxyError(), PROXYERROR_NOCONN);
+
+    ScriptedProxyPeer peer(std::vector<Bytes> { Bytes {} });
+    const std::string longName(256, 'a');
+    const auto started = Clock::now();
+    EXPECT_EQ(
+        proxy.ConnectThroughProxy(longName.c_str(), 9, PROXY_SOCKS5, "127.0.0.1", peer.Port(), nullptr, nullptr, 5), 0);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+
+    ScriptedProxyPeer peer2(std::vector<Bytes> { Bytes {} });
+    const std::string longUser(256, 'u');
+    EXPECT_EQ(
+        proxy.ConnectThroughProxy("127.0.0.1", 9, PROXY_SOCKS5, "127.0.0.1", peer2.Port(), longUser.c_str(), "p", 5),
+        0);
+    EXPECT_EQ(proxy.GetProxyError(), PROXYERROR_AUTHFAILED);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(proxy.ConnectThroughProxy("127.0.0.1", 9, 7, "127.0.0.1", 1080, nullptr, nullptr, 1), 0)
+        << "an unknown proxy type";
+}
+
+TEST(ProxySocket, TypeZeroIsAPlainConnection)
+{
+    TestPacketServer server;
+    CProxyConnectSocket proxy;
+    const auto started = Clock::now();
+    ASSERT_EQ(proxy.ConnectThroughProxy("127.0.0.1", server.Port(), PROXY_NONE, nullptr, 0, nullptr, nullptr, 5), 1);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+    ExpectPacketRoundTrip(proxy, server);
+}
+
+} // namespace
