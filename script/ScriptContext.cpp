@@ -48,11 +48,6 @@ void CScriptContext::Reset()
     m_program = std::make_shared<script::ScriptProgram>(std::string());
 }
 
-std::string_view CScriptContext::Text() const
-{
-    return m_program ? m_program->View() : std::string_view();
-}
-
 std::string_view CScriptContext::TextFrom(std::size_t position) const
 {
     const std::string_view text = Text();
@@ -193,11 +188,16 @@ int CScriptContext::PushItem(std::string_view item)
 
 bool CScriptContext::GetParamValue(int i, std::string_view name)
 {
+    return BindArg(i, m_program->SlotOf(name));
+}
+
+bool CScriptContext::BindArg(int i, int slot)
+{
     if (i < 0 || i >= GetArgCount()) {
         m_errorText = CScriptValue(script::FormatText("%s:GetParamValue错误,传入参数不足!", m_scriptName.Text()));
         return false;
     }
-    SetLocal(m_program->SlotOf(name), m_args[static_cast<std::size_t>(i)]);
+    SetLocal(slot, m_args[static_cast<std::size_t>(i)]);
     return true;
 }
 

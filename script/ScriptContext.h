@@ -80,11 +80,12 @@ private:
         CScriptValue value;
     };
 
-    std::string_view Text() const;
+    std::string_view Text() const { return m_program->View(); }
     std::string_view TextFrom(std::size_t position) const;
     Local* FindLocal(int slot);
     const Local* FindLocal(int slot) const;
     void SetLocal(int slot, const CScriptValue& value);
+    bool BindArg(int i, int slot);
     const CScriptValue& ValueOf(const script::NameRef& name) const;
     int Fail(std::string text);
 

@@ -86,7 +86,7 @@ std::uint32_t Position(std::size_t p)
 
 ScriptProgram::ScriptProgram(std::string text)
     : m_text(std::move(text))
-    , m_statementAt(m_text.size(), -1)
+    , m_statementAt(m_text.size(), nullptr)
 {
 }
 
@@ -112,14 +112,11 @@ NameRef ScriptProgram::Name(std::string_view text)
     return NameRef { SlotOf(text), CScriptValue(std::string(text)) };
 }
 
-Statement& ScriptProgram::StatementAt(std::size_t position)
+Statement& ScriptProgram::DecodeAt(std::size_t position)
 {
-    std::int32_t& index = m_statementAt[position];
-    if (index < 0) {
-        m_statements.push_back(Decode(position));
-        index = static_cast<std::int32_t>(m_statements.size() - 1);
-    }
-    return m_statements[static_cast<std::size_t>(index)];
+    m_statements.push_back(Decode(position));
+    m_statementAt[position] = &m_statements.back();
+    return m_statements.back();
 }
 
 void ScriptProgram::DecodeBinding(std::size_t from, Statement& statement)

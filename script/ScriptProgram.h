@@ -109,7 +109,11 @@ public:
     std::size_t Length() const { return m_text.size(); }
 
     // The statement whose word starts at (or after blanks from) position < Length().
-    Statement& StatementAt(std::size_t position);
+    Statement& StatementAt(std::size_t position)
+    {
+        Statement* decoded = m_statementAt[position];
+        return decoded != nullptr ? *decoded : DecodeAt(position);
+    }
 
     // The slot of a variable name, made on first use.
     int SlotOf(std::string_view name);
@@ -118,13 +122,14 @@ public:
     std::size_t SlotCount() const { return m_slotNames.size(); }
 
 private:
+    Statement& DecodeAt(std::size_t position);
     Statement Decode(std::size_t position);
     NameRef Name(std::string_view text);
     void DecodeBinding(std::size_t from, Statement& statement);
     void DecodeList(std::size_t from, Statement& statement);
 
     std::string m_text;
-    std::vector<std::int32_t> m_statementAt; // per byte position: index into m_statements, -1 not decoded
+    std::vector<Statement*> m_statementAt; // per byte position: its decoded statement, null before the first run
     std::deque<Statement> m_statements; // a deque keeps references stable while it grows
     std::unordered_map<std::string, int> m_slots;
     std::vector<std::string> m_slotNames;

@@ -14,27 +14,28 @@ namespace {
 
 constexpr std::int32_t kPlainBlock = 0;
 
-CScriptValue Typed(const CScriptValue& value, int operandType)
+// Gives an operand the type of the context's operand type (its own detected
+// type in automatic mode). The operands are taken off the stack right after,
+// so they are typed where they lie.
+void ApplyOperandType(CScriptValue& value, int operandType)
 {
-    CScriptValue typed = value;
     switch (operandType) {
     case SCRIPT_OPERAND_INT:
-        typed.SetType(SVT_INT, value.GetFlag());
+        value.SetType(SVT_INT, value.GetFlag());
         break;
     case SCRIPT_OPERAND_HANDLE:
-        typed.SetType(SVT_HANDLE, value.GetFlag());
+        value.SetType(SVT_HANDLE, value.GetFlag());
         break;
     case SCRIPT_OPERAND_DOUBLE:
-        typed.SetType(SVT_DOUBLE, value.GetFlag());
+        value.SetType(SVT_DOUBLE, value.GetFlag());
         break;
     case SCRIPT_OPERAND_STRING:
-        typed.SetType(SVT_STRING, value.GetFlag());
+        value.SetType(SVT_STRING, value.GetFlag());
         break;
     default:
-        typed.DetectType();
+        value.DetectType();
         break;
     }
-    return typed;
 }
 
 CScriptValue Compute(Operator op, const CScriptValue& left, const CScriptValue& right)
@@ -202,7 +203,7 @@ int CScriptContext::RunVariable(const Statement& s, bool global)
 int CScriptContext::RunBind(const Statement& s)
 {
     for (std::size_t i = 0; i < s.names.size(); ++i) {
-        if (!GetParamValue(static_cast<int>(i), s.names[i].name.Text()))
+        if (!BindArg(static_cast<int>(i), s.names[i].slot))
             return SCRIPT_ERROR;
     }
     if (s.emptyNameAfterNames)
@@ -243,10 +244,11 @@ int CScriptContext::RunOperation(const Statement& s)
     }
     if (s.op == Operator::Unknown)
         return Fail(script::FormatText("无法匹配的运算操作符%s!", s.value.Text()));
-    const CScriptValue left = Typed(m_args[0], m_operandType);
-    const CScriptValue right = Typed(m_args[1], m_operandType);
+    ApplyOperandType(m_args[0], m_operandType);
+    ApplyOperandType(m_args[1], m_operandType);
+    CScriptValue result = Compute(s.op, m_args[0], m_args[1]);
     m_args.clear();
-    m_args.push_back(Compute(s.op, left, right));
+    m_args.push_back(std::move(result));
     return SCRIPT_CONTINUE;
 }
 
