@@ -137,6 +137,8 @@ const CScriptContext::Local* CScriptContext::FindLocal(int slot) const
 
 void CScriptContext::SetLocal(int slot, const CScriptValue& value)
 {
+    if (slot < 0)
+        return;
     if (static_cast<std::size_t>(slot) >= m_locals.size())
         m_locals.resize(m_program->SlotCount() > static_cast<std::size_t>(slot) ? m_program->SlotCount() : slot + 1);
     Local& local = m_locals[static_cast<std::size_t>(slot)];
