@@ -86,6 +86,7 @@ TEST(ScriptInterpreter, Variables)
         { "全局变量 g = 5; 结果(g);", { "g" } }, // a list does not read the globals
         { "传出 ,a,,\"b c\",; 结果();", { ",a,,b c" } },
         { "传出 1, 2; 传入 a, b; 结果(b, a);", { "2,1" } },
+        { "变量 fn = 结果; 传出 7, 8; 函数 @fn;", { "7,8" } }, // a call through a variable
     };
     for (const RunRow& row : rows)
         ExpectRuns(row);
