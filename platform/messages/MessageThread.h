@@ -18,7 +18,9 @@ public:
     MessageThread(const MessageThread&) = delete;
     MessageThread& operator=(const MessageThread&) = delete;
     // Ends a thread that still runs: WM_QUIT, then waits as long as it takes,
-    // since the thread runs this object's code.
+    // since the thread runs this object's code. A derived class whose
+    // overrides the thread still calls stops it in its own destructor
+    // (Quit(INFINITE)): by the time this one runs, they are gone.
     virtual ~MessageThread();
 
     // Starts the thread and returns when it is ready: its queue exists and

@@ -88,6 +88,18 @@ TEST(ModalWait, HoldsTimersAndPostsOfOtherTargetsAndDeliversThemAfterInOrder)
 
 TEST(ModalWait, ThePassingTargetsTimersRunWhileTheOthersWaitAsOne)
 {
+    // A test clock moved by another thread while the wait runs, and still
+    // once the wait is over, so that what arrives afterwards is exact.
+    platform::FakeTickClock clock(0);
+    platform::SetThreadTimerClock(clock);
+    std::atomic<bool> stopClock { false };
+    std::thread clockDriver([&] {
+        for (int i = 0; i < 10000 && !stopClock; ++i) {
+            clock.Advance(5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
     RecordingTarget game;
     DialogTarget dialog;
     Event done(true, false);
@@ -100,13 +112,16 @@ TEST(ModalWait, ThePassingTargetsTimersRunWhileTheOthersWaitAsOne)
     SetTimer(dialog.Handle(), 100, 20);
 
     EXPECT_EQ(platform::ModalWaitFor(done, 5000), ModalWaitResult::Signalled);
-    EXPECT_EQ(dialog.CountOf(WM_TIMER), 3u);
+    stopClock = true;
+    clockDriver.join();
+    EXPECT_GE(dialog.CountOf(WM_TIMER), 3u) << "(one more may come before the wait has seen the event)";
     EXPECT_EQ(game.Count(), 0u);
 
-    KillTimer(dialog.Handle(), 100);
     platform::PumpMessages();
-    EXPECT_EQ(game.CountOf(WM_TIMER), 1u) << "a 1 ms timer held for 60 ms arrives once";
+    EXPECT_EQ(game.CountOf(WM_TIMER), 1u) << "a 1 ms timer held for 60 ms or more arrives once";
+    KillTimer(dialog.Handle(), 100);
     KillTimer(game.Handle(), 1);
+    platform::SetThreadTimerClock(platform::SystemClock());
 }
 
 TEST(ModalWait, SendsFromOtherThreadsWaitUnlessTheirTargetPasses)
