@@ -8,8 +8,25 @@ std::string GetWealthTitle(long long amount)
 {
     // From the richest (100 x 2^18) down to the poorest (100 x 2^0).
     static const char* const titles[] = {
-        "世界首富", "超级大富豪", "超级富豪", "大富豪", "富豪", "董事长", "副董事长", "董事", "总裁", "副总裁",
-        "总经理", "副总经理", "经理", "副经理", "主管", "副主管", "正式工", "合同工", "临时工",
+        "世界首富",
+        "超级大富豪",
+        "超级富豪",
+        "大富豪",
+        "富豪",
+        "董事长",
+        "副董事长",
+        "董事",
+        "总裁",
+        "副总裁",
+        "总经理",
+        "副总经理",
+        "经理",
+        "副经理",
+        "主管",
+        "副主管",
+        "正式工",
+        "合同工",
+        "临时工",
     };
     constexpr int kSteps = sizeof titles / sizeof titles[0];
     if (amount < 0)
@@ -52,7 +69,10 @@ COLORREF ParseColorString(std::string_view text, COLORREF defaultColor)
     return RGB(static_cast<BYTE>(parts[0]), static_cast<BYTE>(parts[1]), static_cast<BYTE>(parts[2]));
 }
 
-std::string IntToString(int value) { return std::to_string(value); }
+std::string IntToString(int value)
+{
+    return std::to_string(value);
+}
 
 void EnsureHttpPrefix(std::string& text)
 {

@@ -10,7 +10,10 @@
 
 namespace {
 
-bool ChairIsValid(std::int32_t chair) { return chair >= 0 && chair < kSeatCount; }
+bool ChairIsValid(std::int32_t chair)
+{
+    return chair >= 0 && chair < kSeatCount;
+}
 
 std::string Describe(const char* what, std::int64_t value)
 {
@@ -57,11 +60,11 @@ std::optional<EnterTableRecord> EnterTableRecord::Decode(std::span<const std::ui
         return reject(Describe("looker-on count out of range:", lookerCount));
 
     const bool hasLevels = record.room.nLevelListFlag != 0;
-    const std::size_t needed = kPlayersOffset + PlayerRecord::kSize * static_cast<std::size_t>(playerCount + lookerCount) +
-                               (hasLevels ? kLevelTextSize : 0);
+    const std::size_t needed = kPlayersOffset
+        + PlayerRecord::kSize * static_cast<std::size_t>(playerCount + lookerCount) + (hasLevels ? kLevelTextSize : 0);
     if (payload.size() < needed)
-        return reject(Describe("enter record shorter than its counts require, bytes:", payload.size()) +
-                      Describe(", needed", needed));
+        return reject(Describe("enter record shorter than its counts require, bytes:", payload.size())
+            + Describe(", needed", needed));
 
     for (std::int32_t i = 0; i < playerCount; ++i) {
         PlayerRecord player = PlayerRecord::Read(reader);

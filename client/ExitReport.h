@@ -8,15 +8,15 @@
 #include <vector>
 
 struct ExitReport {
-    std::uint32_t nMainWindow = 0;       // 0 when start-up failed before the frame existed
+    std::uint32_t nMainWindow = 0; // 0 when start-up failed before the frame existed
     std::int32_t nUserId = 0;
     std::int32_t nTableNo = 0;
     std::int32_t nChair = 0;
-    std::int32_t nRequiredMajor = 0;     // the server's major version when the client's is lower
+    std::int32_t nRequiredMajor = 0; // the server's major version when the client's is lower
     std::int32_t nLookOn = 0;
     std::int32_t nGameRanAtDisconnect = 0;
     std::int32_t nGameId = 0;
-    std::int32_t nRequiredMinor = 0;     // the server's minor version when only the minor is lower
+    std::int32_t nRequiredMinor = 0; // the server's minor version when only the minor is lower
     std::int32_t reserved36[38] = {};
 
     static constexpr std::size_t kSize = 188;

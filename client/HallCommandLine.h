@@ -15,17 +15,17 @@ struct HallCommandLine {
     static constexpr std::size_t kMaxTitleLength = 127;
 
     std::int32_t nGameId = 0;
-    std::string serverHost;          // name or dotted address
+    std::string serverHost; // name or dotted address
     std::int32_t nRoomId = 0;
-    std::uint32_t nHallWindow = 0;   // the hall's endpoint id
-    std::int32_t nHallValue = 0;     // only given back on relaunch
+    std::uint32_t nHallWindow = 0; // the hall's endpoint id
+    std::int32_t nHallValue = 0; // only given back on relaunch
     std::int32_t nUserId = 0;
     std::int32_t nTableNo = 0;
-    std::int32_t nChair = 0;         // for a looker-on, the chair being watched
+    std::int32_t nChair = 0; // for a looker-on, the chair being watched
     std::int32_t nLookOn = 0;
     std::int32_t nRelaunched = 0;
-    std::string title;               // caption of the main window and of the timed boxes
-    std::int32_t nServerPort = 0;    // the default port when missing or 0
+    std::string title; // caption of the main window and of the timed boxes
+    std::int32_t nServerPort = 0; // the default port when missing or 0
     std::optional<std::int32_t> roomFlags;
     std::optional<std::int32_t> roomOptions;
     std::optional<std::int32_t> roomWord; // the room block's word at offset 308

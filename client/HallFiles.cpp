@@ -37,7 +37,10 @@ std::string GetHallSystemFolder()
     return WithSlash(platform::Utf8ToGbk(folder));
 }
 
-std::string GetHallSystemIniPath() { return GetHallSystemFolder() + "hqnw.ini"; }
+std::string GetHallSystemIniPath()
+{
+    return GetHallSystemFolder() + "hqnw.ini";
+}
 
 std::string GetHallExePath()
 {
@@ -53,4 +56,7 @@ std::string GetHallFolder()
     return slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1);
 }
 
-std::string GetAdvertDomainFile() { return GetHallFolder() + "Share/advert/domain.dat"; }
+std::string GetAdvertDomainFile()
+{
+    return GetHallFolder() + "Share/advert/domain.dat";
+}

@@ -12,8 +12,8 @@ constexpr std::size_t kBlockSize = 16;
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> OpenHallRecord(std::uint32_t recordType, std::span<const std::uint8_t> payload,
-                                                        const CKeySettings::Key* hallKey)
+std::optional<std::vector<std::uint8_t>> OpenHallRecord(
+    std::uint32_t recordType, std::span<const std::uint8_t> payload, const CKeySettings::Key* hallKey)
 {
     if (!IsEncipheredHallRecord(recordType))
         return std::vector<std::uint8_t>(payload.begin(), payload.end());
@@ -29,11 +29,11 @@ std::optional<std::vector<std::uint8_t>> OpenHallRecord(std::uint32_t recordType
     }
     CCipherStage stage;
     std::size_t needed = 0;
-    stage.Transform(hallKey->data(), kHallKeyBits, payload.data(), payload.size(), nullptr, 0, &needed,
-                    CODEC_AES | CODEC_DECODE);
+    stage.Transform(
+        hallKey->data(), kHallKeyBits, payload.data(), payload.size(), nullptr, 0, &needed, CODEC_AES | CODEC_DECODE);
     std::vector<std::uint8_t> plain(needed);
     if (!stage.Transform(hallKey->data(), kHallKeyBits, payload.data(), payload.size(), plain.data(), plain.size(),
-                         &needed, CODEC_AES | CODEC_DECODE)) {
+            &needed, CODEC_AES | CODEC_DECODE)) {
         LogBadHallRecord(recordType, "record could not be deciphered");
         return std::nullopt;
     }
@@ -50,8 +50,8 @@ std::vector<std::uint8_t> SealHallRecord(std::span<const std::uint8_t> payload, 
     plain.resize(padded, 0);
     std::size_t length = 0;
     // Encoding a whole number of blocks adds one block of zeros; the hall sends only the blocks it needs.
-    if (!stage.Transform(hallKey.data(), kHallKeyBits, plain.data(), plain.size(), sealed.data(), sealed.size(), &length,
-                         CODEC_AES | CODEC_ENCODE))
+    if (!stage.Transform(hallKey.data(), kHallKeyBits, plain.data(), plain.size(), sealed.data(), sealed.size(),
+            &length, CODEC_AES | CODEC_ENCODE))
         return {};
     sealed.resize(padded);
     return sealed;

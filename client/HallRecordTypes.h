@@ -20,8 +20,8 @@ inline constexpr unsigned WM_HALL_WEB_SIGN = 0x910C;
 // The hall's records are enciphered; the client's exit report is not.
 constexpr bool IsEncipheredHallRecord(std::uint32_t type)
 {
-    return type == CD_ENTER_TABLE || type == CD_ADD_LOOKER || type == CD_LEAVE_REQUEST || type == CD_PLAYER_DETAIL ||
-           type == CD_FRAME_HOOK || type == CD_WEB_SIGN;
+    return type == CD_ENTER_TABLE || type == CD_ADD_LOOKER || type == CD_LEAVE_REQUEST || type == CD_PLAYER_DETAIL
+        || type == CD_FRAME_HOOK || type == CD_WEB_SIGN;
 }
 
 // Sizes of the tables the hall's records fill.

@@ -12,8 +12,8 @@ bool LongEnough(std::uint32_t type, std::span<const std::uint8_t> payload, std::
 {
     if (payload.size() >= needed)
         return true;
-    LogBadHallRecord(type, "payload of " + std::to_string(payload.size()) + " bytes, at least " +
-                               std::to_string(needed) + " needed");
+    LogBadHallRecord(type,
+        "payload of " + std::to_string(payload.size()) + " bytes, at least " + std::to_string(needed) + " needed");
     return false;
 }
 

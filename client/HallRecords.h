@@ -34,8 +34,8 @@ static_assert(offsetof(LeaveRequestRecord, nUserId) == 4 && offsetof(LeaveReques
 struct WebSignRecord {
     std::int32_t nUserId = 0;
     std::int32_t nUnused4 = 0;
-    char szSignature[260] = {};    // the client keeps at most 255 characters of it
-    std::uint32_t nRequestId = 0;  // the request's lParam, given back unchanged
+    char szSignature[260] = {}; // the client keeps at most 255 characters of it
+    std::uint32_t nRequestId = 0; // the request's lParam, given back unchanged
 
     static constexpr std::size_t kSize = 272;
     static constexpr std::size_t kMaxSignatureLength = 255;

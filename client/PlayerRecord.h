@@ -12,12 +12,12 @@ class CRecordReader;
 class CRecordWriter;
 
 struct PlayerRecord {
-    std::int32_t nUserId = 0;      // 0 = an empty seat or slot
-    std::int32_t nHallWord4 = 0;   // second word of the enter request's head
+    std::int32_t nUserId = 0; // 0 = an empty seat or slot
+    std::int32_t nHallWord4 = 0; // second word of the enter request's head
     std::int32_t nHallWord8 = 0;
     std::uint8_t hallData12[8] = {};
     char szUserName[32] = {};
-    char szNickName[16] = {};      // shown in square brackets after the user name
+    char szNickName[16] = {}; // shown in square brackets after the user name
     std::int32_t nHallWord68 = 0;
     std::int32_t nPortraitId = 0;
     std::int32_t nHallWord76 = 0;
@@ -25,8 +25,8 @@ struct PlayerRecord {
     std::int32_t nLevelCode = 0;
     char szLevelName[16] = {};
     std::int32_t nScore = 0;
-    std::int32_t nExperience = 0;  // play time in minutes
-    std::int32_t nBreakCount = 0;  // broken connections
+    std::int32_t nExperience = 0; // play time in minutes
+    std::int32_t nBreakCount = 0; // broken connections
     std::int32_t nNetSpeed = 0;
     std::int32_t nWins = 0;
     std::int32_t nLosses = 0;
@@ -34,14 +34,14 @@ struct PlayerRecord {
     std::int32_t nWord132 = 0;
     std::int32_t nPlaySeconds = 0;
     std::int32_t nTableNo = 0;
-    std::int32_t nChair = 0;       // for a looker-on, the chair being watched
+    std::int32_t nChair = 0; // for a looker-on, the chair being watched
     std::int32_t nLookOn = 0;
     std::uint8_t hallData152[8] = {};
     std::int32_t nFriend = 0;
     std::int32_t nUnwelcome = 0;
     std::int32_t nKnown = 0;
     std::uint8_t hallData172[20] = {};
-    char szWatching[128] = {};     // whom the player watches, for the details dialog
+    char szWatching[128] = {}; // whom the player watches, for the details dialog
 
     static constexpr std::size_t kSize = 320;
 

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
-CRecordReader::CRecordReader(const void* data, std::size_t size) : m_wire(data, data ? size : 0) {}
+CRecordReader::CRecordReader(const void* data, std::size_t size)
+    : m_wire(data, data ? size : 0)
+{
+}
 
 std::uint32_t CRecordReader::ReadUInt32()
 {
@@ -13,7 +16,10 @@ std::uint32_t CRecordReader::ReadUInt32()
     return m_wire.U32(value) ? value : 0;
 }
 
-std::int32_t CRecordReader::ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
+std::int32_t CRecordReader::ReadInt32()
+{
+    return static_cast<std::int32_t>(ReadUInt32());
+}
 
 void CRecordReader::ReadBytes(void* out, std::size_t count)
 {
@@ -41,4 +47,7 @@ std::string CRecordReader::ReadText(std::size_t fieldSize)
     return field;
 }
 
-void CRecordReader::Skip(std::size_t count) { m_wire.Skip(count); }
+void CRecordReader::Skip(std::size_t count)
+{
+    m_wire.Skip(count);
+}

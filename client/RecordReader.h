@@ -14,7 +14,10 @@
 class CRecordReader {
 public:
     CRecordReader(const void* data, std::size_t size);
-    explicit CRecordReader(std::span<const std::uint8_t> bytes) : CRecordReader(bytes.data(), bytes.size()) {}
+    explicit CRecordReader(std::span<const std::uint8_t> bytes)
+        : CRecordReader(bytes.data(), bytes.size())
+    {
+    }
 
     std::int32_t ReadInt32();
     std::uint32_t ReadUInt32();

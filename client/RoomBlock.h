@@ -9,21 +9,21 @@ class CRecordWriter;
 
 struct RoomBlock {
     std::uint8_t hallData0[12] = {};
-    std::int32_t nRoomSerial = 0;     // names the downloaded notice file
-    std::int32_t nRoomFlags = 0;      // kRoomFlag... bits
+    std::int32_t nRoomSerial = 0; // names the downloaded notice file
+    std::int32_t nRoomFlags = 0; // kRoomFlag... bits
     char szRoomName[64] = {};
-    char szAdvertBase[64] = {};       // base address of the advert page
+    char szAdvertBase[64] = {}; // base address of the advert page
     char szNoticeHost[64] = {};
     char szPlaceName[64] = {};
     std::int32_t nHallWord276 = 0;
     std::int32_t nNoticeInterval = 0; // seconds between notice downloads
     std::uint8_t hallData284[8] = {};
-    std::int32_t nRoomOptions = 0;    // kRoomOption... bits
+    std::int32_t nRoomOptions = 0; // kRoomOption... bits
     std::uint8_t hallData296[8] = {};
-    std::int32_t nEnterWord = 0;      // last word of the enter request's head
-    std::int32_t nRoomWord = 0;       // command-line field 14 until the enter record arrives
+    std::int32_t nEnterWord = 0; // last word of the enter request's head
+    std::int32_t nRoomWord = 0; // command-line field 14 until the enter record arrives
     std::uint8_t hallData312[8] = {};
-    std::int32_t nLevelListFlag = 0;  // the enter record ends with the level names
+    std::int32_t nLevelListFlag = 0; // the enter record ends with the level names
     std::uint8_t hallData324[120] = {};
 
     static constexpr std::size_t kSize = 444;

@@ -13,7 +13,10 @@ int Step(int chair, int offset, int divisor)
 
 } // namespace
 
-int CSeatMap::OwnChair() const { return m_host ? m_host->GetMyChair() : -1; }
+int CSeatMap::OwnChair() const
+{
+    return m_host ? m_host->GetMyChair() : -1;
+}
 
 void CSeatMap::NeighbourPair(int chair, int& first, int& second) const
 {
@@ -97,7 +100,10 @@ int CSeatMap::SeatAfter(int chair) const
     return Step(chair, 1, 4);
 }
 
-int CSeatMap::OppositeChair(int chair) const { return Step(chair, 2, 4); }
+int CSeatMap::OppositeChair(int chair) const
+{
+    return Step(chair, 2, 4);
+}
 
 int CSeatMap::ChairToPosition(int chair) const
 {
@@ -115,14 +121,32 @@ int CSeatMap::ChairToPosition(int chair) const
     return -1;
 }
 
-int CSeatMap::ChairBefore(int chair) const { return Step(chair, m_playerCount - 1, m_playerCount); }
+int CSeatMap::ChairBefore(int chair) const
+{
+    return Step(chair, m_playerCount - 1, m_playerCount);
+}
 
-int CSeatMap::ChairAfter(int chair) const { return Step(chair, 1, m_playerCount); }
+int CSeatMap::ChairAfter(int chair) const
+{
+    return Step(chair, 1, m_playerCount);
+}
 
-int CSeatMap::OppositeChair2(int chair) const { return Step(chair, 2, 4); }
+int CSeatMap::OppositeChair2(int chair) const
+{
+    return Step(chair, 2, 4);
+}
 
-int CSeatMap::GetViewWidth() const { return m_host ? m_host->GetTableViewWidth() : 0; }
+int CSeatMap::GetViewWidth() const
+{
+    return m_host ? m_host->GetTableViewWidth() : 0;
+}
 
-int CSeatMap::GetViewHeight() const { return m_host ? m_host->GetTableViewHeight() : 0; }
+int CSeatMap::GetViewHeight() const
+{
+    return m_host ? m_host->GetTableViewHeight() : 0;
+}
 
-int CSeatMap::PlaySound(int resourceId, int flags) { return m_host ? m_host->PlaySoundRes(resourceId, flags) : 0; }
+int CSeatMap::PlaySound(int resourceId, int flags)
+{
+    return m_host ? m_host->PlaySoundRes(resourceId, flags) : 0;
+}

@@ -18,7 +18,10 @@ public:
 
 class CSeatMap {
 public:
-    explicit CSeatMap(SeatMapHost* host = nullptr) : m_host(host) {}
+    explicit CSeatMap(SeatMapHost* host = nullptr)
+        : m_host(host)
+    {
+    }
     virtual ~CSeatMap() = default;
 
     void SetHost(SeatMapHost* host) { m_host = host; }

@@ -11,14 +11,20 @@ PlayerRecord* CSeatTables::Seat(int chair)
     return chair >= 0 && chair < kSeatCount ? &m_seats[static_cast<std::size_t>(chair)] : nullptr;
 }
 
-const PlayerRecord* CSeatTables::Seat(int chair) const { return const_cast<CSeatTables*>(this)->Seat(chair); }
+const PlayerRecord* CSeatTables::Seat(int chair) const
+{
+    return const_cast<CSeatTables*>(this)->Seat(chair);
+}
 
 PlayerRecord* CSeatTables::Looker(int slot)
 {
     return slot >= 0 && slot < kLookerCount ? &m_lookers[static_cast<std::size_t>(slot)] : nullptr;
 }
 
-const PlayerRecord* CSeatTables::Looker(int slot) const { return const_cast<CSeatTables*>(this)->Looker(slot); }
+const PlayerRecord* CSeatTables::Looker(int slot) const
+{
+    return const_cast<CSeatTables*>(this)->Looker(slot);
+}
 
 PlayerRecord* CSeatTables::FindPlayer(std::int32_t userId)
 {
@@ -124,7 +130,10 @@ std::string CSeatTables::GetLevelName(std::int32_t levelCode) const
     return it == m_levelNames.end() ? std::string() : it->second;
 }
 
-void CSeatTables::SetLevelName(std::int32_t levelCode, std::string name) { m_levelNames[levelCode] = std::move(name); }
+void CSeatTables::SetLevelName(std::int32_t levelCode, std::string name)
+{
+    m_levelNames[levelCode] = std::move(name);
+}
 
 void CSeatTables::FromServerUserRecord(PlayerRecord& player, const ServerUserRecord& server) const
 {
@@ -160,7 +169,7 @@ int CSeatTables::AddLooker(const PlayerRecord& record)
 }
 
 int CSeatTables::LoadSeatsFromStart(std::span<const std::uint8_t> startRecord, std::int32_t ownUserId,
-                                    std::int32_t& ownChair, std::int32_t& tableNo, TableBlock& table)
+    std::int32_t& ownChair, std::int32_t& tableNo, TableBlock& table)
 {
     constexpr std::size_t kUserIdsOffset = 12;
     constexpr std::size_t kRecordsOffset = 64;
@@ -168,9 +177,10 @@ int CSeatTables::LoadSeatsFromStart(std::span<const std::uint8_t> startRecord, s
     reader.Skip(4);
     const std::int32_t recordTableNo = reader.ReadInt32();
     const std::int32_t count = reader.ReadInt32();
-    if (!reader.Ok() || count < 0 || count > kSeatCount ||
-        startRecord.size() < kRecordsOffset + ServerUserRecord::kSize * static_cast<std::size_t>(count)) {
-        WriteLog("CGameApp::LoadSeatsFromStart: start record dropped: %zu bytes, player count %d", startRecord.size(), static_cast<int>(count));
+    if (!reader.Ok() || count < 0 || count > kSeatCount
+        || startRecord.size() < kRecordsOffset + ServerUserRecord::kSize * static_cast<std::size_t>(count)) {
+        WriteLog("CGameApp::LoadSeatsFromStart: start record dropped: %zu bytes, player count %d", startRecord.size(),
+            static_cast<int>(count));
         return 0;
     }
     std::vector<std::int32_t> userIds;
@@ -191,7 +201,7 @@ int CSeatTables::LoadSeatsFromStart(std::span<const std::uint8_t> startRecord, s
     tableNo = recordTableNo;
     table.nTableNo = recordTableNo;
     table.nPlayerCount = count;
-    m_seats.fill(PlayerRecord{});
+    m_seats.fill(PlayerRecord {});
     for (std::int32_t i = 0; i < count; ++i)
         FromServerUserRecord(m_seats[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(i)]);
     return 1;

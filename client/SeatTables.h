@@ -61,12 +61,12 @@ public:
     // nothing changed, for a record shorter than its count or with more
     // than 8 players.
     int LoadSeatsFromStart(std::span<const std::uint8_t> startRecord, std::int32_t ownUserId, std::int32_t& ownChair,
-                           std::int32_t& tableNo, TableBlock& table);
+        std::int32_t& tableNo, TableBlock& table);
 
 private:
     static std::string DisplayName(const PlayerRecord& record);
 
-    std::array<PlayerRecord, kSeatCount> m_seats{};
-    std::array<PlayerRecord, kLookerCount> m_lookers{};
+    std::array<PlayerRecord, kSeatCount> m_seats {};
+    std::array<PlayerRecord, kLookerCount> m_lookers {};
     std::map<std::int32_t, std::string> m_levelNames;
 };

@@ -10,8 +10,8 @@ std::string AppendQuery(std::string_view url, std::string_view query)
     return result;
 }
 
-std::string BuildSignedUrl(std::string_view url, bool sign, std::int32_t userId,
-                           const std::function<std::string()>& requestWebSign)
+std::string BuildSignedUrl(
+    std::string_view url, bool sign, std::int32_t userId, const std::function<std::string()>& requestWebSign)
 {
     if (!sign)
         return std::string(url);

@@ -1,4 +1,5 @@
 #include "client/AppTextHelpers.h"
+
 #include "client/SignedUrl.h"
 #include "tests/support/GbkPrint.h"
 
@@ -9,9 +10,16 @@ using testing_support::Gbk;
 TEST(AppTextHelpers, WealthTitles)
 {
     const std::pair<long long, const char*> cases[] = {
-        {-1, "负债"},         {0, "待业"},        {99, "待业"},      {100, "临时工"},    {199, "临时工"},
-        {200, "合同工"},      {12800, "副总经理"}, {26214399, "超级大富豪"}, {26214400, "世界首富"},
-        {1LL << 40, "世界首富"},
+        { -1, "负债" },
+        { 0, "待业" },
+        { 99, "待业" },
+        { 100, "临时工" },
+        { 199, "临时工" },
+        { 200, "合同工" },
+        { 12800, "副总经理" },
+        { 26214399, "超级大富豪" },
+        { 26214400, "世界首富" },
+        { 1LL << 40, "世界首富" },
     };
     for (const auto& [amount, title] : cases)
         EXPECT_EQ(Gbk(GetWealthTitle(amount)), Gbk(title)) << amount;

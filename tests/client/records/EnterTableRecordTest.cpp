@@ -1,5 +1,6 @@
-#include "HallRecordFixtures.h"
 #include "client/EnterTableRecord.h"
+
+#include "HallRecordFixtures.h"
 #include "client/SeatTables.h"
 #include "tests/support/GbkPrint.h"
 
@@ -35,7 +36,7 @@ TEST(EnterTableRecord, LevelNamesStopAtTheFirstEmptyField)
 {
     EnterTableRecord table = records_test::SmallTable();
     table.room.nLevelListFlag = 1;
-    table.levelNames = {"新手", "高手", "", "大师"};
+    table.levelNames = { "新手", "高手", "", "大师" };
     const auto record = EnterTableRecord::Decode(table.Encode());
     ASSERT_TRUE(record);
     ASSERT_EQ(record->levelNames.size(), 2u);
@@ -57,18 +58,18 @@ TEST(EnterTableRecord, EveryKindOfBadRecordIsDroppedWhole)
         std::size_t keepBytes;
     };
     const Case cases[] = {
-        {"shorter than the two blocks", 0, 0, 619},
-        {"one byte short of its last record", 0, 0, 620 + 3 * 320 - 1},
-        {"player count above the 8 seats", kPlayerCount, 9, 0},
-        {"negative player count", kPlayerCount, -1, 0},
-        {"looker-on count above 64", kLookerCount, 65, 0},
-        {"negative looker-on count", kLookerCount, -2, 0},
-        {"counts that need more bytes than there are", kLookerCount, 64, 0},
-        {"player count that wraps the length", kPlayerCount, 0x7FFFFFFF, 0},
-        {"player on chair 8", kFirstChair, 8, 0},
-        {"player on chair -1", kFirstChair, -1, 0},
-        {"looker-on watching chair 12", 620 + 2 * 320 + 144, 12, 0},
-        {"level list flagged but missing", 320, 1, 0},
+        { "shorter than the two blocks", 0, 0, 619 },
+        { "one byte short of its last record", 0, 0, 620 + 3 * 320 - 1 },
+        { "player count above the 8 seats", kPlayerCount, 9, 0 },
+        { "negative player count", kPlayerCount, -1, 0 },
+        { "looker-on count above 64", kLookerCount, 65, 0 },
+        { "negative looker-on count", kLookerCount, -2, 0 },
+        { "counts that need more bytes than there are", kLookerCount, 64, 0 },
+        { "player count that wraps the length", kPlayerCount, 0x7FFFFFFF, 0 },
+        { "player on chair 8", kFirstChair, 8, 0 },
+        { "player on chair -1", kFirstChair, -1, 0 },
+        { "looker-on watching chair 12", 620 + 2 * 320 + 144, 12, 0 },
+        { "level list flagged but missing", 320, 1, 0 },
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = good;
@@ -108,7 +109,7 @@ TEST(EnterTableRecord, LevelNamesReachTheLevelMap)
 {
     EnterTableRecord table = records_test::SmallTable();
     table.room.nLevelListFlag = 1;
-    table.levelNames = {"新手", "高手"};
+    table.levelNames = { "新手", "高手" };
     CSeatTables tables;
     tables.SetLevelName(5, "旧名");
     tables.LoadEnterTable(*EnterTableRecord::Decode(table.Encode()));

@@ -1,4 +1,5 @@
 #include "client/HallCommandLine.h"
+
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,14 @@ TEST(HallCommandLine, FieldsAsTheHallGivesThem)
         std::int32_t relaunched;
     };
     const Case cases[] = {
-        {"quoted, exactly nine fields", "\"28|10.0.0.5|301|4660|9|1001|7|2|0\"", true, kDefaultPort, "", 0},
-        {"unquoted, nine fields", "28|10.0.0.5|301|4660|9|1001|7|2|0", true, kDefaultPort, "", 0},
-        {"eight fields", "28|10.0.0.5|301|4660|9|1001|7|2", false, 0, "", 0},
-        {"empty", "", false, 0, "", 0},
-        {"port given", "28|h|301|4660|9|1001|7|2|0|1|标题|9000", true, 9000, "标题", 1},
-        {"port 0 means the default", "28|h|301|4660|9|1001|7|2|0|0|t|0", true, kDefaultPort, "t", 0},
-        {"port not a number", "28|h|301|4660|9|1001|7|2|0|0|t|x", true, kDefaultPort, "t", 0},
-        {"empty title field", "28|h|301|4660|9|1001|7|2|0|0||8000", true, 8000, "", 0},
+        { "quoted, exactly nine fields", "\"28|10.0.0.5|301|4660|9|1001|7|2|0\"", true, kDefaultPort, "", 0 },
+        { "unquoted, nine fields", "28|10.0.0.5|301|4660|9|1001|7|2|0", true, kDefaultPort, "", 0 },
+        { "eight fields", "28|10.0.0.5|301|4660|9|1001|7|2", false, 0, "", 0 },
+        { "empty", "", false, 0, "", 0 },
+        { "port given", "28|h|301|4660|9|1001|7|2|0|1|标题|9000", true, 9000, "标题", 1 },
+        { "port 0 means the default", "28|h|301|4660|9|1001|7|2|0|0|t|0", true, kDefaultPort, "t", 0 },
+        { "port not a number", "28|h|301|4660|9|1001|7|2|0|0|t|x", true, kDefaultPort, "t", 0 },
+        { "empty title field", "28|h|301|4660|9|1001|7|2|0|0||8000", true, 8000, "", 0 },
     };
     for (const Case& c : cases) {
         const auto line = HallCommandLine::Parse(c.line, kDefaultPort);
@@ -104,7 +105,7 @@ TEST(HallCommandLine, HostAndTitleAreCutWithoutSplittingACharacter)
 
 TEST(HallCommandLine, ArgumentsAreJoinedWithBlanks)
 {
-    const char* argv[] = {"client", "\"1|a", "b|c\""};
+    const char* argv[] = { "client", "\"1|a", "b|c\"" };
     EXPECT_EQ(JoinCommandLineArguments(3, argv), "\"1|a b|c\"");
     EXPECT_EQ(JoinCommandLineArguments(1, argv), "");
 }

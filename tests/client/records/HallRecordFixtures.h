@@ -34,8 +34,8 @@ inline EnterTableRecord SmallTable()
     std::strcpy(record.room.szRoomName, "新手房");
     record.room.nRoomFlags = 0x4;
     record.table.nTableNo = 7;
-    record.players = {Player(11, 3, "甲"), Player(12, 1, "乙")};
-    record.lookers = {Player(13, 1, "丙", 1)};
+    record.players = { Player(11, 3, "甲"), Player(12, 1, "乙") };
+    record.lookers = { Player(13, 1, "丙", 1) };
     return record;
 }
 

@@ -1,7 +1,8 @@
+#include "client/HallRecords.h"
+
 #include "HallRecordFixtures.h"
 #include "client/HallRecordCipher.h"
 #include "client/HallRecordTypes.h"
-#include "client/HallRecords.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@ using testing_support::Gbk;
 
 namespace {
 
-const CKeySettings::Key kTestKey = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87,
-                                    0x98, 0xA9, 0xBA, 0xCB, 0xDC, 0xED, 0xFE, 0x0F};
+const CKeySettings::Key kTestKey
+    = { 0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98, 0xA9, 0xBA, 0xCB, 0xDC, 0xED, 0xFE, 0x0F };
 
 } // namespace
 
@@ -34,7 +35,7 @@ TEST(HallRecords, OnePlayerRecordPayloads)
 
 TEST(HallRecords, LeaveRequestAndWebSign)
 {
-    LeaveRequestRecord leave{0x200, 11, 7, 3};
+    LeaveRequestRecord leave { 0x200, 11, 7, 3 };
     const auto decoded = LeaveRequestRecord::Decode(leave.Encode());
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->nHallWindow, 0x200u);
@@ -71,7 +72,7 @@ TEST(HallRecordCipher, SealedRecordsOpenWithTheHallKey)
     ASSERT_EQ(sealed.size() % 16, 0u);
     ASSERT_GE(sealed.size(), plain.size());
     EXPECT_NE(std::vector<std::uint8_t>(sealed.begin(), sealed.begin() + 16),
-              std::vector<std::uint8_t>(plain.begin(), plain.begin() + 16));
+        std::vector<std::uint8_t>(plain.begin(), plain.begin() + 16));
 
     const auto opened = OpenHallRecord(CD_ENTER_TABLE, sealed, &kTestKey);
     ASSERT_TRUE(opened);
@@ -99,8 +100,8 @@ TEST(HallRecordCipher, OnlyTheHallsRecordTypesAreDeciphered)
     const auto opened = OpenHallRecord(CD_EXIT_REPORT, report, nullptr);
     ASSERT_TRUE(opened);
     EXPECT_EQ(*opened, report);
-    for (std::uint32_t type : {1u, 4u, 6u, 7u, 13u, 14u})
+    for (std::uint32_t type : { 1u, 4u, 6u, 7u, 13u, 14u })
         EXPECT_TRUE(IsEncipheredHallRecord(type)) << type;
-    for (std::uint32_t type : {0u, 2u, 3u, 5u, 8u, 15u})
+    for (std::uint32_t type : { 0u, 2u, 3u, 5u, 8u, 15u })
         EXPECT_FALSE(IsEncipheredHallRecord(type)) << type;
 }

@@ -16,8 +16,8 @@ namespace {
 
 std::int32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 {
-    return static_cast<std::int32_t>(bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
-                                     (static_cast<std::uint32_t>(bytes[offset + 3]) << 24));
+    return static_cast<std::int32_t>(bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16)
+        | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24));
 }
 
 std::string TextAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
@@ -128,7 +128,7 @@ TEST(RecordLayout, BlocksAndExitReportHaveTheirSizesAndOffsets)
     report.nRequiredMinor = 3;
     const std::vector<std::uint8_t> reportBytes = report.ToBytes();
     ASSERT_EQ(reportBytes.size(), 188u);
-    const std::int32_t expected[] = {0x10002, 5, 6, 2, 5, 1, 1, 28, 3};
+    const std::int32_t expected[] = { 0x10002, 5, 6, 2, 5, 1, 1, 28, 3 };
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(WordAt(reportBytes, 4 * i), expected[i]) << "word " << i;
     for (std::size_t offset = 36; offset < 188; offset += 4)
@@ -163,12 +163,12 @@ TEST(RecordLayout, TextFieldsAreReadBoundedAndTerminatedWithoutSplittingACharact
 
 TEST(RecordLayout, ReadingPastTheEndFailsAndYieldsZeros)
 {
-    const std::uint8_t bytes[6] = {1, 0, 0, 0, 2, 0};
+    const std::uint8_t bytes[6] = { 1, 0, 0, 0, 2, 0 };
     CRecordReader reader(bytes, sizeof bytes);
     EXPECT_EQ(reader.ReadInt32(), 1);
     EXPECT_EQ(reader.ReadInt32(), 0);
     EXPECT_FALSE(reader.Ok());
-    char text[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    char text[8] = { 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x' };
     reader.ReadTextField(text);
     EXPECT_EQ(std::string(text, 8), std::string(8, '\0'));
 }
@@ -200,7 +200,7 @@ TEST(RecordLayout, ServerUserRecordConvertsBothWays)
     ASSERT_EQ(server.ToBytes().size(), 136u);
 
     PlayerRecord player;
-    player.nLookOn = 1;      // not carried by the server record: kept
+    player.nLookOn = 1; // not carried by the server record: kept
     player.nFriend = 1;
     FromServerUserRecord(player, server, "高手");
     EXPECT_EQ(player.nUserId, 42);

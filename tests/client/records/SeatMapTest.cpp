@@ -7,16 +7,19 @@ namespace {
 
 class FixedChair : public SeatMapHost {
 public:
-    explicit FixedChair(int chair) : m_chair(chair) {}
+    explicit FixedChair(int chair)
+        : m_chair(chair)
+    {
+    }
     int GetMyChair() const override { return m_chair; }
     int GetTableViewWidth() const override { return 800; }
     int GetTableViewHeight() const override { return 600; }
     int PlaySoundRes(int resourceId, int flags) override
     {
-        played = {resourceId, flags};
+        played = { resourceId, flags };
         return 1;
     }
-    std::pair<int, int> played{0, 0};
+    std::pair<int, int> played { 0, 0 };
 
 private:
     int m_chair;
@@ -28,10 +31,10 @@ TEST(SeatMap, FourChairsAroundEachOwnChair)
 {
     // Positions 0 right, 1 top, 2 left, 3 bottom of the chairs 0..3, for each own chair.
     const int positions[4][4] = {
-        {3, 0, 1, 2},
-        {2, 3, 0, 1},
-        {1, 2, 3, 0},
-        {0, 1, 2, 3},
+        { 3, 0, 1, 2 },
+        { 2, 3, 0, 1 },
+        { 1, 2, 3, 0 },
+        { 0, 1, 2, 3 },
     };
     for (int own = 0; own < 4; ++own) {
         FixedChair host(own);

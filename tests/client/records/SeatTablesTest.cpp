@@ -1,6 +1,7 @@
+#include "client/SeatTables.h"
+
 #include "HallRecordFixtures.h"
 #include "client/RecordWriter.h"
-#include "client/SeatTables.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_F(SeatTablesTest, StartRecordReplacesTheSeats)
     tables.SetLevelName(2, "高手");
     std::int32_t ownChair = 1, tableNo = 7;
     TableBlock table;
-    const auto record = StartRecord(9, {ServerUser(40, "子", 2), ServerUser(12, "乙", 0), ServerUser(41, "丑", 0)});
+    const auto record = StartRecord(9, { ServerUser(40, "子", 2), ServerUser(12, "乙", 0), ServerUser(41, "丑", 0) });
     ASSERT_EQ(tables.LoadSeatsFromStart(record, 12, ownChair, tableNo, table), 1);
     EXPECT_EQ(ownChair, 1);
     EXPECT_EQ(tableNo, 9);
@@ -122,7 +123,7 @@ TEST_F(SeatTablesTest, StartRecordReplacesTheSeats)
     EXPECT_EQ(tables.GetSeatUserId(3), 0);
 
     ownChair = 3;
-    const auto withoutMe = StartRecord(9, {ServerUser(40, "子", 0)});
+    const auto withoutMe = StartRecord(9, { ServerUser(40, "子", 0) });
     ASSERT_EQ(tables.LoadSeatsFromStart(withoutMe, 12, ownChair, tableNo, table), 1);
     EXPECT_EQ(ownChair, 3) << "own chair kept when the record does not name the own user";
 }
@@ -133,7 +134,7 @@ TEST_F(SeatTablesTest, BadStartRecordsChangeNothing)
     TableBlock table;
     std::vector<ServerUserRecord> nine(9, ServerUser(50, "多", 0));
     EXPECT_EQ(tables.LoadSeatsFromStart(StartRecord(9, nine), 12, ownChair, tableNo, table), 0);
-    auto shortRecord = StartRecord(9, {ServerUser(40, "子", 0), ServerUser(41, "丑", 0)});
+    auto shortRecord = StartRecord(9, { ServerUser(40, "子", 0), ServerUser(41, "丑", 0) });
     shortRecord.pop_back();
     EXPECT_EQ(tables.LoadSeatsFromStart(shortRecord, 12, ownChair, tableNo, table), 0);
     EXPECT_EQ(tables.LoadSeatsFromStart({}, 12, ownChair, tableNo, table), 0);
