@@ -1,0 +1,142 @@
+#include "rules/VariantTable.h"
+#include "tests/rules/HandNotation.h"
+#include "tests/rules/TableFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rules;
+using rules_test::CountsOf;
+using rules_test::TableFixture;
+using rules_test::Tile;
+
+struct HandCase {
+    const char* hand; // with the winning tile (self-drawn)
+    const char* tile;
+    int jokerStreak;
+    int way;
+    int expected;
+    int fanRow; // a counter the value comes from (-1: none)
+    int fanValue;
+};
+
+class VariantHands : public ::testing::Test, public TableFixture {
+protected:
+    void SetUp() override
+    {
+        table->nJokerTile = 112; // 红中
+        table->nBanker = 0;
+    }
+
+    int Analyse(const char* hand, const char* tile, int way, HuResult& result)
+    {
+        const auto counts = CountsOf(hand);
+        std::copy(counts.begin(), counts.end(), table->handCounts[3]);
+        result = {};
+        return table->AnalyseHu(3, Tile(tile), result, way);
+    }
+};
+
+TEST_F(VariantHands, KindsAndFanValues)
+{
+    const HandCase cases[] = {
+        { "123m 456m 789m 123s 55p", "5p", 0, 2, 1, variant_fan::kSelfDrawn, 1 },
+        { "123m 456m 789m 123s 56p", "6p", 0, 2, 0, -1, 0 },
+        { "11m 22m 33s 44s 55p 66p 88s", "8s", 0, 2, 4, variant_fan::kSevenPairs, -2 },
+        { "11m 22m 33s 44s 55p 6666p", "6p", 0, 2, 8, variant_fan::kLuxurySevenPairs, -3 },
+        { "1111m 33s 44s 55p 6666p", "6p", 0, 2, 16, variant_fan::kLuxurySevenPairs, -4 },
+        { "111m 22m 55m 33s 77s 99p J", "9p", 0, 2, 4, variant_fan::kSevenPairs,
+            -2 }, // a kong with a joker is no luxury
+        { "123m 456m 789m 123s 5p J", "5p", 0, 2, 2, variant_fan::kJokerPair, -1 }, // 爆头
+        { "123m 456m 789m 123s 5p J", "5p", 2, 2, 8, variant_fan::kJokerStreak, -3 }, // after two jokers thrown
+        { "123m 456m 789m 345s JJ", "5s", 0, 2, 2, variant_fan::kJokerPair, -1 }, // the better of two splits
+        { "1111m 23m 555m 789m 11z", "1z", 0, 2, 1, variant_fan::kSelfDrawn, 1 }, // four of a kind split
+        { "123m 456m 789m 123s 55p", "5p", 0, 1, 0, -1, 0 }, // never on a discard
+        { "123m 456m 789m 13s 5p J", "5p", 0, 2, 0, -1, 0 },
+    };
+    for (const HandCase& c : cases) {
+        table->jokerStreak[3] = c.jokerStreak;
+        HuResult result;
+        SCOPED_TRACE(std::string(c.hand) + " + " + c.tile);
+        ASSERT_EQ(Analyse(c.hand, c.tile, c.way, result), c.expected);
+        if (c.expected > 0) {
+            EXPECT_EQ(result.nFans[c.fanRow], c.fanValue);
+            EXPECT_EQ(table->SumFans(result.nFans, 32), c.expected) << "the counters give the same total";
+        } else {
+            EXPECT_EQ(result.nHand & 0x1, 0);
+        }
+    }
+}
+
+TEST_F(VariantHands, FourOfAKindIsNeverAKong)
+{
+    HuResult result;
+    ASSERT_EQ(Analyse("1111m 23m 555m 789m 11z", "1z", 2, result), 1);
+    std::vector<int> kinds;
+    for (int i = 0; i < result.nMeldCount; ++i) {
+        kinds.push_back(result.melds[i].nKind);
+        EXPECT_NE(result.melds[i].nKind, meld_kind::kKong);
+    }
+    EXPECT_EQ(kinds,
+        (std::vector<int> {
+            meld_kind::kPung, meld_kind::kChow, meld_kind::kPung, meld_kind::kChow, meld_kind::kPair }));
+}
+
+TEST_F(VariantHands, WinAfterAGangDoubles)
+{
+    table->concealedGangMelds[3].push_back(TableMeld { { 0, 9, 18, 27 }, 3, { 0, 0 } });
+    table->gangDraw[3] = 1;
+    HuResult result;
+    EXPECT_EQ(Analyse("123m 456m 789m 55p", "5p", 2, result), 2);
+    EXPECT_EQ(result.nFans[variant_fan::kGangDraw], -1);
+}
+
+TEST_F(VariantHands, TenHonoursNeedsAStreakOfTen)
+{
+    struct Case {
+        int streak;
+        int expected;
+        int counter10;
+    };
+    for (const Case& c : { Case { 9, 0, 0 }, Case { 10, 2, -1 }, Case { 12, 8, -3 } }) {
+        table->honourStreak[3] = c.streak;
+        HuResult result;
+        // Any complete hand, even the plainest, wins this way only on the streak.
+        EXPECT_EQ(Analyse("123m 456m 789m 123s 55p", "5p", hu_way::kTenHonours, result), c.expected) << c.streak;
+        if (c.expected) {
+            EXPECT_EQ(result.nFans[variant_fan::kRobGang], 1);
+            EXPECT_EQ(result.nFans[variant_fan::kTenHonours], c.counter10);
+            EXPECT_EQ(result.nHand & hu_way::kTenHonours, hu_way::kTenHonours);
+        }
+    }
+}
+
+TEST_F(VariantHands, RobbingAnAddedGang)
+{
+    table->nState |= table_state::kAddGangAnnounced;
+    HuResult result;
+    // The robbed tile is not in the hand.
+    EXPECT_EQ(Analyse("123m 456m 789m 123s 5p", "5p", hu_way::kRobGang, result), 1);
+    EXPECT_EQ(result.nFans[variant_fan::kRobGang], 1);
+    EXPECT_EQ(result.nHand & hu_way::kRobGang, hu_way::kRobGang);
+    // The robbed tile pairing with a joker scores nothing.
+    EXPECT_EQ(Analyse("123m 456m 789m 123s J", "5p", hu_way::kRobGang, result), 0);
+}
+
+TEST_F(VariantHands, SumFansAddsAndDoubles)
+{
+    int counters[32] = {};
+    counters[1] = 1;
+    counters[3] = -3;
+    EXPECT_EQ(table->SumFans(counters, 32), 8);
+    counters[0] = 2;
+    EXPECT_EQ(table->SumFans(counters, 32), 24);
+    // Long streaks saturate instead of wrapping.
+    counters[4] = -60;
+    EXPECT_EQ(table->SumFans(counters, 32), static_cast<int>(kFanCap));
+}
+
+} // namespace
