@@ -4,6 +4,7 @@
 #include "client/HallRecordTypes.h"
 #include "client/RecordReader.h"
 #include "client/RecordWriter.h"
+#include "client/SeatTables.h"
 #include "platform/base/GbkText.h"
 
 namespace {
@@ -85,4 +86,20 @@ std::vector<std::uint8_t> WebSignRecord::Encode() const
 std::string WebSignRecord::Signature() const
 {
     return platform::GbkTruncate(platform::GbkFromField(szSignature, sizeof szSignature), kMaxSignatureLength);
+}
+
+bool ShouldActOnLeaveRequest(const LeaveRequestRecord& record, bool cameOverHallLink, bool tableOpen,
+    std::int32_t ownTableNo, std::uint32_t hallWindow, const CSeatTables& seats)
+{
+    if (!cameOverHallLink || !tableOpen)
+        return false;
+    if (record.nTableNo != ownTableNo || record.nHallWindow != hallWindow)
+        return false;
+    if (!seats.IsSeatedAt(record.nUserId, record.nChair)) {
+        LogBadHallRecord(CD_LEAVE_REQUEST,
+            "leave request for user " + std::to_string(record.nUserId) + ", who is not seated at chair "
+                + std::to_string(record.nChair));
+        return false;
+    }
+    return true;
 }

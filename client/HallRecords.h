@@ -28,6 +28,14 @@ struct LeaveRequestRecord {
     std::vector<std::uint8_t> Encode() const;
 };
 static_assert(sizeof(LeaveRequestRecord) == LeaveRequestRecord::kSize);
+
+class CSeatTables;
+
+// A leave record is acted on only while the table is open, when it came over
+// the hall link (not from inside the program), names this table and the
+// hall's own window, and names the user who really holds that seat here.
+bool ShouldActOnLeaveRequest(const LeaveRequestRecord& record, bool cameOverHallLink, bool tableOpen,
+    std::int32_t ownTableNo, std::uint32_t hallWindow, const CSeatTables& seats);
 static_assert(offsetof(LeaveRequestRecord, nUserId) == 4 && offsetof(LeaveRequestRecord, nChair) == 12);
 
 // Type 14: the hall's answer to a web-signature request.

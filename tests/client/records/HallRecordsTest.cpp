@@ -3,6 +3,7 @@
 #include "HallRecordFixtures.h"
 #include "client/HallRecordCipher.h"
 #include "client/HallRecordTypes.h"
+#include "client/SeatTables.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +105,32 @@ TEST(HallRecordCipher, OnlyTheHallsRecordTypesAreDeciphered)
         EXPECT_TRUE(IsEncipheredHallRecord(type)) << type;
     for (std::uint32_t type : { 0u, 2u, 3u, 5u, 8u, 15u })
         EXPECT_FALSE(IsEncipheredHallRecord(type)) << type;
+}
+
+TEST(HallRecords, LeaveRequestIsActedOnOnlyFromTheHallForASeatedUser)
+{
+    CSeatTables seats;
+    *seats.Seat(3) = Player(11, 3, "甲");
+    *seats.Looker(0) = Player(21, 3, "丙", 1);
+    const LeaveRequestRecord good { 0x200, 11, 7, 3 };
+    EXPECT_TRUE(ShouldActOnLeaveRequest(good, true, true, 7, 0x200, seats));
+
+    struct Case {
+        const char* name;
+        LeaveRequestRecord record;
+        bool overLink;
+        bool tableOpen;
+    };
+    const Case refused[] = {
+        { "sent inside the program", good, false, true },
+        { "table not open", good, true, false },
+        { "another table", { 0x200, 11, 8, 3 }, true, true },
+        { "another hall window", { 0x201, 11, 7, 3 }, true, true },
+        { "user on another chair", { 0x200, 11, 7, 2 }, true, true },
+        { "a looker-on, not seated", { 0x200, 21, 7, 3 }, true, true },
+        { "unknown user", { 0x200, 99, 7, 3 }, true, true },
+        { "user id 0 on an empty seat", { 0x200, 0, 7, 1 }, true, true },
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(ShouldActOnLeaveRequest(c.record, c.overLink, c.tableOpen, 7, 0x200, seats)) << c.name;
 }
