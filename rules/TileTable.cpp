@@ -205,7 +205,9 @@ int CTileTable::LoadTestDeck(int* deck)
         char* rest = nullptr;
         const int count = SplitBarList(total.data(), fields.data(), 514, &rest);
         std::vector<int> candidate(deck, deck + nTileCount);
-        for (int i = 0; i < nTileCount && i < count; ++i) {
+        // The list is written with a '|' after every entry: the empty field
+        // behind the last one is no entry.
+        for (int i = 0; i < nTileCount && i < count && fields[static_cast<std::size_t>(i)][0] != 0; ++i) {
             candidate[static_cast<std::size_t>(i)] = std::atoi(fields[static_cast<std::size_t>(i)]);
         }
         // A fixed deck that is not a permutation of the deck would deal a
