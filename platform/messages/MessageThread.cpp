@@ -79,6 +79,10 @@ bool MessageThread::Start()
         return false;
     m_runner->started = true;
     m_runner->start();
+    // Qt leaves a thread it could not create neither running nor finished;
+    // it will never say it is ready.
+    if (!m_runner->isRunning() && !m_runner->isFinished())
+        return false;
     return m_runner->WaitReady();
 }
 
