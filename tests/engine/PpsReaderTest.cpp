@@ -283,7 +283,8 @@ TEST(ColorTable, QuadFilesAndNearestEntry)
 
     CColorTable empty;
     EXPECT_EQ(empty.FindNearest(RGB(1, 2, 3)), 0);
-    empty.Set(entries.data(), 1000, "0123456789012345678901234567890123456789");
+    const std::vector<BYTE> many(300 * 3, 5);
+    empty.Set(many.data(), 300, "0123456789012345678901234567890123456789");
     EXPECT_EQ(empty.Count(), 256u);
     EXPECT_EQ(empty.Name().size(), 31u);
 }
