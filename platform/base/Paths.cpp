@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +211,33 @@ void SetProgramFolderForTesting(std::string gbkFolder)
     ProgramFolderOverride() = std::move(gbkFolder);
 }
 
+std::string GetSystemFolder()
+{
+    auto withSlash = [](std::string folder) {
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        return folder;
+    };
+    const char* hallFolder = getenv("GAMEHALL_SYSTEM_DIR");
+    if (hallFolder != nullptr && *hallFolder != '\0')
+        return withSlash(Utf8ToGbk(hallFolder));
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as its rules say.
+    const char* config = getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return withSlash(Utf8ToGbk(config)) + "gamehall/";
+    std::string home;
+    if (const char* homeVariable = getenv("HOME"); homeVariable != nullptr && homeVariable[0] == '/') {
+        home = homeVariable;
+    } else {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        std::string buffer(16384, '\0');
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+            home = found->pw_dir;
+    }
+    return withSlash(Utf8ToGbk(home)) + ".config/gamehall/";
+}
+
 bool FileExists(std::string_view gbkPath)
 {
     struct stat info;
@@ -327,7 +356,7 @@ bool ReplaceFileBytes(std::string_view gbkPath, std::string_view bytes)
     std::string temporary = target + ".XXXXXX";
     FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.Valid())
-        return false;
+        return WriteNewFile(target, bytes); // a folder we may not add to: write the file in place
     // The new file keeps the old one's permissions: a key file readable by
     // its owner only stays so.
     bool written

@@ -26,6 +26,12 @@ std::string GetProgramPath();
 // For tests and tools: make GetProgramFolder answer another folder.
 void SetProgramFolderForTesting(std::string gbkFolder);
 
+// The folder that stands in for the Windows system folder, where the hall's
+// machine-wide "hqnw.ini" lives (GBK, ending in '/'): $GAMEHALL_SYSTEM_DIR,
+// else $XDG_CONFIG_HOME/gamehall/, else ~/.config/gamehall/. It is not
+// created here.
+std::string GetSystemFolder();
+
 bool FileExists(std::string_view gbkPath); // a regular file
 bool DirectoryExists(std::string_view gbkPath); // a folder
 bool PathExists(std::string_view gbkPath); // either

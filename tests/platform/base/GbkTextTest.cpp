@@ -7,16 +7,7 @@
 
 using namespace platform;
 using testing_support::Gbk;
-
-namespace {
-
-// u8 literals stay UTF-8 whatever the execution character set is.
-std::string Utf8(const char8_t* text)
-{
-    return reinterpret_cast<const char*>(text);
-}
-
-} // namespace
+using testing_support::Utf8;
 
 TEST(GbkText, NarrowLiteralsAreGbkAndRoundTripThroughUtf8)
 {

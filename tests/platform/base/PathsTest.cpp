@@ -13,14 +13,10 @@ using namespace platform;
 using testing_support::Gbk;
 using testing_support::ReadFile;
 using testing_support::TempDir;
+using testing_support::Utf8;
 using testing_support::WriteFile;
 
 namespace {
-
-std::string Utf8(const char8_t* text)
-{
-    return reinterpret_cast<const char*>(text);
-}
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries)
 {
@@ -183,4 +179,50 @@ TEST(Paths, ProgramFolderIsTheExecutablesFolderUnlessSetForTests)
     EXPECT_EQ(GetProgramFolder(), "C:/Game/");
     SetProgramFolderForTesting("");
     EXPECT_EQ(GetProgramFolder(), exe.substr(0, exe.rfind('/') + 1));
+}
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* old = getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+TEST(Paths, TheSystemFolderComesFromTheHallsSettingElseTheConfigFolder)
+{
+    {
+        ScopedVariable hall("GAMEHALL_SYSTEM_DIR", "/tmp/hall-system");
+        EXPECT_EQ(GetSystemFolder(), "/tmp/hall-system/");
+    }
+    ScopedVariable noHall("GAMEHALL_SYSTEM_DIR", nullptr);
+    {
+        ScopedVariable config("XDG_CONFIG_HOME", "/tmp/config/");
+        EXPECT_EQ(GetSystemFolder(), "/tmp/config/gamehall/");
+    }
+    ScopedVariable relativeConfig("XDG_CONFIG_HOME", "relative/config");
+    ScopedVariable home("HOME", "/home/player");
+    EXPECT_EQ(GetSystemFolder(), "/home/player/.config/gamehall/");
 }

@@ -1,5 +1,6 @@
 #include "platform/base/Process.h"
 
+#include "tests/support/GbkPrint.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>
@@ -13,14 +14,10 @@
 using namespace platform;
 using testing_support::ReadFile;
 using testing_support::TempDir;
+using testing_support::Utf8;
 using testing_support::WriteFile;
 
 namespace {
-
-std::string Utf8(const char8_t* text)
-{
-    return reinterpret_cast<const char*>(text);
-}
 
 // The started program runs on its own; give it up to five seconds.
 bool WaitForFile(const std::string& path)
