@@ -1,0 +1,17 @@
+// Ids of the program's dialog templates and of their controls.
+#pragma once
+
+namespace resources {
+
+// The communication thread's waiting dialog.
+inline constexpr int IDD_COMM_WAIT = 142;
+inline constexpr int IDC_WAIT_BAR = 1008;
+inline constexpr int IDC_WAIT_TEXT = 1009;
+
+// The timed message boxes, modal and modeless. Buttons 1 and 2 are IDOK and IDCANCEL.
+inline constexpr int IDD_TIMED_MSGBOX = 143;
+inline constexpr int IDC_MSGBOX_TEXT = 1010;
+inline constexpr int IDC_MSGBOX_COUNTDOWN = 1011;
+inline constexpr int IDC_MSGBOX_ICON = 1012;
+
+} // namespace resources
