@@ -78,7 +78,9 @@ int Event::WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs)
     };
 
     int found = takeFirstSet();
-    if (found >= 0 || timeoutMs == 0)
+    bool anyEvent = std::any_of(events.begin(), events.end(), [](Event* event) { return event != nullptr; });
+    // Nothing to wait for would otherwise be a wait for ever.
+    if (found >= 0 || timeoutMs == 0 || !anyEvent)
         return found;
 
     Waiter waiter;

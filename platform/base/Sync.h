@@ -26,7 +26,7 @@ public:
     // Index of the first event that became set, or -1 on time-out. When
     // several are set, the lowest index wins, and only that event is
     // consumed (an auto-reset event clears; the others stay as they are).
-    // A null entry is never set.
+    // A null entry is never set; with no event at all the wait ends at once (-1).
     static int WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs);
 
 private:
