@@ -2,7 +2,7 @@
 // meaning, on top of Qt's event system. Each thread that uses them gets a
 // message queue of its own the first time it does; the queue's messages are
 // delivered by that thread's Qt event loop (a MessageThread, the application's
-// loop, a modal wait) or by PumpMessages.
+// loop, a modal wait) or by PumpMessages. A QCoreApplication must exist.
 //
 // Blocks travel in wParam and lParam: a posted block belongs to the receiver
 // from the moment the post succeeds, and stays the sender's when it fails.
@@ -29,7 +29,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message for the thread itself (no window). FALSE when no thread
 // with that id has a queue, or its loop has ended.
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
-// Posts WM_QUIT with the exit code to the calling thread.
+// Posts WM_QUIT with the exit code to the calling thread. A message thread's
+// loop ends on it; on the application's thread it ends the application's
+// loop (QCoreApplication::exit).
 void PostQuitMessage(int exitCode);
 // Whether the handle names a target whose thread is still taking messages.
 BOOL IsWindow(HWND window);
