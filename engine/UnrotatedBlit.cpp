@@ -1,5 +1,7 @@
 #include "engine/UnrotatedBlit.h"
 
+#include "engine/SimdRows.h"
+
 #include <cstring>
 
 namespace {
@@ -102,8 +104,11 @@ template <bool Inside> void TrueColourAlpha(const BlitArgs& a)
     const DWORD f = TranslucencyByte(a.t);
     const DWORD m = BackPixel(a.backColour);
     const DWORD threshold = BackThreshold(a.backColour);
+    // The common case, over the destination, goes four pixels at a time.
+    const bool wide = !back && !Inside;
+    const DWORD wideFactor = translucent ? f : 256;
     WalkRows<4>(a, [&](DWORD* d, const BYTE* s, int count) {
-        for (int i = 0; i < count; ++i) {
+        for (int i = wide ? OverRowSimd(d, s, count, wideFactor) : 0; i < count; ++i) {
             const DWORD p = LoadPixel(s + 4 * i);
             const DWORD alpha = PixelAlpha(p);
             if (back ? alpha <= threshold : alpha == 0)
@@ -176,7 +181,7 @@ void BlitTrueColourKeyed(const BlitArgs& a)
         return;
     if (a.t >= 1.0) {
         WalkRows<4>(a, [&](DWORD* d, const BYTE* s, int count) {
-            for (int i = 0; i < count; ++i) {
+            for (int i = KeyedCopyRowSimd(d, s, count); i < count; ++i) {
                 const DWORD p = LoadPixel(s + 4 * i);
                 if (PixelAlpha(p) != 0)
                     d[i] = p;
