@@ -1,5 +1,6 @@
 #include "foundation/ByteStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -53,11 +54,23 @@ std::uint32_t CByteStream::Clear()
 
 std::uint8_t* CByteStream::AppendSpace(std::uint32_t n)
 {
+    return AppendExact(n, true);
+}
+
+std::uint8_t* CByteStream::AppendExact(std::uint32_t n, bool geometric)
+{
     const std::uint64_t wanted = static_cast<std::uint64_t>(m_size) + n;
     if (wanted > UINT32_MAX)
         return nullptr;
-    if (wanted > m_capacity && !Grow(static_cast<std::uint32_t>(wanted)))
-        return nullptr;
+    if (wanted > m_capacity) {
+        std::uint64_t request = wanted;
+        if (geometric)
+            request = std::max<std::uint64_t>(
+                wanted, std::min<std::uint64_t>(m_capacity + m_capacity / 2u, UINT32_MAX - kGrain));
+        if (!Grow(static_cast<std::uint32_t>(request))
+            && (request == wanted || !Grow(static_cast<std::uint32_t>(wanted))))
+            return nullptr;
+    }
     if (!m_data)
         return nullptr;
     std::uint8_t* space = m_data.get() + m_size;
@@ -69,7 +82,7 @@ std::uint32_t CByteStream::Append(const void* source, std::uint32_t n)
 {
     if (n == 0)
         return 0;
-    std::uint8_t* space = AppendSpace(n);
+    std::uint8_t* space = AppendExact(n, false);
     if (!space)
         return 0;
     std::memcpy(space, source, n);
@@ -81,7 +94,7 @@ std::uint32_t CByteStream::Prepend(const void* source, std::uint32_t n)
     if (n == 0)
         return 0;
     const std::uint32_t held = m_size;
-    if (!AppendSpace(n))
+    if (!AppendExact(n, false))
         return 0;
     std::memmove(m_data.get() + n, m_data.get(), held);
     std::memcpy(m_data.get(), source, n);

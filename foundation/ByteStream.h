@@ -39,13 +39,18 @@ public:
     std::uint32_t Discard(std::uint32_t n);
 
     // n more bytes at the end, left for the caller to fill; null when the
-    // buffer could not grow. Saves a copy when a stage writes its output here.
+    // buffer could not grow. Saves a copy when a stage writes its output
+    // here. A buffer filled this way piece by piece grows by half its
+    // capacity at least (still a multiple of the grain), so filling it costs
+    // linear time, not one reallocation per piece.
     std::uint8_t* AppendSpace(std::uint32_t n);
     // Cuts the bytes held to n (n at most the size).
     void Truncate(std::uint32_t n);
     void Swap(CByteStream& other) noexcept;
 
 private:
+    std::uint8_t* AppendExact(std::uint32_t n, bool geometric);
+
     std::unique_ptr<std::uint8_t[]> m_data;
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity = 0;

@@ -35,6 +35,7 @@ int SplitChunks(CByteStream& source, CByteStream& destination, int maxChunk)
 int JoinChunks(const std::uint8_t* source, std::uint32_t size, CByteStream& destination, int maxChunk)
 {
     destination.Truncate(0);
+    destination.Grow(size); // the joined bytes are never more than the list
     CWireReader r(source, size);
     int records = 0;
     while (r.Remaining() >= 5) {

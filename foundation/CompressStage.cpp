@@ -22,6 +22,11 @@ int CompressBuffer(const void* input, std::size_t length, CByteStream& out)
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
         return 0;
     const std::uint32_t start = out.Size();
+    // One allocation: the bound of the compressed size, a flush marker per
+    // piece, and the window that each deflate call is given.
+    const std::size_t bound = deflateBound(&z, static_cast<uLong>(length)) + 6 * (length / kDeflateInPiece + 1);
+    if (bound < kMaxMessageBytes * 2u)
+        out.Grow(static_cast<std::uint32_t>(start + bound + kDeflateWindow));
     const auto* in = static_cast<const Bytef*>(input);
     bool ok = true;
     for (std::size_t done = 0; done < length && ok;) {
@@ -54,7 +59,8 @@ int CompressBuffer(const void* input, std::size_t length, CByteStream& out)
     return 1;
 }
 
-int DecompressBuffer(const void* input, std::size_t length, CByteStream& out, std::size_t maxOutput)
+int DecompressBuffer(
+    const void* input, std::size_t length, CByteStream& out, std::size_t maxOutput, std::size_t expectedOutput)
 {
     if (!input || !length)
         return 0;
@@ -62,6 +68,8 @@ int DecompressBuffer(const void* input, std::size_t length, CByteStream& out, st
     if (inflateInit(&z) != Z_OK)
         return 0;
     const std::uint32_t start = out.Size();
+    // A hint from the peer sizes the buffer, never beyond the cap.
+    out.Grow(static_cast<std::uint32_t>(start + std::min(expectedOutput, maxOutput) + kInflateWindow));
     const auto* in = static_cast<const Bytef*>(input);
     bool ok = true;
     bool ended = false;
@@ -108,13 +116,14 @@ int DecompressBuffer(const void* input, std::size_t length, CByteStream& out, st
     return 1;
 }
 
-int CCompressStage::Transform(const void* input, std::size_t length, CByteStream& out, std::uint32_t flags)
+int CCompressStage::Transform(
+    const void* input, std::size_t length, CByteStream& out, std::uint32_t flags, std::size_t expectedOutput)
 {
     if (!(flags & CODEC_ZLIB))
         return 0;
     if (flags & CODEC_ENCODE)
         return CompressBuffer(input, length, out);
     if (flags & CODEC_DECODE)
-        return DecompressBuffer(input, length, out, kMaxMessageBytes);
+        return DecompressBuffer(input, length, out, kMaxMessageBytes, expectedOutput);
     return 0;
 }

@@ -13,10 +13,14 @@ public:
     virtual ~CCompressStage() = default;
     // Needs CODEC_ZLIB and one direction; appends the output to out. 0 when
     // the work failed or produced nothing.
-    int Transform(const void* input, std::size_t length, CByteStream& out, std::uint32_t flags);
+    int Transform(
+        const void* input, std::size_t length, CByteStream& out, std::uint32_t flags, std::size_t expectedOutput = 0);
 };
 
 // Append the (de)compressed bytes to out; 0 when nothing came out or zlib
 // failed. DecompressBuffer also fails once the output would pass maxOutput.
 int CompressBuffer(const void* input, std::size_t length, CByteStream& out);
-int DecompressBuffer(const void* input, std::size_t length, CByteStream& out, std::size_t maxOutput);
+// expectedOutput (the stage header's input length, when known) only sizes
+// the output buffer ahead; the output is what inflate gives.
+int DecompressBuffer(
+    const void* input, std::size_t length, CByteStream& out, std::size_t maxOutput, std::size_t expectedOutput = 0);

@@ -181,7 +181,8 @@ int CPacketCodec::Decode(CByteStream& stream)
         if (!(compressHead.flags & CODEC_ZLIB) || !(m_compressionSetting & CODEC_ZLIB) || compressedLength < 0
             || static_cast<std::size_t>(compressedLength) != payloadLength)
             return 0;
-        if (!m_compress.Transform(payload, payloadLength, out, compressHead.flags | CODEC_DECODE))
+        if (!m_compress.Transform(payload, payloadLength, out, compressHead.flags | CODEC_DECODE,
+                static_cast<std::size_t>(std::max(compressHead.inputLength, 0))))
             return 0;
     }
     stream.Swap(out);

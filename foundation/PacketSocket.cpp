@@ -731,10 +731,11 @@ void CPacketSocket::AppendPart(
             w.I32(v);
         buffer.Append(context, sizeof context);
     }
-    std::uint8_t length[4];
-    CWireWriter::Store32(length, static_cast<std::uint32_t>(chunkLength));
-    buffer.Append(length, 4);
-    buffer.Append(chunk, static_cast<std::uint32_t>(chunkLength));
+    std::uint8_t* record = buffer.AppendSpace(4 + static_cast<std::uint32_t>(chunkLength));
+    if (!record)
+        return;
+    CWireWriter::Store32(record, static_cast<std::uint32_t>(chunkLength));
+    std::memcpy(record + 4, chunk, static_cast<std::size_t>(chunkLength));
 }
 
 int CPacketSocket::AssemblePart(std::uint8_t* part, std::int32_t n, PeerContext& peer)

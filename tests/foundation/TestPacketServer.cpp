@@ -135,7 +135,8 @@ void TestPacketServer::ReaderLoop(int fd)
         ++current.parts;
         current.anyCrc = current.anyCrc || header.crcFlag != 0;
         current.allCrcValid = current.allCrcValid && crcValid && header.crcFlag != 0;
-        chunks.Append(packet.data() + kPacketChunkLengthOffset, static_cast<std::uint32_t>(length) + 4);
+        if (std::uint8_t* record = chunks.AppendSpace(static_cast<std::uint32_t>(length) + 4))
+            std::memcpy(record, packet.data() + kPacketChunkLengthOffset, static_cast<std::size_t>(length) + 4);
         if (!header.lastPart)
             continue;
         CByteStream framed;
@@ -151,6 +152,10 @@ void TestPacketServer::ReaderLoop(int fd)
                 current.data.assign(message->data.get(), message->data.get() + message->length);
         } else {
             current.code = -1;
+        }
+        if (m_responder) {
+            m_responder(*this, current);
+            continue;
         }
         {
             std::lock_guard guard(m_lock);

@@ -56,6 +56,12 @@ public:
     std::string Greeting() const { return m_greeting; }
     // Waits for the client's next complete message.
     bool NextMessage(ReceivedMessage& out, int timeoutMs = 5000);
+    // Answers every message on the reading thread itself instead of queueing
+    // it for NextMessage (benchmarks: no extra thread hand-off). Set before Accept.
+    void SetResponder(std::function<void(TestPacketServer&, const ReceivedMessage&)> responder)
+    {
+        m_responder = std::move(responder);
+    }
 
     // The wire form of a message: every packet of it.
     static std::vector<std::uint8_t> EncodeMessage(
@@ -90,6 +96,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_arrived;
     std::deque<ReceivedMessage> m_messages;
+    std::function<void(TestPacketServer&, const ReceivedMessage&)> m_responder;
 };
 
 } // namespace testing_support

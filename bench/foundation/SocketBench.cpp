@@ -1,0 +1,141 @@
+// Round trips of small requests, and one 1 MiB request, through the packet
+// socket to the loopback test server, beside a raw TCP echo on blocking
+// sockets in the same run.
+#include "foundation/CodecFlags.h"
+#include "foundation/PacketSocket.h"
+#include "tests/foundation/TestPacketServer.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testing_support::kTestGreeting;
+using testing_support::kTestKey;
+using testing_support::ReceivedMessage;
+using testing_support::TestPacketServer;
+
+constexpr int kBatch = 50;
+
+// range(0): request bytes; range(1): 1 = requests from the user-interface
+// thread (the modal wait), 0 = from another thread (a plain event wait).
+void PacketRoundTrips(benchmark::State& state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const bool modal = state.range(1) != 0;
+    TestPacketServer server;
+    server.SetResponder([](TestPacketServer& s, const ReceivedMessage& m) { s.Reply(m, m.code + 1, { 1, 2, 3, 4 }); });
+    CPacketSocket socket(kTestKey, 128, CODEC_AES, 0, 1, 4000);
+    if (!socket.Create("127.0.0.1", server.Port(), 5, 0, 0, 0, kTestGreeting, 21, 10000) || !server.Accept()) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    MessageBlock request;
+    request.head[1] = 201000;
+    request.length = static_cast<std::int32_t>(size);
+    request.data = std::make_unique<std::uint8_t[]>(size);
+    std::memset(request.data.get(), 7, size);
+    ContextBlock context;
+    context.wantResponse = 1;
+    std::atomic<bool> failed { false };
+    auto batch = [&] {
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            MessageBlock reply;
+            int timedOut = 0;
+            if (!socket.SendRequest(context, request, &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0))
+                failed = true;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    for (auto _ : state) {
+        double seconds = 0;
+        if (modal) {
+            seconds = batch();
+        } else {
+            std::thread worker([&] { seconds = batch(); });
+            worker.join();
+        }
+        state.SetIterationTime(seconds);
+        if (failed) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
+    socket.Close();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size) * kBatch);
+}
+
+// The same exchange without any packet code: size bytes out, 4 bytes back.
+void RawEchoRoundTrips(benchmark::State& state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listener, 1);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &l);
+    std::thread server([&] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        std::vector<std::uint8_t> buffer(size);
+        for (;;) {
+            std::size_t got = 0;
+            while (got < size) {
+                const ssize_t n = ::recv(fd, buffer.data() + got, size - got, 0);
+                if (n <= 0) {
+                    ::close(fd);
+                    return;
+                }
+                got += static_cast<std::size_t>(n);
+            }
+            ::send(fd, buffer.data(), 4, MSG_NOSIGNAL);
+        }
+    });
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    std::vector<std::uint8_t> out(size, 7), back(4);
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            std::size_t sent = 0;
+            while (sent < size)
+                sent += static_cast<std::size_t>(std::max<ssize_t>(0, ::send(fd, out.data() + sent, size - sent, 0)));
+            std::size_t got = 0;
+            while (got < 4)
+                got += static_cast<std::size_t>(std::max<ssize_t>(1, ::recv(fd, back.data() + got, 4 - got, 0)));
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    ::close(fd);
+    server.join();
+    ::close(listener);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size) * kBatch);
+}
+
+BENCHMARK(PacketRoundTrips)
+    ->ArgNames({ "bytes", "modal" })
+    ->Args({ 64, 0 })
+    ->Args({ 64, 1 })
+    ->Args({ 1 << 20, 0 })
+    ->UseManualTime();
+BENCHMARK(RawEchoRoundTrips)->ArgName("bytes")->Arg(64)->Arg(1 << 20)->UseManualTime();
+
+} // namespace
