@@ -360,11 +360,63 @@ int CGameTable::GetTableStateSize()
 }
 int CGameTable::FillTableState(void* out, int size, int, int)
 {
-    if (out && size > 0) {
-        std::memset(out, 0, static_cast<std::size_t>(size));
-    }
-    return 1;
+    auto record = std::make_unique<TableStateRecord>();
+    std::memset(record.get(), 0, sizeof *record);
+    FillGameStatePart(*record);
+    return WriteTableState(*record, out, size);
 }
+
+int CGameTable::WriteTableState(const TableStateRecord& record, void* out, int size)
+{
+    if (!out || size < GetTableStateSize()) {
+        return 0;
+    }
+    std::memset(out, 0, static_cast<std::size_t>(size));
+    return WriteRecord(record, out, static_cast<std::size_t>(size), static_cast<std::size_t>(GetTableStateSize())) ? 1
+                                                                                                                   : 0;
+}
+
+void CGameTable::FillGameStatePart(TableStateRecord& r)
+{
+    r.nUnitFactor = nUnitFactor;
+    r.nLevelBase = nLevelBase;
+    r.nChairCount = nChairCount;
+    r.nRuleOptions = static_cast<int>(nRuleOptions);
+    r.nCountLimit = nCountLimit;
+    for (int i = 0; i < kMaxChairs; ++i) {
+        r.chairFlagsA[i] = chairFlagsA[i];
+        r.chairUserFlags[i] = chairUserFlags[i];
+        r.chairSides[i] = chairSides[i];
+        r.chairTurnTime[i] = chairTurnTime[i];
+        r.chairWordsC[i] = chairWordsC[i];
+        r.chairWordsD[i] = chairWordsD[i];
+        r.chairStatus[i] = chairStatus[i];
+        r.chairCarry[i] = chairCarry[i];
+        r.chairMultiplier[i] = chairMultiplier[i];
+        r.chairCounters[i] = chairCounters[i];
+    }
+    r.bAllFlag2 = bAllFlag2;
+    r.bDepositsInPlay = bDepositsInPlay;
+    r.bAllFlag4000 = bAllFlag4000;
+    r.nStartParams[0] = nDepositBase;
+    r.nStartParams[1] = nMinDeposit;
+    r.nStartParams[2] = nFeeUnit;
+    r.nStartParams[3] = nForfeitCap;
+    r.nStartParams[4] = nForfeitFeePercent;
+    r.nRound = nRound;
+    r.nBoutCount = nBoutCount;
+    r.nBanker = nBanker;
+    std::memcpy(r.nDice, nDice, sizeof r.nDice);
+    r.nState = nState;
+    r.nCurrentChair = GetCurrentChair();
+    r.nScoreUnit = nScoreUnit;
+    r.nDepositUnit = nDepositUnit;
+    r.nHandEnd = nHandEnd;
+    r.nTurnElapsed = nCurrentChair >= 0 && dwTurnStartTick != 0 ? static_cast<int>(Now() - dwTurnStartTick) : 0;
+    r.nLastResultFlags = nLastResultFlags;
+    r.bAnyChairExtraFlag1 = AnyChairExtraFlag1b();
+}
+
 int CGameTable::GetSnapshotSize()
 {
     return 0;

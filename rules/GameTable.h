@@ -253,6 +253,10 @@ protected:
     int ChairCount() const { return nChairCount; }
     bool ValidChair(int chair) const { return chair >= 0 && chair < nChairCount; }
     void FreeSavedResult();
+    // Each class's part of the state record, after its base's.
+    void FillGameStatePart(TableStateRecord& out);
+    // Writes the first GetTableStateSize() bytes of the record, the buffer cleared first.
+    int WriteTableState(const TableStateRecord& record, void* out, int size);
     int AccumulateTurnTime();
 
 private:

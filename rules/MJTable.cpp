@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace rules {
 
@@ -634,7 +635,21 @@ int CMJTable::GetTableStateSize()
 
 int CMJTable::FillTableState(void* out, int size, int chair, int hide)
 {
-    return CTileTable::FillTableState(out, size, chair, hide);
+    auto record = std::make_unique<TableStateRecord>();
+    std::memset(record.get(), 0, sizeof *record);
+    FillGameStatePart(*record);
+    FillTileStatePart(*record, chair, hide);
+    const int words[30] = { nClaimWait, nRecordParamC, HuOptions, nOptions3, nClearedWords[0], nClearedWords[1],
+        bAnyChairFlagA1, nBankerStay, nJokerTile2, nDealt, nTailDrawn, nNextDraw, claimFlags[0], claimFlags[1],
+        claimFlags[2], claimFlags[3], claimState[0], claimState[1], claimState[2], claimState[3], nGangTile, nGangChair,
+        nGangFromChair, jokerThrows[0], jokerThrows[1], jokerThrows[2], jokerThrows[3], nStreakChair, nStreakCount,
+        nGangDraws };
+    std::memcpy(record->nMJWords, words, sizeof record->nMJWords);
+    std::memcpy(record->pengFeeds, pengFeeds, sizeof pengFeeds);
+    std::memcpy(record->chiFeeds, chiFeeds, sizeof chiFeeds);
+    std::memcpy(record->gangFeeds, gangFeeds, sizeof gangFeeds);
+    FillMeldLists(record->lists, 0);
+    return WriteTableState(*record, out, size);
 }
 
 int CMJTable::GetResultRecordSize()

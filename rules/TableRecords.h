@@ -351,6 +351,99 @@ struct BidEntry {
 };
 static_assert(sizeof(BidEntry) == 28);
 
+// The state record of the whole table: CGameTable fills 444 bytes,
+// CTileTable 5764, CMJTable and the variant all 10716.
+struct TableStateRecord {
+    i32 nUnitFactor;
+    i32 nLevelBase;
+    i32 nChairCount;
+    i32 nRuleOptions;
+    i32 nCountLimit;
+    i32 chairFlagsA[8];
+    i32 chairUserFlags[8];
+    i32 bAllFlag2;
+    i32 bDepositsInPlay;
+    i32 bAllFlag4000;
+    i32 nStartParams[5]; // deposit base, minimum deposit, fee unit, forfeit cap, forfeit fee percent
+    i32 nSpare1;
+    i32 nRound;
+    i32 nBoutCount;
+    i32 nBanker;
+    i32 chairSides[8];
+    i32 nDice[4];
+    i32 nState;
+    i32 nCurrentChair;
+    i32 chairTurnTime[8];
+    i32 chairWordsC[8];
+    i32 chairWordsD[8];
+    i32 chairStatus[8];
+    i32 nScoreUnit;
+    i32 nDepositUnit;
+    i32 nHandEnd;
+    i32 chairCarry[8];
+    i32 chairMultiplier[8];
+    i32 chairCounters[8];
+    i32 nTurnElapsed;
+    i32 nLastResultFlags;
+    i32 bAnyChairExtraFlag1;
+    i32 nSpare2[2];
+    // CTileTable
+    i32 nTileWords[7]; // tile count, copies, hand capacity, kept back, shape count, suit base, shape count 2
+    i32 optionBlock[16];
+    i32 nThrowWait;
+    i32 nRecordParamA;
+    i32 nRecordParamB;
+    i32 nBidHigh;
+    i32 nBidLow;
+    i32 nBidDefault;
+    i32 nFirstPlayer;
+    i32 nFirstPlayer2;
+    i32 keptBackTiles[32];
+    i32 hands[8][64];
+    i32 nBidCount;
+    BidEntry bids[32];
+    i32 nBid;
+    i32 nWallBreak;
+    i32 nJokerPos;
+    i32 nJokerTile;
+    i32 nPoints;
+    unsigned char opaqueBlock[2048];
+    i32 opaqueWords[8];
+    i32 nAfterThrowWord;
+    i32 nSpare3[4];
+    // CMJTable
+    i32 nMJWords[30]; // nClaimWait to nGangDraws, in member order
+    i32 pengFeeds[4][4];
+    i32 chiFeeds[4][4];
+    i32 gangFeeds[4][4];
+    ListsBlock lists;
+    i32 nSpare4[4];
+};
+static_assert(offsetof(TableStateRecord, nStartParams) == 96);
+static_assert(offsetof(TableStateRecord, nRound) == 120);
+static_assert(offsetof(TableStateRecord, nDice) == 164);
+static_assert(offsetof(TableStateRecord, nState) == 180);
+static_assert(offsetof(TableStateRecord, nScoreUnit) == 316);
+static_assert(offsetof(TableStateRecord, nTurnElapsed) == 424);
+static_assert(offsetof(TableStateRecord, nTileWords) == 444);
+static_assert(offsetof(TableStateRecord, optionBlock) == 472);
+static_assert(offsetof(TableStateRecord, nThrowWait) == 536);
+static_assert(offsetof(TableStateRecord, nFirstPlayer) == 560);
+static_assert(offsetof(TableStateRecord, keptBackTiles) == 568);
+static_assert(offsetof(TableStateRecord, hands) == 696);
+static_assert(offsetof(TableStateRecord, nBidCount) == 2744);
+static_assert(offsetof(TableStateRecord, bids) == 2748);
+static_assert(offsetof(TableStateRecord, nBid) == 3644);
+static_assert(offsetof(TableStateRecord, nWallBreak) == 3648);
+static_assert(offsetof(TableStateRecord, nPoints) == 3660);
+static_assert(offsetof(TableStateRecord, opaqueBlock) == 3664);
+static_assert(offsetof(TableStateRecord, nAfterThrowWord) == 5744);
+static_assert(offsetof(TableStateRecord, nMJWords) == 5764);
+static_assert(offsetof(TableStateRecord, pengFeeds) == 5884);
+static_assert(offsetof(TableStateRecord, lists) == 6076);
+static_assert(offsetof(TableStateRecord, nSpare4) == 10700);
+static_assert(sizeof(TableStateRecord) == 10716);
+
 // Writes the first size bytes of a record (size at most the struct's).
 template <typename Record>
 bool WriteRecord(const Record& record, void* out, std::size_t outSize, std::size_t size = sizeof(Record))

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace rules {
@@ -92,7 +93,47 @@ int CTileTable::GetTableStateSize()
 
 int CTileTable::FillTableState(void* out, int size, int chair, int hide)
 {
-    return CGameTable::FillTableState(out, size, chair, hide);
+    auto record = std::make_unique<TableStateRecord>();
+    std::memset(record.get(), 0, sizeof *record);
+    FillGameStatePart(*record);
+    FillTileStatePart(*record, chair, hide);
+    return WriteTableState(*record, out, size);
+}
+
+void CTileTable::FillTileStatePart(TableStateRecord& r, int chair, int hide)
+{
+    const int words[7] = { nTileCount, nCopies, nHandCapacity, nKeptBack, nShapeCount, nSuitBase, nShapeCount2 };
+    std::memcpy(r.nTileWords, words, sizeof r.nTileWords);
+    std::memcpy(r.optionBlock, optionBlock, sizeof r.optionBlock);
+    r.nThrowWait = nThrowWait;
+    r.nRecordParamA = nRecordParamA;
+    r.nRecordParamB = nRecordParamB;
+    r.nBidHigh = nBidHigh;
+    r.nBidLow = nBidLow;
+    r.nBidDefault = nBidDefault;
+    r.nFirstPlayer = nFirstPlayer;
+    r.nFirstPlayer2 = nFirstPlayer2;
+    if (chair == nBanker) {
+        std::memcpy(r.keptBackTiles, keptBackTiles, sizeof r.keptBackTiles);
+    } else {
+        FillMinusOne(r.keptBackTiles, 32);
+    }
+    for (auto& hand : r.hands) {
+        FillMinusOne(hand, 64);
+    }
+    if (!hide && ValidChair(chair)) {
+        GetHandTiles(chair, r.hands[chair], 64);
+    }
+    r.nBidCount = nBidCount;
+    std::memcpy(r.bids, bids, sizeof r.bids);
+    r.nBid = nBid;
+    r.nWallBreak = nWallBreak;
+    r.nJokerPos = nJokerPos;
+    r.nJokerTile = nJokerTile;
+    r.nPoints = nPoints;
+    std::memcpy(r.opaqueBlock, opaqueBlock, sizeof r.opaqueBlock);
+    std::memcpy(r.opaqueWords, opaqueWords, sizeof r.opaqueWords);
+    r.nAfterThrowWord = nAfterThrowWord;
 }
 int CTileTable::GetResultRecordSize()
 {

@@ -139,6 +139,7 @@ protected:
     // A chair's shape count for a wall slot, or null when it would not fit.
     int* CountFor(int chair, const WallSlot& slot);
     std::string TestIniPath() const;
+    void FillTileStatePart(TableStateRecord& out, int chair, int hide);
 
 private:
     std::string m_testFolder;

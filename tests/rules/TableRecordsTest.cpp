@@ -89,6 +89,44 @@ TEST(TableRecords, SnapshotCarriesListsAndTheOwnHand)
     EXPECT_EQ(WordAt(bytes, 4996), 0) << "no last drawn tile when hidden";
 }
 
+TEST(TableRecords, StateRecordOfTheWholeChain)
+{
+    rules_test::TableFixture f;
+    f.SeatAll();
+    ASSERT_EQ(f.Start(), 1);
+    EXPECT_EQ(f.table->GetTableStateSize(), 10716);
+    std::vector<std::uint8_t> bytes(10716);
+    EXPECT_EQ(f.table->FillTableState(bytes.data(), 100, 2, 0), 0) << "too small a buffer";
+    ASSERT_EQ(f.table->FillTableState(bytes.data(), static_cast<int>(bytes.size()), 2, 0), 1);
+    EXPECT_EQ(WordAt(bytes, 8), 4);
+    EXPECT_EQ(static_cast<std::uint32_t>(WordAt(bytes, 12)), kVariantRuleOptions);
+    EXPECT_EQ(WordAt(bytes, 180), f.table->nState);
+    EXPECT_EQ(WordAt(bytes, 444), 136);
+    EXPECT_EQ(WordAt(bytes, 536), 20);
+    EXPECT_EQ(WordAt(bytes, 3648), f.table->nWallBreak);
+    EXPECT_EQ(WordAt(bytes, 5764), 10) << "claim wait";
+    EXPECT_EQ(WordAt(bytes, 5764 + 4 * 9), 53) << "tiles dealt from the head";
+    EXPECT_EQ(WordAt(bytes, 568), -1) << "kept-back tiles only for the banker";
+    int own = 0;
+    int others = 0;
+    for (int c = 0; c < 8; ++c) {
+        for (int i = 0; i < 64; ++i) {
+            const int tile = WordAt(bytes, 696 + 256 * static_cast<std::size_t>(c) + 4 * static_cast<std::size_t>(i));
+            (c == 2 ? own : others) += tile >= 0;
+        }
+    }
+    EXPECT_EQ(own, 13);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(WordAt(bytes, 6076), -1) << "empty meld slot of the lists block";
+
+    CGameTable base(1, -1, 1, 4, 0, 0, 3);
+    EXPECT_EQ(base.GetTableStateSize(), 444);
+    std::vector<std::uint8_t> small(444, 0xEE);
+    ASSERT_EQ(base.FillTableState(small.data(), 444, 0, 0), 1);
+    EXPECT_EQ(WordAt(small, 8), 4);
+    EXPECT_EQ(WordAt(small, 184), -1) << "nobody's turn";
+}
+
 TEST(TableRecords, ScoreHistoryStopsAfterAHundredHands)
 {
     rules_test::TableFixture f;
