@@ -245,6 +245,8 @@ protected:
     void GiveSlot(WallSlot& slot, int chair);
     void TakeIntoMeld(int chair, int tile, int state);
     int ThrowWaitMs() const;
+    // Every chair but the source (and one excluded chair) tries to win on the tile.
+    int ResolveOnOthers(int source, int excluded, int tile, int way, int loser);
 };
 
 } // namespace rules

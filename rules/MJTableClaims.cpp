@@ -779,17 +779,18 @@ int CMJTable::ResolveHu(const ClaimRequest& r)
     return n;
 }
 
-int CMJTable::ResolveDiscardHu(int, int source, int tile)
+int CMJTable::ResolveOnOthers(int source, int excluded, int tile, int way, int loser)
 {
     int n = 0;
     for (int i = 0; i < nChairCount && i < 4; ++i) {
-        if (i == source) {
+        if (i == source || i == excluded) {
             continue;
         }
-        huValues[i] = AnalyseHuVia(i, tile, huResults[i], hu_way::kDiscard);
+        huValues[i] = AnalyseHuVia(i, tile, huResults[i], way);
         n += huValues[i] > 0;
     }
     if (n > 1 && !(nRuleOptions & rule_option::kEqualHuPriority) && ValidChair(source)) {
+        // Only the first winner after the source in play order keeps the win.
         int keep = -1;
         for (int c = NextChair(source), step = 0; step < nChairCount; c = NextChair(c), ++step) {
             if (c < 4 && huValues[c] > 0) {
@@ -806,7 +807,7 @@ int CMJTable::ResolveDiscardHu(int, int source, int tile)
     }
     if (n > 0) {
         nWinTile = tile;
-        nLoserChair = source;
+        nLoserChair = loser;
         nWinnerCount = n;
         for (int i = 0; i < 4; ++i) {
             if (huValues[i] > 0) {
@@ -818,43 +819,14 @@ int CMJTable::ResolveDiscardHu(int, int source, int tile)
     return n;
 }
 
+int CMJTable::ResolveDiscardHu(int, int source, int tile)
+{
+    return ResolveOnOthers(source, -1, tile, hu_way::kDiscard, source);
+}
+
 int CMJTable::ResolveRobGangHu(int, int source, int tile)
 {
-    int n = 0;
-    for (int i = 0; i < nChairCount && i < 4; ++i) {
-        if (i == source || i == nGangChair) {
-            continue;
-        }
-        huValues[i] = AnalyseHuVia(i, tile, huResults[i], hu_way::kRobGang);
-        n += huValues[i] > 0;
-    }
-    if (n > 1 && !(nRuleOptions & rule_option::kEqualHuPriority) && ValidChair(source)) {
-        int keep = -1;
-        for (int c = NextChair(source), step = 0; step < nChairCount; c = NextChair(c), ++step) {
-            if (c < 4 && huValues[c] > 0) {
-                keep = c;
-                break;
-            }
-        }
-        for (int i = 0; i < 4; ++i) {
-            if (i != keep) {
-                huValues[i] = 0;
-            }
-        }
-        n = 1;
-    }
-    if (n > 0) {
-        nWinTile = tile;
-        nLoserChair = nGangChair;
-        nWinnerCount = n;
-        for (int i = 0; i < 4; ++i) {
-            if (huValues[i] > 0) {
-                nWinner = i;
-                break;
-            }
-        }
-    }
-    return n;
+    return ResolveOnOthers(source, nGangChair, tile, hu_way::kRobGang, nGangChair);
 }
 
 int CMJTable::ResolveRobAddGangHu(int chair, int source, int tile)

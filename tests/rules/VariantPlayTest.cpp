@@ -355,3 +355,78 @@ TEST(VariantStart, RefusesWithEachCode)
 }
 
 } // namespace
+
+namespace {
+
+struct RobGangPlay : ::testing::Test, TableFixture {
+    std::vector<int> TilesOf(int chair, const char* one, int n) const
+    {
+        const int shape = GetTileShape(Tile(one), 0);
+        int hand[64];
+        const int held = table->GetHandTiles(chair, hand, 64);
+        std::vector<int> tiles;
+        for (int i = 0; i < held && static_cast<int>(tiles.size()) < n; ++i) {
+            if (GetTileShape(hand[i], 0) == shape) {
+                tiles.push_back(hand[i]);
+            }
+        }
+        return tiles;
+    }
+};
+
+TEST_F(RobGangPlay, AnAddedGangIsRobbed)
+{
+    DeckBuilder builder(*table);
+    builder.Hand(0, "9p 147m 147s 1234z 6z 25s")
+        .Hand(3, "99p 123m 456m 11s 22z 3p")
+        .Hand(2, "123m 456m 789m 78p 33s")
+        .Hand(1, "369m 69s 258p 4z 6z 8s 5s 7s");
+    builder.Indicator("7z").HeadDraws("3z 4z 7z 9p").Build();
+    SeatAll();
+    ASSERT_EQ(Start(), 1);
+
+    // Chair 0 throws 9p, chair 3 pengs it.
+    const int thrown = HeldTile(0, "9p");
+    ASSERT_TRUE(Throw(0, thrown));
+    EXPECT_EQ(table->claimFlags[3] & claim_kind::kPeng, claim_kind::kPeng);
+    const std::vector<int> pair = TilesOf(3, "9p", 2);
+    ClaimRequest peng = Claim(3, 0, thrown, { pair[0], pair[1] });
+    ASSERT_EQ(table->CheckPeng(peng), 1);
+    ASSERT_EQ(table->HoldPeng(peng), 0);
+    ASSERT_EQ(table->ApplyPeng(peng), 1);
+    EXPECT_EQ(table->feedCounts[3][0], 1);
+
+    // Round the table to chair 3's draw of the fourth 9p.
+    ASSERT_TRUE(Throw(3, HeldTile(3, "3p")));
+    for (const char* garbage : { "3z", "4z", "7z" }) {
+        const int drawn = PassAndDraw();
+        ASSERT_GE(drawn, 0);
+        ASSERT_TRUE(Throw(table->GetCurrentChair(), HeldTile(table->GetCurrentChair(), garbage))) << garbage;
+    }
+    const int fourth = PassAndDraw();
+    ASSERT_EQ(table->GetCurrentChair(), 3);
+    ASSERT_EQ(GetTileShape(fourth, 0), 29);
+
+    // Chair 3 adds it to its peng; chair 2 waits on 9p and robs it.
+    ClaimRequest gang = Claim(3, 3, fourth, { pair[0], pair[1], thrown, 2 });
+    ASSERT_EQ(table->CheckAddGang(gang), 1);
+    ASSERT_EQ(table->CheckGangAnnounce(gang), 1);
+    table->AnnounceGang(gang);
+    int robbers[8] = {};
+    EXPECT_EQ(table->CollectClaims(gang, robbers), 1);
+    EXPECT_EQ(robbers[4 + 2], 8);
+    EXPECT_EQ(table->HoldAddGang(gang), 1) << "the gang waits while chair 2 may rob it";
+
+    ClaimRequest rob = Claim(2, 3, fourth, { hu_way::kRobGang, 2 });
+    ASSERT_EQ(table->CheckHuClaim(rob), 1);
+    ASSERT_EQ(table->ResolveHu(rob), 1);
+    table->GetHuWayFlags(0);
+    EXPECT_EQ(table->nHandEnd, 0x4000000);
+    GameResultRecord record = {};
+    table->FillResultRecord(record, 0, 0);
+    EXPECT_EQ(record.chairs[2].nFans[variant_fan::kRobGang], 1);
+    EXPECT_EQ(record.nLoserChair, 3);
+    EXPECT_EQ(Points(record), (std::vector<int> { 0, 0, 3, -3 })) << "the robbed chair pays for all";
+}
+
+} // namespace
