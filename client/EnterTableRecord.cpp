@@ -4,6 +4,7 @@
 #include "client/HallRecordTypes.h"
 #include "client/RecordReader.h"
 #include "client/RecordWriter.h"
+#include "foundation/TextFields.h"
 #include "platform/base/GbkText.h"
 
 #include <string>
@@ -24,18 +25,13 @@ std::string Describe(const char* what, std::int64_t value)
 
 std::vector<std::string> ParseLevelNames(std::string_view levelText)
 {
+    std::string copy(levelText);
+    char* fields[EnterTableRecord::kMaxLevelFields] = {};
+    char* rest = nullptr;
+    const int count = SplitBarList(copy.data(), fields, static_cast<int>(std::size(fields)), &rest);
     std::vector<std::string> names;
-    std::size_t start = 0;
-    while (names.size() < EnterTableRecord::kMaxLevelFields && start <= levelText.size()) {
-        const std::size_t bar = levelText.find('|', start);
-        const std::size_t end = bar == std::string_view::npos ? levelText.size() : bar;
-        if (end == start)
-            break;
-        names.emplace_back(levelText.substr(start, end - start));
-        if (bar == std::string_view::npos)
-            break;
-        start = bar + 1;
-    }
+    for (int i = 0; i < count && fields[i][0] != '\0'; ++i)
+        names.emplace_back(fields[i]);
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "client/HallCommandLine.h"
 
+#include "foundation/TextFields.h"
 #include "platform/base/GbkText.h"
 
 #include <climits>
@@ -31,20 +32,13 @@ std::int32_t DecimalField(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-std::vector<std::string_view> SplitFields(std::string_view text, std::size_t maxFields)
+std::vector<std::string> SplitFields(std::string_view text, std::size_t maxFields)
 {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (fields.size() < maxFields) {
-        const std::size_t bar = text.find('|', start);
-        if (bar == std::string_view::npos) {
-            fields.push_back(text.substr(start));
-            break;
-        }
-        fields.push_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
-    return fields;
+    std::string copy(text);
+    std::vector<char*> pointers(maxFields, nullptr);
+    char* rest = nullptr;
+    const int count = SplitBarList(copy.data(), pointers.data(), static_cast<int>(maxFields), &rest);
+    return std::vector<std::string>(pointers.begin(), pointers.begin() + count);
 }
 
 } // namespace
@@ -56,7 +50,7 @@ std::optional<HallCommandLine> HallCommandLine::Parse(std::string_view commandLi
         if (!commandLine.empty())
             commandLine.remove_suffix(1);
     }
-    const std::vector<std::string_view> fields = SplitFields(commandLine, kMaxSplitFields);
+    const std::vector<std::string> fields = SplitFields(commandLine, kMaxSplitFields);
     if (fields.size() < kMinFields)
         return std::nullopt;
 

@@ -1,42 +1,30 @@
 #include "client/MachineId.h"
 
 #include "client/HallFiles.h"
+#include "foundation/RandomId.h"
+#include "foundation/TextFields.h"
 #include "platform/base/NetAdapters.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
-#include "platform/base/Random.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t kMaxIdLength = kMachineIdFieldSize - 1;
-constexpr std::size_t kRandomIdLength = 30;
+constexpr std::size_t kRandomIdFieldSize = 31;
 
-std::string HexText(const std::uint8_t* bytes, std::size_t count)
+std::string Trimmed(std::string text)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0xF];
-    }
-    return text;
-}
-
-std::string TrimBlanks(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    TrimSpaces(text.data());
+    return std::string(text.c_str());
 }
 
 std::string NewRandomId()
 {
-    std::uint8_t bytes[kRandomIdLength / 2];
-    platform::FillRandomBytes(bytes, sizeof bytes);
-    return HexText(bytes, sizeof bytes);
+    char id[kRandomIdFieldSize] = {};
+    MakeRandomId(id);
+    return id;
 }
 
 } // namespace
@@ -63,13 +51,14 @@ std::string MachineIdFor(const std::vector<platform::HardwareAddress>& ethernetA
     std::uint8_t macs[kMacBufferSize] = {};
     std::string id;
     if (PackEthernetMacs(ethernetAdapters, macs) > 0) {
-        id = HexText(macs, sizeof macs).substr(0, kMaxIdLength);
+        HexEncode(macs, static_cast<int>(sizeof macs), id);
+        id.resize(kMaxIdLength);
     } else {
         char stored[kMachineIdFieldSize] = {};
         GetPrivateProfileString("SYSTEM", "UniqueID", "", stored, sizeof stored, GetHallSystemIniPath().c_str());
         id = stored;
     }
-    id = TrimBlanks(id);
+    id = Trimmed(id);
     if (id.empty()) {
         id = NewRandomId();
         platform::CreateFolders(GetHallSystemFolder());
