@@ -1,0 +1,70 @@
+#include "client/PortraitLists.h"
+
+#include "HallRecordFixtures.h"
+#include "client/SeatTables.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 32 x 32 picture: red, with the mask colour (teal) in its top-left quarter.
+void WritePortrait(const std::string& path)
+{
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            picture.setPixel(x, y, qRgb(0x00, 0x80, 0x80));
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "BMP"));
+}
+
+} // namespace
+
+TEST(PortraitLists, PicturesLoadOnceWithTheMaskTransparent)
+{
+    testing_support::TempDir folder;
+    WritePortrait(folder.File("5_0.bmp"));
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(0, 0, 255));
+    CPortraitLists lists(icon);
+
+    lists.LoadPortrait(5, folder.Path());
+    lists.LoadPortrait(5, folder.Path());
+    ASSERT_EQ(lists.Count(), 1) << "the same portrait twice adds one image to each list";
+    EXPECT_EQ(lists.GetPortraitIndex(5), 0);
+    const QImage& large = lists.Large(0);
+    EXPECT_EQ(large.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(large.pixel(4, 4)), 0) << "the mask colour is transparent";
+    EXPECT_EQ(large.pixel(28, 28), qRgb(255, 0, 0));
+    EXPECT_EQ(lists.Small(0).size(), QSize(16, 16));
+    EXPECT_EQ(lists.Small(0).pixel(14, 14), qRgb(255, 0, 0));
+
+    lists.LoadPortrait(6, folder.Path()); // no such picture
+    ASSERT_EQ(lists.GetPortraitIndex(6), 1);
+    EXPECT_EQ(lists.Large(1).pixel(10, 10), qRgb(0, 0, 255)) << "the program's icon stands in";
+    EXPECT_EQ(lists.GetPortraitIndex(7), -1);
+
+    testing_support::WriteFile(folder.File("8_0.bmp"), "not a bitmap");
+    lists.LoadPortrait(8, folder.Path());
+    EXPECT_EQ(lists.Large(lists.GetPortraitIndex(8)).pixel(10, 10), qRgb(0, 0, 255));
+}
+
+TEST(PortraitLists, SeatPortraitsOfFilledSeatsOnly)
+{
+    testing_support::TempDir folder;
+    CSeatTables seats;
+    PlayerRecord first = records_test::Player(11, 0, "a");
+    first.nPortraitId = 3;
+    PlayerRecord second = records_test::Player(12, 2, "b");
+    second.nPortraitId = 4;
+    *seats.Seat(0) = first;
+    *seats.Seat(2) = second;
+    seats.Seat(5)->nPortraitId = 9; // an empty seat
+    CPortraitLists lists;
+    lists.LoadSeatPortraits(seats, folder.Path());
+    EXPECT_EQ(lists.Count(), 2);
+    EXPECT_GE(lists.GetPortraitIndex(3), 0);
+    EXPECT_GE(lists.GetPortraitIndex(4), 0);
+    EXPECT_EQ(lists.GetPortraitIndex(9), -1);
+}
