@@ -1,5 +1,6 @@
 #include "client/AppTextHelpers.h"
 
+#include "client/ScreenUnits.h"
 #include "client/SignedUrl.h"
 #include "tests/support/GbkPrint.h"
 
@@ -62,4 +63,15 @@ TEST(SignedUrl, QueryJoinedWithQuestionMarkOrAmpersand)
     EXPECT_EQ(BuildSignedUrl("http://h/p?a=1", true, 5, signature), "http://h/p?a=1&uid=5&sign=s1g");
     EXPECT_EQ(BuildSignedUrl("http://h/p", true, 5, [] { return std::string(); }), "http://h/p?uid=5&sign=");
     EXPECT_EQ(AppendQuery("http://h/p", ""), "http://h/p");
+}
+
+TEST(ScreenUnits, LogicalUnitsScaleByTheScreensDpi)
+{
+    EXPECT_EQ(ScaleByDpi(10, 120), 12);
+    EXPECT_EQ(ScaleByDpi(10, 96), 10);
+    EXPECT_EQ(ScaleByDpi(-10, 120), -12);
+    EXPECT_EQ(ScaleByDpi(7, 100), 7) << "truncated toward zero";
+    // Without a screen the factor is the logical one.
+    EXPECT_EQ(PointsToPixelsX(50), 50);
+    EXPECT_EQ(PointsToPixelsY(50), 50);
 }
