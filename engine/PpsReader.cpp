@@ -35,6 +35,8 @@ bool DecodePpsFrame(const BYTE* frameData, const PpsFrameHeader& frame, BYTE cod
     const std::size_t decoded = frame.decodedSize;
     const BYTE* first = frameData;
     const BYTE* second = frameData + frame.firstSize;
+    if (decoded == 0)
+        return true; // an image of width or height 0 has nothing to decode into
     if (coding == PPS_CODING_RAW) {
         if (frame.firstSize < decoded)
             return Fail("原始帧数据不足");

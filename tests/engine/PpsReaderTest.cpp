@@ -139,6 +139,18 @@ TEST(PpsReader, NoFramesAndOriginRightAfterThePalette)
     EXPECT_EQ(image.originY, 0x1234);
 }
 
+TEST(PpsReader, EmptyFramesDecodeNothing)
+{
+    // Frames of width 0 (found by the fuzzer): nothing to decode into, for every coding.
+    for (BYTE coding = 1; coding <= 6; ++coding) {
+        PpsSprite sprite = MakeSprite(coding, IMAGE_ALPHA, 0, 3, 2);
+        const std::string file = WritePps(sprite);
+        ImageRecord image;
+        EXPECT_EQ(LoadPpsImage(Bytes(file), file.size(), image), 0u) << int(coding);
+        EXPECT_EQ(image.frameCount, 2) << int(coding);
+    }
+}
+
 TEST(PpsReader, BadFilesAreRefusedAndLeaveTheRecord)
 {
     const PpsSprite good = MakeSprite(PPS_CODING_RLE, IMAGE_ALPHA | IMAGE_ORIGIN, 6, 4, 2);

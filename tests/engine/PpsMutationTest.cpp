@@ -1,0 +1,73 @@
+// Bounded fuzzing in every build: sprites of every coding, bytes flipped,
+// cut and overwritten at random (a fixed seed), through the reader and the
+// renderer. The sanitizer build turns any overrun into a failure.
+#include "tests/engine/PpsFuzzInput.h"
+#include "tools/sprite-maker/PpsWriter.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+std::vector<std::string> Seeds()
+{
+    std::vector<std::string> seeds;
+    const DWORD layouts[] = { 0, IMAGE_ALPHA | IMAGE_COLOUR_KEY, IMAGE_INLINE_PALETTE,
+        IMAGE_INLINE_PALETTE | IMAGE_ALPHA | IMAGE_COLOUR_KEY, IMAGE_DELAYS | IMAGE_ORIGIN | IMAGE_ALPHA };
+    for (BYTE coding = 1; coding <= 6; ++coding) {
+        for (DWORD layout : layouts) {
+            PpsSprite sprite;
+            sprite.coding = coding;
+            sprite.flags = layout;
+            sprite.width = 6;
+            sprite.height = 4;
+            sprite.colourKey = 2;
+            for (int i = 0; i < 5; ++i)
+                sprite.palette.insert(sprite.palette.end(), { BYTE(i * 50), BYTE(9), BYTE(200 - i) });
+            const int bpp = ImageBytesPerPixel(layout);
+            for (int f = 0; f < 2; ++f) {
+                PpsFrame frame;
+                frame.zlibColourPlane = f == 0;
+                for (int p = 0; p < 24 * bpp; ++p)
+                    frame.pixels.push_back(static_cast<BYTE>(bpp == 4 ? (p / 8) * 40 + f : p % 7));
+                sprite.frames.push_back(frame);
+            }
+            seeds.push_back(WritePps(sprite));
+        }
+    }
+    return seeds;
+}
+
+TEST(PpsMutation, MutatedSpritesNeverOverrun)
+{
+    std::mt19937 random(20261215);
+    const std::vector<std::string> seeds = Seeds();
+    for (const std::string& seed : seeds)
+        FeedPpsReader(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = seeds[random() % seeds.size()];
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            switch (random() % 4) {
+            case 0: // flip a bit
+                bytes[random() % bytes.size()] ^= static_cast<char>(1 << (random() % 8));
+                break;
+            case 1: // a random byte
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+                break;
+            case 2: // cut the file
+                bytes.resize(random() % bytes.size() + 1);
+                break;
+            default: // a large word in the headers
+                if (bytes.size() > 36) {
+                    const std::size_t at = random() % 33;
+                    bytes.replace(at, 4, "\xFF\xFF\x7F\x00", 4);
+                }
+            }
+        }
+        FeedPpsReader(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    SUCCEED();
+}
+
+} // namespace
