@@ -13,6 +13,18 @@
 
 class QSocketNotifier;
 
+// The start-up and exit steps that register the hidden socket window's class
+// elsewhere: here socket windows are message targets and need no class, so
+// both succeed at once and are kept for the callers' sake.
+inline BOOL RegisterSocketWindowClass()
+{
+    return TRUE;
+}
+inline BOOL UnregisterSocketWindowClass()
+{
+    return TRUE;
+}
+
 class CSocketThread : public platform::MessageThread {
 public:
     struct Handlers {

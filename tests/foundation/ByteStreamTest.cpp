@@ -101,3 +101,27 @@ TEST(ByteStream, ImpossibleSizesFailWithoutChange)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ByteStream, PiecewiseFillingGrowsGeometricallyAndAppendStaysExact)
+{
+    CByteStream s;
+    std::uint32_t reallocations = 0, capacity = 0;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_NE(s.AppendSpace(4000), nullptr);
+        if (s.Capacity() != capacity) {
+            ++reallocations;
+            capacity = s.Capacity();
+        }
+        ASSERT_EQ(s.Capacity() % 1024, 0u);
+    }
+    EXPECT_EQ(s.Size(), 4000000u);
+    EXPECT_LT(reallocations, 40u) << "not one reallocation per piece";
+    CByteStream exact;
+    exact.Append("abc", 3);
+    exact.Append(std::string(1500, 'x').data(), 1500);
+    EXPECT_EQ(exact.Capacity(), 2048u) << "Append grows to the size asked for";
+}
+
+} // namespace
