@@ -197,7 +197,7 @@ int CPacketSocket::Attach(int socket, HWND ownerWindow, DWORD ownerThreadId, int
         Close();
         return 0;
     }
-    if (!greetingMode && (!hello || helloLength < 0 || !SendRaw(hello, helloLength, host, port))) {
+    if (!greetingMode && (helloLength < 0 || (helloLength && !hello) || !SendRaw(hello, helloLength, host, port))) {
         Close();
         return 0;
     }
