@@ -2,7 +2,7 @@
 // into an engine sprite.
 //   sprite-maker [-c coding] [-f frames] [-d delay-ms] [-k RRGGBB] input output.pps
 // The picture holds the frames stacked vertically. With -k, pixels of that
-// colour become transparent (colour-key flag); PAM pictures keep their alpha.
+// colour become transparent (colour-key flag, alpha 0); PAM pictures keep their alpha.
 #include "tools/sprite-maker/PpsWriter.h"
 
 #include <cstdio>
@@ -107,7 +107,10 @@ int main(int argc, char** argv)
     sprite.coding = static_cast<BYTE>(coding);
     sprite.width = static_cast<WORD>(picture.width);
     sprite.height = static_cast<WORD>(picture.height / frames);
-    sprite.flags = (picture.alpha ? IMAGE_ALPHA : 0) | (key >= 0 ? IMAGE_COLOUR_KEY : 0) | (delay ? IMAGE_DELAYS : 0);
+    // A frame without an alpha plane decodes with alpha 255, so a keyed sprite
+    // carries its transparent pixels in an alpha plane.
+    const bool alpha = picture.alpha || key >= 0;
+    sprite.flags = (alpha ? IMAGE_ALPHA : 0) | (key >= 0 ? IMAGE_COLOUR_KEY : 0) | (delay ? IMAGE_DELAYS : 0);
     const std::size_t framePixels = static_cast<std::size_t>(sprite.width) * sprite.height;
     for (int f = 0; f < frames; ++f) {
         PpsFrame frame;
