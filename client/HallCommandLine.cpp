@@ -84,6 +84,16 @@ std::optional<HallCommandLine> HallCommandLine::Parse(std::string_view commandLi
     return line;
 }
 
+void HallCommandLine::ApplyRoomWords(RoomBlock& room) const
+{
+    if (roomFlags)
+        room.nRoomFlags = *roomFlags;
+    if (roomOptions)
+        room.nRoomOptions = *roomOptions;
+    if (roomWord)
+        room.nRoomWord = *roomWord;
+}
+
 std::string JoinCommandLineArguments(int argc, const char* const* argv)
 {
     std::string line;

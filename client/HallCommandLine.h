@@ -2,6 +2,8 @@
 // of at least 9 fields (the whole line may be enclosed in double quotes).
 #pragma once
 
+#include "client/RoomBlock.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +31,10 @@ struct HallCommandLine {
     std::optional<std::int32_t> roomFlags;
     std::optional<std::int32_t> roomOptions;
     std::optional<std::int32_t> roomWord; // the room block's word at offset 308
+
+    // Fields 12 to 14, where present, into the room block's flag word,
+    // option word and the word at offset 308.
+    void ApplyRoomWords(RoomBlock& room) const;
 
     // nullopt with fewer than 9 fields: the client was not started by the hall.
     static std::optional<HallCommandLine> Parse(std::string_view commandLine, std::int32_t defaultPort);

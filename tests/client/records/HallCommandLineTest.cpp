@@ -71,11 +71,22 @@ TEST(HallCommandLine, RoomWordsAndFieldsBeyondFifteen)
     EXPECT_EQ(line->roomFlags, 16388);
     EXPECT_EQ(line->roomOptions, 64);
     EXPECT_EQ(line->roomWord, 555);
+    RoomBlock room;
+    room.nRoomOptions = 1;
+    line->ApplyRoomWords(room);
+    EXPECT_EQ(room.nRoomFlags, 16388);
+    EXPECT_EQ(room.nRoomOptions, 64);
+    EXPECT_EQ(room.nRoomWord, 555);
 
     const auto thirteen = HallCommandLine::Parse("28|h|301|4660|9|1001|7|2|0|1|t|9000|4", kDefaultPort);
     ASSERT_TRUE(thirteen);
     EXPECT_EQ(thirteen->roomFlags, 4);
     EXPECT_FALSE(thirteen->roomOptions);
+    RoomBlock kept;
+    kept.nRoomOptions = 9;
+    thirteen->ApplyRoomWords(kept);
+    EXPECT_EQ(kept.nRoomFlags, 4);
+    EXPECT_EQ(kept.nRoomOptions, 9) << "a missing field leaves its word alone";
 }
 
 TEST(HallCommandLine, NumbersReadAsTheCLibraryReadsThem)
