@@ -3,10 +3,21 @@
 #include "engine/Geometry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr std::size_t kChildGrowth = 10;
+
+// int(v), but a wild scale factor stops at a size whose halves and sums
+// still fit 32 bits instead of being undefined.
+constexpr double kLargestSize = 0x3FFFFFFF;
+LONG TruncateSize(double v)
+{
+    if (v != v)
+        return 0;
+    return static_cast<LONG>(std::clamp(v, -kLargestSize, kLargestSize));
+}
 
 } // namespace
 
@@ -189,8 +200,8 @@ void CEntity::SetSize(LONG width, LONG height)
 
 void CEntity::ScaleBy(double sx, double sy)
 {
-    m_record.width = static_cast<LONG>(m_record.width * sx);
-    m_record.height = static_cast<LONG>(m_record.height * sy);
+    m_record.width = TruncateSize(m_record.width * sx);
+    m_record.height = TruncateSize(m_record.height * sy);
     if (sx != 1.0 || sy != 1.0)
         m_dirty = true;
     ForEachFollower(LINK_SIZE, [&](ChildLink& link) { link.child->ScaleBy(sx, sy); });

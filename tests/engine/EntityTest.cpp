@@ -177,6 +177,11 @@ TEST_F(EntityTest, ChildrenFollowOnlyThroughTheirLinkFlags)
     EXPECT_EQ(still.GetWidth(), 10);
     EXPECT_EQ(still.GetBrightness(), 1.0);
     EXPECT_FALSE(still.IsHitTestable());
+
+    still.ScaleBy(1e300, -1e300); // a wild factor saturates
+    EXPECT_EQ(still.GetWidth(), 0x3FFFFFFF);
+    EXPECT_EQ(still.GetHeight(), -0x3FFFFFFF);
+    EXPECT_EQ(still.GetRight(), 120 + 0x20000000);
     EXPECT_EQ(still.GetDrawRecord().flags & DRAW_CLIP, 0);
 }
 
