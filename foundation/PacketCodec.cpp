@@ -79,16 +79,41 @@ int CPacketCodec::Encode(CByteStream& stream)
     const std::size_t n = stream.Size();
     if (n > kMaxMessageBytes)
         return 0;
-    CByteStream compressed;
-    std::uint32_t compressFlags = 0;
-    if (m_compressionSetting && m_compress.Transform(stream.Data(), n, compressed, m_compressionSetting | CODEC_ENCODE))
-        compressFlags = m_compressionSetting;
-    const std::uint8_t* body = compressFlags ? compressed.Data() : stream.Data();
-    const std::size_t bodyLength = compressFlags ? compressed.Size() : n;
+    if (m_cipherSetting && !CipherUsable())
+        return 0;
+    // Compressed: straight into the result behind room for both headers,
+    // then enciphered in place, so the message takes one buffer.
+    if (m_compressionSetting) {
+        CByteStream out;
+        if (!out.AppendSpace(2 * kHead))
+            return 0;
+        if (m_compress.Transform(stream.Data(), n, out, m_compressionSetting | CODEC_ENCODE)) {
+            const std::size_t bodyLength = out.Size() - 2 * kHead;
+            const std::size_t innerLength = kHead + bodyLength;
+            WriteStage(out.Data(kHead), m_compressionSetting, n, bodyLength);
+            if (!m_cipherSetting) {
+                WriteStage(out.Data(), 0, innerLength, innerLength);
+            } else {
+                CAesCipher aes;
+                const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
+                std::uint8_t* pad = out.AppendSpace(static_cast<std::uint32_t>(cipherLength - innerLength));
+                if (!pad || !aes.SetKey(m_key, m_keyBits))
+                    return 0;
+                std::memset(pad, 0, cipherLength - innerLength);
+                WriteStage(out.Data(), m_cipherSetting, innerLength, cipherLength);
+                if (!aes.EncryptEcb(out.Data(kHead), cipherLength, out.Data(kHead), nullptr))
+                    return 0;
+            }
+            stream.Swap(out);
+            return 1;
+        }
+        // Nothing to compress (an empty payload): the stage is sent as not applied.
+    }
+    const std::uint8_t* body = stream.Data();
+    const std::size_t bodyLength = n;
     const std::size_t innerLength = kHead + bodyLength;
-
     std::uint8_t inner[kHead];
-    WriteStage(inner, compressFlags, n, bodyLength);
+    WriteStage(inner, 0, n, bodyLength);
 
     CByteStream out;
     if (!m_cipherSetting) {
@@ -101,7 +126,7 @@ int CPacketCodec::Encode(CByteStream& stream)
             std::memcpy(at + 2 * kHead, body, bodyLength);
     } else {
         CAesCipher aes;
-        if (!CipherUsable() || !aes.SetKey(m_key, m_keyBits))
+        if (!aes.SetKey(m_key, m_keyBits))
             return 0;
         const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
         std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(kHead + cipherLength));
