@@ -68,3 +68,36 @@ BENCHMARK(CanHuWithTileBench)->DenseRange(0, 3);
 BENCHMARK(ReferenceBench)->DenseRange(0, 3);
 
 } // namespace
+
+#include "rules/VariantTable.h"
+
+namespace {
+
+// One typical call of the variant's own search, as the table makes it for a
+// self-drawn claim: the drawn tile is in the hand.
+void VariantAnalyseHuBench(benchmark::State& state)
+{
+    rules::CVariantTable table;
+    table.nJokerTile = rules_test::kRandomHandJoker;
+    const auto& hands = HandsWith(static_cast<int>(state.range(0)));
+    std::vector<int> tiles;
+    for (const RandomHand& hand : hands) {
+        tiles.push_back(ShapeToTile(hand.tileShape, 0));
+    }
+    std::size_t next = 0;
+    int wins = 0;
+    for (auto _ : state) {
+        const std::size_t i = ++next % hands.size();
+        std::copy(hands[i].counts.begin(), hands[i].counts.end(), table.handCounts[0]);
+        ++table.handCounts[0][hands[i].tileShape];
+        HuResult result;
+        wins += table.AnalyseHu(0, tiles[i], result, hu_way::kSelfDrawn) > 0;
+    }
+    state.counters["tests/s"]
+        = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(wins);
+}
+
+BENCHMARK(VariantAnalyseHuBench)->DenseRange(0, 3);
+
+} // namespace
