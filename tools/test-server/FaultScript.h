@@ -1,0 +1,41 @@
+// The test server's fault script: what to do wrongly, and to which request.
+// One rule a line, each used once, by the first request it matches:
+//   delay <code|*> <ms>      answer late
+//   drop <code|*>            never answer
+//   corrupt <code|*>         answer with a wrong CRC
+//   close <code|*>           close the connection instead of answering
+//   reply <code|*> <reply code> [word ...]   answer with this code and these words
+// Blank lines and lines starting with '#' are ignored.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class FaultKind { Delay, Drop, Corrupt, Close, Reply };
+
+struct FaultRule {
+    FaultKind kind = FaultKind::Drop;
+    int code = 0; // 0: any request
+    int delayMs = 0;
+    int replyCode = 0;
+    std::vector<std::int32_t> words;
+};
+
+class CFaultScript {
+public:
+    // Adds the rules of a script; false (with the line and why in error) on
+    // the first bad line, and nothing of that script is added.
+    bool Parse(const std::string& script, std::string& error);
+    void Add(const FaultRule& rule);
+    // The first rule for this request code, taken out of the script.
+    std::optional<FaultRule> Take(int code);
+    std::size_t Pending() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<FaultRule> m_rules;
+};

@@ -1,0 +1,336 @@
+#include "tools/test-server/GameTestServer.h"
+
+#include "client/GameRequestCodes.h"
+#include "foundation/PartHeader.h"
+#include "foundation/WireReader.h"
+#include "foundation/WireWriter.h"
+#include "rules/VariantTable.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The generic notices the server pushes.
+constexpr std::int32_t kNoticePlayerLeft = 211010;
+
+// Request bodies the server checks before it acts on them.
+constexpr std::size_t kEnterHeadSize = 108;
+constexpr std::size_t kEnterWithRecordSize = 108 + 136;
+constexpr std::size_t kLeaveBodySize = 96;
+
+constexpr int kGreetingWaitMs = 5000;
+
+std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(std::max(size, words.size() * 4));
+    CWireWriter writer(bytes.data(), bytes.size());
+    for (std::int32_t word : words)
+        writer.I32(word);
+    return bytes;
+}
+
+std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
+{
+    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : 0;
+}
+
+} // namespace
+
+CGameTestServer::CGameTestServer(TestServerOptions options)
+    : m_options(std::move(options))
+{
+}
+
+CGameTestServer::~CGameTestServer()
+{
+    Stop();
+}
+
+void CGameTestServer::Log(const std::string& line) const
+{
+    if (m_options.verbose)
+        std::fprintf(stderr, "test-server: %s\n", line.c_str());
+}
+
+bool CGameTestServer::Start(int port)
+{
+    if (port < 0 || port > 65535)
+        return false;
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    socklen_t length = sizeof address;
+    const int on = 1;
+    if (m_listener >= 0)
+        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || listen(m_listener, 16) != 0
+        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    m_port = ntohs(address.sin_port);
+    m_stopping = false;
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_delayThread = std::thread([this] { DelayLoop(); });
+    return true;
+}
+
+void CGameTestServer::Stop()
+{
+    m_stopping = true;
+    m_changed.notify_all();
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    if (m_delayThread.joinable())
+        m_delayThread.join();
+    std::vector<std::shared_ptr<CServerConnection>> connections;
+    {
+        std::lock_guard guard(m_lock);
+        connections.swap(m_connections);
+        m_delayed.clear();
+    }
+    for (auto& connection : connections)
+        connection->Close();
+    connections.clear(); // joins each reader
+    if (m_listener >= 0)
+        ::close(m_listener);
+    m_listener = -1;
+}
+
+void CGameTestServer::SetVersion(int major, int minor)
+{
+    std::lock_guard guard(m_lock);
+    m_options.versionMajor = major;
+    m_options.versionMinor = minor;
+}
+
+void CGameTestServer::AcceptLoop()
+{
+    while (!m_stopping) {
+        pollfd p { m_listener, POLLIN, 0 };
+        if (poll(&p, 1, 50) != 1)
+            continue;
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        auto connection = std::make_shared<CServerConnection>(
+            fd, m_options.key, m_options.greeting, [this](const std::string& line) { Log(line); });
+        if (!connection->CheckGreeting(kGreetingWaitMs)) {
+            ++m_refusedGreetings;
+            Log("connection without the right greeting closed");
+            connection->Close();
+            continue;
+        }
+        std::weak_ptr<CServerConnection> weak = connection;
+        connection->Start([this, weak](CServerConnection&, const ServerRequest& request) {
+            if (auto self = weak.lock())
+                HandleRequest(self, request);
+        });
+        {
+            std::lock_guard guard(m_lock);
+            m_connections.push_back(connection);
+            ++m_connectionsSeen;
+        }
+        m_changed.notify_all();
+    }
+}
+
+void CGameTestServer::DelayLoop()
+{
+    std::unique_lock lock(m_lock);
+    while (!m_stopping) {
+        if (m_delayed.empty()) {
+            m_changed.wait_for(lock, std::chrono::milliseconds(100));
+            continue;
+        }
+        const auto due = m_delayed.begin()->first;
+        if (Clock::now() < due) {
+            m_changed.wait_until(lock, std::min(due, Clock::now() + std::chrono::milliseconds(100)));
+            continue;
+        }
+        Delayed item = std::move(m_delayed.begin()->second);
+        m_delayed.erase(m_delayed.begin());
+        lock.unlock();
+        if (auto connection = item.connection.lock())
+            connection->SendBytes(item.bytes);
+        lock.lock();
+    }
+}
+
+std::vector<std::shared_ptr<CServerConnection>> CGameTestServer::OpenConnections()
+{
+    std::lock_guard guard(m_lock);
+    std::vector<std::shared_ptr<CServerConnection>> open;
+    for (auto& connection : m_connections)
+        if (connection->IsOpen())
+            open.push_back(connection);
+    return open;
+}
+
+int CGameTestServer::PushNotice(std::int32_t code, const std::vector<std::uint8_t>& data)
+{
+    int sent = 0;
+    for (auto& connection : OpenConnections())
+        sent += connection->SendNotice(code, data) ? 1 : 0;
+    return sent;
+}
+
+bool CGameTestServer::WaitForRequest(int code, ServerRequest& out, int timeoutMs)
+{
+    std::unique_lock lock(m_lock);
+    auto found = m_requests.end();
+    const bool arrived = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        found = std::find_if(m_requests.begin(), m_requests.end(),
+            [code](const ServerRequest& request) { return code == 0 || request.code == code; });
+        return found != m_requests.end();
+    });
+    if (!arrived)
+        return false;
+    out = *found;
+    m_requests.erase(found);
+    return true;
+}
+
+int CGameTestServer::CountRequests(int code) const
+{
+    std::lock_guard guard(m_lock);
+    const auto it = m_requestCounts.find(code);
+    return it == m_requestCounts.end() ? 0 : it->second;
+}
+
+bool CGameTestServer::WaitForConnections(int count, int timeoutMs)
+{
+    std::unique_lock lock(m_lock);
+    return m_changed.wait_for(
+        lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connectionsSeen >= count; });
+}
+
+std::vector<std::uint8_t> CGameTestServer::TableSnapshot(int chair)
+{
+    std::lock_guard guard(m_tableLock);
+    rules::CVariantTable table;
+    std::vector<std::uint8_t> snapshot(static_cast<std::size_t>(table.GetSnapshotSize()));
+    table.FillSnapshot(snapshot.data(), static_cast<int>(snapshot.size()), chair, 0);
+    return snapshot;
+}
+
+std::pair<std::int32_t, std::vector<std::uint8_t>> CGameTestServer::Answer(
+    CServerConnection& connection, const ServerRequest& request)
+{
+    const std::vector<std::uint8_t>& body = request.data;
+    switch (request.code) {
+    case GAME_CHECK_VERSION: {
+        std::lock_guard guard(m_lock);
+        return { REPLY_OK, Words({ m_options.versionMajor, m_options.versionMinor }, 28) };
+    }
+    case GAME_ENTER: {
+        if ((body.size() != kEnterHeadSize && body.size() != kEnterWithRecordSize) || WordAt(body, 0) == 0) {
+            Log("enter request of " + std::to_string(body.size()) + " bytes refused");
+            return { 1010, {} };
+        }
+        connection.enteredUserId = WordAt(body, 0);
+        connection.enteredChair = WordAt(body, 20);
+        return { REPLY_ENTERED, TableSnapshot(WordAt(body, 20)) };
+    }
+    case GAME_ASK_LEAVE:
+        return { REPLY_OK, {} };
+    case GAME_QUERY_RUNNING: {
+        std::lock_guard guard(m_lock);
+        return { m_gameRunning ? REPLY_GAME_RUNNING : REPLY_OK, Words({ m_options.roomFlags }, 4) };
+    }
+    case GAME_RESYNC:
+        return { REPLY_OK, TableSnapshot(WordAt(body, 12)) };
+    default:
+        return { 10000, {} };
+    }
+}
+
+void CGameTestServer::NoticeSideEffects(CServerConnection& connection, const ServerRequest& request)
+{
+    switch (request.code) {
+    case GAME_CHAT:
+    case GAME_CHAT2:
+        // The table hears every chat line, the sender too.
+        PushNotice(GAME_CHAT, request.data);
+        break;
+    case GAME_CALL_PLAYER:
+        PushNotice(GAME_CALL_PLAYER, request.data);
+        break;
+    case GAME_LEAVE:
+        if (request.data.size() == kLeaveBodySize) {
+            std::vector<std::uint8_t> left(32);
+            CWireWriter writer(left.data(), left.size());
+            writer.I32(WordAt(request.data, 0)); // user
+            writer.I32(WordAt(request.data, 12)); // chair
+            writer.Zeros(20);
+            writer.I32(WordAt(request.data, 8)); // table, at 28
+            for (auto& other : OpenConnections())
+                if (other.get() != &connection)
+                    other->SendNotice(kNoticePlayerLeft, left);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& connection, const ServerRequest& request)
+{
+    if (!request.allCrcValid) {
+        Log("request " + std::to_string(request.code) + " with a missing or wrong CRC dropped");
+        return;
+    }
+    {
+        std::lock_guard guard(m_lock);
+        m_requests.push_back(request);
+        ++m_requestCounts[request.code];
+    }
+    m_changed.notify_all();
+
+    const std::optional<FaultRule> fault = m_faults.Take(request.code);
+    if (fault && fault->kind == FaultKind::Close) {
+        Log("closing on request " + std::to_string(request.code));
+        connection->Close();
+        return;
+    }
+    if (!request.wantResponse) {
+        NoticeSideEffects(*connection, request);
+        return;
+    }
+    auto [code, data] = Answer(*connection, request);
+    if (fault && fault->kind == FaultKind::Reply) {
+        code = fault->replyCode;
+        data.assign(fault->words.size() * 4, 0);
+        CWireWriter writer(data.data(), data.size());
+        for (std::int32_t word : fault->words)
+            writer.I32(word);
+    }
+    if (fault && fault->kind == FaultKind::Drop)
+        return;
+    const bool corrupt = fault && fault->kind == FaultKind::Corrupt;
+    std::vector<std::uint8_t> bytes = connection->Encode(PART_RESPONSE, request.serial, code, data, corrupt);
+    if (fault && fault->kind == FaultKind::Delay) {
+        {
+            std::lock_guard guard(m_lock);
+            m_delayed.emplace(Clock::now() + std::chrono::milliseconds(fault->delayMs),
+                Delayed { connection, std::move(bytes) });
+        }
+        m_changed.notify_all();
+        return;
+    }
+    connection->SendBytes(bytes);
+}
