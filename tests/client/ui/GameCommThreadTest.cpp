@@ -1,11 +1,13 @@
 #include "client/GameCommThread.h"
 
 #include "client/CommMessages.h"
+#include "platform/messages/ModalWait.h"
 #include "platform/ui/Fonts.h"
 #include "tests/client/ui/ClientUiTestSupport.h"
 #include "tests/support/GbkPrint.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -152,4 +154,33 @@ TEST_F(GameCommThreadTest, StopsWithinTheWaitAndHidesTheDialog)
     ASSERT_TRUE(PumpUntil([&] { return thread.WaitDialog()->isVisible(); }));
     EXPECT_TRUE(thread.Stop(CGameCommThread::kStopWaitMs));
     ASSERT_TRUE(PumpUntil([&] { return !thread.WaitDialog()->isVisible(); }));
+}
+
+TEST_F(GameCommThreadTest, TheWaitingDialogAnswersWhileTheUserInterfaceThreadWaits)
+{
+    CGameCommThread thread("");
+    ASSERT_TRUE(thread.StartThread());
+    CCommWaitDlg& dialog = *thread.WaitDialog();
+    platform::Event answered(true, false);
+    bool shownWhenAnswered = false;
+    dialog.SetCopyDataHandler([&](WPARAM, LPARAM) -> LRESULT {
+        shownWhenAnswered = dialog.isVisible();
+        answered.Set();
+        return 1;
+    });
+    RecordingWindow other; // an ordinary window: held until the wait ends
+    ASSERT_TRUE(CGameCommThread::PostWaitText(thread.ThreadId(), "正在连接游戏服务器......", 0));
+    ASSERT_TRUE(PostMessage(other.Handle(), 0x8600, 0, 0));
+
+    // The hall answers by a send from its own thread, as the hall link does.
+    std::thread hall([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SendMessage(dialog.Handle(), 0x004A, 0, 0);
+    });
+    const platform::ModalWaitResult result = platform::ModalWaitFor(answered, 5000);
+    hall.join();
+    EXPECT_EQ(result, platform::ModalWaitResult::Signalled);
+    EXPECT_TRUE(shownWhenAnswered);
+    EXPECT_TRUE(PumpUntil([&] { return other.Count(0x8600) == 1; }));
+    EXPECT_TRUE(thread.Stop());
 }
