@@ -9,6 +9,7 @@
 #include "resources/DialogIds.h"
 #include "resources/Dialogs.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,6 +22,9 @@ const platform::ui::DialogTemplate& WaitTemplate()
 
 // The profile reads cut values to the system's buffer of 258 bytes (257 characters).
 constexpr DWORD kValueBuffer = 258;
+
+// Seconds travel in a message word; more than a day would overflow the timer's milliseconds.
+constexpr int kLongestAutoHideSeconds = 24 * 3600;
 
 std::string ReadSkinValue(const char* section, const char* key, const std::string& iniPath)
 {
@@ -64,8 +68,10 @@ void CCommWaitDlg::ShowText(std::string_view gbk, int seconds)
     // The system kept an older auto-hide running, which then hid this newer text early.
     KillTimer(kAutoHideTimerId);
     m_autoHideTimer = 0;
-    if (seconds > 0)
-        m_autoHideTimer = static_cast<int>(SetTimer(kAutoHideTimerId, static_cast<UINT>(seconds) * 1000u));
+    if (seconds > 0) {
+        const UINT ms = static_cast<UINT>(std::min(seconds, kLongestAutoHideSeconds)) * 1000u;
+        m_autoHideTimer = static_cast<int>(SetTimer(kAutoHideTimerId, ms));
+    }
 }
 
 void CCommWaitDlg::HideText()

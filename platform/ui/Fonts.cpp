@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
+#include <mutex>
 
 namespace platform::ui {
 
@@ -22,13 +23,16 @@ const QStringList& CjkStandIns()
 
 void InstallFontSubstitutes()
 {
-    static const char* const systemFaces[] = { "宋体", "新宋体", "黑体", "微软雅黑", "SimSun", "NSimSun", "SimHei",
-        "Microsoft YaHei", "MS Shell Dlg", "MS Sans Serif" };
-    for (const char* face : systemFaces) {
-        const QString name = ToQString(face);
-        if (QFont::substitutes(name).isEmpty())
-            QFont::insertSubstitutions(name, CjkStandIns());
-    }
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        static const char* const systemFaces[] = { "宋体", "新宋体", "黑体", "微软雅黑", "SimSun", "NSimSun", "SimHei",
+            "Microsoft YaHei", "MS Shell Dlg", "MS Sans Serif" };
+        for (const char* face : systemFaces) {
+            const QString name = ToQString(face);
+            if (QFont::substitutes(name).isEmpty())
+                QFont::insertSubstitutions(name, CjkStandIns());
+        }
+    });
 }
 
 int ScreenDpiY()
@@ -40,6 +44,7 @@ int ScreenDpiY()
 
 QFont MakeFont(std::string_view gbkFace, int points, bool bold)
 {
+    InstallFontSubstitutes(); // a font asked for before the application installed them still finds its stand-in
     QFont font(ToQString(gbkFace));
     font.setPixelSize(std::max(1, (points * ScreenDpiY() + 36) / 72));
     font.setBold(bold);

@@ -9,7 +9,8 @@
 namespace platform::ui {
 
 // Maps the system's Chinese face names onto the installed CJK fonts. Call
-// once at start, after the QApplication exists; calling again does nothing.
+// once at start, after the QApplication exists (MakeFont also does); calling again
+// does nothing.
 void InstallFontSubstitutes();
 
 // A font by GBK face name and point size, sized in pixels as the system

@@ -87,6 +87,15 @@ TEST_F(CommWaitDlgTest, ATimedTextHidesAfterItsSecondsAndANewerTextRestartsTheTi
     EXPECT_TRUE(dialog.isVisible());
     dialog.HideText();
     EXPECT_FALSE(dialog.isVisible());
+
+    // Seconds beyond a day are a day, not an overflowed moment.
+    dialog.ShowText("long", 0x7FFFFFFF);
+    EXPECT_TRUE(dialog.IsTimerSet(CCommWaitDlg::kAutoHideTimerId));
+    clock.Advance(3600 * 1000);
+    client_test::PumpFor(30);
+    EXPECT_TRUE(dialog.isVisible());
+    clock.Advance(23 * 3600 * 1000);
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.isVisible(); }));
 }
 
 TEST_F(CommWaitDlgTest, TakesItsPictureAndBarColoursFromTheSkin)
