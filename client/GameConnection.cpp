@@ -107,8 +107,8 @@ int CGameConnection::Connect(const char* name, const char* host, int port, int& 
     int connected = 0;
     if (m_proxy.nUseProxy) {
         if (!m_proxyConnector->ConnectThroughProxy(host, port, m_proxy.nProxyType, m_proxy.szProxyHost,
-                m_proxy.nProxyPort, m_proxy.szProxyUser[0] ? m_proxy.szProxyUser : nullptr,
-                m_proxy.szProxyPassword, kProxyTimeoutSec, 1)) {
+                m_proxy.nProxyPort, m_proxy.szProxyUser[0] ? m_proxy.szProxyUser : nullptr, m_proxy.szProxyPassword,
+                kProxyTimeoutSec, 1)) {
             WriteLog("GameConnection::Connect: proxy %s:%d (type %d) failed, error %d", m_proxy.szProxyHost,
                 static_cast<int>(m_proxy.nProxyPort), static_cast<int>(m_proxy.nProxyType),
                 m_proxyConnector->GetProxyError());

@@ -93,8 +93,7 @@ std::array<std::uint8_t, kCallPlayerBodySize> BuildCallPlayerBody(
     return body;
 }
 
-std::array<std::uint8_t, kRequest201180BodySize> BuildRequest201180Body(
-    const RequestHeader& own, std::int32_t argument)
+std::array<std::uint8_t, kRequest201180BodySize> BuildRequest201180Body(const RequestHeader& own, std::int32_t argument)
 {
     std::array<std::uint8_t, kRequest201180BodySize> body {};
     CWireWriter writer(body.data(), body.size());

@@ -215,8 +215,7 @@ int CGameTestServer::CountRequests(int code) const
 bool CGameTestServer::WaitForConnections(int count, int timeoutMs)
 {
     std::unique_lock lock(m_lock);
-    return m_changed.wait_for(
-        lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connectionsSeen >= count; });
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connectionsSeen >= count; });
 }
 
 std::vector<std::uint8_t> CGameTestServer::TableSnapshot(int chair)
@@ -326,8 +325,8 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
     if (fault && fault->kind == FaultKind::Delay) {
         {
             std::lock_guard guard(m_lock);
-            m_delayed.emplace(Clock::now() + std::chrono::milliseconds(fault->delayMs),
-                Delayed { connection, std::move(bytes) });
+            m_delayed.emplace(
+                Clock::now() + std::chrono::milliseconds(fault->delayMs), Delayed { connection, std::move(bytes) });
         }
         m_changed.notify_all();
         return;

@@ -45,8 +45,8 @@ public:
 
     // The wire form of a message (a response when kind is 2) in packets of
     // at most 4000 chunk bytes, each with a CRC (a wrong one when asked).
-    std::vector<std::uint8_t> Encode(
-        std::int32_t kind, std::int32_t serial, std::int32_t code, const std::vector<std::uint8_t>& data, bool corruptCrc);
+    std::vector<std::uint8_t> Encode(std::int32_t kind, std::int32_t serial, std::int32_t code,
+        const std::vector<std::uint8_t>& data, bool corruptCrc);
     bool SendBytes(const std::vector<std::uint8_t>& bytes);
     bool SendNotice(std::int32_t code, const std::vector<std::uint8_t>& data);
 
