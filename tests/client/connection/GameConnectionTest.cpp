@@ -353,3 +353,37 @@ TEST_F(ConnectionTest, NetStatsReportWaitedRoundTripsAndStartAgain)
 
 } // namespace
 } // namespace connection_test
+
+namespace connection_test {
+namespace {
+
+TEST_F(ConnectionTest, TheServersNoticesReachTheNoticeThread)
+{
+    ConnectDirect();
+    // A second client at the table hears who left.
+    NoticeSink otherNotices;
+    TestConnection other;
+    other.SetApp(&app);
+    other.SetNoticeThreadId(otherNotices.ThreadId());
+    ASSERT_EQ(other.SetupCodec(), 1);
+    int proxyFailed = 0;
+    ASSERT_EQ(other.Connect("", "127.0.0.1", server->Port(), proxyFailed), 1);
+    ASSERT_TRUE(server->WaitForConnections(2));
+
+    const std::vector<std::uint8_t> scores = { 1, 0, 0, 0, 9, 9 };
+    EXPECT_EQ(server->PushNotice(211030, scores), 2);
+    std::vector<std::uint8_t> body;
+    ASSERT_TRUE(notices.WaitFor(211030, body));
+    EXPECT_EQ(body, scores);
+    ASSERT_TRUE(otherNotices.WaitFor(211030, body));
+
+    ASSERT_EQ(connection.Leave(1001, 2), 1);
+    ASSERT_TRUE(otherNotices.WaitFor(211010, body));
+    EXPECT_EQ(Word(body, 0), 1001);
+    EXPECT_EQ(Word(body, 4), 2);
+    EXPECT_EQ(Word(body, 28), 3);
+    other.Disconnect();
+}
+
+} // namespace
+} // namespace connection_test
