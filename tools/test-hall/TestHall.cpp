@@ -25,6 +25,8 @@ constexpr UINT WM_ANSWER_PLAYER_INFO = WM_APP + 2;
 constexpr UINT WM_ANSWER_WEB_SIGN = WM_APP + 3;
 
 constexpr DWORD kAcceptSliceMs = 100;
+// What the listener answers when a slice passes without a client.
+constexpr const char* kNoClientYet = "no client within the time-out";
 
 // Whether a hall already listens at the path: a second one would take its
 // endpoint away from it.
@@ -98,7 +100,8 @@ void CTestHall::AcceptLoop()
         std::string error;
         std::unique_ptr<platform::CHallLink> accepted = m_listener->Accept(kAcceptSliceMs, 0, &error);
         if (!accepted) {
-            if (!error.empty())
+            // A slice without a client is the normal case, not a refusal.
+            if (!error.empty() && error != kNoClientYet)
                 Log("refused a client: " + error);
             continue;
         }

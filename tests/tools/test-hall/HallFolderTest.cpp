@@ -106,7 +106,7 @@ TEST(HallLaunch, CommandLineCarriesEveryFieldTheClientReads)
     fields.nTableNo = 3;
     fields.nChair = 2;
     fields.nLookOn = 1;
-    fields.title = "四人麻将";
+    fields.title = "四人|麻将\"";
     fields.nServerPort = 4321;
     fields.nRoomFlags = 0x4004;
     fields.nRoomOptions = 0x40;
@@ -123,7 +123,7 @@ TEST(HallLaunch, CommandLineCarriesEveryFieldTheClientReads)
     EXPECT_EQ(parsed->nChair, 2);
     EXPECT_EQ(parsed->nLookOn, 1);
     EXPECT_EQ(parsed->nRelaunched, 0);
-    EXPECT_EQ(testing_support::Gbk(parsed->title), testing_support::Gbk("四人麻将"));
+    EXPECT_EQ(testing_support::Gbk(parsed->title), testing_support::Gbk("四人 麻将 ")) << "no field shifts";
     EXPECT_EQ(parsed->nServerPort, 4321);
     EXPECT_EQ(parsed->roomFlags, 0x4004);
     EXPECT_EQ(parsed->roomOptions, 0x40);

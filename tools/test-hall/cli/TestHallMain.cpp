@@ -31,7 +31,7 @@ struct Options {
     std::string folder; // empty: a temporary folder removed at the end
     std::string exitReportFile;
     std::string signature = "test-signature";
-    std::string title = "四人麻将";
+    std::string title; // UTF-8 from the command line; empty: the game's own title
     std::string serverHost = "127.0.0.1";
     int port = 0;
     int gameId = 1001;
@@ -171,7 +171,9 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication application(argc, argv);
-    auto log = [](const std::string& text) { std::fprintf(stderr, "test-hall: %s\n", text.c_str()); };
+    // The hall's texts are GBK; the terminal reads UTF-8.
+    auto log
+        = [](const std::string& text) { std::fprintf(stderr, "test-hall: %s\n", platform::GbkToUtf8(text).c_str()); };
 
     std::unique_ptr<TempFolder> temporary;
     std::string root = options.folder;
@@ -204,7 +206,7 @@ int main(int argc, char** argv)
     settings.launch.nTableNo = options.tableNo;
     settings.launch.nChair = options.chair;
     settings.launch.nLookOn = options.lookOn ? 1 : 0;
-    settings.launch.title = platform::Utf8ToGbk(options.title);
+    settings.launch.title = options.title.empty() ? std::string("四人麻将") : platform::Utf8ToGbk(options.title);
     settings.launch.nServerPort = options.port;
     settings.log = log;
     CTestHall hall(settings);
