@@ -1,11 +1,9 @@
 // The messages of the communication thread and of its waiting dialog.
 #pragma once
 
+#include "foundation/NetMessages.h" // WM_NET_NOTIFY, relayed from the socket threads
 #include "platform/base/Win32Types.h"
 
-// From each connection's socket thread: wParam a ContextBlock, lParam a
-// MessageBlock, both the receiver's.
-inline constexpr UINT WM_NET_NOTIFY = 0x7E9;
 // To the thread: wParam the window that receives the relayed notices.
 inline constexpr UINT WM_COMM_SET_TARGET = 0x854D;
 // To the thread: ends it.

@@ -7,6 +7,17 @@
 
 class CCrc32 {
 public:
-    // 0 for a null pointer or a length of 0.
+    using Table = std::uint32_t[256];
+
+    // 0 for a null pointer or a length of 0. Computed by zlib, which gives
+    // the same value as the table routines below, only faster.
     static std::uint32_t Compute(const void* bytes, std::size_t length);
+
+    // The byte-wise form, for callers that keep their own table: BuildTable
+    // once, start the running value at 0xFFFFFFFF, Update piece by piece and
+    // complement the result.
+    static void BuildTable(Table& table);
+    // The lowest bitCount bits of value in reverse order (bitCount 1..32).
+    static std::uint32_t Reflect(std::uint32_t value, int bitCount);
+    static std::uint32_t Update(const Table& table, const void* bytes, std::size_t length, std::uint32_t value);
 };

@@ -50,6 +50,25 @@ TEST(Crc32, StandardCheckValue)
     EXPECT_EQ(CCrc32::Compute("x", 0), 0u);
 }
 
+TEST(Crc32, TableRoutinesAgreeWithZlib)
+{
+    CCrc32::Table table;
+    CCrc32::BuildTable(table);
+    EXPECT_EQ(table[1], 0x77073096u);
+    EXPECT_EQ(table[255], 0x2D02EF8Du);
+    EXPECT_EQ(CCrc32::Reflect(0x1, 8), 0x80u);
+    EXPECT_EQ(CCrc32::Reflect(0x04C11DB7u, 32), 0xEDB88320u);
+
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.push_back(static_cast<char>(i * 7 + 3));
+    // Piece by piece gives the same value as all at once.
+    std::uint32_t value = CCrc32::Update(table, bytes.data(), 333, 0xFFFFFFFFu);
+    value = CCrc32::Update(table, bytes.data() + 333, bytes.size() - 333, value);
+    EXPECT_EQ(~value, CCrc32::Compute(bytes.data(), bytes.size()));
+    EXPECT_EQ(~CCrc32::Update(table, "123456789", 9, 0xFFFFFFFFu), 0xCBF43926u);
+}
+
 TEST(Chunks, SplitIntoRecordsOfAtMostTheMaximum)
 {
     const struct {
