@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -33,4 +34,16 @@ int PointsToPixelsY(int value)
 {
     static const int dpi = ScreenDpi(false);
     return ScaleByDpi(value, dpi);
+}
+
+int MoveWindowInPoints(QWidget* window, int x, int y, int width, int height, bool repaint)
+{
+    if (!window)
+        return 0;
+    const int dpiX = ScreenDpi(true);
+    const int dpiY = ScreenDpi(false);
+    window->setGeometry(ScaleByDpi(x, dpiX), ScaleByDpi(y, dpiY), ScaleByDpi(width, dpiX), ScaleByDpi(height, dpiY));
+    if (repaint)
+        window->update();
+    return 1;
 }
