@@ -330,32 +330,14 @@ int CVariantTable::CollectClaims(const ClaimRequest& r, int* out)
 
 int CVariantTable::ResolveHu(const ClaimRequest& r)
 {
+    // Only the ten-honours win is the variant's own; every other way resolves
+    // as on any mahjong table.
+    if (HuWayOf(r) != hu_way::kTenHonours)
+        return CMJTable::ResolveHu(r);
     HuResult saved[4];
     std::memcpy(saved, huResults, sizeof saved);
     std::memset(huValues, 0, sizeof huValues);
-    const int chair = r.header.nChair;
-    const int other = r.nOtherChair;
-    int n = 0;
-    switch (HuWayOf(r)) {
-    case hu_way::kRobGang:
-        if (HuGangKindOf(r) == 1) {
-            n = ResolveRobGangHu(chair, other, r.nTile);
-        } else if (HuGangKindOf(r) == 2) {
-            n = ResolveRobAddGangHu(chair, other, r.nTile);
-        }
-        break;
-    case hu_way::kTenHonours:
-        n = RecordHu(chair, other, r.nTile);
-        break;
-    case hu_way::kDiscard:
-        n = ResolveDiscardHu(chair, other, r.nTile);
-        break;
-    case hu_way::kSelfDrawn:
-        n = ResolveSelfDrawnHu(chair, other, r.nTile);
-        break;
-    default:
-        break;
-    }
+    const int n = RecordHu(r.header.nChair, r.nOtherChair, r.nTile);
     if (n > 0) {
         ResetClaimState();
         ClearClaimFlags();
