@@ -244,6 +244,10 @@ protected:
     void RemoveFromDiscards(int source, int tile);
     void GiveSlot(WallSlot& slot, int chair);
     void TakeIntoMeld(int chair, int tile, int state);
+    // The steps a peng and a chi share: the two hand tiles and the claimed
+    // tile into a new meld, the tile out of the source's discards, the feed counted.
+    bool TakeClaimedTriple(const ClaimRequest& r, int handState, int claimedState, std::vector<TableMeld> (&melds)[4],
+                           int (&feeds)[4][4]);
     int ThrowWaitMs() const;
     // Every chair but the source (and one excluded chair) tries to win on the tile.
     int ResolveOnOthers(int source, int excluded, int tile, int way, int loser);

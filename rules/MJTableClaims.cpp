@@ -463,46 +463,42 @@ int CMJTable::CollectClaims(const ClaimRequest& r, int* out)
     return count;
 }
 
-int CMJTable::ApplyPeng(const ClaimRequest& r)
+bool CMJTable::TakeClaimedTriple(const ClaimRequest& r, int handState, int claimedState,
+    std::vector<TableMeld> (&melds)[4], int (&feeds)[4][4])
 {
     const int chair = r.header.nChair;
     const int source = r.nOtherChair;
     if (!ValidClaimChair(chair) || !ValidClaimChair(source)) {
-        return 0;
+        return false;
     }
     ResetClaimState();
     nGangDraws = 0;
     ClearClaimFlags();
-    TakeIntoMeld(chair, r.nWords[0], tile_state::kPengHand);
-    TakeIntoMeld(chair, r.nWords[1], tile_state::kPengHand);
-    SetTileState(r.nTile, tile_state::kPengClaimed);
-    pengMelds[chair].push_back(TableMeld { { r.nWords[0], r.nWords[1], r.nTile, -1 }, source, { 0, 0 } });
+    TakeIntoMeld(chair, r.nWords[0], handState);
+    TakeIntoMeld(chair, r.nWords[1], handState);
+    SetTileState(r.nTile, claimedState);
+    melds[chair].push_back(TableMeld { { r.nWords[0], r.nWords[1], r.nTile, -1 }, source, { 0, 0 } });
     RemoveFromDiscards(source, r.nTile);
-    SetPengState(chair);
-    TurnAfterPeng(chair);
-    ++pengFeeds[source][chair];
+    ++feeds[source][chair];
+    return true;
+}
+
+int CMJTable::ApplyPeng(const ClaimRequest& r)
+{
+    if (!TakeClaimedTriple(r, tile_state::kPengHand, tile_state::kPengClaimed, pengMelds, pengFeeds))
+        return 0;
+    SetPengState(r.header.nChair);
+    TurnAfterPeng(r.header.nChair);
     OnPengApplied(r);
     return 1;
 }
 
 int CMJTable::ApplyChi(const ClaimRequest& r)
 {
-    const int chair = r.header.nChair;
-    const int source = r.nOtherChair;
-    if (!ValidClaimChair(chair) || !ValidClaimChair(source)) {
+    if (!TakeClaimedTriple(r, tile_state::kChiHand, tile_state::kChiClaimed, chiMelds, chiFeeds))
         return 0;
-    }
-    ResetClaimState();
-    nGangDraws = 0;
-    ClearClaimFlags();
-    TakeIntoMeld(chair, r.nWords[0], tile_state::kChiHand);
-    TakeIntoMeld(chair, r.nWords[1], tile_state::kChiHand);
-    SetTileState(r.nTile, tile_state::kChiClaimed);
-    chiMelds[chair].push_back(TableMeld { { r.nWords[0], r.nWords[1], r.nTile, -1 }, source, { 0, 0 } });
-    RemoveFromDiscards(source, r.nTile);
-    SetChiState(chair);
-    TurnAfterChi(chair);
-    ++chiFeeds[source][chair];
+    SetChiState(r.header.nChair);
+    TurnAfterChi(r.header.nChair);
     OnChiApplied(r);
     return 1;
 }
