@@ -1,6 +1,7 @@
 #include "foundation/KeySettings.h"
 
 #include "foundation/DailyLog.h"
+#include "platform/base/HexDigit.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 
@@ -11,17 +12,6 @@ namespace {
 
 constexpr const char* kFileName = "keys.ini";
 constexpr const char* kSection = "KEYS";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string ReadValue(const char* key, const std::string& path)
 {
@@ -66,8 +56,8 @@ std::optional<CKeySettings::Key> CKeySettings::ParseKey(const std::string& hex)
         return std::nullopt;
     Key key {};
     for (std::size_t i = 0; i < key.size(); ++i) {
-        const int high = HexValue(hex[2 * i]);
-        const int low = HexValue(hex[2 * i + 1]);
+        const int high = platform::HexDigitValue(hex[2 * i]);
+        const int low = platform::HexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         key[i] = static_cast<std::uint8_t>(high << 4 | low);

@@ -1,5 +1,6 @@
 #include "platform/base/NetAdapters.h"
 
+#include "platform/base/HexDigit.h"
 #include "platform/base/Paths.h"
 
 #include <algorithm>
@@ -44,17 +45,6 @@ std::optional<int> ParseInt(const std::string& text)
     return value;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "00:1a:2b:3c:4d:5e" -> six bytes; anything else -> nullopt.
 std::optional<HardwareAddress> ParseHardwareAddress(const std::string& text)
 {
@@ -62,8 +52,8 @@ std::optional<HardwareAddress> ParseHardwareAddress(const std::string& text)
         return std::nullopt;
     HardwareAddress address {};
     for (std::size_t i = 0; i < address.size(); ++i) {
-        int high = HexValue(text[i * 3]);
-        int low = HexValue(text[i * 3 + 1]);
+        int high = platform::HexDigitValue(text[i * 3]);
+        int low = platform::HexDigitValue(text[i * 3 + 1]);
         if (high < 0 || low < 0 || (i < 5 && text[i * 3 + 2] != ':'))
             return std::nullopt;
         address[i] = static_cast<std::uint8_t>(high * 16 + low);
