@@ -85,18 +85,10 @@ std::unique_ptr<CHallLink> CHallLink::Connect(std::uint32_t hallWindow, std::str
 std::unique_ptr<CHallLink> CHallLink::ConnectPath(
     const std::string& socketPath, std::uint32_t hallWindow, std::string* error)
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) {
-        SetError(error, "endpoint path too long: " + socketPath);
+    sockaddr_un address;
+    SocketHandle socket = OpenEndpointSocket(socketPath, address, error);
+    if (!socket.Valid())
         return nullptr;
-    }
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket.Valid()) {
-        SetError(error, SystemError("socket"));
-        return nullptr;
-    }
     if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         SetError(error, SystemError(("connect " + socketPath).c_str()));
         return nullptr;

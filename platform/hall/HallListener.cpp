@@ -33,18 +33,10 @@ std::unique_ptr<CHallListener> CHallListener::Listen(std::uint32_t hallWindow, s
 
 std::unique_ptr<CHallListener> CHallListener::ListenPath(const std::string& socketPath, std::string* error)
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) {
-        SetError(error, "endpoint path too long: " + socketPath);
+    sockaddr_un address;
+    SocketHandle socket = OpenEndpointSocket(socketPath, address, error);
+    if (!socket.Valid())
         return nullptr;
-    }
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    SocketHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket.Valid()) {
-        SetError(error, std::string("socket: ") + std::strerror(errno));
-        return nullptr;
-    }
     ::unlink(socketPath.c_str()); // a socket file left by a hall that ended
     if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
         || ::listen(socket.Get(), 4) != 0) {
