@@ -2,7 +2,7 @@
 #include "foundation/PacketSocket.h"
 #include "foundation/ProxyConnectSocket.h"
 #include "tests/foundation/NoticeCollector.h"
-#include "tests/foundation/ProxyDaemon.h"
+#include "tests/support/ProxyDaemon.h"
 #include "tests/foundation/ScriptedProxyPeer.h"
 #include "tests/foundation/TestPacketServer.h"
 

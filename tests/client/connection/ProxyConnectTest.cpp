@@ -4,11 +4,16 @@
 #include "foundation/DailyLog.h"
 #include "platform/base/Paths.h"
 #include "tests/client/connection/ConnectionFixture.h"
-#include "tests/client/connection/HttpProxyDaemon.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ProxyDaemon.h"
 
 namespace connection_test {
 namespace {
+
+using testing_support::kProxyPassword;
+using testing_support::kProxyUser;
+using testing_support::ProxyDaemon;
+using testing_support::UnusedLoopbackPort;
 
 class ProxyConnectTest : public ConnectionTest {
 protected:
@@ -35,7 +40,7 @@ protected:
 TEST_F(ProxyConnectTest, ThroughAnHttpProxyWithBasicCredentials)
 {
     std::string error;
-    auto proxy = HttpProxyDaemon::Start(error);
+    auto proxy = ProxyDaemon::Start(ProxyDaemon::Kind::TinyproxyWithPassword, error);
     ASSERT_TRUE(proxy) << error;
     UseProxy(proxy->Port(), kProxyPassword);
     int proxyFailed = 0;

@@ -35,4 +35,7 @@ private:
     int m_port = 0;
 };
 
+// A loopback port nobody listens on (taken and given back at once).
+int UnusedLoopbackPort();
+
 } // namespace testing_support

@@ -1,4 +1,4 @@
-#include "tests/foundation/ProxyDaemon.h"
+#include "tests/support/ProxyDaemon.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -25,20 +25,6 @@ constexpr char kTinyproxy[] = "/usr/bin/tinyproxy";
 constexpr char kPasswordHash[]
     = "$6$mjtestsalt$UxSU0wx6i29/8lIDGUU6jnoNWFWoM9o4KYd4KR2XuEHK2Unbl6tNCjj0b2L8JMs9Sk9kNkhxUwZUKhvjSH7sI1";
 
-int FreeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t l = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
-        && getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
 
 bool Accepts(int port)
 {
@@ -54,6 +40,21 @@ bool Accepts(int port)
 
 } // namespace
 
+int UnusedLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
 std::unique_ptr<ProxyDaemon> ProxyDaemon::Start(Kind kind, std::string& error)
 {
     const char* binary = (kind == Kind::Dante || kind == Kind::DanteWithPassword) ? kDante : kTinyproxy;
@@ -64,7 +65,7 @@ std::unique_ptr<ProxyDaemon> ProxyDaemon::Start(Kind kind, std::string& error)
     // The free port may be taken between the probe and the daemon's bind: try again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::unique_ptr<ProxyDaemon> daemon(new ProxyDaemon);
-        if (daemon->Launch(kind, FreeLoopbackPort(), error))
+        if (daemon->Launch(kind, UnusedLoopbackPort(), error))
             return daemon;
     }
     return nullptr;
