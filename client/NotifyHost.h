@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 class CSeatTables;
 
@@ -22,6 +23,10 @@ public:
     virtual void PlayerSat(const PlayerRecord& record) = 0;
     virtual void PlayerLeft(const PlayerRecord& record) = 0;
     virtual void RandomTable() = 0;
+    // A looker-on the hall announced has joined.
+    virtual void LookerJoined(const PlayerRecord& record) = 0;
+    // A line of the system's own (the downloaded notice file).
+    virtual void AppendSystemText(const std::string& text) = 0;
 };
 
 class CNoticePlayerList {
@@ -34,6 +39,8 @@ public:
     virtual void AddPlayerRow(const PlayerRecord& record) = 0;
     virtual void RemovePlayerRow(const PlayerRecord& record) = 0;
     virtual void RebuildSeats() = 0;
+    // A looker-on the hall announced has joined.
+    virtual void AddPlayer(const PlayerRecord& record) = 0;
 };
 
 class CNoticeTablePane {

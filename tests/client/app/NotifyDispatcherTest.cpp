@@ -66,6 +66,8 @@ public:
     void PlayerSat(const PlayerRecord& r) override { calls.push_back("chat sat " + std::to_string(r.nUserId)); }
     void PlayerLeft(const PlayerRecord& r) override { calls.push_back("chat left " + std::to_string(r.nUserId)); }
     void RandomTable() override { calls.push_back("chat random table"); }
+    void LookerJoined(const PlayerRecord& r) override { calls.push_back("chat looker " + std::to_string(r.nUserId)); }
+    void AppendSystemText(const std::string& text) override { calls.push_back("chat system " + text); }
     void UpdateScores(std::span<const std::uint8_t> body) override
     {
         scoresBodySize = body.size();
@@ -82,6 +84,7 @@ public:
         calls.push_back("list row out " + std::to_string(r.nUserId));
     }
     void RebuildSeats() override { calls.push_back("list rebuild"); }
+    void AddPlayer(const PlayerRecord& r) override { calls.push_back("list add " + std::to_string(r.nUserId)); }
     void OnGameOver() override { calls.push_back("table game over"); }
     void OnPlayerSat(const PlayerRecord& r) override { calls.push_back("table sat " + std::to_string(r.nUserId)); }
     void OnPlayerLeft(const PlayerRecord& r) override { calls.push_back("table left " + std::to_string(r.nUserId)); }
