@@ -44,7 +44,7 @@ public:
     CSkinManager(const CSkinManager&) = delete;
     CSkinManager& operator=(const CSkinManager&) = delete;
 
-    // The stored skin, else the first skin folder's default; lists the
+    // The stored skin, else "skins/skin1/skin.ini" (then stored); lists the
     // folders; loads the skin library. The library's result, or 0 with no skin.
     virtual int Load();
     virtual void Unload();

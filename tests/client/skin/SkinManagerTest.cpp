@@ -201,7 +201,6 @@ TEST_F(SkinManagerTest, AFolderListedAgainOverwritesItsIndexAndNeverDropsOne)
     AddSkin("B", "");
     const std::string c = AddSkin("C", "");
     skins.EnumerateSkins();
-    ASSERT_TRUE(platform::WriteFileBytes(dir.Path() + "skins/A/gone.txt", ""));
     std::remove(platform::ResolvePath(dir.Path() + "skins/A/skin.ini").c_str());
 
     skins.EnumerateSkins();
