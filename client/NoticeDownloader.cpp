@@ -32,15 +32,12 @@ bool Download(
     if (!gate.Run([&] { writer.emplace(platform::ResolvePath(localFile), settings.maxBytes); }) || writer->Failed())
         return false;
 
-    const HttpGetResult result = CHttpGet(settings.timeoutMs)
-                                     .Get(
-                                         url,
-                                         [&](std::span<const std::uint8_t> piece) {
-                                             bool stored = false;
-                                             gate.Run([&] { stored = writer->Append(piece); });
-                                             return stored;
-                                         },
-                                         stop);
+    const auto store = [&](std::span<const std::uint8_t> piece) {
+        bool stored = false;
+        gate.Run([&] { stored = writer->Append(piece); });
+        return stored;
+    };
+    const HttpGetResult result = CHttpGet(settings.timeoutMs).Get(url, store, stop);
     bool stored = false;
     gate.Run([&] {
         if (result.Ok()) {
@@ -48,7 +45,7 @@ bool Download(
         } else if (result.error == HttpGetError::NotOk) {
             WriteLog("%s: %s answered %d", kLogName, platform::GbkTruncate(url, 300).c_str(), result.statusCode);
         } else if (result.error != HttpGetError::RefusedByReceiver && result.error != HttpGetError::Stopped) {
-            // The writer has logged why it refused the file.
+            // A file the writer refused has been logged by the writer.
             WriteLog(
                 "%s: %s: %s", kLogName, platform::GbkTruncate(url, 300).c_str(), DescribeHttpGetError(result.error));
         }
