@@ -5,7 +5,6 @@
 #include "client/SkinLibrary.h"
 #include "client/SkinManager.h"
 #include "foundation/DailyLog.h"
-#include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/Cursors.h"
@@ -46,7 +45,7 @@ void CGameFrameWnd::OnSkinCommand(int command)
         return;
     const std::string path = skin->GetSkinPathOfIndex(command - kFirstSkinCommand);
     // The skin in use, or one whose file has gone, changes nothing.
-    if (path.empty() || !platform::FileExists(path) || platform::GbkEqualsNoCase(path, skin->GetPath()))
+    if (path.empty() || !platform::FileExists(path) || skin->IsCurrent(path))
         return;
     showMinimized();
     skin->SetPendingPath(path);

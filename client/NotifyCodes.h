@@ -1,10 +1,10 @@
 // The generic notification codes the game server pushes to every client of a table.
 #pragma once
 
+#include "client/GameRequestCodes.h" // GAME_CALL_PLAYER and GAME_CHAT: the same codes go both ways
+
 #include <cstdint>
 
-inline constexpr std::int32_t GAME_CALL_PLAYER = 201200;
-inline constexpr std::int32_t GAME_CHAT = 201210;
 inline constexpr std::int32_t GAME_OVER = 211000;
 inline constexpr std::int32_t GAME_PLAYER_LEFT = 211010;
 inline constexpr std::int32_t GAME_PLAYER_SAT = 211011;

@@ -14,7 +14,11 @@ namespace testing_support {
 struct GbkString {
     std::string bytes;
     friend bool operator==(const GbkString&, const GbkString&) = default;
-    friend void PrintTo(const GbkString& s, std::ostream* os) { *os << '"' << platform::GbkToUtf8(s.bytes) << '"'; }
+    friend void PrintTo(const GbkString& s, std::ostream* os) { *os << s; }
+    friend std::ostream& operator<<(std::ostream& os, const GbkString& s)
+    {
+        return os << '"' << platform::GbkToUtf8(s.bytes) << '"';
+    }
 };
 
 inline GbkString Gbk(std::string_view s)

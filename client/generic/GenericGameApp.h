@@ -1,0 +1,40 @@
+// The generic client's application: the framework's start-up with the
+// objects every game layer must supply (the connection, the notice
+// dispatcher, the skin manager) and the generic frame.
+#pragma once
+
+#include "client/GameApp.h"
+#include "client/GameConnection.h"
+#include "client/NotifyDispatcher.h"
+#include "client/SkinManager.h"
+#include "client/generic/GenericFrame.h"
+
+#include <memory>
+#include <vector>
+
+class CGenericGameApp : public CGameApp {
+public:
+    static constexpr int kDefaultPort = 21393;
+    static constexpr std::size_t kStartRecordSize = 10716; // the largest table record the server sends
+
+    CGenericGameApp();
+    ~CGenericGameApp() override;
+
+    // The framework's start-up, then the main window, maximised.
+    BOOL InitInstance(const std::string& commandLine) override;
+    int ExitInstance() override;
+
+    CNotifyDispatcher* GetNotifyDispatcher() override { return &m_dispatcher; }
+    CSkinManager* GetSkinManager() override { return &m_skin; }
+    CGameConnection* GetConnection() override { return &m_connection; }
+    std::span<std::uint8_t> GetGameStartRecord() override { return m_startRecord; }
+
+    CGenericFrame* Frame() { return m_frame.get(); }
+
+private:
+    CGameConnection m_connection;
+    CNotifyDispatcher m_dispatcher;
+    CSkinManager m_skin;
+    std::vector<std::uint8_t> m_startRecord;
+    std::unique_ptr<CGenericFrame> m_frame;
+};

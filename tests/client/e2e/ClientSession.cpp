@@ -1,0 +1,132 @@
+#include "tests/client/e2e/ClientSession.h"
+
+#include "platform/base/Paths.h"
+#include "platform/messages/Messages.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace client_e2e {
+
+namespace {
+
+const CKeySettings::Key kGameKey = { 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC,
+    0xDD, 0xEE, 0xFF };
+const char* const kKeysIni = "[KEYS]\r\n"
+                             "GameKey=00112233445566778899AABBCCDDEEFF\r\n"
+                             "HallKey=0F1E2D3C4B5A69788796A5B4C3D2E1F0\r\n"
+                             "AllowListKey=FFEEDDCCBBAA99887766554433221100\r\n"
+                             "Greeting=HELLO-MAHJONG-CLIENT\r\n";
+
+void MakePrivateFolder(const std::string& path)
+{
+    std::filesystem::create_directories(path);
+    ::chmod(path.c_str(), 0700);
+}
+
+} // namespace
+
+ClientSession::ClientSession(SessionOptions options)
+{
+    m_programFolder = m_temp.Path() + "program/";
+    MakePrivateFolder(m_programFolder);
+    testing_support::WriteFile(KeysFile(), kKeysIni);
+    ::chmod(KeysFile().c_str(), 0600);
+    platform::SetProgramFolderForTesting(m_programFolder);
+    m_keys = CKeySettings::LoadFile(KeysFile());
+
+    // The hall's endpoint lives in a folder of this test alone, so that
+    // tests running side by side never meet each other's hall.
+    const std::string runtime = m_temp.Path() + "runtime/";
+    MakePrivateFolder(runtime);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    test_hall::HallFolderContents contents;
+    contents.userIds = { kUser };
+    m_hallFolder = std::make_unique<test_hall::CHallFolder>(m_temp.Path() + "hall/", contents, m_keys.AllowListKey());
+    m_hallFolder->ExportSystemFolder();
+
+    TestServerOptions serverOptions;
+    serverOptions.key = *m_keys.GameKey();
+    serverOptions.greeting = *m_keys.Greeting();
+    m_server = std::make_unique<CGameTestServer>(serverOptions);
+    int port = 0;
+    if (options.startServer) {
+        m_server->Start(0);
+        port = m_server->Port();
+    } else {
+        // A port nobody listens on: bound and closed at once.
+        CGameTestServer probe(serverOptions);
+        probe.Start(0);
+        port = probe.Port();
+    }
+
+    test_hall::TestHallSettings settings;
+    settings.table = test_hall::HallTable::FourPlayers(kUser, kTable, kChair, options.lookOn);
+    settings.table.room.nRoomOptions = options.roomOptions;
+    settings.hallKey = *m_keys.HallKey();
+    settings.launch.nGameId = 1001;
+    settings.launch.nRoomId = 7;
+    settings.launch.nUserId = kUser;
+    settings.launch.nTableNo = kTable;
+    settings.launch.nChair = kChair;
+    settings.launch.nLookOn = options.lookOn ? 1 : 0;
+    settings.launch.title = "四人麻将";
+    settings.launch.nServerPort = port;
+    settings.launch.nRoomOptions = options.roomOptions;
+    settings.log = [](const std::string& line) { std::fprintf(stderr, "hall: %s\n", line.c_str()); };
+    m_hall = std::make_unique<test_hall::CTestHall>(settings);
+}
+
+ClientSession::~ClientSession()
+{
+    m_hall.reset();
+    m_server->Stop();
+}
+
+std::string ClientSession::ClientLog() const
+{
+    char date[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y%m%d", std::localtime(&now));
+    std::ifstream in(m_programFolder + "Game" + date + ".log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        platform::PumpMessages();
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit)
+{
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QApplication::exit(99);
+    });
+    guard.start(static_cast<int>(timeoutMs));
+    const auto started = std::chrono::steady_clock::now();
+    QApplication::exec();
+    if (quit)
+        *quit = !timedOut;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+}
+
+} // namespace client_e2e

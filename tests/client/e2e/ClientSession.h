@@ -1,0 +1,61 @@
+// One table session for the client's end-to-end tests: a program folder
+// with its keys, a private hall endpoint folder, the hall's files, the test
+// game server and the test hall, all on loopback and in temporary folders.
+#pragma once
+
+#include "foundation/KeySettings.h"
+#include "tests/support/TempDir.h"
+#include "tools/test-hall/HallFolder.h"
+#include "tools/test-hall/TestHall.h"
+#include "tools/test-server/GameTestServer.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace client_e2e {
+
+inline constexpr std::int32_t kUser = 10001;
+inline constexpr std::int32_t kTable = 3;
+inline constexpr std::int32_t kChair = 0;
+inline constexpr DWORD kWaitMs = 15000;
+
+struct SessionOptions {
+    bool startServer = true;
+    bool lookOn = false;
+    std::int32_t roomOptions = 0;
+};
+
+class ClientSession {
+public:
+    explicit ClientSession(SessionOptions options = {});
+    ~ClientSession();
+
+    const std::string& ProgramFolder() const { return m_programFolder; }
+    std::string KeysFile() const { return m_programFolder + "keys.ini"; }
+    CGameTestServer& Server() { return *m_server; }
+    test_hall::CTestHall& Hall() { return *m_hall; }
+    const test_hall::CHallFolder& HallFiles() const { return *m_hallFolder; }
+    // The hall's command line for this session.
+    std::string CommandLine() const { return m_hall->CommandLine(); }
+    // The daily log the client wrote today in its program folder.
+    std::string ClientLog() const;
+
+private:
+    testing_support::TempDir m_temp;
+    std::string m_programFolder;
+    CKeySettings m_keys;
+    std::unique_ptr<test_hall::CHallFolder> m_hallFolder;
+    std::unique_ptr<CGameTestServer> m_server;
+    std::unique_ptr<test_hall::CTestHall> m_hall;
+};
+
+// Runs the user-interface thread's messages and events until the condition
+// holds or the time is up; whether it held.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs);
+// Runs the application's loop until it is told to quit (or the time is up,
+// which counts as a failure); how long it ran.
+std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit);
+
+} // namespace client_e2e

@@ -1,0 +1,285 @@
+// The client's application object and main frame in the test's own process,
+// against the test hall and the test game server over their real links.
+#include "client/GameRequestCodes.h"
+#include "client/ModelessMsgBox.h"
+#include "client/NotifyCodes.h"
+#include "client/generic/GenericGameApp.h"
+#include "foundation/MessageBlock.h"
+#include "platform/messages/Messages.h"
+#include "tests/client/e2e/ClientSession.h"
+#include "tests/support/GbkPrint.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+
+using namespace client_e2e;
+using testing_support::Gbk;
+
+namespace {
+
+// Hall and server calls that wait for the client must not hold up the
+// user-interface thread the client answers on.
+template <class Call> auto InBackground(Call call)
+{
+    return std::async(std::launch::async, std::move(call));
+}
+
+std::vector<std::uint8_t> ScoresNotice(std::int32_t userId, std::int32_t score, std::int32_t silver)
+{
+    std::vector<std::uint8_t> body(4 + 52, 0);
+    const std::int32_t words[] = { 1 };
+    std::memcpy(body.data(), words, 4);
+    std::memcpy(body.data() + 4 + 16, &userId, 4);
+    std::memcpy(body.data() + 4 + 24, &score, 4);
+    std::memcpy(body.data() + 4 + 28, &silver, 4);
+    return body;
+}
+
+CModelessMsgBox* OpenModelessBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<CModelessMsgBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+void PressButton(QWidget* box, const char* gbkCaption)
+{
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(platform::GbkToUtf8(gbkCaption).c_str())) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << Gbk(gbkCaption);
+}
+
+// Answers the next modal box with its first button, once it is on screen.
+void AnswerNextModalBox(bool* answered)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answered] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            for (QPushButton* button : modal->findChildren<QPushButton*>())
+                if (button->isEnabled()) {
+                    button->click();
+                    break;
+                }
+            *answered = true;
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
+}
+
+class ClientSessionTest : public testing::Test {
+protected:
+    void Start(SessionOptions options = {})
+    {
+        session = std::make_unique<ClientSession>(options);
+        app = std::make_unique<CGenericGameApp>();
+    }
+    void Enter(SessionOptions options = {})
+    {
+        Start(options);
+        ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
+        // The statistics timer starts once the server has let the client in (a looker-on is never "in table").
+        ASSERT_TRUE(PumpUntil([this] { return app->Frame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
+            << "the client never entered the table; its log: " << Gbk(session->ClientLog());
+    }
+    // The frame's end asks the application's loop to end.
+    void ExpectTheLoopToEnd()
+    {
+        bool quit = false;
+        RunLoopUntilQuit(kWaitMs, &quit);
+        EXPECT_TRUE(quit);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        session.reset();
+    }
+
+    std::unique_ptr<ClientSession> session;
+    std::unique_ptr<CGenericGameApp> app;
+};
+
+TEST_F(ClientSessionTest, EntersTheTableSeesThePlayersAndLeavesWithTheExitReport)
+{
+    Enter();
+    ServerRequest enter;
+    EXPECT_TRUE(session->Server().WaitForRequest(GAME_ENTER, enter, 0));
+
+    // The seat tables and the seat list hold the hall's four players.
+    const test_hall::HallTable table = test_hall::HallTable::FourPlayers(kUser, kTable, kChair, false);
+    for (const PlayerRecord& player : table.players) {
+        const PlayerRecord* seated = app->FindPlayer(player.nUserId);
+        ASSERT_NE(seated, nullptr) << player.nUserId;
+        EXPECT_EQ(seated->nChair, player.nChair);
+        EXPECT_STREQ(seated->szUserName, player.szUserName);
+    }
+    const std::vector<std::string> lines = app->Frame()->SeatList()->Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_NE(lines[1].find(table.players[1].szUserName), std::string::npos) << Gbk(lines[1]);
+
+    // A generic notice reaches the seat tables through the frame and the dispatcher.
+    EXPECT_EQ(session->Server().PushNotice(GAME_SCORES, ScoresNotice(kUser + 2, 777, 5000)), 1);
+    EXPECT_TRUE(PumpUntil([this] {
+        const PlayerRecord* player = app->FindPlayer(kUser + 2);
+        return player && player->nScore == 777;
+    }));
+
+    // The hall signs addresses while the client waits for it.
+    EXPECT_EQ(app->BuildSignedUrl("http://127.0.0.1/page?x=1", 1), "http://127.0.0.1/page?x=1&uid=10001&sign=test-signature");
+    EXPECT_EQ(app->BuildSignedUrl("http://127.0.0.1/page", 0), "http://127.0.0.1/page");
+
+    // The hall tells the own player to leave: the client leaves the table and ends 3 s later.
+    const HWND frameWindow = app->Frame()->Handle();
+    auto leave = InBackground([this] { return session->Hall().SendLeaveRequest(kUser, kChair); });
+    bool quit = false;
+    const auto ran = RunLoopUntilQuit(kWaitMs, &quit);
+    EXPECT_TRUE(quit);
+    EXPECT_GE(ran.count(), 2500);
+    EXPECT_TRUE(leave.get());
+
+    const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->recordType, 2u);
+    EXPECT_EQ(report->report.nMainWindow, frameWindow);
+    EXPECT_EQ(report->report.nUserId, kUser);
+    EXPECT_EQ(report->report.nTableNo, kTable);
+    EXPECT_EQ(report->report.nGameRanAtDisconnect, 0);
+    EXPECT_GE(session->Server().CountRequests(GAME_LEAVE), 1);
+}
+
+TEST_F(ClientSessionTest, AFailedConnectShowsItsTextReportsWithoutAWindowAndEnds)
+{
+    SessionOptions options;
+    options.startServer = false;
+    Start(options);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(app->InitInstance(session->CommandLine()));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2900));
+
+    const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->recordType, 2u);
+    EXPECT_EQ(report->report.nMainWindow, 0u);
+    EXPECT_EQ(report->report.nUserId, kUser);
+    EXPECT_NE(session->ClientLog().find("无法连接游戏服务器，请稍后再试。"), std::string::npos)
+        << Gbk(session->ClientLog());
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+TEST_F(ClientSessionTest, TheClientEndsWithinASecondOnceTheHallHasGone)
+{
+    Enter();
+    session->Hall().Vanish();
+    bool quit = false;
+    const auto ran = RunLoopUntilQuit(5000, &quit);
+    EXPECT_TRUE(quit);
+    EXPECT_LE(ran.count(), 1500);
+    EXPECT_TRUE(session->Hall().ExitReports().empty()) << "the hall has gone: nobody to report to";
+}
+
+TEST_F(ClientSessionTest, ALostConnectionIsToldInABoxThatClosesTheClient)
+{
+    Enter();
+    CGameConnection& connection = *app->GetConnection();
+
+    // A notice of an earlier connection is dropped without effect.
+    auto stale = std::make_unique<ContextBlock>();
+    stale->connectionId = connection.GetConnectionId() + 1;
+    auto closed = std::make_unique<MessageBlock>();
+    closed->head[1] = NET_CODE_CLOSED;
+    ASSERT_TRUE(PostMessage(app->Frame()->Handle(), WM_NET_NOTIFY, reinterpret_cast<WPARAM>(stale.release()),
+        reinterpret_cast<LPARAM>(closed.release())));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(OpenModelessBox(), nullptr);
+    EXPECT_TRUE(connection.IsConnected());
+
+    session->Server().Stop();
+    ASSERT_TRUE(PumpUntil([] { return OpenModelessBox() != nullptr; }));
+    CModelessMsgBox* box = OpenModelessBox();
+    EXPECT_EQ(Gbk(box->Settings().message), Gbk("与服务器连接断开。"));
+    EXPECT_EQ(box->Countdown(), 30);
+    EXPECT_FALSE(connection.IsConnected());
+
+    PressButton(box, "确定");
+    bool quit = false;
+    RunLoopUntilQuit(kWaitMs, &quit);
+    EXPECT_TRUE(quit);
+    const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->recordType, 2u) << "no game was running";
+}
+
+TEST_F(ClientSessionTest, ARefusalInARandomSeatRoomKeepsTheTableOpenUntilTheServerLetsGo)
+{
+    SessionOptions options;
+    options.roomOptions = 0x40;
+    Enter(options);
+    std::string error;
+    ASSERT_TRUE(session->Server().Faults().Parse("reply 201125 210086\n", error)) << error;
+
+    bool answered = false;
+    AnswerNextModalBox(&answered);
+    EXPECT_FALSE(app->Frame()->OnClose());
+    EXPECT_TRUE(answered) << "the refusal is shown in a box";
+    EXPECT_TRUE(IsWindow(app->Frame()->Handle()));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(session->Hall().ExitReports().empty());
+    EXPECT_EQ(session->Server().CountRequests(GAME_LEAVE), 0);
+
+    // The server lets the player go the second time: no leave request, the exit report.
+    EXPECT_TRUE(app->Frame()->OnClose());
+    ExpectTheLoopToEnd();
+    EXPECT_TRUE(session->Hall().WaitForExitReport(kWaitMs));
+    EXPECT_EQ(session->Server().CountRequests(GAME_ASK_LEAVE), 2);
+    EXPECT_EQ(session->Server().CountRequests(GAME_LEAVE), 0);
+}
+
+TEST_F(ClientSessionTest, ALookerOnLeavesWithoutTheRunningGameQuestion)
+{
+    SessionOptions options;
+    options.lookOn = true;
+    Enter(options);
+    session->Server().SetGameRunning(true);
+    EXPECT_TRUE(app->Frame()->OnClose());
+    ExpectTheLoopToEnd();
+    EXPECT_EQ(session->Server().CountRequests(GAME_QUERY_RUNNING), 0);
+    const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->report.nLookOn, 1);
+}
+
+TEST_F(ClientSessionTest, AfterTheGameOverNoticeTheHallsLeaveRecordIsIgnored)
+{
+    Enter();
+    session->Server().PushNotice(GAME_OVER, {});
+    ASSERT_TRUE(PumpUntil([this] { return !app->Frame()->IsTableOpen(); }));
+    auto leave = InBackground([this] { return session->Hall().SendLeaveRequest(kUser + 1, 1); });
+    ASSERT_TRUE(PumpUntil([&leave] { return leave.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(leave.get());
+    EXPECT_EQ(app->Frame()->TimerIdOf(CGameFrameWnd::kCloseTimer), 0u);
+}
+
+TEST_F(ClientSessionTest, ACommandLineOfTooFewFieldsAsksAboutTheHallAndEnds)
+{
+    Start();
+    bool answered = false;
+    AnswerNextModalBox(&answered); // the first button is "Yes": the hall is started
+    EXPECT_FALSE(app->InitInstance("1001|127.0.0.1|7|65537|0|10001|3|0"));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    const std::string marker = session->HallFiles().HallStartedMarker();
+    EXPECT_TRUE(PumpUntil([&marker] { return std::filesystem::exists(marker); }, 5000)) << "the hall was not started";
+}
+
+} // namespace
