@@ -12,6 +12,7 @@ public:
 
     CGameTableView* GetTableView() override { return m_tableView; }
     CNoticePlayerList* GetPlayerView() override { return m_seatList; }
+    CGenericTableView* TableView() { return m_tableView; }
     CSeatListView* SeatList() { return m_seatList; }
 
     void OnTableEntered() override;

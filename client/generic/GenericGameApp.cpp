@@ -21,7 +21,7 @@ BOOL CGenericGameApp::InitInstance(const std::string& commandLine)
 {
     if (!CGameApp::InitInstance(commandLine))
         return FALSE;
-    m_frame = std::make_unique<CGenericFrame>(*this);
+    m_frame = MakeFrame();
     SetMainFrame(m_frame.get());
     m_frame->OnCreate();
     RegisterGameWindow(m_frame->Handle());

@@ -31,6 +31,10 @@ public:
 
     CGenericFrame* Frame() { return m_frame.get(); }
 
+protected:
+    // The main window the start-up shows.
+    virtual std::unique_ptr<CGenericFrame> MakeFrame() { return std::make_unique<CGenericFrame>(*this); }
+
 private:
     CGameConnection m_connection;
     CNotifyDispatcher m_dispatcher;

@@ -1,5 +1,6 @@
 #include "tests/client/e2e/ClientSession.h"
 
+#include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/messages/Messages.h"
 
@@ -70,6 +71,9 @@ ClientSession::ClientSession(SessionOptions options)
     test_hall::TestHallSettings settings;
     settings.table = test_hall::HallTable::FourPlayers(kUser, kTable, kChair, options.lookOn);
     settings.table.room.nRoomOptions = options.roomOptions;
+    settings.table.room.nNoticeInterval = options.noticeInterval;
+    platform::GbkCopyToField(
+        settings.table.room.szNoticeHost, sizeof settings.table.room.szNoticeHost, options.noticeHost);
     settings.hallKey = *m_keys.HallKey();
     settings.launch.nGameId = 1001;
     settings.launch.nRoomId = 7;

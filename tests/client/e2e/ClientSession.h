@@ -25,6 +25,8 @@ struct SessionOptions {
     bool startServer = true;
     bool lookOn = false;
     std::int32_t roomOptions = 0;
+    std::int32_t noticeInterval = 0; // seconds; 0: no notice download
+    std::string noticeHost;
 };
 
 class ClientSession {
