@@ -11,6 +11,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/hall/HallLog.h"
 #include "platform/messages/ModalWait.h"
 
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ CGameApp* CGameApp::Current()
 BOOL CGameApp::InitInstance(const std::string& commandLine)
 {
     InitLog("Game", kLogFlags);
+    platform::SetHallLogWriter([](const char* text) { WriteLog("%s", text); });
     if (m_keys.GameKey() == nullptr && m_keys.HallKey() == nullptr)
         m_keys = CKeySettings::Load();
     if (CSkinManager* skin = GetSkinManager())
