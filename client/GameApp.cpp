@@ -4,7 +4,6 @@
 #include "client/GameFrameWnd.h"
 #include "client/GameTableView.h"
 #include "client/HallFiles.h"
-#include "client/NoticeDownloader.h"
 #include "client/ScreenUnits.h"
 #include "client/SkinManager.h"
 #include "foundation/DailyLog.h"
@@ -85,7 +84,6 @@ BOOL CGameApp::InitInstance(const std::string& commandLine)
 
 int CGameApp::ExitInstance()
 {
-    StopNoticeDownloads();
     if (CSkinManager* skin = GetSkinManager())
         skin->Unload();
     CloseLog();

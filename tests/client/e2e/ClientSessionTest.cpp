@@ -5,6 +5,8 @@
 #include "client/NotifyCodes.h"
 #include "client/generic/GenericGameApp.h"
 #include "foundation/MessageBlock.h"
+#include "platform/base/Process.h"
+#include "platform/base/Profile.h"
 #include "platform/messages/Messages.h"
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/support/GbkPrint.h"
@@ -156,6 +158,60 @@ TEST_F(ClientSessionTest, EntersTheTableSeesThePlayersAndLeavesWithTheExitReport
     EXPECT_EQ(report->report.nTableNo, kTable);
     EXPECT_EQ(report->report.nGameRanAtDisconnect, 0);
     EXPECT_GE(session->Server().CountRequests(GAME_LEAVE), 1);
+}
+
+TEST_F(ClientSessionTest, LookersOnStatisticsAndAddressesWhileAtTheTable)
+{
+    Enter();
+    // A looker-on the hall announces takes the first free slot.
+    auto looker = InBackground(
+        [this] { return session->Hall().SendAddLooker(test_hall::HallTable::MakePlayer(20001, kTable, 1, true)); });
+    EXPECT_TRUE(PumpUntil([this] { return app->FindPlayer(20001) != nullptr; }));
+    EXPECT_TRUE(looker.get());
+    EXPECT_EQ(app->Seats().Looker(0)->nUserId, 20001);
+    EXPECT_EQ(app->Frame()->SeatList()->Lines().size(), 5u);
+
+    // The statistics go out on their timer (a minute in play, a second here).
+    EXPECT_NE(app->Frame()->StartStatsTimer(1), 0u);
+    EXPECT_TRUE(PumpUntil([this] { return session->Server().CountRequests(GAME_NET_STATS) >= 1; }, 5000));
+
+    // An address opens outside the program, signed by the hall, from a worker.
+    const std::string opened = session->ProgramFolder() + "opened.txt";
+    const std::string opener = session->ProgramFolder() + "opener.sh";
+    testing_support::WriteFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened + "\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    platform::SetWebOpenerForTesting(opener);
+    app->OpenUrl("http://127.0.0.1/rules/Korvo.html", 1);
+    EXPECT_TRUE(PumpUntil(
+        [&opened] { return std::filesystem::exists(opened) && std::filesystem::file_size(opened) > 0; }, 5000));
+    EXPECT_EQ(testing_support::ReadFile(opened), "http://127.0.0.1/rules/Korvo.html?uid=10001&sign=test-signature");
+    platform::SetWebOpenerForTesting("");
+}
+
+TEST_F(ClientSessionTest, AnotherSkinIsAppliedOneTickLaterAndTheCurrentOneChangesNothing)
+{
+    Start();
+    for (const char* name : { "skins/skin1/", "skins/skin2/" }) {
+        std::filesystem::create_directories(session->ProgramFolder() + name);
+        testing_support::WriteFile(session->ProgramFolder() + name + "skin.ini", "[SKIN]\r\nName=Skin\r\n");
+    }
+    ASSERT_TRUE(app->InitInstance(session->CommandLine()));
+    CSkinManager& skin = *app->GetSkinManager();
+    const std::string first = skin.GetPath();
+    ASSERT_FALSE(first.empty()) << "the first skin is the default";
+    const int current = skin.FindCurrentIndex();
+    ASSERT_GE(current, 0);
+    const int other = 1 - current;
+
+    PostMessage(app->Frame()->Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + current, 0);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(skin.GetPendingPath().empty()) << "the current skin again changes nothing";
+
+    PostMessage(app->Frame()->Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + other, 0);
+    const std::string chosen = skin.GetSkinPathOfIndex(other);
+    EXPECT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen; }, 3000));
+    EXPECT_EQ(platform::ReadProfileString("SKIN", "Path", "", app->GetGameIniPath()), chosen);
+    EXPECT_FALSE(app->Frame()->isMinimized());
 }
 
 TEST_F(ClientSessionTest, AFailedConnectShowsItsTextReportsWithoutAWindowAndEnds)
