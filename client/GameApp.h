@@ -225,7 +225,7 @@ private:
     void ConnectHallLink();
     void AskToStartHall();
     TimedBoxSettings MakeBox(const std::string& message, const std::string& firstCaption,
-        const std::string& secondCaption, int countdown, int type) const;
+        const std::string& secondCaption, int countdown, int type);
 
     const std::string m_gameCode;
     const int m_defaultPort;

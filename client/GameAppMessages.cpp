@@ -77,7 +77,7 @@ int CGameApp::ShowWaitTextTimed(const std::string& text, int seconds)
 }
 
 TimedBoxSettings CGameApp::MakeBox(const std::string& message, const std::string& firstCaption,
-    const std::string& secondCaption, int countdown, int type) const
+    const std::string& secondCaption, int countdown, int type)
 {
     TimedBoxSettings box;
     box.message = message;
@@ -86,8 +86,7 @@ TimedBoxSettings CGameApp::MakeBox(const std::string& message, const std::string
     box.title = m_launch.title;
     box.countdown = countdown;
     box.type = type;
-    CGameApp* self = const_cast<CGameApp*>(this);
-    box.playSound = [self](int resourceId) { self->PlaySoundRes(resourceId, 1); };
+    box.playSound = [this](int resourceId) { PlaySoundRes(resourceId, 1); };
     return box;
 }
 

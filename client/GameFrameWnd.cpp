@@ -197,8 +197,10 @@ void CGameFrameWnd::OnNetNotify(WPARAM wParam, LPARAM lParam)
     CGameConnection* connection = m_app.GetConnection();
     if (!notice.context || !notice.message || connection == nullptr)
         return;
-    if (notice.context->connectionId != connection->GetConnectionId())
-        return; // a notice of an earlier connection
+    // A notice of an earlier connection, or one that comes after this one was closed.
+    const int current = connection->GetConnectionId();
+    if (current == 0 || notice.context->connectionId != current)
+        return;
     const MessageBlock& message = *notice.message;
     const std::int32_t code = message.Code();
     if (code == NET_CODE_CLOSED || code == NET_CODE_ERROR) {
@@ -262,6 +264,17 @@ bool CGameFrameWnd::OnClose()
 {
     if (m_destroyed)
         return true;
+    // A second close (the window system's, say) while this one waits for the server changes nothing.
+    if (m_closing)
+        return false;
+    m_closing = true;
+    const bool closed = RunCloseSequence();
+    m_closing = false;
+    return closed;
+}
+
+bool CGameFrameWnd::RunCloseSequence()
+{
     CGameConnection* connection = m_app.GetConnection();
     const std::int32_t user = m_app.GetUserId();
     const std::int32_t chair = m_app.GetMyChair();

@@ -107,6 +107,7 @@ private:
     void OnHallAddLooker(std::span<const std::uint8_t> payload);
     void OnHallLeaveRequest(std::span<const std::uint8_t> payload, bool cameOverHallLink);
     void OnHallPlayerDetail(std::span<const std::uint8_t> payload);
+    bool RunCloseSequence();
     void StartNoticeDownloadJob();
     void ApplyPendingSkin();
     UINT SetFrameTimer(TimerId timer, UINT periodMs);
@@ -119,6 +120,6 @@ private:
     UINT m_statsTimer = 0;
     std::vector<std::shared_ptr<NoticeJob>> m_noticeJobs;
     bool m_tableOpen = true;
-    bool m_closing = false; // the close sequence has passed: the window goes
+    bool m_closing = false; // the close sequence runs
     bool m_destroyed = false;
 };
