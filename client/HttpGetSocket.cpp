@@ -38,22 +38,22 @@ void CHttpGetSocket::Close()
     m_fd = -1;
 }
 
-CHttpGetSocket::Wait CHttpGetSocket::WaitFor(short events) const
+HttpGetError CHttpGetSocket::WaitFor(short events) const
 {
     for (;;) {
         if (m_stop.stop_requested())
-            return Wait::Stopped;
+            return HttpGetError::Stopped;
         const Clock::time_point now = Clock::now();
         if (now >= m_deadline)
-            return Wait::TimedOut;
+            return HttpGetError::TimedOut;
         // Rounded up, so the wait never ends before the deadline.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - now);
         pollfd watched { m_fd, events, 0 };
         const int ready = ::poll(&watched, 1, static_cast<int>(std::min(left, kWaitSlice).count()));
         if (ready > 0)
-            return Wait::Ready;
+            return HttpGetError::None;
         if (ready < 0 && errno != EINTR)
-            return Wait::Ready; // the call that follows reports the socket's error
+            return HttpGetError::None; // the call that follows reports the socket's error
     }
 }
 
@@ -91,14 +91,8 @@ HttpGetError CHttpGetSocket::ConnectTo(const void* address, unsigned addressLeng
         return HttpGetError::None;
     if (errno != EINPROGRESS)
         return HttpGetError::ConnectFailed;
-    switch (WaitFor(POLLOUT)) {
-    case Wait::TimedOut:
-        return HttpGetError::TimedOut;
-    case Wait::Stopped:
-        return HttpGetError::Stopped;
-    case Wait::Ready:
-        break;
-    }
+    if (const HttpGetError waited = WaitFor(POLLOUT); waited != HttpGetError::None)
+        return waited;
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
@@ -109,14 +103,8 @@ HttpGetError CHttpGetSocket::ConnectTo(const void* address, unsigned addressLeng
 HttpGetError CHttpGetSocket::SendAll(std::span<const std::uint8_t> bytes)
 {
     while (!bytes.empty()) {
-        switch (WaitFor(POLLOUT)) {
-        case Wait::TimedOut:
-            return HttpGetError::TimedOut;
-        case Wait::Stopped:
-            return HttpGetError::Stopped;
-        case Wait::Ready:
-            break;
-        }
+        if (const HttpGetError waited = WaitFor(POLLOUT); waited != HttpGetError::None)
+            return waited;
         // MSG_NOSIGNAL: a peer that has gone must not raise SIGPIPE in the whole process.
         const ssize_t sent = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0) {
@@ -133,14 +121,8 @@ HttpGetError CHttpGetSocket::Receive(std::span<std::uint8_t> buffer, std::size_t
 {
     received = 0;
     for (;;) {
-        switch (WaitFor(POLLIN)) {
-        case Wait::TimedOut:
-            return HttpGetError::TimedOut;
-        case Wait::Stopped:
-            return HttpGetError::Stopped;
-        case Wait::Ready:
-            break;
-        }
+        if (const HttpGetError waited = WaitFor(POLLIN); waited != HttpGetError::None)
+            return waited;
         const ssize_t got = ::recv(m_fd, buffer.data(), buffer.size(), 0);
         if (got < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)

@@ -28,8 +28,8 @@ public:
     HttpGetError Receive(std::span<std::uint8_t> buffer, std::size_t& received);
 
 private:
-    enum class Wait { Ready, TimedOut, Stopped };
-    Wait WaitFor(short events) const;
+    // None once the socket is ready; TimedOut or Stopped else.
+    HttpGetError WaitFor(short events) const;
     HttpGetError ConnectTo(const void* address, unsigned addressLength, int family);
     void Close();
 
