@@ -23,6 +23,14 @@ template <typename T, std::size_t N> void Zero(T (&array)[N])
     }
 }
 
+// A class without the record leaves the owner's buffer cleared.
+void ClearBuffer(void* out, int size)
+{
+    if (out && size > 0) {
+        std::memset(out, 0, static_cast<std::size_t>(size));
+    }
+}
+
 } // namespace
 
 CGameTable::CGameTable(
@@ -88,17 +96,10 @@ int CGameTable::Reset(bool full)
         Zero(chairFlagsA);
         Zero(chairUserFlags);
         Zero(chairExtraFlags);
-        bAllFlag2 = bDepositsInPlay = bAllFlag4000 = 0;
-        Zero(nOwnerWords);
-        bRejoinAllowed = 0;
-        nScoreUnit = nDepositUnit = 0;
-        nDepositBase = nMinDeposit = nFeeUnit = nForfeitCap = nForfeitFeePercent = nResultLimit = 0;
-        nFeeMode = nFixedFee = nDepositUnitCap = nPlayTimeLimit = nMinScore = nMaxScore = 0;
-        nRound = nBoutCount = nBanker = 0;
+        ClearGameSettings();
         for (int& side : chairSides) {
             side = -1;
         }
-        nLastResultFlags = 0;
         Zero(chairLeaveTicks);
         dwResetTick = Now();
     }
@@ -142,7 +143,7 @@ int CGameTable::ClearChair(int chair)
     return 1;
 }
 
-DWORD CGameTable::ResetGameState()
+void CGameTable::ClearGameSettings()
 {
     bAllFlag2 = bDepositsInPlay = bAllFlag4000 = 0;
     Zero(nOwnerWords);
@@ -152,6 +153,11 @@ DWORD CGameTable::ResetGameState()
     nDepositBase = nMinDeposit = nFeeUnit = nForfeitCap = nForfeitFeePercent = nResultLimit = 0;
     nFeeMode = nFixedFee = nDepositUnitCap = nPlayTimeLimit = nMinScore = nMaxScore = 0;
     nRound = nBoutCount = nBanker = 0;
+}
+
+DWORD CGameTable::ResetGameState()
+{
+    ClearGameSettings();
     AssignState(0);
     nCurrentChair = -1;
     dwTurnTick = dwTurnStartTick = dwStartTick = 0;
@@ -161,18 +167,24 @@ DWORD CGameTable::ResetGameState()
     return dwResetTick;
 }
 
-int CGameTable::RemoveUser(DWORD userId, int chair)
+void CGameTable::DeleteUserObject(DWORD userId)
 {
     const auto found = users.find(userId);
-    if (found != users.end()) {
-        // No seat may keep pointing at the object about to go.
-        for (TableUser*& seat : seats) {
-            if (seat == found->second.get()) {
-                seat = nullptr;
-            }
-        }
-        users.erase(found);
+    if (found == users.end()) {
+        return;
     }
+    // No seat may keep pointing at the object about to go.
+    for (TableUser*& seat : seats) {
+        if (seat == found->second.get()) {
+            seat = nullptr;
+        }
+    }
+    users.erase(found);
+}
+
+int CGameTable::RemoveUser(DWORD userId, int chair)
+{
+    DeleteUserObject(userId);
     if (chair >= 0 && chair < kMaxChairs) {
         lookerOnSets[chair].erase(userId);
     }
@@ -182,15 +194,7 @@ int CGameTable::RemoveUser(DWORD userId, int chair)
 int CGameTable::RemoveLookerOn(DWORD userId, bool deleteObject)
 {
     if (deleteObject) {
-        const auto found = users.find(userId);
-        if (found != users.end()) {
-            for (TableUser*& seat : seats) {
-                if (seat == found->second.get()) {
-                    seat = nullptr;
-                }
-            }
-            users.erase(found);
-        }
+        DeleteUserObject(userId);
     }
     for (auto& set : lookerOnSets) {
         set.erase(userId);
@@ -210,15 +214,7 @@ int CGameTable::RemovePlayer(DWORD userId, bool deleteObject)
         }
     }
     if (deleteObject) {
-        const auto found = users.find(userId);
-        if (found != users.end()) {
-            for (TableUser*& seat : seats) {
-                if (seat == found->second.get()) {
-                    seat = nullptr;
-                }
-            }
-            users.erase(found);
-        }
+        DeleteUserObject(userId);
     }
     if (chair >= 0) {
         ClearChair(chair);
@@ -423,9 +419,7 @@ int CGameTable::GetSnapshotSize()
 }
 int CGameTable::FillSnapshot(void* out, int size, int, int)
 {
-    if (out && size > 0) {
-        std::memset(out, 0, static_cast<std::size_t>(size));
-    }
+    ClearBuffer(out, size);
     return 0;
 }
 int CGameTable::GetStartRecordSize()
@@ -434,9 +428,7 @@ int CGameTable::GetStartRecordSize()
 }
 int CGameTable::FillStartRecord(void* out, int size, int, int)
 {
-    if (out && size > 0) {
-        std::memset(out, 0, static_cast<std::size_t>(size));
-    }
+    ClearBuffer(out, size);
     return 0;
 }
 int CGameTable::GetResultRecordSize()

@@ -9,6 +9,7 @@
 #include "rules/TableRecords.h"
 #include "rules/TableTypes.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -257,9 +258,24 @@ protected:
     void FillGameStatePart(TableStateRecord& out);
     // Writes the first GetTableStateSize() bytes of the record, the buffer cleared first.
     int WriteTableState(const TableStateRecord& record, void* out, int size);
+    // Writes the whole record into the owner's buffer, cleared first; 0 when
+    // there is no buffer or the record does not fit.
+    template <typename Record> static int WriteClearedRecord(const Record& record, void* out, int size)
+    {
+        if (!out || size < 0) {
+            return 0;
+        }
+        std::memset(out, 0, static_cast<std::size_t>(size));
+        return WriteRecord(record, out, static_cast<std::size_t>(size)) ? 1 : 0;
+    }
     int AccumulateTurnTime();
 
 private:
+    // What StartGame sets for a bout, and the bout and round counts.
+    void ClearGameSettings();
+    // Drops the user's object, and every seat that points at it.
+    void DeleteUserObject(DWORD userId);
+
     const platform::TickClock* m_clock;
     platform::RandomSource* m_random;
 };

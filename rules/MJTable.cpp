@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace rules {
 
@@ -187,15 +186,6 @@ int CMJTable::GetFirstPlayer()
 int CMJTable::GetHandSize()
 {
     return (nRuleOptions & rule_option::kHandOf16) ? 16 : 13;
-}
-
-void CMJTable::GiveSlot(WallSlot& slot, int chair)
-{
-    slot.nState = tile_state::kInHand;
-    slot.nOwner = chair;
-    if (int* count = CountFor(chair, slot)) {
-        ++*count;
-    }
 }
 
 int CMJTable::DealTiles()
@@ -382,6 +372,11 @@ int CMJTable::DrawTile(int chair)
     if (IsWallExhausted(0) || !ValidClaimChair(chair)) {
         return -1;
     }
+    return TakeFromHead(chair);
+}
+
+int CMJTable::TakeFromHead(int chair)
+{
     if (nNextDraw == nJokerPos) {
         return -1;
     }
@@ -635,10 +630,7 @@ int CMJTable::GetTableStateSize()
 
 int CMJTable::FillTableState(void* out, int size, int chair, int hide)
 {
-    auto record = std::make_unique<TableStateRecord>();
-    std::memset(record.get(), 0, sizeof *record);
-    FillGameStatePart(*record);
-    FillTileStatePart(*record, chair, hide);
+    auto record = TileTableState(chair, hide);
     const int words[30] = { nClaimWait, nRecordParamC, HuOptions, nOptions3, nClearedWords[0], nClearedWords[1],
         bAnyChairFlagA1, nBankerStay, nJokerTile2, nDealt, nTailDrawn, nNextDraw, claimFlags[0], claimFlags[1],
         claimFlags[2], claimFlags[3], claimState[0], claimState[1], claimState[2], claimState[3], nGangTile, nGangChair,

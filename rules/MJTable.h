@@ -9,6 +9,8 @@
 #include "rules/TileRules.h"
 #include "rules/TileTable.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace rules {
@@ -235,22 +237,97 @@ protected:
     static bool IsMeldChair(int chair) { return chair >= 0 && chair < 4; }
     bool ValidClaimChair(int chair) const { return ValidChair(chair) && IsMeldChair(chair); }
     const int* ChairCounts(int chair) const { return handCounts[chair]; }
+    // The hand a hu test looks at: the chair's shape counts, less the drawn
+    // tile when the win is self-drawn (the tile is passed on its own).
+    void CountsForHu(int chair, int tile, int way, int (&counts)[kCountSize]) const
+    {
+        std::copy(handCounts[chair], handCounts[chair] + kCountSize, counts);
+        const int shape = tile >= 0 ? GetTileShape(tile, nRuleOptions) : kInvalidShape;
+        if ((way & hu_way::kSelfDrawn) && IsCountableShape(shape) && counts[shape] > 0) {
+            --counts[shape];
+        }
+    }
     bool Frozen() const { return (nState & table_state::kFrozen) != 0; }
     bool ClaimsOpen() const { return (nState & table_state::kClaimsOpen) != 0; }
     bool JokerStreakRunning() const;
     // The tile is the source's, just thrown.
     bool ThrownBy(int tile, int source);
     bool WithinClaimHold(DWORD since) const;
+    // A claim on a discard from a chair other than the source, with the hand
+    // tiles it names, while claims are open and no joker streak binds them.
+    bool ClaimOnDiscardFits(const ClaimRequest& r, int handTiles);
+    // The chair is to throw and may lay a gang or a flower from its own hand.
+    bool OwnTurnToLay(int chair);
+    // The claim kinds of mask (1 peng, 2 gang, 4 chi, 8 hu) the chair could
+    // make on the tile; peng and gang only when allowed.
+    int PossibleClaims(int chair, int tile, HuResult& result, int mask, bool pengAndGang);
+    // Some chair other than the claimer has one of the claim kinds.
+    bool OtherChairClaims(int claimer, int kinds) const;
+    // One win test whose result is not kept.
+    bool WinsWith(int chair, int tile, int way);
+    // The announced gang on the tile from source, robbed by another chair.
+    bool RobsAnnouncedGang(int chair, int source, int tile) const;
+    bool CanRobGang(int chair, int tile);
+    // The first chair other than the gang's own and its source that could rob it, or -1.
+    int FirstRobber(const ClaimRequest& r);
+    // Words 0 to 3 the claimer, the source, the tile and the gang kind; from
+    // word 4, per chair, 8 when it could rob the gang (nobody is asked when
+    // robbing is not allowed). Returns how many could.
+    int CollectRobbers(const ClaimRequest& r, int* out, bool robbingAllowed);
     void RemoveFromDiscards(int source, int tile);
-    void GiveSlot(WallSlot& slot, int chair);
     void TakeIntoMeld(int chair, int tile, int state);
-    // The steps a peng and a chi share: the two hand tiles and the claimed
-    // tile into a new meld, the tile out of the source's discards, the feed counted.
-    bool TakeClaimedTriple(const ClaimRequest& r, int handState, int claimedState, std::vector<TableMeld> (&melds)[4],
-                           int (&feeds)[4][4]);
+    // The steps a peng, a chi and a gang on a discard share: the hand tiles
+    // and the claimed tile into a new meld, the tile out of the source's
+    // discards, the feed counted. A gang owes a replacement draw, a peng or a
+    // chi ends the replacements.
+    bool TakeClaimedTiles(const ClaimRequest& r, int handTiles, int handState, int claimedState, bool gang,
+        std::vector<TableMeld> (&melds)[4], int (&feeds)[4][4]);
+    // The steps a concealed and an added gang share: a replacement draw owed,
+    // the three named tiles (taken from the hand, or raised from the peng they
+    // lie in) and the fourth into a new meld, the turn after a gang.
+    bool LayOwnGang(const ClaimRequest& r, bool addedToPeng, std::vector<TableMeld> (&melds)[4]);
+    bool HasGangOrFlower(int chair) const
+    {
+        return IsMeldChair(chair)
+            && (!gangMelds[chair].empty() || !concealedGangMelds[chair].empty() || !addGangMelds[chair].empty()
+                || !flowers[chair].empty());
+    }
     int ThrowWaitMs() const;
+    // The head draw once the wall is known not to be exhausted: the position
+    // drawn, or -1 when the head has reached the joker indicator or finds no
+    // tile (a slot that has left the wall is passed once).
+    int TakeFromHead(int chair);
+    // The winners by hu value: the lowest chair, the highest and how many.
+    struct Winners {
+        int first = -1;
+        int last = -1;
+        int count = 0;
+    };
+    Winners CountWinners() const;
+    // The hand-end word from the last winner's way bits and the winner count.
+    static int HandEndWordOf(int hand, int winners);
     // Every chair but the source (and one excluded chair) tries to win on the tile.
     int ResolveOnOthers(int source, int excluded, int tile, int way, int loser);
+    // Runs one resolution: hu values cleared first; with a winner the claims
+    // end, without one the hu results it may have written are put back.
+    template <typename Resolve> int ResolveKeepingResults(Resolve resolve);
 };
+
+template <typename Resolve> int CMJTable::ResolveKeepingResults(Resolve resolve)
+{
+    for (int& value : huValues) {
+        value = 0;
+    }
+    HuResult saved[4];
+    std::copy(std::begin(huResults), std::end(huResults), saved);
+    const int n = resolve();
+    if (n > 0) {
+        ResetClaimState();
+        ClearClaimFlags();
+        return n;
+    }
+    std::copy(std::begin(saved), std::end(saved), huResults);
+    return n;
+}
 
 } // namespace rules

@@ -30,6 +30,78 @@ bool CMJTable::WithinClaimHold(DWORD since) const
     return static_cast<long long>(Now() - since) < hold;
 }
 
+bool CMJTable::ClaimOnDiscardFits(const ClaimRequest& r, int handTiles)
+{
+    const int chair = r.header.nChair;
+    const int source = r.nOtherChair;
+    return !Frozen() && ClaimsOpen() && ValidClaimChair(chair) && chair != source && ValidClaimChair(source)
+        && HoldsTiles(chair, r.nWords, handTiles) && ThrownBy(r.nTile, source) && !JokerStreakRunning();
+}
+
+bool CMJTable::OwnTurnToLay(int chair)
+{
+    return !Frozen() && ValidClaimChair(chair) && chair == GetCurrentChair() && (nState & kMustThrow);
+}
+
+bool CMJTable::OtherChairClaims(int claimer, int kinds) const
+{
+    for (int i = 0; i < nChairCount && i < 4; ++i) {
+        if (i != claimer && (claimFlags[i] & kinds)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMJTable::WinsWith(int chair, int tile, int way)
+{
+    HuResult result = {};
+    return CanHuWith(chair, tile, result, way) != 0;
+}
+
+bool CMJTable::RobsAnnouncedGang(int chair, int source, int tile) const
+{
+    return tile == nGangTile && source == nGangFromChair && chair != nGangChair;
+}
+
+bool CMJTable::CanRobGang(int chair, int tile)
+{
+    HuResult result = {};
+    return CheckHu(chair, tile, result, hu_way::kRobGang) == 8;
+}
+
+int CMJTable::FirstRobber(const ClaimRequest& r)
+{
+    for (int i = 0; i < nChairCount && i < 4; ++i) {
+        if (i != r.header.nChair && i != r.nOtherChair && CanRobGang(i, r.nTile)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int CMJTable::CollectRobbers(const ClaimRequest& r, int* out, bool robbingAllowed)
+{
+    out[0] = r.header.nChair;
+    out[1] = r.nOtherChair;
+    out[2] = r.nTile;
+    out[3] = GangKindOf(r);
+    for (int i = 0; i < nChairCount && i < 4; ++i) {
+        out[4 + i] = 0;
+    }
+    if (!robbingAllowed) {
+        return 0;
+    }
+    int count = 0;
+    for (int i = 0; i < nChairCount && i < 4; ++i) {
+        if (i != r.header.nChair && i != r.nOtherChair && CanRobGang(i, r.nTile)) {
+            out[4 + i] = 8;
+            ++count;
+        }
+    }
+    return count;
+}
+
 void CMJTable::RemoveFromDiscards(int source, int tile)
 {
     if (!IsMeldChair(source)) {
@@ -52,11 +124,16 @@ void CMJTable::TakeIntoMeld(int chair, int tile, int state)
 
 int CMJTable::GetPossibleClaims(int chair, int tile, HuResult& result, int mask)
 {
+    return PossibleClaims(chair, tile, result, mask, true);
+}
+
+int CMJTable::PossibleClaims(int chair, int tile, HuResult& result, int mask, bool pengAndGang)
+{
     int claims = 0;
-    if (mask & 1) {
+    if ((mask & 1) && pengAndGang) {
         claims |= CanPengWith(chair, tile);
     }
-    if (mask & 2) {
+    if ((mask & 2) && pengAndGang) {
         claims |= CanGangWith(chair, tile, 1);
     }
     if ((mask & 4) && !(nRuleOptions & rule_option::kNoChi)) {
@@ -121,11 +198,7 @@ int CMJTable::CanHuWith(int chair, int tile, HuResult& result, int way)
         return 0;
     }
     int counts[kCountSize];
-    std::memcpy(counts, ChairCounts(chair), sizeof counts);
-    const int shape = tile >= 0 ? GetTileShape(tile, nRuleOptions) : kInvalidShape;
-    if ((way & hu_way::kSelfDrawn) && IsCountableShape(shape) && counts[shape] > 0) {
-        --counts[shape];
-    }
+    CountsForHu(chair, tile, way, counts);
     return CanHuWithTile(counts, tile, nJokerTile, nJokerTile2, nRuleOptions, HuOptions, result, way);
 }
 
@@ -135,11 +208,7 @@ int CMJTable::CheckHu(int chair, int tile, HuResult& result, int way)
         return 0;
     }
     int counts[kCountSize];
-    std::memcpy(counts, ChairCounts(chair), sizeof counts);
-    const int shape = tile >= 0 ? GetTileShape(tile, nRuleOptions) : kInvalidShape;
-    if ((way & hu_way::kSelfDrawn) && IsCountableShape(shape) && counts[shape] > 0) {
-        --counts[shape];
-    }
+    CountsForHu(chair, tile, way, counts);
     return CheckHuAllWaits(
         counts, tile, nJokerTile, nJokerTile2, nRuleOptions, HuOptions, result, way, ConcealedSuitCheck(chair));
 }
@@ -196,49 +265,28 @@ int CMJTable::ClearClaimFlags()
 
 int CMJTable::CheckPeng(const ClaimRequest& r)
 {
-    const int chair = r.header.nChair;
-    const int source = r.nOtherChair;
-    if (Frozen() || !ClaimsOpen() || !ValidClaimChair(chair) || chair == source || !ValidClaimChair(source)) {
-        return 0;
-    }
-    if (!HoldsTiles(chair, r.nWords, 2) || !ThrownBy(r.nTile, source) || JokerStreakRunning()) {
-        return 0;
-    }
     int out[2];
-    return CanPengWith(chair, r.nTile) && CanPeng(r.nWords, 2, r.nTile, nJokerTile, nJokerTile2, nRuleOptions, out) ? 1
-                                                                                                                    : 0;
+    return ClaimOnDiscardFits(r, 2) && CanPengWith(r.header.nChair, r.nTile)
+            && CanPeng(r.nWords, 2, r.nTile, nJokerTile, nJokerTile2, nRuleOptions, out)
+        ? 1
+        : 0;
 }
 
 int CMJTable::CheckChi(const ClaimRequest& r)
 {
     const int chair = r.header.nChair;
-    const int source = r.nOtherChair;
-    if (Frozen() || !ClaimsOpen() || !ValidClaimChair(chair) || !ValidClaimChair(source) || chair == source) {
-        return 0;
-    }
-    if (chair != GetCurrentChair() || chair != NextChair(source)) {
-        return 0;
-    }
-    if (!HoldsTiles(chair, r.nWords, 2) || !ThrownBy(r.nTile, source) || JokerStreakRunning()) {
-        return 0;
-    }
     int out[2];
-    return CanChiWith(chair, r.nTile) && CanChi(r.nWords, 2, r.nTile, nJokerTile, nJokerTile2, nRuleOptions, out) ? 1
-                                                                                                                  : 0;
+    return ClaimOnDiscardFits(r, 2) && chair == GetCurrentChair() && chair == NextChair(r.nOtherChair)
+            && CanChiWith(chair, r.nTile) && CanChi(r.nWords, 2, r.nTile, nJokerTile, nJokerTile2, nRuleOptions, out)
+        ? 1
+        : 0;
 }
 
 int CMJTable::CheckGang(const ClaimRequest& r)
 {
-    const int chair = r.header.nChair;
-    const int source = r.nOtherChair;
-    if (Frozen() || !ClaimsOpen() || !ValidClaimChair(chair) || chair == source || !ValidClaimChair(source)) {
-        return 0;
-    }
-    if (!HoldsTiles(chair, r.nWords, 3) || !ThrownBy(r.nTile, source) || JokerStreakRunning()) {
-        return 0;
-    }
     int out[3];
-    return CanGangWith(chair, r.nTile, 1) && CanGang(r.nWords, 3, r.nTile, nJokerTile, nJokerTile2, nRuleOptions, out)
+    return ClaimOnDiscardFits(r, 3) && CanGangWith(r.header.nChair, r.nTile, 1)
+            && CanGang(r.nWords, 3, r.nTile, nJokerTile, nJokerTile2, nRuleOptions, out)
         ? 1
         : 0;
 }
@@ -246,11 +294,8 @@ int CMJTable::CheckGang(const ClaimRequest& r)
 int CMJTable::CheckConcealedGang(const ClaimRequest& r)
 {
     const int chair = r.header.nChair;
-    if (Frozen() || !ValidClaimChair(chair) || chair != GetCurrentChair() || !(nState & kMustThrow)
-        || r.nOtherChair != chair) {
-        return 0;
-    }
-    if (!HoldsTiles(chair, r.nWords, 3) || !HoldsTile(chair, r.nTile)) {
+    if (!OwnTurnToLay(chair) || r.nOtherChair != chair || !HoldsTiles(chair, r.nWords, 3)
+        || !HoldsTile(chair, r.nTile)) {
         return 0;
     }
     const int four[4] = { r.nWords[0], r.nWords[1], r.nWords[2], r.nTile };
@@ -264,21 +309,17 @@ int CMJTable::CheckConcealedGang(const ClaimRequest& r)
 int CMJTable::CheckAddGang(const ClaimRequest& r)
 {
     const int chair = r.header.nChair;
-    if (Frozen() || !ValidClaimChair(chair) || chair != GetCurrentChair() || !(nState & kMustThrow)
-        || r.nOtherChair != chair) {
-        return 0;
-    }
-    return HasPengMeld(chair, r.nWords, 3) && HoldsTile(chair, r.nTile) && CanGangWith(chair, r.nTile, 2) ? 1 : 0;
+    return OwnTurnToLay(chair) && r.nOtherChair == chair && HasPengMeld(chair, r.nWords, 3) && HoldsTile(chair, r.nTile)
+            && CanGangWith(chair, r.nTile, 2)
+        ? 1
+        : 0;
 }
 
 int CMJTable::CheckFlower(const ClaimRequest& r)
 {
     const int chair = r.header.nChair;
     const int flower = r.nOtherChair;
-    if (Frozen() || !ValidClaimChair(chair) || chair != GetCurrentChair() || !(nState & kMustThrow)) {
-        return 0;
-    }
-    return HoldsTile(chair, flower) && CanFlowerWith(chair, flower) ? 1 : 0;
+    return OwnTurnToLay(chair) && HoldsTile(chair, flower) && CanFlowerWith(chair, flower) ? 1 : 0;
 }
 
 int CMJTable::CheckGangAnnounce(const ClaimRequest& r)
@@ -324,92 +365,56 @@ int CMJTable::CheckHuClaim(ClaimRequest& r)
 
 int CMJTable::CheckRobGangHu(int chair, int source, int tile)
 {
-    if (!(nRuleOptions & rule_option::kRobDiscardGang) || !ClaimsOpen() || !ThrownBy(tile, source)
-        || !(nState & kGangAnnounced) || tile != nGangTile || source != nGangFromChair || chair == nGangChair) {
-        return 0;
-    }
-    HuResult result = {};
-    return CanHuWith(chair, tile, result, hu_way::kRobGang) ? 1 : 0;
+    return (nRuleOptions & rule_option::kRobDiscardGang) && ClaimsOpen() && ThrownBy(tile, source)
+            && (nState & kGangAnnounced) && RobsAnnouncedGang(chair, source, tile)
+            && WinsWith(chair, tile, hu_way::kRobGang)
+        ? 1
+        : 0;
 }
 
 int CMJTable::CheckRobAddGangHu(int chair, int source, int tile)
 {
-    if (!(nRuleOptions & rule_option::kRobAddedGang) || !(nState & kMustThrow) || TileOwner(tile) != source
-        || GetTileState(tile) != tile_state::kInHand || !(nState & kAddGangAnnounced) || tile != nGangTile
-        || source != nGangFromChair || chair == nGangChair) {
-        return 0;
-    }
-    HuResult result = {};
-    return CanHuWith(chair, tile, result, hu_way::kRobGang) ? 1 : 0;
+    return (nRuleOptions & rule_option::kRobAddedGang) && (nState & kMustThrow) && TileOwner(tile) == source
+            && GetTileState(tile) == tile_state::kInHand && (nState & kAddGangAnnounced)
+            && RobsAnnouncedGang(chair, source, tile) && WinsWith(chair, tile, hu_way::kRobGang)
+        ? 1
+        : 0;
 }
 
 int CMJTable::CheckDiscardHu(int chair, int source, int tile)
 {
-    if (!ClaimsOpen() || !ThrownBy(tile, source) || chair == source) {
-        return 0;
-    }
-    HuResult result = {};
-    return CanHuWith(chair, tile, result, hu_way::kDiscard) ? 1 : 0;
+    return ClaimsOpen() && ThrownBy(tile, source) && chair != source && WinsWith(chair, tile, hu_way::kDiscard) ? 1 : 0;
 }
 
 int CMJTable::CheckSelfDrawnHu(int chair, int source, int tile)
 {
-    if (chair != GetCurrentChair() || source != chair || !(nState & kMustThrow) || (nState & (kChiMade | kPengMade))) {
-        return 0;
-    }
-    if (!HoldsTile(chair, tile)) {
-        return 0;
-    }
-    HuResult result = {};
-    return CanHuWith(chair, tile, result, hu_way::kSelfDrawn) ? 1 : 0;
+    return chair == GetCurrentChair() && source == chair && (nState & kMustThrow) && !(nState & (kChiMade | kPengMade))
+            && HoldsTile(chair, tile) && WinsWith(chair, tile, hu_way::kSelfDrawn)
+        ? 1
+        : 0;
 }
 
 int CMJTable::HoldPeng(const ClaimRequest& r)
 {
-    for (int i = 0; i < nChairCount && i < 4; ++i) {
-        if (i != r.header.nChair && (claimFlags[i] & claim_kind::kHu)) {
-            return WithinClaimHold(dwLastThrowTick) ? 1 : 0;
-        }
-    }
-    return 0;
+    return OtherChairClaims(r.header.nChair, claim_kind::kHu) && WithinClaimHold(dwLastThrowTick) ? 1 : 0;
 }
 
 int CMJTable::HoldChi(const ClaimRequest& r)
 {
-    for (int i = 0; i < nChairCount && i < 4; ++i) {
-        if (i != r.header.nChair && (claimFlags[i] & (claim_kind::kPeng | claim_kind::kGang | claim_kind::kHu))) {
-            return WithinClaimHold(dwLastThrowTick) ? 1 : 0;
-        }
-    }
-    return 0;
+    return OtherChairClaims(r.header.nChair, claim_kind::kPeng | claim_kind::kGang | claim_kind::kHu)
+            && WithinClaimHold(dwLastThrowTick)
+        ? 1
+        : 0;
 }
 
 int CMJTable::HoldGang(const ClaimRequest& r)
 {
-    for (int i = 0; i < nChairCount && i < 4; ++i) {
-        if (i == r.header.nChair || i == r.nOtherChair) {
-            continue;
-        }
-        HuResult result = {};
-        if (CheckHu(i, r.nTile, result, hu_way::kRobGang) == 8) {
-            return WithinClaimHold(dwLastThrowTick) ? 1 : 0;
-        }
-    }
-    return 0;
+    return FirstRobber(r) >= 0 && WithinClaimHold(dwLastThrowTick) ? 1 : 0;
 }
 
 int CMJTable::HoldAddGang(const ClaimRequest& r)
 {
-    for (int i = 0; i < nChairCount && i < 4; ++i) {
-        if (i == r.header.nChair || i == r.nOtherChair) {
-            continue;
-        }
-        HuResult result = {};
-        if (CheckHu(i, r.nTile, result, hu_way::kRobGang) == 8) {
-            return WithinClaimHold(dwAnnounceTick) ? 1 : 0;
-        }
-    }
-    return 0;
+    return FirstRobber(r) >= 0 && WithinClaimHold(dwAnnounceTick) ? 1 : 0;
 }
 
 int CMJTable::MarkChairDone(int)
@@ -444,26 +449,10 @@ int CMJTable::AnnounceGang(const ClaimRequest& r)
 
 int CMJTable::CollectClaims(const ClaimRequest& r, int* out)
 {
-    out[0] = r.header.nChair;
-    out[1] = r.nOtherChair;
-    out[2] = r.nTile;
-    out[3] = GangKindOf(r);
-    int count = 0;
-    for (int i = 0; i < nChairCount && i < 4; ++i) {
-        out[4 + i] = 0;
-        if (i == r.header.nChair || i == r.nOtherChair) {
-            continue;
-        }
-        HuResult result = {};
-        if (CheckHu(i, r.nTile, result, hu_way::kRobGang) == 8) {
-            out[4 + i] = 8;
-            ++count;
-        }
-    }
-    return count;
+    return CollectRobbers(r, out, true);
 }
 
-bool CMJTable::TakeClaimedTriple(const ClaimRequest& r, int handState, int claimedState,
+bool CMJTable::TakeClaimedTiles(const ClaimRequest& r, int handTiles, int handState, int claimedState, bool gang,
     std::vector<TableMeld> (&melds)[4], int (&feeds)[4][4])
 {
     const int chair = r.header.nChair;
@@ -472,89 +461,34 @@ bool CMJTable::TakeClaimedTriple(const ClaimRequest& r, int handState, int claim
         return false;
     }
     ResetClaimState();
-    nGangDraws = 0;
+    nGangDraws = gang ? nGangDraws + 1 : 0;
     ClearClaimFlags();
-    TakeIntoMeld(chair, r.nWords[0], handState);
-    TakeIntoMeld(chair, r.nWords[1], handState);
+    TableMeld meld { { -1, -1, -1, -1 }, source, { 0, 0 } };
+    for (int i = 0; i < handTiles; ++i) {
+        TakeIntoMeld(chair, r.nWords[i], handState);
+        meld.nTiles[i] = r.nWords[i];
+    }
     SetTileState(r.nTile, claimedState);
-    melds[chair].push_back(TableMeld { { r.nWords[0], r.nWords[1], r.nTile, -1 }, source, { 0, 0 } });
+    meld.nTiles[handTiles] = r.nTile;
+    melds[chair].push_back(meld);
     RemoveFromDiscards(source, r.nTile);
     ++feeds[source][chair];
     return true;
 }
 
-int CMJTable::ApplyPeng(const ClaimRequest& r)
-{
-    if (!TakeClaimedTriple(r, tile_state::kPengHand, tile_state::kPengClaimed, pengMelds, pengFeeds))
-        return 0;
-    SetPengState(r.header.nChair);
-    TurnAfterPeng(r.header.nChair);
-    OnPengApplied(r);
-    return 1;
-}
-
-int CMJTable::ApplyChi(const ClaimRequest& r)
-{
-    if (!TakeClaimedTriple(r, tile_state::kChiHand, tile_state::kChiClaimed, chiMelds, chiFeeds))
-        return 0;
-    SetChiState(r.header.nChair);
-    TurnAfterChi(r.header.nChair);
-    OnChiApplied(r);
-    return 1;
-}
-
-int CMJTable::ApplyGang(const ClaimRequest& r)
-{
-    const int chair = r.header.nChair;
-    const int source = r.nOtherChair;
-    if (!ValidClaimChair(chair) || !ValidClaimChair(source)) {
-        return 0;
-    }
-    ResetClaimState();
-    ++nGangDraws;
-    ClearClaimFlags();
-    for (int i = 0; i < 3; ++i) {
-        TakeIntoMeld(chair, r.nWords[i], tile_state::kGang);
-    }
-    SetTileState(r.nTile, tile_state::kGangClaimed);
-    gangMelds[chair].push_back(TableMeld { { r.nWords[0], r.nWords[1], r.nWords[2], r.nTile }, source, { 0, 0 } });
-    RemoveFromDiscards(source, r.nTile);
-    SetGangState(chair);
-    TurnAfterGang(chair);
-    ++gangFeeds[source][chair];
-    OnGangApplied(r);
-    return 1;
-}
-
-int CMJTable::ApplyConcealedGang(const ClaimRequest& r)
+bool CMJTable::LayOwnGang(const ClaimRequest& r, bool addedToPeng, std::vector<TableMeld> (&melds)[4])
 {
     const int chair = r.header.nChair;
     if (!ValidClaimChair(chair)) {
-        return 0;
+        return false;
     }
     ResetClaimState();
     ++nGangDraws;
     for (int i = 0; i < 3; ++i) {
-        TakeIntoMeld(chair, r.nWords[i], tile_state::kGang);
-    }
-    TakeIntoMeld(chair, r.nTile, tile_state::kGang);
-    concealedGangMelds[chair].push_back(
-        TableMeld { { r.nWords[0], r.nWords[1], r.nWords[2], r.nTile }, r.nOtherChair, { 0, 0 } });
-    SetGangState(chair);
-    TurnAfterGang(chair);
-    OnConcealedGangApplied(r);
-    return 1;
-}
-
-int CMJTable::ApplyAddGang(const ClaimRequest& r)
-{
-    const int chair = r.header.nChair;
-    if (!ValidClaimChair(chair)) {
-        return 0;
-    }
-    ResetClaimState();
-    ++nGangDraws;
-    for (int i = 0; i < 3; ++i) {
+        if (!addedToPeng) {
+            TakeIntoMeld(chair, r.nWords[i], tile_state::kGang);
+            continue;
+        }
         const int state = GetTileState(r.nWords[i]);
         if (state == tile_state::kPengHand) {
             SetTileState(r.nWords[i], tile_state::kGang);
@@ -563,10 +497,59 @@ int CMJTable::ApplyAddGang(const ClaimRequest& r)
         }
     }
     TakeIntoMeld(chair, r.nTile, tile_state::kGang);
-    addGangMelds[chair].push_back(
-        TableMeld { { r.nWords[0], r.nWords[1], r.nWords[2], r.nTile }, r.nOtherChair, { 0, 0 } });
+    melds[chair].push_back(TableMeld { { r.nWords[0], r.nWords[1], r.nWords[2], r.nTile }, r.nOtherChair, { 0, 0 } });
     SetGangState(chair);
     TurnAfterGang(chair);
+    return true;
+}
+
+int CMJTable::ApplyPeng(const ClaimRequest& r)
+{
+    if (!TakeClaimedTiles(r, 2, tile_state::kPengHand, tile_state::kPengClaimed, false, pengMelds, pengFeeds)) {
+        return 0;
+    }
+    SetPengState(r.header.nChair);
+    TurnAfterPeng(r.header.nChair);
+    OnPengApplied(r);
+    return 1;
+}
+
+int CMJTable::ApplyChi(const ClaimRequest& r)
+{
+    if (!TakeClaimedTiles(r, 2, tile_state::kChiHand, tile_state::kChiClaimed, false, chiMelds, chiFeeds)) {
+        return 0;
+    }
+    SetChiState(r.header.nChair);
+    TurnAfterChi(r.header.nChair);
+    OnChiApplied(r);
+    return 1;
+}
+
+int CMJTable::ApplyGang(const ClaimRequest& r)
+{
+    if (!TakeClaimedTiles(r, 3, tile_state::kGang, tile_state::kGangClaimed, true, gangMelds, gangFeeds)) {
+        return 0;
+    }
+    SetGangState(r.header.nChair);
+    TurnAfterGang(r.header.nChair);
+    OnGangApplied(r);
+    return 1;
+}
+
+int CMJTable::ApplyConcealedGang(const ClaimRequest& r)
+{
+    if (!LayOwnGang(r, false, concealedGangMelds)) {
+        return 0;
+    }
+    OnConcealedGangApplied(r);
+    return 1;
+}
+
+int CMJTable::ApplyAddGang(const ClaimRequest& r)
+{
+    if (!LayOwnGang(r, true, addGangMelds)) {
+        return 0;
+    }
     OnAddGangApplied(r);
     return 1;
 }
@@ -619,11 +602,7 @@ int CMJTable::AnalyseHu(int chair, int tile, HuResult& out, int way)
         return 0;
     }
     int counts[kCountSize];
-    std::memcpy(counts, ChairCounts(chair), sizeof counts);
-    const int shape = tile >= 0 ? GetTileShape(tile, nRuleOptions) : kInvalidShape;
-    if ((way & hu_way::kSelfDrawn) && IsCountableShape(shape) && counts[shape] > 0) {
-        --counts[shape];
-    }
+    CountsForHu(chair, tile, way, counts);
     out.nHand |= way & 7;
     const int permission = ConcealedSuitCheck(chair);
     using Try = int (*)(const int*, int, int, int, std::uint32_t, int, HuResult&, int);
@@ -706,33 +685,41 @@ int CMJTable::JudgeFans(int chair, int tile, HuResult& r, int way)
     return 0;
 }
 
-int CMJTable::GetHuWayFlags(int)
+CMJTable::Winners CMJTable::CountWinners() const
 {
-    nHandEnd = 0;
-    int last = -1;
-    int winners = 0;
+    Winners winners;
     for (int i = 0; i < 4; ++i) {
         if (huValues[i] > 0) {
-            last = i;
-            ++winners;
+            winners.first = winners.count == 0 ? i : winners.first;
+            winners.last = i;
+            ++winners.count;
         }
     }
-    if (last < 0) {
-        return nHandEnd;
-    }
-    const int hand = huResults[last].nHand;
+    return winners;
+}
+
+int CMJTable::HandEndWordOf(int hand, int winners)
+{
+    int word = 0;
     if (hand & 0x1) {
-        nHandEnd = 0x1000000;
+        word += 0x1000000;
     }
     if (hand & 0x2) {
-        nHandEnd += 0x2000000;
+        word += 0x2000000;
     }
     if (hand & 0x4) {
-        nHandEnd += 0x4000000;
+        word += 0x4000000;
     }
     if (winners > 1) {
-        nHandEnd += 0x10000000;
+        word += 0x10000000;
     }
+    return word;
+}
+
+int CMJTable::GetHuWayFlags(int)
+{
+    const Winners winners = CountWinners();
+    nHandEnd = winners.count > 0 ? HandEndWordOf(huResults[winners.last].nHand, winners.count) : 0;
     return nHandEnd;
 }
 
@@ -743,36 +730,23 @@ int CMJTable::HuNoticeCode(int chair)
 
 int CMJTable::ResolveHu(const ClaimRequest& r)
 {
-    std::memset(huValues, 0, sizeof huValues);
-    HuResult saved[4];
-    std::memcpy(saved, huResults, sizeof saved);
     const int chair = r.header.nChair;
     const int source = r.nOtherChair;
-    int n = 0;
-    switch (HuWayOf(r)) {
-    case hu_way::kRobGang:
-        if (HuGangKindOf(r) == 1) {
-            n = ResolveRobGangHu(chair, source, r.nTile);
-        } else if (HuGangKindOf(r) == 2) {
-            n = ResolveRobAddGangHu(chair, source, r.nTile);
+    return ResolveKeepingResults([&] {
+        switch (HuWayOf(r)) {
+        case hu_way::kRobGang:
+            if (HuGangKindOf(r) == 1) {
+                return ResolveRobGangHu(chair, source, r.nTile);
+            }
+            return HuGangKindOf(r) == 2 ? ResolveRobAddGangHu(chair, source, r.nTile) : 0;
+        case hu_way::kDiscard:
+            return ResolveDiscardHu(chair, source, r.nTile);
+        case hu_way::kSelfDrawn:
+            return ResolveSelfDrawnHu(chair, source, r.nTile);
+        default:
+            return 0;
         }
-        break;
-    case hu_way::kDiscard:
-        n = ResolveDiscardHu(chair, source, r.nTile);
-        break;
-    case hu_way::kSelfDrawn:
-        n = ResolveSelfDrawnHu(chair, source, r.nTile);
-        break;
-    default:
-        break;
-    }
-    if (n > 0) {
-        ResetClaimState();
-        ClearClaimFlags();
-        return n;
-    }
-    std::memcpy(huResults, saved, sizeof saved);
-    return n;
+    });
 }
 
 int CMJTable::ResolveOnOthers(int source, int excluded, int tile, int way, int loser)
@@ -805,12 +779,7 @@ int CMJTable::ResolveOnOthers(int source, int excluded, int tile, int way, int l
         nWinTile = tile;
         nLoserChair = loser;
         nWinnerCount = n;
-        for (int i = 0; i < 4; ++i) {
-            if (huValues[i] > 0) {
-                nWinner = i;
-                break;
-            }
-        }
+        nWinner = CountWinners().first;
     }
     return n;
 }
@@ -1135,11 +1104,7 @@ int CMJTable::JudgeNoJokers(int chair, int tile, HuResult& r, int way)
         return 0;
     }
     int counts[kCountSize];
-    std::memcpy(counts, ChairCounts(chair), sizeof counts);
-    const int shape = tile >= 0 ? GetTileShape(tile, nRuleOptions) : kInvalidShape;
-    if ((way & hu_way::kSelfDrawn) && IsCountableShape(shape) && counts[shape] > 0) {
-        --counts[shape];
-    }
+    CountsForHu(chair, tile, way, counts);
     int extra = 0;
     const int jokers = CountJokers(counts, nJokerTile, nJokerTile2, nRuleOptions, extra) + extra;
     return jokers == 0 && !IsJoker(tile) ? Mark(r, hu_fan::kNoJokers) : 0;
@@ -1161,11 +1126,7 @@ int CMJTable::JudgeNaturalJokers(int chair, int tile, HuResult& r, int way)
         return 0;
     }
     int counts[kCountSize];
-    std::memcpy(counts, ChairCounts(chair), sizeof counts);
-    const int shape = tile >= 0 ? GetTileShape(tile, nRuleOptions) : kInvalidShape;
-    if ((way & hu_way::kSelfDrawn) && IsCountableShape(shape) && counts[shape] > 0) {
-        --counts[shape];
-    }
+    CountsForHu(chair, tile, way, counts);
     const int kind = r.melds[0].nKind;
     const int request = kind == meld_kind::kKnitted ? hu_way::kKnitted
         : kind == meld_kind::kSevenHonours          ? hu_way::kSevenHonours
@@ -1189,12 +1150,7 @@ int CMJTable::JudgeFourJokers(int chair, int, HuResult& r, int)
 
 int CMJTable::JudgeGangDraw(int chair, int, HuResult& r, int)
 {
-    if (!IsMeldChair(chair)) {
-        return 0;
-    }
-    const bool hasGang = !gangMelds[chair].empty() || !concealedGangMelds[chair].empty() || !addGangMelds[chair].empty()
-        || !flowers[chair].empty();
-    return hasGang && nGangDraws != 0 ? Mark(r, hu_fan::kGangDraw) : 0;
+    return HasGangOrFlower(chair) && nGangDraws != 0 ? Mark(r, hu_fan::kGangDraw) : 0;
 }
 
 int CMJTable::JudgeSingleWait(int chair, int, HuResult& r, int way)

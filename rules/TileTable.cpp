@@ -93,11 +93,16 @@ int CTileTable::GetTableStateSize()
 
 int CTileTable::FillTableState(void* out, int size, int chair, int hide)
 {
+    return WriteTableState(*TileTableState(chair, hide), out, size);
+}
+
+std::unique_ptr<TableStateRecord> CTileTable::TileTableState(int chair, int hide)
+{
     auto record = std::make_unique<TableStateRecord>();
     std::memset(record.get(), 0, sizeof *record);
     FillGameStatePart(*record);
     FillTileStatePart(*record, chair, hide);
-    return WriteTableState(*record, out, size);
+    return record;
 }
 
 void CTileTable::FillTileStatePart(TableStateRecord& r, int chair, int hide)
@@ -302,13 +307,37 @@ WallSlot* CTileTable::SlotOf(int tile)
     return SlotAt(FindWallIndex(tile));
 }
 
+int CTileTable::SlotShape(const WallSlot& slot) const
+{
+    return slot.nSuit * nSuitBase + slot.nRank;
+}
+
 int* CTileTable::CountFor(int chair, const WallSlot& slot)
 {
-    const int shape = slot.nSuit * nSuitBase + slot.nRank;
+    const int shape = SlotShape(slot);
     if (!ValidChair(chair) || shape < 0 || shape >= 64) {
         return nullptr;
     }
     return &handCounts[chair][shape];
+}
+
+void CTileTable::GiveSlot(WallSlot& slot, int chair)
+{
+    slot.nState = tile_state::kInHand;
+    slot.nOwner = chair;
+    if (int* count = CountFor(chair, slot)) {
+        ++*count;
+    }
+}
+
+void CTileTable::CountWallShapes(int (&counts)[64]) const
+{
+    for (const WallSlot& slot : wall) {
+        const int shape = SlotShape(slot);
+        if (shape >= 0 && shape < 64) {
+            ++counts[shape];
+        }
+    }
 }
 
 int CTileTable::DealTiles()
@@ -321,13 +350,8 @@ int CTileTable::DealTiles()
     for (int round = 0; round < rounds; ++round) {
         int c = nFirstPlayer;
         for (int i = 0; i < nChairCount; ++i) {
-            WallSlot* slot = SlotAt(((p % nTileCount) + nTileCount) % nTileCount);
-            if (slot) {
-                slot->nState = tile_state::kInHand;
-                slot->nOwner = c;
-                if (int* count = CountFor(c, *slot)) {
-                    ++*count;
-                }
+            if (WallSlot* slot = SlotAt(((p % nTileCount) + nTileCount) % nTileCount)) {
+                GiveSlot(*slot, c);
             }
             ++p;
             c = NextChair(c);
@@ -342,12 +366,7 @@ int CTileTable::DealTiles()
 int CTileTable::IsDeckValid()
 {
     int counts[64] = {};
-    for (const WallSlot& slot : wall) {
-        const int shape = slot.nSuit * nSuitBase + slot.nRank;
-        if (shape >= 0 && shape < 64) {
-            ++counts[shape];
-        }
-    }
+    CountWallShapes(counts);
     for (int shape = 0; shape < nShapeCount; ++shape) {
         if (nSuitBase != 0 && shape % nSuitBase == 0) {
             continue;
@@ -605,7 +624,7 @@ int CTileTable::PickTilesByShape(const int* counts, int* out, int chair)
 int CTileTable::TakeTileOfShape(std::vector<WallSlot>& array, int chair, int shape)
 {
     for (WallSlot& slot : array) {
-        if (slot.nTile != -1 && slot.nOwner == chair && slot.nSuit * nSuitBase + slot.nRank == shape
+        if (slot.nTile != -1 && slot.nOwner == chair && SlotShape(slot) == shape
             && slot.nState == tile_state::kInHand) {
             slot.nState = tile_state::kPicked;
             return slot.nTile;
@@ -617,7 +636,7 @@ int CTileTable::TakeTileOfShape(std::vector<WallSlot>& array, int chair, int sha
 int CTileTable::TileOfShape(int shape)
 {
     for (const WallSlot& slot : wall) {
-        if (slot.nSuit * nSuitBase + slot.nRank == shape) {
+        if (SlotShape(slot) == shape) {
             return slot.nTile;
         }
     }

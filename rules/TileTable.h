@@ -6,6 +6,7 @@
 
 #include "rules/GameTable.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,10 +137,17 @@ protected:
     // The wall slot at a position, or null outside the wall.
     WallSlot* SlotAt(int position);
     WallSlot* SlotOf(int tile);
+    int SlotShape(const WallSlot& slot) const;
     // A chair's shape count for a wall slot, or null when it would not fit.
     int* CountFor(int chair, const WallSlot& slot);
+    // The slot goes into the chair's hand.
+    void GiveSlot(WallSlot& slot, int chair);
+    // Adds the wall's tiles to counts by shape.
+    void CountWallShapes(int (&counts)[64]) const;
     std::string TestIniPath() const;
     void FillTileStatePart(TableStateRecord& out, int chair, int hide);
+    // The state record with the table base's and this class's parts filled.
+    std::unique_ptr<TableStateRecord> TileTableState(int chair, int hide);
 
 private:
     std::string m_testFolder;

@@ -40,19 +40,21 @@ int CVariantTable::HoldAgainst(int claimer, int discarder, int kind, DWORD since
     }
     const int p = ClaimPriority(claimer, discarder, kind);
     for (int i = 0; i < 4; ++i) {
-        if (i == claimer || i == discarder) {
-            continue;
-        }
-        if (ClaimPriority(i, discarder, claimFlags[i]) > p) {
-            heldPriority[claimer] = kind == claim_kind::kChi ? 1 : p;
-            answered[claimer] = 1;
-            if (WithinClaimHold(since)) {
-                return 1;
-            }
-            heldPriority[claimer] = 0;
-            return 0;
+        if (i != claimer && i != discarder && ClaimPriority(i, discarder, claimFlags[i]) > p) {
+            return HoldAtPriority(claimer, kind == claim_kind::kChi ? 1 : p, since);
         }
     }
+    return 0;
+}
+
+int CVariantTable::HoldAtPriority(int claimer, int priority, DWORD since)
+{
+    heldPriority[claimer] = priority;
+    answered[claimer] = 1;
+    if (WithinClaimHold(since)) {
+        return 1;
+    }
+    heldPriority[claimer] = 0;
     return 0;
 }
 
@@ -78,18 +80,8 @@ int CVariantTable::HoldAddGang(const ClaimRequest& r)
         return 0;
     }
     for (int i = 0; i < 4; ++i) {
-        if (i == claimer || i == r.nOtherChair || answered[i]) {
-            continue;
-        }
-        HuResult result = {};
-        if (CheckHu(i, r.nTile, result, hu_way::kRobGang) == 8) {
-            heldPriority[claimer] = ClaimPriority(claimer, r.nOtherChair, claim_kind::kGang);
-            answered[claimer] = 1;
-            if (WithinClaimHold(dwAnnounceTick)) {
-                return 1;
-            }
-            heldPriority[claimer] = 0;
-            return 0;
+        if (i != claimer && i != r.nOtherChair && !answered[i] && CanRobGang(i, r.nTile)) {
+            return HoldAtPriority(claimer, ClaimPriority(claimer, r.nOtherChair, claim_kind::kGang), dwAnnounceTick);
         }
     }
     return 0;
@@ -119,40 +111,29 @@ bool CVariantTable::AnyPriorityAbove(int priority) const
     return false;
 }
 
+bool CVariantTable::OutrankedByAHeldClaim(const ClaimRequest& r, int kind)
+{
+    return !ValidClaimChair(r.header.nChair) || AnyPriorityAbove(ClaimPriority(r.header.nChair, r.nOtherChair, kind));
+}
+
 int CVariantTable::CheckPeng(const ClaimRequest& r)
 {
-    if (!ValidClaimChair(r.header.nChair)
-        || AnyPriorityAbove(ClaimPriority(r.header.nChair, r.nOtherChair, claim_kind::kPeng)) || IsWallExhausted(0)) {
-        return 0;
-    }
-    return CMJTable::CheckPeng(r);
+    return OutrankedByAHeldClaim(r, claim_kind::kPeng) || IsWallExhausted(0) ? 0 : CMJTable::CheckPeng(r);
 }
 
 int CVariantTable::CheckGang(const ClaimRequest& r)
 {
-    if (!ValidClaimChair(r.header.nChair)
-        || AnyPriorityAbove(ClaimPriority(r.header.nChair, r.nOtherChair, claim_kind::kGang)) || IsWallExhausted(0)) {
-        return 0;
-    }
-    return CMJTable::CheckGang(r);
+    return OutrankedByAHeldClaim(r, claim_kind::kGang) || IsWallExhausted(0) ? 0 : CMJTable::CheckGang(r);
 }
 
 int CVariantTable::CheckChi(const ClaimRequest& r)
 {
-    if (!ValidClaimChair(r.header.nChair)
-        || AnyPriorityAbove(ClaimPriority(r.header.nChair, r.nOtherChair, claim_kind::kChi))) {
-        return 0;
-    }
-    return CMJTable::CheckChi(r);
+    return OutrankedByAHeldClaim(r, claim_kind::kChi) ? 0 : CMJTable::CheckChi(r);
 }
 
 int CVariantTable::CheckAddGang(const ClaimRequest& r)
 {
-    if (!ValidClaimChair(r.header.nChair)
-        || AnyPriorityAbove(ClaimPriority(r.header.nChair, r.nOtherChair, claim_kind::kGang))) {
-        return 0;
-    }
-    return CMJTable::CheckAddGang(r);
+    return OutrankedByAHeldClaim(r, claim_kind::kGang) ? 0 : CMJTable::CheckAddGang(r);
 }
 
 int CVariantTable::CheckHuClaim(ClaimRequest& r)
@@ -188,11 +169,9 @@ int CVariantTable::CheckHuClaim(ClaimRequest& r)
 
 int CVariantTable::CheckTenHonoursHu(int claimer, int other, int tile)
 {
-    if (!ClaimsOpen() || TileOwner(tile) != other || GetTileState(tile) != tile_state::kThrown || claimer != other) {
-        return 0;
-    }
-    HuResult result = {};
-    return CanHuWith(claimer, tile, result, hu_way::kTenHonours) ? 1 : 0;
+    return ClaimsOpen() && ThrownBy(tile, other) && claimer == other && WinsWith(claimer, tile, hu_way::kTenHonours)
+        ? 1
+        : 0;
 }
 
 int CVariantTable::MayClaim(int chair, int discarder)
@@ -251,21 +230,8 @@ int CVariantTable::GetPossibleClaims(int chair, int tile, HuResult& result, int 
     if (!ValidClaimChair(chair) || (OtherChairHasJokerStreak(chair) && jokerStreak[chair] == 0)) {
         return 0;
     }
-    int claims = 0;
-    const bool wallLeft = !IsWallExhausted(0);
-    if ((mask & 1) && wallLeft) {
-        claims |= CanPengWith(chair, tile);
-    }
-    if ((mask & 2) && wallLeft) {
-        claims |= CanGangWith(chair, tile, 1);
-    }
-    if ((mask & 4) && !(nRuleOptions & rule_option::kNoChi)) {
-        claims |= CanChiWith(chair, tile);
-    }
-    if ((mask & 8) && !(nRuleOptions & rule_option::kNoDiscardWin)) {
-        claims |= CanHuWith(chair, tile, result, hu_way::kDiscard);
-    }
-    return claims;
+    // No peng or gang once the wall is exhausted.
+    return PossibleClaims(chair, tile, result, mask, !IsWallExhausted(0));
 }
 
 int CVariantTable::CanChiWith(int chair, int tile)
@@ -299,30 +265,13 @@ int CVariantTable::CanChiWith(int chair, int tile)
 
 int CVariantTable::CollectClaims(const ClaimRequest& r, int* out)
 {
-    const int claimer = r.header.nChair;
-    const int other = r.nOtherChair;
-    out[0] = claimer;
-    out[1] = other;
-    out[2] = r.nTile;
-    out[3] = GangKindOf(r);
+    const bool ownGang = r.header.nChair == r.nOtherChair;
+    const std::uint32_t robbing = ownGang ? rule_option::kRobAddedGang : rule_option::kRobDiscardGang;
+    const int count = CollectRobbers(r, out, (nRuleOptions & robbing) != 0);
+    // A chair that could rob has still to answer.
     for (int i = 0; i < 4; ++i) {
-        out[4 + i] = 0;
-    }
-    const bool ownGang = claimer == other;
-    if ((ownGang && !(nRuleOptions & rule_option::kRobAddedGang))
-        || (!ownGang && !(nRuleOptions & rule_option::kRobDiscardGang))) {
-        return 0;
-    }
-    int count = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i == claimer || i == other) {
-            continue;
-        }
-        HuResult result = {};
-        if (CheckHu(i, r.nTile, result, hu_way::kRobGang) == 8) {
-            out[4 + i] = 8;
+        if (out[4 + i] == 8) {
             answered[i] = 0;
-            ++count;
         }
     }
     return count;
@@ -332,19 +281,10 @@ int CVariantTable::ResolveHu(const ClaimRequest& r)
 {
     // Only the ten-honours win is the variant's own; every other way resolves
     // as on any mahjong table.
-    if (HuWayOf(r) != hu_way::kTenHonours)
+    if (HuWayOf(r) != hu_way::kTenHonours) {
         return CMJTable::ResolveHu(r);
-    HuResult saved[4];
-    std::memcpy(saved, huResults, sizeof saved);
-    std::memset(huValues, 0, sizeof huValues);
-    const int n = RecordHu(r.header.nChair, r.nOtherChair, r.nTile);
-    if (n > 0) {
-        ResetClaimState();
-        ClearClaimFlags();
-        return n;
     }
-    std::memcpy(huResults, saved, sizeof saved);
-    return n;
+    return ResolveKeepingResults([&] { return RecordHu(r.header.nChair, r.nOtherChair, r.nTile); });
 }
 
 int CVariantTable::ResetClaimState()
@@ -360,18 +300,23 @@ void CVariantTable::CountFeed(int taker, int giver)
     }
 }
 
-int CVariantTable::OnPengApplied(const ClaimRequest& r)
+bool CVariantTable::CountMeldFeed(const ClaimRequest& r)
 {
     const int c = r.header.nChair;
     const int d = r.nOtherChair;
     if (!IsMeldChair(c) || !IsMeldChair(d)) {
-        return 0;
+        return false;
     }
     CountFeed(c, d);
     honourStreak[c] = 0;
     gangDraw[c] = 0;
-    if (feedCounts[c][d] == 3) {
-        liabilityShapes[c][0] = GetTileShape(r.nTile, nRuleOptions);
+    return feedCounts[c][d] == 3;
+}
+
+int CVariantTable::OnPengApplied(const ClaimRequest& r)
+{
+    if (CountMeldFeed(r)) {
+        liabilityShapes[r.header.nChair][0] = GetTileShape(r.nTile, nRuleOptions);
     }
     return 0;
 }
@@ -398,16 +343,8 @@ void CVariantTable::RecordChiLiability(int chair, const ClaimRequest& r)
 
 int CVariantTable::OnChiApplied(const ClaimRequest& r)
 {
-    const int c = r.header.nChair;
-    const int d = r.nOtherChair;
-    if (!IsMeldChair(c) || !IsMeldChair(d)) {
-        return 0;
-    }
-    CountFeed(c, d);
-    honourStreak[c] = 0;
-    gangDraw[c] = 0;
-    if (feedCounts[c][d] == 3) {
-        RecordChiLiability(c, r);
+    if (CountMeldFeed(r)) {
+        RecordChiLiability(r.header.nChair, r);
     }
     return 0;
 }

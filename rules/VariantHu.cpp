@@ -250,11 +250,7 @@ int CVariantTable::CheckHu(int chair, int tile, HuResult& result, int way)
         return 0;
     }
     int counts[kCountSize];
-    std::memcpy(counts, ChairCounts(chair), sizeof counts);
-    const int shape = tile >= 0 ? GetTileShape(tile, nRuleOptions) : kInvalidShape;
-    if ((way & hu_way::kSelfDrawn) && IsCountableShape(shape) && counts[shape] > 0) {
-        --counts[shape];
-    }
+    CountsForHu(chair, tile, way, counts);
     return CheckHuEntry(counts, tile, nJokerTile, nJokerTile2, nRuleOptions, HuOptions, result, way, chair) > 0 ? 8 : 0;
 }
 
@@ -286,33 +282,28 @@ int CVariantTable::AnalyseHu(int chair, int tile, HuResult& result, int way)
         hand |= hu_way::kSelfDrawn;
     }
     int counts[kCountSize];
-    std::memcpy(counts, ChairCounts(chair), sizeof counts);
-    const int shape = tile >= 0 ? GetTileShape(tile, nRuleOptions) : kInvalidShape;
-    if ((way & hu_way::kSelfDrawn) && IsCountableShape(shape) && counts[shape] > 0) {
-        --counts[shape];
-    }
+    CountsForHu(chair, tile, way, counts);
+    // The better of the searched decomposition and seven pairs.
     HuResult searched = {};
-    int bestValue = 0;
-    HuResult best = {};
-    if (CheckHuEntry(counts, tile, nJokerTile, nJokerTile2, nRuleOptions, HuOptions, searched, way, chair) > 0) {
-        searched.nHand |= hand;
-        const int value = JudgeFans(chair, tile, searched, way);
-        if (value > bestValue) {
-            bestValue = value;
-            best = searched;
-        }
-    }
     HuResult pairs = {};
-    if (TrySevenPairsWin(counts, tile, nJokerTile, nJokerTile2, nRuleOptions, HuOptions, pairs, way)) {
-        pairs.nHand |= hand;
-        const int value = JudgeFans(chair, tile, pairs, way);
+    int bestValue = 0;
+    const HuResult* best = nullptr;
+    const auto consider = [&](HuResult& found) {
+        found.nHand |= hand;
+        const int value = JudgeFans(chair, tile, found, way);
         if (value > bestValue) {
             bestValue = value;
-            best = pairs;
+            best = &found;
         }
+    };
+    if (CheckHuEntry(counts, tile, nJokerTile, nJokerTile2, nRuleOptions, HuOptions, searched, way, chair) > 0) {
+        consider(searched);
     }
-    if (bestValue > 0) {
-        result = best;
+    if (TrySevenPairsWin(counts, tile, nJokerTile, nJokerTile2, nRuleOptions, HuOptions, pairs, way)) {
+        consider(pairs);
+    }
+    if (best) {
+        result = *best;
     } else {
         result.nHand = hand;
     }
@@ -562,40 +553,22 @@ int CVariantTable::JudgeFans(int chair, int tile, HuResult& r, int way)
 
 int CVariantTable::JudgeGangDraw(int chair, int, HuResult& r, int)
 {
-    if (!IsMeldChair(chair)) {
-        return 0;
-    }
-    const bool hasGang = !flowers[chair].empty() || !gangMelds[chair].empty() || !concealedGangMelds[chair].empty()
-        || !addGangMelds[chair].empty();
-    if (hasGang && gangDraw[chair] > 0) {
+    // The variant counts the chair's own replacement draws, not the table's.
+    if (HasGangOrFlower(chair) && gangDraw[chair] > 0) {
         r.nHand |= hu_fan::kGangDraw;
         return hu_fan::kGangDraw;
     }
     return 0;
 }
 
-int CVariantTable::JudgeConcealed(int chair, int, HuResult& r, int way)
+int CVariantTable::JudgeConcealed(int chair, int tile, HuResult& r, int way)
 {
-    if (way != hu_way::kSelfDrawn || !IsMeldChair(chair)) {
-        return 0;
-    }
-    if (pengMelds[chair].empty() && chiMelds[chair].empty() && gangMelds[chair].empty()) {
-        r.nHand |= hu_fan::kConcealed;
-        return hu_fan::kConcealed;
-    }
-    return 0;
+    return way == hu_way::kSelfDrawn ? CMJTable::JudgeConcealed(chair, tile, r, way) : 0;
 }
 
-int CVariantTable::JudgeLastTile(int chair, int, HuResult& r, int way)
+int CVariantTable::JudgeLastTile(int chair, int tile, HuResult& r, int way)
 {
-    if (way != hu_way::kDiscard || !IsMeldChair(chair)) {
-        return 0;
-    }
-    if (CountHandTiles(chair) == 1 && concealedGangMelds[chair].empty()) {
-        r.nHand |= hu_fan::kLastTile;
-        return hu_fan::kLastTile;
-    }
-    return 0;
+    return way == hu_way::kDiscard ? CMJTable::JudgeLastTile(chair, tile, r, way) : 0;
 }
 
 int CVariantTable::RecordHu(int chair, int supplier, int tile)
@@ -610,46 +583,19 @@ int CVariantTable::RecordHu(int chair, int supplier, int tile)
     nLoserChair = supplier;
     nWinnerCount = 1;
     nWinTile = tile;
-    for (int i = 0; i < 4; ++i) {
-        if (huValues[i] > 0) {
-            nWinner = i;
-            break;
-        }
-    }
+    nWinner = CountWinners().first;
     return 1;
 }
 
 int CVariantTable::GetHuWayFlags(int)
 {
-    int last = -1;
-    int winners = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (huValues[i] > 0) {
-            last = i;
-            ++winners;
-        }
-    }
-    if (last < 0) {
+    // Without a winner the word stays as it was.
+    const Winners winners = CountWinners();
+    if (winners.count == 0) {
         return nHandEnd;
     }
-    const int hand = huResults[last].nHand;
-    int word = 0;
-    if (hand & 0x1) {
-        word = 0x1000000;
-    }
-    if (hand & 0x2) {
-        word += 0x2000000;
-    }
-    if (hand & 0x4) {
-        word += 0x4000000;
-    }
-    if (hand & 0x8) {
-        word += 0xA000000;
-    }
-    if (winners > 1) {
-        word += 0x10000000;
-    }
-    nHandEnd = word;
+    const int hand = huResults[winners.last].nHand;
+    nHandEnd = HandEndWordOf(hand, winners.count) + ((hand & hu_way::kTenHonours) ? 0xA000000 : 0);
     return nHandEnd;
 }
 

@@ -79,15 +79,8 @@ int CVariantTable::PrepareRound()
         nThrowWait = 20;
         nClaimWait = 10;
     }
-    ShuffleDeck();
-    nBanker = ChooseBanker();
-    nWallBreak = GetWallBreakPos();
-    nFirstPlayer = GetFirstPlayer();
-    DealTiles();
-    nJokerPos = GetJokerPos();
-    nJokerTile = GetJokerTile();
-    nFirstPlayer2 = GetFirstPlayer2();
-    return 1;
+    // Then the tile table's round: shuffle, banker, break, deal, joker.
+    return CMJTable::PrepareRound();
 }
 
 int CVariantTable::FinishDeal()
@@ -108,11 +101,8 @@ int CVariantTable::FinishDeal()
 
 int CVariantTable::ShuffleDeck()
 {
-    std::vector<int> deck(static_cast<std::size_t>(nTileCount));
-    const TableUser* first = seats[0];
-    const int seed = first ? first->nSeedLow + 10 * first->nSeedHigh : 0;
-    ShuffleTiles(Random(), deck.data(), nTileCount, seed);
-    return SetDeck(deck.data(), nTileCount);
+    // Seeded from chair 0's player, as on every tile table.
+    return CMJTable::ShuffleDeck();
 }
 
 int CVariantTable::GetWallBreakPos()
@@ -146,12 +136,7 @@ int CVariantTable::NextFirstPlayer(const GameResultRecord& result, int)
 int CVariantTable::IsDeckValid()
 {
     int counts[64] = {};
-    for (const WallSlot& slot : wall) {
-        const int shape = slot.nSuit * nSuitBase + slot.nRank;
-        if (shape >= 0 && shape < 64) {
-            ++counts[shape];
-        }
-    }
+    CountWallShapes(counts);
     for (int shape = 1; shape <= 37; ++shape) {
         if (shape % 10 != 0 && counts[shape] != nCopies) {
             return 0;
@@ -183,26 +168,13 @@ int CVariantTable::DrawTile(int chair)
     }
     ResetClaimState();
     ClearClaimFlags();
-    if (IsWallExhausted(0) || nNextDraw == nJokerPos) {
+    if (IsWallExhausted(0)) {
         return -1;
     }
-    WallSlot* slot = SlotAt(nNextDraw);
-    if (slot && slot->nState != tile_state::kInWall) {
-        nNextDraw = (nNextDraw + 1) % nTileCount;
-        if (nNextDraw == nJokerPos) {
-            return -1;
-        }
-        slot = SlotAt(nNextDraw);
+    const int position = TakeFromHead(chair);
+    if (position >= 0) {
+        lastDrawnTile[chair] = SlotAt(position)->nTile;
     }
-    if (!slot || slot->nTile < 0 || slot->nState != tile_state::kInWall) {
-        return -1;
-    }
-    GiveSlot(*slot, chair);
-    ++nDealt;
-    ++draws[chair];
-    const int position = nNextDraw;
-    nNextDraw = (nNextDraw + 1) % nTileCount;
-    lastDrawnTile[chair] = slot->nTile;
     return position;
 }
 
@@ -398,11 +370,7 @@ int CVariantTable::FillStartRecord(void* out, int size, int chair, int hide)
         }
         record.nFlowerCounts[c] = n;
     }
-    if (!out || size < 0) {
-        return 0;
-    }
-    std::memset(out, 0, static_cast<std::size_t>(size));
-    return WriteRecord(record, out, static_cast<std::size_t>(size)) ? 1 : 0;
+    return WriteClearedRecord(record, out, size);
 }
 
 int CVariantTable::GetSnapshotSize()
@@ -434,11 +402,7 @@ int CVariantTable::FillSnapshot(void* out, int size, int chair, int hide)
     std::memcpy(record->nVariantWords, resultWords, sizeof record->nVariantWords);
     std::memcpy(record->nScoreHistory, scoreHistory, sizeof record->nScoreHistory);
     std::memcpy(record->nScoreTotals, scoreTotals, sizeof record->nScoreTotals);
-    if (!out || size < 0) {
-        return 0;
-    }
-    std::memset(out, 0, static_cast<std::size_t>(size));
-    return WriteRecord(*record, out, static_cast<std::size_t>(size)) ? 1 : 0;
+    return WriteClearedRecord(*record, out, size);
 }
 
 int CVariantTable::GetResultRecordSize()

@@ -167,12 +167,20 @@ private:
     bool OtherChairHasJokerStreak(int chair) const;
     bool ChairAnswered(int chair) const { return IsMeldChair(chair) && answered[chair] != 0; }
     int HoldAgainst(int claimer, int discarder, int kind, DWORD since);
+    // The claim waits at its priority while the hold lasts; after it, the
+    // claimer counts as answered and goes ahead.
+    int HoldAtPriority(int claimer, int priority, DWORD since);
+    // The claimer is no chair, or a claim held earlier ranks above this one.
+    bool OutrankedByAHeldClaim(const ClaimRequest& r, int kind);
     bool AnyPriorityAbove(int priority) const;
     int SearchTry(int* counts, int jokers1, int jokers2, int jokerShape1, int jokerShape2, int winningShape,
         std::uint32_t opts, int huOpts, HuResult& best, int& bestValue, int pairTaken, int chair, int tile,
         const HuResult& working, int way, int fanTarget, int& depth, int kind, const int (&shapes)[4],
         int jokersNeeded);
     void CountFeed(int taker, int giver);
+    // A peng or a chi from the source: the feed counted, the chair's honour
+    // streak and gang draws ended. True at the third such meld from that source.
+    bool CountMeldFeed(const ClaimRequest& r);
     void RecordChiLiability(int chair, const ClaimRequest& request);
 
     std::string m_settingsPath;
