@@ -2,6 +2,9 @@
 
 #include "platform/ui/UiText.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 CGenericGameApp::CGenericGameApp()
     : CGameApp("Korvo", kDefaultPort, 4, 0)
     , m_dispatcher(*this)
@@ -26,6 +29,10 @@ BOOL CGenericGameApp::InitInstance(const std::string& commandLine)
     m_frame->OnCreate();
     RegisterGameWindow(m_frame->Handle());
     m_frame->setWindowTitle(platform::ui::ToQString(GetGameTitle()));
+    // Without a window manager (a bare X server) maximising does nothing: the
+    // frame takes the screen's free area itself first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_frame->setGeometry(screen->availableGeometry());
     m_frame->showMaximized();
     m_frame->raise();
     m_frame->activateWindow();
