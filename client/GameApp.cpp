@@ -70,8 +70,7 @@ BOOL CGameApp::InitInstance(const std::string& commandLine)
 {
     InitLog("Game", kLogFlags);
     platform::SetHallLogWriter([](const char* text) { WriteLog("%s", text); });
-    if (m_keys.GameKey() == nullptr && m_keys.HallKey() == nullptr)
-        m_keys = CKeySettings::Load();
+    m_keys = CKeySettings::Load();
     if (CSkinManager* skin = GetSkinManager())
         skin->Load();
     if (!ParseHallCommandLine(commandLine))

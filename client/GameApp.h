@@ -214,10 +214,6 @@ public:
     ModelessBoxSettings MakeModelessBox(const std::string& message, const std::string& firstCaption,
         const std::string& secondCaption, int countdown, int type);
 
-protected:
-    // The hall's keys file, read from the program folder unless a test gives its own.
-    void SetKeys(CKeySettings keys) { m_keys = std::move(keys); }
-
 private:
     // The communication thread's id and its waiting dialog's window; 0 when it does not run.
     static DWORD CommThreadId();

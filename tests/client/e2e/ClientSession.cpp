@@ -3,6 +3,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/messages/Messages.h"
+#include "tests/support/ProxyDaemon.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -50,6 +51,7 @@ ClientSession::ClientSession(SessionOptions options)
 
     test_hall::HallFolderContents contents;
     contents.userIds = { kUser };
+    contents.proxy = options.proxy;
     m_hallFolder = std::make_unique<test_hall::CHallFolder>(m_temp.Path() + "hall/", contents, m_keys.AllowListKey());
     m_hallFolder->ExportSystemFolder();
 
@@ -62,10 +64,7 @@ ClientSession::ClientSession(SessionOptions options)
         m_server->Start(0);
         port = m_server->Port();
     } else {
-        // A port nobody listens on: bound and closed at once.
-        CGameTestServer probe(serverOptions);
-        probe.Start(0);
-        port = probe.Port();
+        port = testing_support::UnusedLoopbackPort();
     }
 
     test_hall::TestHallSettings settings;

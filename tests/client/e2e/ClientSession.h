@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace client_e2e {
@@ -27,6 +28,8 @@ struct SessionOptions {
     std::int32_t roomOptions = 0;
     std::int32_t noticeInterval = 0; // seconds; 0: no notice download
     std::string noticeHost;
+    // The hall's proxy settings: none means a direct connection.
+    std::optional<test_hall::HallProxySettings> proxy;
 };
 
 class ClientSession {

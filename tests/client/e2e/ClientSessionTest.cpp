@@ -10,6 +10,7 @@
 #include "platform/messages/Messages.h"
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ProxyDaemon.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -231,6 +232,23 @@ TEST_F(ClientSessionTest, AFailedConnectShowsItsTextReportsWithoutAWindowAndEnds
     EXPECT_NE(session->ClientLog().find("无法连接游戏服务器，请稍后再试。"), std::string::npos)
         << Gbk(session->ClientLog());
     EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+TEST_F(ClientSessionTest, AnUnreachableProxyIsNamedInTheFailureText)
+{
+    SessionOptions options;
+    test_hall::HallProxySettings proxy;
+    proxy.host = "127.0.0.1";
+    proxy.nPort = testing_support::UnusedLoopbackPort();
+    proxy.nSock = 3;
+    options.proxy = proxy;
+    Start(options);
+    EXPECT_FALSE(app->InitInstance(session->CommandLine()));
+    EXPECT_NE(session->ClientLog().find("无法连接代理服务器【127.0.0.1】，请检查设置是否正确。"), std::string::npos)
+        << Gbk(session->ClientLog());
+    const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->report.nMainWindow, 0u);
 }
 
 TEST_F(ClientSessionTest, TheClientEndsWithinASecondOnceTheHallHasGone)
