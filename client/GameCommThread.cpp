@@ -17,7 +17,8 @@ void DiscardHeapText(UINT, WPARAM wParam, LPARAM)
 void RegisterDiscarders()
 {
     platform::SetMessageDiscarder(WM_COMM_WAIT_TEXT, &DiscardHeapText);
-    platform::SetMessageDiscarder(WM_SKIN_COMMAND, &DiscardHeapText);
+    // WM_SKIN_COMMAND gets none: the frame posts it to itself with a command
+    // number, and the skin path goes to the dialog by a send, never queued.
 }
 
 } // namespace

@@ -60,11 +60,10 @@ void CGameFrameWnd::ApplyPendingSkin()
         if (skin != nullptr) {
             const std::string path = skin->GetPendingPath();
             skin->SavePath(path);
-            if (const HWND dialog = m_app.WaitDialogWindow()) {
-                auto copy = std::make_unique<std::string>(path);
-                if (PostMessage(dialog, WM_SKIN_COMMAND, reinterpret_cast<WPARAM>(copy.get()), 0))
-                    copy.release(); // the dialog's now
-            }
+            // The dialog lives on this thread: the send is a call, and the copy is the dialog's.
+            const HWND dialog = m_app.WaitDialogWindow();
+            if (dialog != 0 && IsWindow(dialog))
+                SendMessage(dialog, WM_SKIN_COMMAND, reinterpret_cast<WPARAM>(new std::string(path)), 0);
             SkinSwitch(path.c_str(), 1);
             ApplySkin();
         }

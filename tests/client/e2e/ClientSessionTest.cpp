@@ -213,6 +213,12 @@ TEST_F(ClientSessionTest, AnotherSkinIsAppliedOneTickLaterAndTheCurrentOneChange
     EXPECT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen; }, 3000));
     EXPECT_EQ(platform::ReadProfileString("SKIN", "Path", "", app->GetGameIniPath()), chosen);
     EXPECT_FALSE(app->Frame()->isMinimized());
+
+    // A command still queued when the frame goes is dropped, not freed as a block.
+    PostMessage(app->Frame()->Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand, 0);
+    app->ExitInstance();
+    app.reset();
+    platform::PumpMessages();
 }
 
 TEST_F(ClientSessionTest, AFailedConnectShowsItsTextReportsWithoutAWindowAndEnds)
