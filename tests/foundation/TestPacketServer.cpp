@@ -1,16 +1,11 @@
 #include "tests/foundation/TestPacketServer.h"
 
-#include "foundation/Chunks.h"
-#include "foundation/CodecFlags.h"
-#include "foundation/Crc32.h"
-#include "foundation/MessageUnpack.h"
-#include "foundation/PacketCodec.h"
 #include "foundation/WireReader.h"
-#include "foundation/WireWriter.h"
+#include "tools/test-server/MessagePackets.h"
+#include "tools/test-server/PacketFrameReader.h"
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -52,23 +47,6 @@ void TestPacketServer::CloseConnection()
     m_stopping = false;
 }
 
-bool TestPacketServer::ReadExact(int fd, std::uint8_t* out, std::size_t n)
-{
-    std::size_t got = 0;
-    while (got < n) {
-        if (m_stopping)
-            return false;
-        pollfd p { fd, POLLIN, 0 };
-        if (poll(&p, 1, 50) <= 0)
-            continue;
-        const ssize_t r = ::recv(fd, out + got, n - got, 0);
-        if (r <= 0)
-            return false;
-        got += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
 bool TestPacketServer::Accept(int timeoutMs)
 {
     CloseConnection();
@@ -80,8 +58,9 @@ bool TestPacketServer::Accept(int timeoutMs)
         return false;
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const CPacketFrameReader reader(fd, m_stopping);
     std::uint8_t word[4];
-    if (!ReadExact(fd, word, 4)) {
+    if (!reader.ReadExact(word, 4)) {
         ::close(fd);
         return false;
     }
@@ -91,7 +70,7 @@ bool TestPacketServer::Accept(int timeoutMs)
         return false;
     }
     std::string greeting(g, '\0');
-    if (!ReadExact(fd, reinterpret_cast<std::uint8_t*>(greeting.data()), g)) {
+    if (!reader.ReadExact(reinterpret_cast<std::uint8_t*>(greeting.data()), g)) {
         ::close(fd);
         return false;
     }
@@ -103,30 +82,15 @@ bool TestPacketServer::Accept(int timeoutMs)
 
 void TestPacketServer::ReaderLoop(int fd)
 {
+    const CPacketFrameReader reader(fd, m_stopping);
     ReceivedMessage current;
     CByteStream chunks;
     for (;;) {
-        std::uint8_t word[4];
-        if (!ReadExact(fd, word, 4))
+        PacketFrame frame;
+        std::string error;
+        if (!reader.ReadPacket(frame, error))
             return;
-        const std::int32_t n = CWireReader::LoadI32(word);
-        if (n < kPacketOverhead + 1 || n > kPacketOverhead + kMaxChunkLength)
-            return;
-        std::vector<std::uint8_t> packet(static_cast<std::size_t>(n) + 4);
-        std::memcpy(packet.data(), word, 4);
-        if (!ReadExact(fd, packet.data() + 4, static_cast<std::size_t>(n)))
-            return;
-        CWireReader r(packet.data() + 4, static_cast<std::size_t>(n));
-        PartHeader header;
-        std::int32_t length = 0;
-        header.Read(r);
-        r.I32(length);
-        bool crcValid = true;
-        if (header.crcFlag) {
-            std::vector<std::uint8_t> copy = packet;
-            std::memset(copy.data() + 4 + PartHeader::kCrcFlagOffset, 0, 8);
-            crcValid = CCrc32::Compute(copy.data(), copy.size()) == header.crc;
-        }
+        const PartHeader& header = frame.header;
         if (header.partIndex == 1) {
             current = ReceivedMessage();
             current.first = header;
@@ -134,25 +98,12 @@ void TestPacketServer::ReaderLoop(int fd)
         }
         ++current.parts;
         current.anyCrc = current.anyCrc || header.crcFlag != 0;
-        current.allCrcValid = current.allCrcValid && crcValid && header.crcFlag != 0;
-        if (std::uint8_t* record = chunks.AppendSpace(static_cast<std::uint32_t>(length) + 4))
-            std::memcpy(record, packet.data() + kPacketChunkLengthOffset, static_cast<std::size_t>(length) + 4);
+        current.allCrcValid = current.allCrcValid && frame.crcValid;
+        frame.AppendChunkRecord(chunks);
         if (!header.lastPart)
             continue;
-        CByteStream framed;
-        const std::uint8_t context[ContextBlock::kSize] = {};
-        framed.Append(context, sizeof context);
-        framed.Append(chunks.Data(), chunks.Size());
-        std::unique_ptr<ContextBlock> ctx;
-        std::unique_ptr<MessageBlock> message;
-        if (UnpackMessage(framed.Data(), framed.Size(), ctx, message,
-                CodecSettings { kTestKey, 128, CODEC_AES, CODEC_ZLIB }, kMaxChunkLength)) {
-            current.code = message->Code();
-            if (message->length)
-                current.data.assign(message->data.get(), message->data.get() + message->length);
-        } else {
+        if (!DecodeMessageChunks(chunks, kTestKey, current.code, current.data))
             current.code = -1;
-        }
         if (m_responder) {
             m_responder(*this, current);
             continue;
@@ -178,47 +129,14 @@ bool TestPacketServer::NextMessage(ReceivedMessage& out, int timeoutMs)
 std::vector<std::uint8_t> TestPacketServer::EncodeMessage(
     std::int32_t code, const std::vector<std::uint8_t>& data, const PacketOptions& options)
 {
-    MessageBlock message;
-    message.head[1] = code;
-    message.length = static_cast<std::int32_t>(data.size());
-    if (!data.empty()) {
-        message.data = std::make_unique<std::uint8_t[]>(data.size());
-        std::memcpy(message.data.get(), data.data(), data.size());
-    }
-    CByteStream payload;
-    BuildPayload(message, payload);
-    CPacketCodec codec(kTestKey, 128, CODEC_AES, 0);
-    codec.Process(payload, CODEC_ENCODE);
-    CByteStream list;
-    SplitChunks(payload, list, options.maxChunk);
-
-    std::vector<std::uint8_t> wire;
-    CWireReader records(list.Data(), list.Size());
-    int index = options.firstIndex;
-    while (records.Remaining() > 4) {
-        std::int32_t length = 0;
-        records.I32(length);
-        PartHeader header;
-        header.kind = options.kind;
-        header.messageSerial = options.serial;
-        header.partIndex = index++;
-        const std::uint8_t* chunk = records.Current();
-        records.Skip(static_cast<std::size_t>(length));
-        header.lastPart = records.Remaining() <= 4 ? 1 : 0;
-        std::vector<std::uint8_t> packet(kPacketChunkOffset + static_cast<std::size_t>(length));
-        CWireWriter w(packet.data(), packet.size());
-        w.I32(kPacketOverhead + length);
-        header.Write(w);
-        w.I32(length);
-        w.Bytes(chunk, static_cast<std::size_t>(length));
-        if (options.crc) {
-            const std::uint32_t crc = CCrc32::Compute(packet.data(), packet.size()) ^ (options.corruptCrc ? 1u : 0u);
-            CWireWriter::Store32(packet.data() + 4 + PartHeader::kCrcOffset, crc);
-            CWireWriter::Store32(packet.data() + 4 + PartHeader::kCrcFlagOffset, 1);
-        }
-        wire.insert(wire.end(), packet.begin(), packet.end());
-    }
-    return wire;
+    MessagePacketOptions wire;
+    wire.kind = options.kind;
+    wire.messageSerial = options.serial;
+    wire.maxChunk = options.maxChunk;
+    wire.crc = options.crc;
+    wire.corruptCrc = options.corruptCrc;
+    wire.firstIndex = options.firstIndex;
+    return EncodeMessagePackets(kTestKey, code, data, wire);
 }
 
 void TestPacketServer::SendBytes(const std::vector<std::uint8_t>& bytes)

@@ -85,7 +85,6 @@ public:
 
 private:
     void ReaderLoop(int fd);
-    bool ReadExact(int fd, std::uint8_t* out, std::size_t n);
 
     int m_listener = -1;
     int m_port = 0;

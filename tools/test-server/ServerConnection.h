@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+class CPacketFrameReader;
+
 struct ServerRequest {
     std::int32_t code = 0;
     std::int32_t serial = 0;
@@ -56,8 +58,7 @@ public:
 
 private:
     void ReaderLoop();
-    bool ReadExact(std::uint8_t* out, std::size_t n, int timeoutMs);
-    bool ReadPacket(ServerRequest& current, CByteStream& chunks, bool& complete);
+    bool ReadPacket(const CPacketFrameReader& reader, ServerRequest& current, CByteStream& chunks, bool& complete);
 
     std::atomic<int> m_socket;
     const Key m_key;
