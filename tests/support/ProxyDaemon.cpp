@@ -2,13 +2,16 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <random>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -40,8 +43,52 @@ bool Accepts(int port)
 
 } // namespace
 
+namespace {
+
+// Whether nothing holds the loopback port now.
+bool LoopbackPortIsFree(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return free;
+}
+
+// The lowest port the system hands out by itself (to bind(0) and to every
+// outgoing connection); 32768 when it cannot be read.
+int FirstEphemeralPort()
+{
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    int high = 0;
+    return range >> low >> high && low > 2048 ? low : 32768;
+}
+
+} // namespace
+
 int UnusedLoopbackPort()
 {
+    // A port below the system's own range: between the probe and the
+    // daemon's bind, no other test's bind(0) or outgoing connection on the
+    // machine can take it, as one from that range could.
+    const int low = 10000;
+    const int high = FirstEphemeralPort();
+    if (high > low) {
+        std::random_device seed;
+        std::mt19937 random(seed());
+        std::uniform_int_distribution<int> pick(low, high - 1);
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const int port = pick(random);
+            if (LoopbackPortIsFree(port))
+                return port;
+        }
+    }
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a {};
     a.sin_family = AF_INET;

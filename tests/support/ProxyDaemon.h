@@ -35,7 +35,8 @@ private:
     int m_port = 0;
 };
 
-// A loopback port nobody listens on (taken and given back at once).
+// A loopback port nobody listens on, below the range the system hands out
+// by itself, so that no other program takes it before the caller binds it.
 int UnusedLoopbackPort();
 
 } // namespace testing_support
