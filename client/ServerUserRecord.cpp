@@ -72,54 +72,52 @@ template <std::size_t To, std::size_t From> void CopyText(char (&to)[To], const 
     platform::GbkCopyToField(to, To, platform::GbkFromField(from, From));
 }
 
+// The words both layouts carry, as the server record pairs them with the
+// hall's record.
+struct SharedWord {
+    std::int32_t ServerUserRecord::*server;
+    std::int32_t PlayerRecord::*player;
+};
+
+constexpr SharedWord kSharedWords[] = {
+    { &ServerUserRecord::nUserId, &PlayerRecord::nUserId },
+    { &ServerUserRecord::nWord4, &PlayerRecord::nHallWord4 },
+    { &ServerUserRecord::nWord8, &PlayerRecord::nHallWord8 },
+    { &ServerUserRecord::nTableNo, &PlayerRecord::nTableNo },
+    { &ServerUserRecord::nChair, &PlayerRecord::nChair },
+    { &ServerUserRecord::nWord20, &PlayerRecord::nHallWord68 },
+    { &ServerUserRecord::nPortraitId, &PlayerRecord::nPortraitId },
+    { &ServerUserRecord::nNetSpeed, &PlayerRecord::nNetSpeed },
+    { &ServerUserRecord::nWord32, &PlayerRecord::nHallWord76 },
+    { &ServerUserRecord::nSilver, &PlayerRecord::nSilver },
+    { &ServerUserRecord::nLevelCode, &PlayerRecord::nLevelCode },
+    { &ServerUserRecord::nScore, &PlayerRecord::nScore },
+    { &ServerUserRecord::nBreakCount, &PlayerRecord::nBreakCount },
+    { &ServerUserRecord::nWins, &PlayerRecord::nWins },
+    { &ServerUserRecord::nLosses, &PlayerRecord::nLosses },
+    { &ServerUserRecord::nDraws, &PlayerRecord::nDraws },
+    { &ServerUserRecord::nWord112, &PlayerRecord::nWord132 },
+    { &ServerUserRecord::nPlaySeconds, &PlayerRecord::nPlaySeconds },
+};
+
 } // namespace
 
 void FromServerUserRecord(PlayerRecord& player, const ServerUserRecord& server, std::string_view levelName)
 {
-    player.nUserId = server.nUserId;
-    player.nHallWord4 = server.nWord4;
-    player.nHallWord8 = server.nWord8;
-    player.nTableNo = server.nTableNo;
-    player.nChair = server.nChair;
-    player.nHallWord68 = server.nWord20;
-    player.nPortraitId = server.nPortraitId;
-    player.nNetSpeed = server.nNetSpeed;
-    player.nHallWord76 = server.nWord32;
+    for (const SharedWord& word : kSharedWords) {
+        player.*word.player = server.*word.server;
+    }
     CopyText(player.szUserName, server.szUserName);
     CopyText(player.szNickName, server.szNickName);
-    player.nSilver = server.nSilver;
-    player.nLevelCode = server.nLevelCode;
     platform::GbkCopyToField(player.szLevelName, sizeof player.szLevelName, levelName);
-    player.nScore = server.nScore;
-    player.nBreakCount = server.nBreakCount;
-    player.nWins = server.nWins;
-    player.nLosses = server.nLosses;
-    player.nDraws = server.nDraws;
-    player.nWord132 = server.nWord112;
-    player.nPlaySeconds = server.nPlaySeconds;
     player.nExperience = server.nPlaySeconds / 60;
 }
 
 void ToServerUserRecord(ServerUserRecord& server, const PlayerRecord& player)
 {
-    server.nUserId = player.nUserId;
-    server.nWord4 = player.nHallWord4;
-    server.nWord8 = player.nHallWord8;
-    server.nTableNo = player.nTableNo;
-    server.nChair = player.nChair;
-    server.nWord20 = player.nHallWord68;
-    server.nPortraitId = player.nPortraitId;
-    server.nNetSpeed = player.nNetSpeed;
-    server.nWord32 = player.nHallWord76;
+    for (const SharedWord& word : kSharedWords) {
+        server.*word.server = player.*word.player;
+    }
     CopyText(server.szUserName, player.szUserName);
     CopyText(server.szNickName, player.szNickName);
-    server.nSilver = player.nSilver;
-    server.nLevelCode = player.nLevelCode;
-    server.nScore = player.nScore;
-    server.nBreakCount = player.nBreakCount;
-    server.nWins = player.nWins;
-    server.nLosses = player.nLosses;
-    server.nDraws = player.nDraws;
-    server.nWord112 = player.nWord132;
-    server.nPlaySeconds = player.nPlaySeconds;
 }
