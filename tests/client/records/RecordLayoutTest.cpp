@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <span>
 
 using testing_support::Gbk;
 
@@ -25,48 +26,68 @@ std::string TextAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
     return std::string(reinterpret_cast<const char*>(bytes.data() + offset));
 }
 
+// One field of a record, the offset it must land at and a value to put there.
+template <typename Record> struct WordAtOffset {
+    std::int32_t Record::*field;
+    std::size_t offset;
+    std::int32_t value;
+};
+struct TextAtOffset {
+    char* field; // in the record under test
+    std::size_t offset;
+    const char* value;
+};
+
+template <typename Record>
+void Fill(Record& record, std::span<const WordAtOffset<Record>> words, std::span<const TextAtOffset> texts)
+{
+    for (const auto& word : words)
+        record.*word.field = word.value;
+    for (const TextAtOffset& text : texts)
+        std::strcpy(text.field, text.value);
+}
+
+template <typename Record>
+void ExpectAtOffsets(const std::vector<std::uint8_t>& bytes, std::span<const WordAtOffset<Record>> words,
+    std::span<const TextAtOffset> texts)
+{
+    for (const auto& word : words)
+        EXPECT_EQ(WordAt(bytes, word.offset), word.value) << "offset " << word.offset;
+    for (const TextAtOffset& text : texts)
+        EXPECT_EQ(Gbk(TextAt(bytes, text.offset)), Gbk(text.value)) << "offset " << text.offset;
+}
+
 } // namespace
 
 TEST(RecordLayout, PlayerRecordFieldsLandAtTheHallsOffsets)
 {
     PlayerRecord r;
-    r.nUserId = 1001;
-    r.nHallWord4 = 4;
-    std::strcpy(r.szUserName, "张三");
-    std::strcpy(r.szNickName, "nick");
-    r.nPortraitId = 72;
-    r.nSilver = -80;
-    r.nLevelCode = 84;
-    std::strcpy(r.szLevelName, "新手");
-    r.nScore = 104;
-    r.nPlaySeconds = 136;
-    r.nTableNo = 140;
-    r.nChair = 3;
-    r.nLookOn = 1;
-    r.nFriend = 160;
-    r.nUnwelcome = 164;
-    r.nKnown = 168;
-    std::strcpy(r.szWatching, "李四");
+    const WordAtOffset<PlayerRecord> words[] = {
+        { &PlayerRecord::nUserId, 0, 1001 },
+        { &PlayerRecord::nHallWord4, 4, 4 },
+        { &PlayerRecord::nPortraitId, 72, 72 },
+        { &PlayerRecord::nSilver, 80, -80 },
+        { &PlayerRecord::nLevelCode, 84, 84 },
+        { &PlayerRecord::nScore, 104, 104 },
+        { &PlayerRecord::nPlaySeconds, 136, 136 },
+        { &PlayerRecord::nTableNo, 140, 140 },
+        { &PlayerRecord::nChair, 144, 3 },
+        { &PlayerRecord::nLookOn, 148, 1 },
+        { &PlayerRecord::nFriend, 160, 160 },
+        { &PlayerRecord::nUnwelcome, 164, 164 },
+        { &PlayerRecord::nKnown, 168, 168 },
+    };
+    const TextAtOffset texts[] = {
+        { r.szUserName, 20, "张三" },
+        { r.szNickName, 52, "nick" },
+        { r.szLevelName, 88, "新手" },
+        { r.szWatching, 192, "李四" },
+    };
+    Fill<PlayerRecord>(r, words, texts);
 
     const std::vector<std::uint8_t> bytes = r.ToBytes();
     ASSERT_EQ(bytes.size(), 320u);
-    EXPECT_EQ(WordAt(bytes, 0), 1001);
-    EXPECT_EQ(WordAt(bytes, 4), 4);
-    EXPECT_EQ(Gbk(TextAt(bytes, 20)), Gbk("张三"));
-    EXPECT_EQ(TextAt(bytes, 52), "nick");
-    EXPECT_EQ(WordAt(bytes, 72), 72);
-    EXPECT_EQ(WordAt(bytes, 80), -80);
-    EXPECT_EQ(WordAt(bytes, 84), 84);
-    EXPECT_EQ(Gbk(TextAt(bytes, 88)), Gbk("新手"));
-    EXPECT_EQ(WordAt(bytes, 104), 104);
-    EXPECT_EQ(WordAt(bytes, 136), 136);
-    EXPECT_EQ(WordAt(bytes, 140), 140);
-    EXPECT_EQ(WordAt(bytes, 144), 3);
-    EXPECT_EQ(WordAt(bytes, 148), 1);
-    EXPECT_EQ(WordAt(bytes, 160), 160);
-    EXPECT_EQ(WordAt(bytes, 164), 164);
-    EXPECT_EQ(WordAt(bytes, 168), 168);
-    EXPECT_EQ(Gbk(TextAt(bytes, 192)), Gbk("李四"));
+    ExpectAtOffsets<PlayerRecord>(bytes, words, texts);
 
     CRecordReader reader(bytes);
     const PlayerRecord back = PlayerRecord::Read(reader);
@@ -77,32 +98,27 @@ TEST(RecordLayout, PlayerRecordFieldsLandAtTheHallsOffsets)
 TEST(RecordLayout, BlocksAndExitReportHaveTheirSizesAndOffsets)
 {
     RoomBlock room;
-    room.nRoomSerial = 12;
-    room.nRoomFlags = 0x4004;
-    std::strcpy(room.szRoomName, "房间");
-    std::strcpy(room.szAdvertBase, "http://ad");
-    std::strcpy(room.szNoticeHost, "notice");
-    std::strcpy(room.szPlaceName, "地方");
-    room.nNoticeInterval = 280;
-    room.nRoomOptions = 0x42;
-    room.nEnterWord = 304;
-    room.nRoomWord = 308;
-    room.nLevelListFlag = 1;
+    const WordAtOffset<RoomBlock> roomWords[] = {
+        { &RoomBlock::nRoomSerial, 12, 12 },
+        { &RoomBlock::nRoomFlags, 16, 0x4004 },
+        { &RoomBlock::nNoticeInterval, 280, 280 },
+        { &RoomBlock::nRoomOptions, 292, 0x42 },
+        { &RoomBlock::nEnterWord, 304, 304 },
+        { &RoomBlock::nRoomWord, 308, 308 },
+        { &RoomBlock::nLevelListFlag, 320, 1 },
+    };
+    const TextAtOffset roomTexts[] = {
+        { room.szRoomName, 20, "房间" },
+        { room.szAdvertBase, 84, "http://ad" },
+        { room.szNoticeHost, 148, "notice" },
+        { room.szPlaceName, 212, "地方" },
+    };
+    Fill<RoomBlock>(room, roomWords, roomTexts);
     CRecordWriter writer;
     room.Write(writer);
     const std::vector<std::uint8_t> bytes = writer.Take();
     ASSERT_EQ(bytes.size(), 444u);
-    EXPECT_EQ(WordAt(bytes, 12), 12);
-    EXPECT_EQ(WordAt(bytes, 16), 0x4004);
-    EXPECT_EQ(Gbk(TextAt(bytes, 20)), Gbk("房间"));
-    EXPECT_EQ(TextAt(bytes, 84), "http://ad");
-    EXPECT_EQ(TextAt(bytes, 148), "notice");
-    EXPECT_EQ(Gbk(TextAt(bytes, 212)), Gbk("地方"));
-    EXPECT_EQ(WordAt(bytes, 280), 280);
-    EXPECT_EQ(WordAt(bytes, 292), 0x42);
-    EXPECT_EQ(WordAt(bytes, 304), 304);
-    EXPECT_EQ(WordAt(bytes, 308), 308);
-    EXPECT_EQ(WordAt(bytes, 320), 1);
+    ExpectAtOffsets<RoomBlock>(bytes, roomWords, roomTexts);
 
     TableBlock table;
     table.nTableNo = 7;

@@ -140,16 +140,37 @@ std::unique_ptr<platform::CHallLink> ConnectAndAnnounce(CTestHall& hall, StandIn
     return link;
 }
 
+// Polls until the condition holds or the wait ends; whether it holds.
+template <typename Condition> bool WaitUntil(Condition condition, int pollMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!condition() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    return condition();
+}
+
+// A hall on its own socket folder and a stand-in client beside it.
+class TestHall : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(hall.Ok()) << hall.Error(); }
+    // The client connects and names its window, as every client start does.
+    void Connect()
+    {
+        link = ConnectAndAnnounce(hall, client);
+        ASSERT_TRUE(link);
+    }
+
+    testing_support::TempDir folder;
+    CTestHall hall { Settings(folder) };
+    StandInClient client;
+    std::unique_ptr<platform::CHallLink> link;
+};
+
 } // namespace
 
-TEST(TestHall, SendsTheEnterRecordEncipheredOnceTheClientNamesItsWindow)
+TEST_F(TestHall, SendsTheEnterRecordEncipheredOnceTheClientNamesItsWindow)
 {
-    testing_support::TempDir folder;
-    CTestHall hall(Settings(folder));
-    ASSERT_TRUE(hall.Ok()) << hall.Error();
-    StandInClient client;
-    auto link = ConnectAndAnnounce(hall, client);
-    ASSERT_TRUE(link);
+    ASSERT_NO_FATAL_FAILURE(Connect());
     EXPECT_EQ(hall.WaitForGameWindow(kWaitMs), client.Window());
 
     auto received = client.WaitForRecord(CD_ENTER_TABLE);
@@ -169,14 +190,9 @@ TEST(TestHall, SendsTheEnterRecordEncipheredOnceTheClientNamesItsWindow)
     EXPECT_EQ(messages[0].lParam, kTable);
 }
 
-TEST(TestHall, AnswersPlayerDetailsAndWebSignatures)
+TEST_F(TestHall, AnswersPlayerDetailsAndWebSignatures)
 {
-    testing_support::TempDir folder;
-    CTestHall hall(Settings(folder));
-    ASSERT_TRUE(hall.Ok()) << hall.Error();
-    StandInClient client;
-    auto link = ConnectAndAnnounce(hall, client);
-    ASSERT_TRUE(link);
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(client.WaitForRecord(CD_ENTER_TABLE));
 
     // Someone not at the table gets no answer; the player at chair 0 does.
@@ -200,14 +216,9 @@ TEST(TestHall, AnswersPlayerDetailsAndWebSignatures)
     EXPECT_EQ(client.RecordCount(), 3u) << "enter, one detail, one signature";
 }
 
-TEST(TestHall, KeepsTheExitReportAndDropsOtherRecords)
+TEST_F(TestHall, KeepsTheExitReportAndDropsOtherRecords)
 {
-    testing_support::TempDir folder;
-    CTestHall hall(Settings(folder));
-    ASSERT_TRUE(hall.Ok()) << hall.Error();
-    StandInClient client;
-    auto link = ConnectAndAnnounce(hall, client);
-    ASSERT_TRUE(link);
+    ASSERT_NO_FATAL_FAILURE(Connect());
 
     const std::vector<std::uint8_t> shortRecord(100, 0);
     EXPECT_TRUE(link->SendCopyData(hall.Window(), client.Window(), CD_EXIT_REPORT, shortRecord, kWaitMs));
@@ -234,31 +245,20 @@ TEST(TestHall, KeepsTheExitReportAndDropsOtherRecords)
     EXPECT_TRUE(hall.WaitForClientGone(kWaitMs));
 }
 
-TEST(TestHall, VanishingClosesTheLinkAndTheEndpoint)
+TEST_F(TestHall, VanishingClosesTheLinkAndTheEndpoint)
 {
-    testing_support::TempDir folder;
-    CTestHall hall(Settings(folder));
-    ASSERT_TRUE(hall.Ok()) << hall.Error();
-    StandInClient client;
-    auto link = ConnectAndAnnounce(hall, client);
-    ASSERT_TRUE(link);
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(link->IsOpen());
 
     hall.Vanish();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (link->IsOpen() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(link->IsOpen()) << "the client sees the hall's window gone";
+    EXPECT_TRUE(WaitUntil([&] { return !link->IsOpen(); }, 5)) << "the client sees the hall's window gone";
     EXPECT_FALSE(std::filesystem::exists(folder.File("hall.sock")));
     EXPECT_FALSE(platform::CHallLink::ConnectPath(folder.File("hall.sock"), hall.Window()));
     EXPECT_FALSE(hall.SendEnterRecord());
 }
 
-TEST(TestHall, StartsTheProgramWithTheHallsCommandLine)
+TEST_F(TestHall, StartsTheProgramWithTheHallsCommandLine)
 {
-    testing_support::TempDir folder;
-    CTestHall hall(Settings(folder));
-    ASSERT_TRUE(hall.Ok()) << hall.Error();
     // A program that writes down the one argument it got.
     const std::string program = folder.File("client.sh");
     testing_support::WriteFile(
@@ -267,10 +267,7 @@ TEST(TestHall, StartsTheProgramWithTheHallsCommandLine)
     ASSERT_TRUE(hall.Launch(program));
 
     const std::string argsFile = program + ".args";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!std::filesystem::exists(argsFile) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(argsFile));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(argsFile); }, 10));
     const std::string line = testing_support::ReadFile(argsFile);
     EXPECT_EQ(line, hall.CommandLine());
     auto parsed = HallCommandLine::Parse(line, 21393);
