@@ -25,13 +25,20 @@ const std::vector<RandomHand>& HandsWith(int jokers)
     return hands;
 }
 
-void CanHuWithTileBench(benchmark::State& state)
+// The winning tile of each hand, as a tile id.
+std::vector<int> WinningTilesOf(const std::vector<RandomHand>& hands)
 {
-    const auto& hands = HandsWith(static_cast<int>(state.range(0)));
     std::vector<int> tiles;
     for (const RandomHand& hand : hands) {
         tiles.push_back(ShapeToTile(hand.tileShape, 0));
     }
+    return tiles;
+}
+
+void CanHuWithTileBench(benchmark::State& state)
+{
+    const auto& hands = HandsWith(static_cast<int>(state.range(0)));
+    const std::vector<int> tiles = WinningTilesOf(hands);
     std::size_t next = 0;
     int wins = 0;
     for (auto _ : state) {
@@ -80,10 +87,7 @@ void VariantAnalyseHuBench(benchmark::State& state)
     rules::CVariantTable table;
     table.nJokerTile = rules_test::kRandomHandJoker;
     const auto& hands = HandsWith(static_cast<int>(state.range(0)));
-    std::vector<int> tiles;
-    for (const RandomHand& hand : hands) {
-        tiles.push_back(ShapeToTile(hand.tileShape, 0));
-    }
+    const std::vector<int> tiles = WinningTilesOf(hands);
     std::size_t next = 0;
     int wins = 0;
     for (auto _ : state) {
