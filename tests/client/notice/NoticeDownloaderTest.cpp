@@ -242,6 +242,25 @@ TEST_F(NoticeDownload, ManyDownloadsAtOnceEachComeBackOnce)
     EXPECT_EQ(FilesIn(temp.Path()), 0u);
 }
 
+// A download whose server answers three bytes and then nothing, started and
+// on the wire.
+struct StalledDownload {
+    StalledDownload()
+    {
+        server.Serve(kNoticePath, Reply::StalledAfter("<notify>never", 3));
+        StartNoticeDownload(Job());
+        PumpUntil([this] { return !server.Requests().empty(); });
+    }
+    std::shared_ptr<NoticeJob> Job()
+    {
+        return MakeNoticeJob(frame.Handle(), server.HostAndPort(), kGameId, temp.Path(), kRoomSerial);
+    }
+
+    testing_support::TempDir temp;
+    TestHttpServer server;
+    FrameStandIn frame;
+};
+
 // The process may end while a download runs: at exit the workers are
 // stopped, and none is left to post, log or write after that.
 TEST(NoticeDownloadExit, TheProcessEndsCleanlyWhileADownloadRuns)
@@ -249,12 +268,7 @@ TEST(NoticeDownloadExit, TheProcessEndsCleanlyWhileADownloadRuns)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            testing_support::TempDir temp;
-            TestHttpServer server;
-            server.Serve(kNoticePath, Reply::StalledAfter("<notify>never", 3));
-            FrameStandIn frame;
-            StartNoticeDownload(MakeNoticeJob(frame.Handle(), server.HostAndPort(), kGameId, temp.Path(), kRoomSerial));
-            PumpUntil([&] { return !server.Requests().empty(); });
+            StalledDownload download;
             // exit(): the static objects go, the download still waiting on the server.
             std::exit(RunningNoticeDownloads() == 1 ? 0 : 3);
         },
@@ -266,21 +280,16 @@ TEST(NoticeDownloadExit, StoppingEndsRunningDownloadsAndStartsNoMore)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            testing_support::TempDir temp;
-            TestHttpServer server;
-            server.Serve(kNoticePath, Reply::StalledAfter("<notify>never", 3));
-            FrameStandIn frame;
-            StartNoticeDownload(MakeNoticeJob(frame.Handle(), server.HostAndPort(), kGameId, temp.Path(), kRoomSerial));
-            PumpUntil([&] { return !server.Requests().empty(); });
+            StalledDownload download;
             const auto start = std::chrono::steady_clock::now();
             StopNoticeDownloads();
             const bool quick = std::chrono::steady_clock::now() - start < 1s;
             const bool none = RunningNoticeDownloads() == 0;
-            const bool refused = !StartNoticeDownload(
-                MakeNoticeJob(frame.Handle(), server.HostAndPort(), kGameId, temp.Path(), kRoomSerial));
+            const bool refused = !StartNoticeDownload(download.Job());
             platform::PumpMessages();
-            const bool nothingPosted = frame.posted.empty();
-            std::exit(quick && none && refused && nothingPosted && std::filesystem::is_empty(temp.Path()) ? 0 : 3);
+            const bool nothingPosted = download.frame.posted.empty();
+            std::exit(
+                quick && none && refused && nothingPosted && std::filesystem::is_empty(download.temp.Path()) ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");
 }
