@@ -2,7 +2,6 @@
 // the meld lists and feed counters keep, how the turn and the replacement
 // count follow; then the robbing holds and the hand-end word.
 #include "rules/MeldTests.h"
-#include "tests/rules/HandNotation.h"
 #include "tests/rules/TableFixture.h"
 
 #include <algorithm>
@@ -15,7 +14,6 @@ namespace {
 using namespace rules;
 using rules_test::DeckBuilder;
 using rules_test::TableFixture;
-using rules_test::Tile;
 
 struct GangPlay : ::testing::Test, TableFixture {
     // hands[c] for chair c; the banker (chair 0) holds 14.
@@ -35,22 +33,8 @@ struct GangPlay : ::testing::Test, TableFixture {
             "369m 369s 258p 22z 6z 9s");
         thrown = HeldTile(0, "9p");
         ASSERT_TRUE(Throw(0, thrown));
-        nines = TilesOf(1, "9p");
+        nines = HeldTiles(1, "9p");
         ASSERT_EQ(nines.size(), 3u);
-    }
-
-    std::vector<int> TilesOf(int chair, const char* one) const
-    {
-        const int shape = GetTileShape(Tile(one), 0);
-        int hand[64];
-        const int held = table->GetHandTiles(chair, hand, 64);
-        std::vector<int> tiles;
-        for (int i = 0; i < held; ++i) {
-            if (GetTileShape(hand[i], 0) == shape) {
-                tiles.push_back(hand[i]);
-            }
-        }
-        return tiles;
     }
 
     void ExpectGangTurn(int chair)
@@ -124,7 +108,7 @@ TEST_F(GangPlay, AConcealedGangLaysAllFourAndLeavesTheClaimBits)
 {
     Deal("1111z 147m 147s 147p 6z", "47m 258s 369p 44z 6z 8s 2p", "258m 258s 369p 33z 6z 9m",
         "369m 369s 258p 22z 6z 9s");
-    const std::vector<int> winds = TilesOf(0, "1z");
+    const std::vector<int> winds = HeldTiles(0, "1z");
     ASSERT_EQ(winds.size(), 4u);
     table->claimFlags[2] = claim_kind::kPeng;
     ClaimRequest gang = Claim(0, 0, winds[3], { winds[0], winds[1], winds[2], 4 });

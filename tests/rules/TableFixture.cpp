@@ -182,17 +182,24 @@ int TableFixture::PassAndDraw()
     return position < 0 ? -1 : table->GetWallTile(position);
 }
 
-int TableFixture::HeldTile(int chair, std::string_view one) const
+std::vector<int> TableFixture::HeldTiles(int chair, std::string_view one, std::size_t most) const
 {
     const int shape = GetTileShape(Tile(one), 0);
     int hand[64];
     const int n = table->GetHandTiles(chair, hand, 64);
-    for (int i = 0; i < n; ++i) {
+    std::vector<int> tiles;
+    for (int i = 0; i < n && tiles.size() < most; ++i) {
         if (GetTileShape(hand[i], 0) == shape) {
-            return hand[i];
+            tiles.push_back(hand[i]);
         }
     }
-    return -1;
+    return tiles;
+}
+
+int TableFixture::HeldTile(int chair, std::string_view one) const
+{
+    const std::vector<int> tiles = HeldTiles(chair, one, 1);
+    return tiles.empty() ? -1 : tiles[0];
 }
 
 ClaimRequest TableFixture::Claim(int chair, int other, int tile, std::vector<int> words) const

@@ -64,7 +64,9 @@ struct TableFixture {
     bool Throw(int chair, int tile);
     // The turn passes to the next chair, which draws from the head.
     int PassAndDraw();
-    // The first tile of the chair's hand with the shape of one notation tile, or -1.
+    // The tiles of the chair's hand with the shape of one notation tile, at most that many.
+    std::vector<int> HeldTiles(int chair, std::string_view one, std::size_t most = 64) const;
+    // The first of them, or -1.
     int HeldTile(int chair, std::string_view one) const;
     rules::ClaimRequest Claim(int chair, int other, int tile, std::vector<int> words = {}) const;
 };

@@ -14,7 +14,6 @@ namespace {
 using namespace rules;
 using rules_test::DeckBuilder;
 using rules_test::TableFixture;
-using rules_test::Tile;
 
 // Hands of the other chairs that claim nothing the tests throw.
 constexpr const char* kBankerHand = "147m 147s 147p 1234z 6z";
@@ -358,21 +357,7 @@ TEST(VariantStart, RefusesWithEachCode)
 
 namespace {
 
-struct RobGangPlay : ::testing::Test, TableFixture {
-    std::vector<int> TilesOf(int chair, const char* one, int n) const
-    {
-        const int shape = GetTileShape(Tile(one), 0);
-        int hand[64];
-        const int held = table->GetHandTiles(chair, hand, 64);
-        std::vector<int> tiles;
-        for (int i = 0; i < held && static_cast<int>(tiles.size()) < n; ++i) {
-            if (GetTileShape(hand[i], 0) == shape) {
-                tiles.push_back(hand[i]);
-            }
-        }
-        return tiles;
-    }
-};
+struct RobGangPlay : ::testing::Test, TableFixture { };
 
 TEST_F(RobGangPlay, AnAddedGangIsRobbed)
 {
@@ -389,7 +374,7 @@ TEST_F(RobGangPlay, AnAddedGangIsRobbed)
     const int thrown = HeldTile(0, "9p");
     ASSERT_TRUE(Throw(0, thrown));
     EXPECT_EQ(table->claimFlags[3] & claim_kind::kPeng, claim_kind::kPeng);
-    const std::vector<int> pair = TilesOf(3, "9p", 2);
+    const std::vector<int> pair = HeldTiles(3, "9p", 2);
     ClaimRequest peng = Claim(3, 0, thrown, { pair[0], pair[1] });
     ASSERT_EQ(table->CheckPeng(peng), 1);
     ASSERT_EQ(table->HoldPeng(peng), 0);
