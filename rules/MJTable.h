@@ -306,6 +306,9 @@ protected:
     Winners CountWinners() const;
     // The hand-end word from the last winner's way bits and the winner count.
     static int HandEndWordOf(int hand, int winners);
+    // The chair alone tries to win on the tile; on a win it is the one winner
+    // and the tile the winning tile.
+    bool WinsAlone(int chair, int tile, int way);
     // Every chair but the source (and one excluded chair) tries to win on the tile.
     int ResolveOnOthers(int source, int excluded, int tile, int way, int loser);
     // Runs one resolution: hu values cleared first; with a winner the claims

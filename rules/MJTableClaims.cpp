@@ -799,18 +799,26 @@ int CMJTable::ResolveRobAddGangHu(int chair, int source, int tile)
     return ResolveRobGangHu(chair, source, tile);
 }
 
-int CMJTable::ResolveSelfDrawnHu(int chair, int, int tile)
+bool CMJTable::WinsAlone(int chair, int tile, int way)
 {
     if (!ValidClaimChair(chair)) {
-        return 0;
+        return false;
     }
-    huValues[chair] = AnalyseHuVia(chair, tile, huResults[chair], hu_way::kSelfDrawn);
+    huValues[chair] = AnalyseHuVia(chair, tile, huResults[chair], way);
     if (huValues[chair] <= 0) {
+        return false;
+    }
+    nWinnerCount = 1;
+    nWinTile = tile;
+    return true;
+}
+
+int CMJTable::ResolveSelfDrawnHu(int chair, int, int tile)
+{
+    if (!WinsAlone(chair, tile, hu_way::kSelfDrawn)) {
         return 0;
     }
     nWinner = chair;
-    nWinnerCount = 1;
-    nWinTile = tile;
     return 1;
 }
 

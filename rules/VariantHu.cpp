@@ -335,6 +335,12 @@ int CVariantTable::FindBestFan(int chair, HuResult& best)
     return bestValue;
 }
 
+bool CVariantTable::PengStillStands(const TableMeld& meld)
+{
+    const int state = GetTileState(meld.nTiles[0]);
+    return state == tile_state::kPengHand || state == tile_state::kPengClaimed;
+}
+
 int CVariantTable::GetHandCounts(int chair, int* counts, int flags)
 {
     if (!ValidClaimChair(chair)) {
@@ -351,8 +357,7 @@ int CVariantTable::GetHandCounts(int chair, int* counts, int flags)
     };
     if (flags & 1) {
         for (const TableMeld& meld : pengMelds[chair]) {
-            const int state = GetTileState(meld.nTiles[0]);
-            if (state == tile_state::kPengHand || state == tile_state::kPengClaimed) {
+            if (PengStillStands(meld)) {
                 addTiles(meld, 3);
             }
         }
@@ -388,8 +393,7 @@ int CVariantTable::BuildMeldList(int chair, HuResult& result, int flags)
     }
     if (flags & 1) {
         for (const TableMeld& meld : pengMelds[chair]) {
-            const int state = GetTileState(meld.nTiles[0]);
-            if (state == tile_state::kPengHand || state == tile_state::kPengClaimed) {
+            if (PengStillStands(meld)) {
                 const int s = shapeOf(meld.nTiles[0]);
                 AddMeldShapes(result, meld_kind::kPung, s, s, s, 0);
             }
@@ -573,16 +577,10 @@ int CVariantTable::JudgeLastTile(int chair, int tile, HuResult& r, int way)
 
 int CVariantTable::RecordHu(int chair, int supplier, int tile)
 {
-    if (!ValidClaimChair(chair)) {
-        return 0;
-    }
-    huValues[chair] = AnalyseHuVia(chair, tile, huResults[chair], hu_way::kTenHonours);
-    if (huValues[chair] <= 0) {
+    if (!WinsAlone(chair, tile, hu_way::kTenHonours)) {
         return 0;
     }
     nLoserChair = supplier;
-    nWinnerCount = 1;
-    nWinTile = tile;
     nWinner = CountWinners().first;
     return 1;
 }

@@ -178,6 +178,8 @@ private:
         const HuResult& working, int way, int fanTarget, int& depth, int kind, const int (&shapes)[4],
         int jokersNeeded);
     void CountFeed(int taker, int giver);
+    // A peng record whose tiles no added gang has taken over.
+    bool PengStillStands(const TableMeld& meld);
     // A peng or a chi from the source: the feed counted, the chair's honour
     // streak and gang draws ended. True at the third such meld from that source.
     bool CountMeldFeed(const ClaimRequest& r);

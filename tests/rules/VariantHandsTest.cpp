@@ -1,3 +1,4 @@
+#include "rules/MeldTests.h"
 #include "rules/VariantTable.h"
 #include "tests/rules/HandNotation.h"
 #include "tests/rules/TableFixture.h"
@@ -112,6 +113,32 @@ TEST_F(VariantHands, TenHonoursNeedsAStreakOfTen)
             EXPECT_EQ(result.nHand & hu_way::kTenHonours, hu_way::kTenHonours);
         }
     }
+}
+
+TEST_F(VariantHands, ATenHonoursClaimIsResolvedForTheThrowerAloneOrNotAtAll)
+{
+    ClaimRequest claim = {};
+    claim.header.nChair = 3;
+    claim.nOtherChair = 3;
+    claim.nTile = Tile("4z");
+    claim.nWords[0] = hu_way::kTenHonours;
+    table->huResults[1].nHand = 0x77;
+    table->claimFlags[2] = claim_kind::kPeng;
+
+    table->honourStreak[3] = 9;
+    EXPECT_EQ(table->ResolveHu(claim), 0);
+    EXPECT_EQ(table->huResults[1].nHand, 0x77) << "a failed resolution puts the results back";
+    EXPECT_EQ(table->claimFlags[2], claim_kind::kPeng);
+    EXPECT_EQ(table->nWinnerCount, 0);
+
+    table->honourStreak[3] = 10;
+    EXPECT_EQ(table->ResolveHu(claim), 1);
+    EXPECT_GT(table->huValues[3], 0);
+    EXPECT_EQ(table->nWinner, 3);
+    EXPECT_EQ(table->nWinnerCount, 1);
+    EXPECT_EQ(table->nLoserChair, 3);
+    EXPECT_EQ(table->nWinTile, claim.nTile);
+    EXPECT_EQ(table->claimFlags[2], 0) << "a win ends the claims";
 }
 
 TEST_F(VariantHands, RobbingAnAddedGang)
