@@ -102,19 +102,6 @@ std::string ClientSession::ClientLog() const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        platform::PumpMessages();
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit)
 {
     bool timedOut = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/KeySettings.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TempDir.h"
 #include "tools/test-hall/HallFolder.h"
 #include "tools/test-hall/TestHall.h"
@@ -56,9 +57,12 @@ private:
     std::unique_ptr<test_hall::CTestHall> m_hall;
 };
 
-// Runs the user-interface thread's messages and events until the condition
-// holds or the time is up; whether it held.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs);
+// The user-interface thread's messages and events until the condition holds
+// or the time is up (the sessions' own, longer default); whether it held.
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs)
+{
+    return testing_support::PumpUntil(condition, static_cast<int>(timeoutMs));
+}
 // Runs the application's loop until it is told to quit (or the time is up,
 // which counts as a failure); how long it ran.
 std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit);

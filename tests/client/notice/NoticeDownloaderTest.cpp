@@ -3,6 +3,7 @@
 #include "client/NoticeWorkers.h"
 #include "platform/messages/MessageTarget.h"
 #include "platform/messages/Messages.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
 #include "tests/support/TempDir.h"
@@ -34,16 +35,9 @@ public:
     std::vector<const NoticeJob*> posted;
 };
 
-template <typename Condition> bool PumpUntil(Condition done, std::chrono::milliseconds limit = 10s)
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        platform::PumpMessages();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return testing_support::PumpUntil(done, static_cast<int>(limit.count()));
 }
 
 std::size_t FilesIn(const std::string& folder)

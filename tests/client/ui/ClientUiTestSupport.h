@@ -6,6 +6,7 @@
 #include "platform/base/TickClock.h"
 #include "platform/messages/MessageTarget.h"
 #include "platform/messages/Messages.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,30 +18,8 @@
 
 namespace client_test {
 
-inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        platform::PumpMessages();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // A test body runs outside any event loop, where deleteLater waits for one.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-inline void PumpFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        platform::PumpMessages();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
 
 inline COLORREF PixelAt(const QImage& image, int x, int y)
 {
