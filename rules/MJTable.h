@@ -10,6 +10,7 @@
 #include "rules/TileTable.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -286,6 +287,8 @@ protected:
     // the three named tiles (taken from the hand, or raised from the peng they
     // lie in) and the fourth into a new meld, the turn after a gang.
     bool LayOwnGang(const ClaimRequest& r, bool addedToPeng, std::vector<TableMeld> (&melds)[4]);
+    // The chair's five meld lists: pengs, chis, gangs, concealed and added gangs.
+    std::array<const std::vector<TableMeld>*, 5> MeldListsOf(int chair) const;
     bool HasGangOrFlower(int chair) const
     {
         return IsMeldChair(chair)

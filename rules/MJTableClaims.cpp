@@ -948,14 +948,17 @@ int CMJTable::CountMeldSuits(const HuResult& result, int useSubstitute, int* out
     return 1;
 }
 
+std::array<const std::vector<TableMeld>*, 5> CMJTable::MeldListsOf(int chair) const
+{
+    return { &pengMelds[chair], &chiMelds[chair], &gangMelds[chair], &concealedGangMelds[chair], &addGangMelds[chair] };
+}
+
 int CMJTable::CountExposedSuits(int chair, int useSubstitute, int* out)
 {
     if (!IsMeldChair(chair)) {
         return 0;
     }
-    const std::vector<TableMeld>* lists[]
-        = { &pengMelds[chair], &chiMelds[chair], &gangMelds[chair], &concealedGangMelds[chair], &addGangMelds[chair] };
-    for (const auto* list : lists) {
+    for (const auto* list : MeldListsOf(chair)) {
         for (const TableMeld& meld : *list) {
             const int suit = SuitOfShape(ShapeOf(meld.nTiles[0]), useSubstitute);
             if (suit >= 0 && suit < 5) {
@@ -971,10 +974,12 @@ int CMJTable::HasExposedMelds(int chair)
     if (!IsMeldChair(chair)) {
         return 0;
     }
-    return !pengMelds[chair].empty() || !chiMelds[chair].empty() || !gangMelds[chair].empty()
-            || !concealedGangMelds[chair].empty() || !addGangMelds[chair].empty()
-        ? 1
-        : 0;
+    for (const auto* list : MeldListsOf(chair)) {
+        if (!list->empty()) {
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int CMJTable::ExposedAll258(int chair)
@@ -982,9 +987,7 @@ int CMJTable::ExposedAll258(int chair)
     if (!HasExposedMelds(chair)) {
         return 0;
     }
-    const std::vector<TableMeld>* lists[]
-        = { &pengMelds[chair], &chiMelds[chair], &gangMelds[chair], &concealedGangMelds[chair], &addGangMelds[chair] };
-    for (const auto* list : lists) {
+    for (const auto* list : MeldListsOf(chair)) {
         for (const TableMeld& meld : *list) {
             for (int tile : meld.nTiles) {
                 if (tile >= 0 && !Is258Shape(GetTileShape(tile, nRuleOptions))) {
@@ -1026,6 +1029,18 @@ int Mark(HuResult& r, int bit)
 {
     r.nHand |= bit;
     return bit;
+}
+
+// The suits an ordinary hand uses: its melds' and the chair's exposed ones;
+// false for a special hand, which the suit judges leave alone.
+bool CountHandSuits(CMJTable& table, int chair, HuResult& r, int useSubstitute, int (&suits)[5])
+{
+    if (IsSpecialHand(r)) {
+        return false;
+    }
+    table.CountMeldSuits(r, useSubstitute, suits);
+    table.CountExposedSuits(chair, useSubstitute, suits);
+    return true;
 }
 
 } // namespace
@@ -1075,35 +1090,26 @@ int CMJTable::JudgeAllPungs(int chair, int, HuResult& r, int)
 
 int CMJTable::JudgeOneSuit(int chair, int, HuResult& r, int)
 {
-    if (IsSpecialHand(r)) {
-        return 0;
-    }
     int suits[5];
-    CountMeldSuits(r, 1, suits);
-    CountExposedSuits(chair, 1, suits);
-    return CountSuitsUsed(suits) == 1 && suits[3] == 0 && suits[4] == 0 ? Mark(r, hu_fan::kOneSuit) : 0;
+    return CountHandSuits(*this, chair, r, 1, suits) && CountSuitsUsed(suits) == 1 && suits[3] == 0 && suits[4] == 0
+        ? Mark(r, hu_fan::kOneSuit)
+        : 0;
 }
 
 int CMJTable::JudgeMixedSuit(int chair, int, HuResult& r, int)
 {
-    if (IsSpecialHand(r)) {
-        return 0;
-    }
     int suits[5];
-    CountMeldSuits(r, 0, suits);
-    CountExposedSuits(chair, 0, suits);
-    return CountSuitsUsed(suits) == 2 && suits[3] != 0 && suits[4] == 0 ? Mark(r, hu_fan::kMixedSuit) : 0;
+    return CountHandSuits(*this, chair, r, 0, suits) && CountSuitsUsed(suits) == 2 && suits[3] != 0 && suits[4] == 0
+        ? Mark(r, hu_fan::kMixedSuit)
+        : 0;
 }
 
 int CMJTable::JudgeHonoursOnly(int chair, int, HuResult& r, int)
 {
-    if (IsSpecialHand(r)) {
-        return 0;
-    }
     int suits[5];
-    CountMeldSuits(r, 0, suits);
-    CountExposedSuits(chair, 0, suits);
-    return CountSuitsUsed(suits) == 1 && suits[3] != 0 ? Mark(r, hu_fan::kHonoursOnly) : 0;
+    return CountHandSuits(*this, chair, r, 0, suits) && CountSuitsUsed(suits) == 1 && suits[3] != 0
+        ? Mark(r, hu_fan::kHonoursOnly)
+        : 0;
 }
 
 int CMJTable::JudgeNoJokers(int chair, int tile, HuResult& r, int way)

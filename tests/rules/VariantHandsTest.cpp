@@ -1,3 +1,4 @@
+#include "rules/HuResult.h"
 #include "rules/MeldTests.h"
 #include "rules/VariantTable.h"
 #include "tests/rules/HandNotation.h"
@@ -139,6 +140,48 @@ TEST_F(VariantHands, ATenHonoursClaimIsResolvedForTheThrowerAloneOrNotAtAll)
     EXPECT_EQ(table->nLoserChair, 3);
     EXPECT_EQ(table->nWinTile, claim.nTile);
     EXPECT_EQ(table->claimFlags[2], 0) << "a win ends the claims";
+}
+
+TEST_F(VariantHands, TheSuitJudgesCountTheMeldsAndTheExposedOnes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> melds; // shapes of the result's melds
+        const char* exposed; // a peng of the chair's, or null
+        int firstKind;
+        int expected; // the bits of the three judges that hold
+    };
+    const int one = hu_fan::kOneSuit;
+    const int mixed = hu_fan::kMixedSuit;
+    const int honours = hu_fan::kHonoursOnly;
+    const Case cases[] = {
+        { "one numbered suit", { { 1, 2, 3 }, { 5, 5, 5 }, { 9, 9 } }, nullptr, meld_kind::kChow, one },
+        { "a suit and honours", { { 1, 2, 3 }, { 31, 31, 31 }, { 9, 9 } }, nullptr, meld_kind::kChow, mixed },
+        { "honours alone", { { 31, 31, 31 }, { 35, 35 } }, nullptr, meld_kind::kPung, honours },
+        { "two numbered suits", { { 1, 2, 3 }, { 15, 15, 15 } }, nullptr, meld_kind::kChow, 0 },
+        { "an exposed peng of another suit", { { 1, 2, 3 }, { 9, 9 } }, "5s", meld_kind::kChow, 0 },
+        { "an exposed peng of honours", { { 1, 2, 3 }, { 9, 9 } }, "1z", meld_kind::kChow, mixed },
+        { "a special hand", { { 1, 2, 3 } }, nullptr, meld_kind::kKnitted, 0 },
+    };
+    for (const Case& c : cases) {
+        table->pengMelds[3].clear();
+        if (c.exposed) {
+            const int tile = Tile(c.exposed);
+            table->pengMelds[3].push_back(TableMeld { { tile, tile + 1, tile + 2, -1 }, 0, { 0, 0 } });
+        }
+        HuResult r = {};
+        for (const std::vector<int>& shapes : c.melds) {
+            const int kind = &shapes == &c.melds.front() ? c.firstKind
+                : shapes.size() == 2                     ? meld_kind::kPair
+                : shapes[0] == shapes[1]                 ? meld_kind::kPung
+                                                         : meld_kind::kChow;
+            AddMeldShapes(r, kind, shapes[0], shapes[1], shapes.size() > 2 ? shapes[2] : 0, 0);
+        }
+        const int found = table->JudgeOneSuit(3, -1, r, 0) | table->JudgeMixedSuit(3, -1, r, 0)
+            | table->JudgeHonoursOnly(3, -1, r, 0);
+        EXPECT_EQ(found, c.expected) << c.what;
+        EXPECT_EQ(r.nHand, c.expected) << c.what;
+    }
 }
 
 TEST_F(VariantHands, RobbingAnAddedGang)
