@@ -974,12 +974,11 @@ int CMJTable::HasExposedMelds(int chair)
     if (!IsMeldChair(chair)) {
         return 0;
     }
-    for (const auto* list : MeldListsOf(chair)) {
-        if (!list->empty()) {
-            return 1;
-        }
-    }
-    return 0;
+    // Asked for every chair at every judged hand: plain tests, no list walk.
+    return !pengMelds[chair].empty() || !chiMelds[chair].empty() || !gangMelds[chair].empty()
+            || !concealedGangMelds[chair].empty() || !addGangMelds[chair].empty()
+        ? 1
+        : 0;
 }
 
 int CMJTable::ExposedAll258(int chair)
