@@ -210,8 +210,10 @@ bool CHallLink::SendAndWait(HallFrame frame, DWORD timeoutMs, LRESULT* result)
     return answered;
 }
 
-bool CHallLink::SendMessageTimeout(
-    HWND to, HWND from, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
+namespace {
+
+// A window message as the link carries it; its words are 32 bits wide.
+HallFrame MessageFrame(HWND to, HWND from, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HallFrame frame;
     frame.kind = HallFrameKind::Message;
@@ -220,19 +222,20 @@ bool CHallLink::SendMessageTimeout(
     frame.message = message;
     frame.wParam = static_cast<std::uint32_t>(wParam);
     frame.lParam = static_cast<std::uint32_t>(lParam);
-    return SendAndWait(std::move(frame), timeoutMs, result);
+    return frame;
+}
+
+} // namespace
+
+bool CHallLink::SendMessageTimeout(
+    HWND to, HWND from, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
+{
+    return SendAndWait(MessageFrame(to, from, message, wParam, lParam), timeoutMs, result);
 }
 
 bool CHallLink::PostMessage(HWND to, HWND from, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HallFrame frame;
-    frame.kind = HallFrameKind::Message;
-    frame.to = to;
-    frame.from = from;
-    frame.message = message;
-    frame.wParam = static_cast<std::uint32_t>(wParam);
-    frame.lParam = static_cast<std::uint32_t>(lParam);
-    return WriteFrame(frame);
+    return WriteFrame(MessageFrame(to, from, message, wParam, lParam));
 }
 
 bool CHallLink::SendCopyData(HWND to, HWND from, std::uint32_t recordType, std::span<const std::uint8_t> record,
