@@ -17,12 +17,27 @@ endif()
 
 set(CMAKE_AUTOMOC ON)
 
-# mj_library(<target> [DEPS <targets...>])
-# One library per folder: every .cpp of the folder (not of its subfolders).
+# mj_library(<target> [FOLDERS <subfolders...>] [DEPS <targets...>])
+# One library of every .cpp of the folder (not of its subfolders), or, with
+# FOLDERS, of every .cpp of each subfolder named: a folder in groups is still
+# one library, and a subfolder joins it only by being named here.
 function(mj_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  set(dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(ARG_FOLDERS)
+    list(TRANSFORM ARG_FOLDERS PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE dirs)
+  endif()
+  set(sources)
+  set(headers)
+  foreach(dir IN LISTS dirs)
+    if(NOT IS_DIRECTORY "${dir}")
+      message(FATAL_ERROR "mj_library(${target}): no folder ${dir}")
+    endif()
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    file(GLOB dir_headers CONFIGURE_DEPENDS "${dir}/*.h")
+    list(APPEND sources ${dir_sources})
+    list(APPEND headers ${dir_headers})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources} ${headers})
     target_link_libraries(${target} PUBLIC mj_options ${ARG_DEPS})

@@ -1,7 +1,7 @@
 // One token of an expression: its text and its argument count.
 #pragma once
 
-#include "engine/ScriptValue.h"
+#include "engine/core/ScriptValue.h"
 
 #include <cstddef>
 #include <string_view>

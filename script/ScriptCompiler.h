@@ -2,7 +2,7 @@
 // statement per line.
 #pragma once
 
-#include "engine/ScriptValue.h"
+#include "engine/core/ScriptValue.h"
 #include "script/ExpressionCompiler.h"
 
 #include <cstddef>

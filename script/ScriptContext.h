@@ -2,7 +2,7 @@
 // read position, the argument stack, the local variables and the block stack.
 #pragma once
 
-#include "engine/ScriptValue.h"
+#include "engine/core/ScriptValue.h"
 #include "script/ScriptProgram.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // Length limits count GBK bytes; a double-byte character is never split.
 #pragma once
 
-#include "engine/ScriptValue.h"
+#include "engine/core/ScriptValue.h"
 
 #include <cstddef>
 #include <string_view>

@@ -5,7 +5,7 @@
 // again never: the text never changes, and neither does what it reads as.
 #pragma once
 
-#include "engine/ScriptValue.h"
+#include "engine/core/ScriptValue.h"
 
 #include <cstddef>
 #include <cstdint>

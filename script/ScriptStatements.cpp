@@ -1,5 +1,5 @@
 // The statements of the lowered text: what each word does to its context.
-#include "engine/IntArithmetic.h"
+#include "engine/core/IntArithmetic.h"
 #include "script/BlockScan.h"
 #include "script/ScriptBytes.h"
 #include "script/ScriptCodes.h"

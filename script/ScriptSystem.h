@@ -2,7 +2,7 @@
 // run, wait or have failed, and the global variables every script shares.
 #pragma once
 
-#include "engine/ScriptValue.h"
+#include "engine/core/ScriptValue.h"
 #include "script/ScriptCodes.h"
 #include "script/ScriptCompiler.h"
 #include "script/ScriptContext.h"

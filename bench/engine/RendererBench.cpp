@@ -1,7 +1,7 @@
 // One frame of the table's logical screen, 744 x 710, drawn by each path.
 // Throughput is reported in pixels per second (items) and bytes per second.
-#include "engine/DrawImage.h"
-#include "engine/UnrotatedBlit.h"
+#include "engine/render/DrawImage.h"
+#include "engine/render/UnrotatedBlit.h"
 
 #include <benchmark/benchmark.h>
 

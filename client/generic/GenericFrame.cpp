@@ -1,7 +1,7 @@
 #include "client/generic/GenericFrame.h"
 
-#include "client/GameApp.h"
-#include "client/SkinManager.h"
+#include "client/app/GameApp.h"
+#include "client/ui/SkinManager.h"
 
 #include <QSplitter>
 

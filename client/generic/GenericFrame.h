@@ -1,7 +1,7 @@
 // The generic client's main window: the table view beside the seat list.
 #pragma once
 
-#include "client/GameFrameWnd.h"
+#include "client/app/GameFrameWnd.h"
 #include "client/generic/GenericTableView.h"
 #include "client/generic/SeatListView.h"
 

@@ -3,11 +3,11 @@
 // dispatcher, the skin manager) and the generic frame.
 #pragma once
 
-#include "client/GameApp.h"
-#include "client/GameConnection.h"
-#include "client/NotifyDispatcher.h"
-#include "client/SkinManager.h"
+#include "client/app/GameApp.h"
 #include "client/generic/GenericFrame.h"
+#include "client/net/GameConnection.h"
+#include "client/net/NotifyDispatcher.h"
+#include "client/ui/SkinManager.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "client/generic/GenericTableView.h"
 
-#include "client/GameApp.h"
+#include "client/app/GameApp.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UiText.h"

@@ -3,7 +3,7 @@
 // which hosts the engine, takes its place once the mahjong layer stands.
 #pragma once
 
-#include "client/GameTableView.h"
+#include "client/ui/GameTableView.h"
 
 class CGameApp;
 

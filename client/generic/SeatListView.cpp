@@ -1,7 +1,7 @@
 #include "client/generic/SeatListView.h"
 
-#include "client/HallRecordTypes.h"
-#include "client/SeatTables.h"
+#include "client/hall/HallRecordTypes.h"
+#include "client/records/SeatTables.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UiText.h"
 

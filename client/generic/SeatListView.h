@@ -3,8 +3,8 @@
 // hall changes them.
 #pragma once
 
-#include "client/GameFormView.h"
-#include "client/NotifyHost.h"
+#include "client/net/NotifyHost.h"
+#include "client/ui/GameFormView.h"
 
 #include <string>
 #include <vector>

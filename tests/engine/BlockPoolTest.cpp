@@ -1,6 +1,6 @@
-#include "engine/BlockPool.h"
+#include "engine/core/BlockPool.h"
 
-#include "engine/GrowArray.h"
+#include "engine/core/GrowArray.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "engine/DrawImage.h"
+#include "engine/render/DrawImage.h"
 
-#include "engine/DirtyRects.h"
-#include "engine/ImageScaling.h"
-#include "engine/PixelBlend.h"
-#include "engine/PointList.h"
+#include "engine/render/ImageScaling.h"
+#include "engine/render/PixelBlend.h"
+#include "engine/render/PointList.h"
+#include "engine/scene/DirtyRects.h"
 #include "tests/engine/RendererTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/EngineClock.h"
+#include "engine/core/EngineClock.h"
 
 #include <gtest/gtest.h>
 

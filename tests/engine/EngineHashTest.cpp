@@ -1,6 +1,6 @@
-#include "engine/EngineHash.h"
+#include "engine/core/EngineHash.h"
 
-#include "engine/ResourceTypes.h"
+#include "engine/core/ResourceTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/EngineLog.h"
+#include "engine/core/EngineLog.h"
 
-#include "engine/EngineFiles.h"
+#include "engine/core/EngineFiles.h"
 #include "platform/base/Paths.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/EngineText.h"
+#include "engine/core/EngineText.h"
 
 #include "tests/support/GbkPrint.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Entity.h"
+#include "engine/scene/Entity.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,4 +1,4 @@
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

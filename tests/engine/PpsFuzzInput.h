@@ -4,9 +4,9 @@
 // mutation test that runs in every build.
 #pragma once
 
-#include "engine/ColorTable.h"
-#include "engine/DrawImage.h"
-#include "engine/PpsReader.h"
+#include "engine/render/ColorTable.h"
+#include "engine/render/DrawImage.h"
+#include "engine/render/PpsReader.h"
 
 #include <cstddef>
 #include <cstdint>

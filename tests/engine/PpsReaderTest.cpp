@@ -1,7 +1,7 @@
-#include "engine/PpsReader.h"
+#include "engine/render/PpsReader.h"
 
-#include "engine/ColorTable.h"
-#include "engine/PpsPlanes.h"
+#include "engine/render/ColorTable.h"
+#include "engine/render/PpsPlanes.h"
 #include "tools/sprite-maker/PpsWriter.h"
 #include "tools/sprite-maker/RunLengthEncoder.h"
 

@@ -1,8 +1,8 @@
 // Small images and surfaces for the renderer tests.
 #pragma once
 
-#include "engine/ImageRecord.h"
-#include "engine/PixelSurface.h"
+#include "engine/render/ImageRecord.h"
+#include "engine/render/PixelSurface.h"
 
 #include <cstring>
 #include <vector>

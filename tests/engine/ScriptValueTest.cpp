@@ -1,4 +1,4 @@
-#include "engine/ScriptValue.h"
+#include "engine/core/ScriptValue.h"
 
 #include "resources/StringTable.h"
 

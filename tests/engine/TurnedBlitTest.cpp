@@ -1,6 +1,6 @@
-#include "engine/TurnedBlit.h"
+#include "engine/render/TurnedBlit.h"
 
-#include "engine/SmoothTurnBlit.h"
+#include "engine/render/SmoothTurnBlit.h"
 #include "tests/engine/RendererTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/UnrotatedBlit.h"
+#include "engine/render/UnrotatedBlit.h"
 
 #include "tests/engine/RendererTestSupport.h"
 

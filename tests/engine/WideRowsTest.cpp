@@ -1,7 +1,7 @@
 // The four- and eight-pixel rows against the one-pixel rules, on random
 // pixels, rows of every length around the vector widths.
-#include "engine/PixelBlend.h"
-#include "engine/UnrotatedBlit.h"
+#include "engine/render/PixelBlend.h"
+#include "engine/render/UnrotatedBlit.h"
 
 #include <gtest/gtest.h>
 #include <random>

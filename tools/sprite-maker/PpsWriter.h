@@ -2,7 +2,7 @@
 // and of ".quad" global palettes.
 #pragma once
 
-#include "engine/PpsFormat.h"
+#include "engine/render/PpsFormat.h"
 
 #include <string>
 #include <string_view>

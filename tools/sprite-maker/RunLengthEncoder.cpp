@@ -1,6 +1,6 @@
 #include "tools/sprite-maker/RunLengthEncoder.h"
 
-#include "engine/PpsPlanes.h"
+#include "engine/render/PpsPlanes.h"
 
 #include <algorithm>
 #include <cstring>

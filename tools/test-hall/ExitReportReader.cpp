@@ -1,7 +1,7 @@
 #include "tools/test-hall/ExitReportReader.h"
 
-#include "client/HallRecordTypes.h"
-#include "client/RecordReader.h"
+#include "client/hall/HallRecordTypes.h"
+#include "client/records/RecordReader.h"
 
 namespace test_hall {
 

@@ -2,7 +2,7 @@
 // exactly 188 bytes; anything else is not an exit report.
 #pragma once
 
-#include "client/ExitReport.h"
+#include "client/hall/ExitReport.h"
 
 #include <cstdint>
 #include <optional>

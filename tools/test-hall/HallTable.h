@@ -3,9 +3,9 @@
 // its enter record and answers the client's requests for a player's details.
 #pragma once
 
-#include "client/EnterTableRecord.h"
-#include "client/PlayerRecord.h"
-#include "client/RoomBlock.h"
+#include "client/hall/EnterTableRecord.h"
+#include "client/records/PlayerRecord.h"
+#include "client/records/RoomBlock.h"
 
 #include <cstdint>
 #include <string>

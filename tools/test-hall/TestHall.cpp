@@ -1,8 +1,8 @@
 #include "tools/test-hall/TestHall.h"
 
-#include "client/HallRecordCipher.h"
-#include "client/HallRecordTypes.h"
-#include "client/HallRecords.h"
+#include "client/hall/HallRecordCipher.h"
+#include "client/hall/HallRecordTypes.h"
+#include "client/hall/HallRecords.h"
 #include "platform/hall/HallEndpoint.h"
 #include "platform/messages/Messages.h"
 #include "platform/messages/WindowMessages.h"

@@ -6,7 +6,7 @@
 // a hall that ends does.
 #pragma once
 
-#include "client/ExitReport.h"
+#include "client/hall/ExitReport.h"
 #include "foundation/KeySettings.h"
 #include "platform/base/Win32Types.h"
 #include "platform/hall/HallLink.h"

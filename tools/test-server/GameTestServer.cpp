@@ -1,6 +1,6 @@
 #include "tools/test-server/GameTestServer.h"
 
-#include "client/GameRequestCodes.h"
+#include "client/net/GameRequestCodes.h"
 #include "foundation/PartHeader.h"
 #include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"

@@ -1,6 +1,6 @@
 // The client as the hall starts it: one argument, the hall's command line.
-#include "client/HallCommandLine.h"
 #include "client/generic/GenericGameApp.h"
+#include "client/hall/HallCommandLine.h"
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>

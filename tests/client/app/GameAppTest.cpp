@@ -1,8 +1,8 @@
 // The application object's launch values, paths and addresses, without a
 // hall or a server: what it derives from the command line, the enter record
 // and its folders.
-#include "client/EnterTableRecord.h"
-#include "client/GameApp.h"
+#include "client/hall/EnterTableRecord.h"
+#include "client/app/GameApp.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "tests/client/records/HallRecordFixtures.h"

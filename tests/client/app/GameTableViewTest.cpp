@@ -1,6 +1,6 @@
-#include "client/GameTableView.h"
+#include "client/ui/GameTableView.h"
 
-#include "client/GameFormView.h"
+#include "client/ui/GameFormView.h"
 #include "platform/ui/DrawContext.h"
 
 #include <QApplication>

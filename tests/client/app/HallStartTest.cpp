@@ -1,7 +1,7 @@
-#include "client/HallStart.h"
+#include "client/hall/HallStart.h"
 
-#include "client/ExitReportBuilder.h"
-#include "client/HallCommandLine.h"
+#include "client/hall/ExitReportBuilder.h"
+#include "client/hall/HallCommandLine.h"
 #include "platform/base/Profile.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "client/NoticeFileWriter.h"
+#include "client/notice/NoticeFileWriter.h"
 
 #include "tests/support/TempDir.h"
 

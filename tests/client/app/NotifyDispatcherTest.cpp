@@ -1,9 +1,9 @@
-#include "client/NotifyDispatcher.h"
+#include "client/net/NotifyDispatcher.h"
 
-#include "client/NotifyCodes.h"
-#include "client/RecordWriter.h"
-#include "client/SeatTables.h"
-#include "client/ServerUserRecord.h"
+#include "client/net/NotifyCodes.h"
+#include "client/records/RecordWriter.h"
+#include "client/records/SeatTables.h"
+#include "client/records/ServerUserRecord.h"
 #include "tests/support/GbkPrint.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "client/SignRequestList.h"
+#include "client/hall/SignRequestList.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // application object and a connection whose time-outs a test may shorten.
 #pragma once
 
-#include "client/GameAppServices.h"
-#include "client/GameConnection.h"
+#include "client/net/GameAppServices.h"
+#include "client/net/GameConnection.h"
 #include "platform/messages/MessageThread.h"
 #include "tests/support/TempDir.h"
 #include "tools/test-server/GameTestServer.h"

@@ -1,7 +1,7 @@
 // The connection's parts on their own: statistics, proxy settings, the
 // test server's fault script.
-#include "client/ProxySettings.h"
-#include "client/RequestStatistics.h"
+#include "client/net/ProxySettings.h"
+#include "client/net/RequestStatistics.h"
 #include "tests/support/TempDir.h"
 #include "tools/test-server/FaultScript.h"
 

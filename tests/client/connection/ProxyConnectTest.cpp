@@ -1,6 +1,6 @@
 // Connecting through the hall's proxy settings: a real tinyproxy with Basic
 // authentication, a refused password, and a proxy that is not there.
-#include "client/GameRequestCodes.h"
+#include "client/net/GameRequestCodes.h"
 #include "foundation/DailyLog.h"
 #include "platform/base/Paths.h"
 #include "tests/client/connection/ConnectionFixture.h"

@@ -1,7 +1,7 @@
 // Replies, time-outs, lost connections and the server's fault script, as the
 // synchronous request reports them.
-#include "client/GameRequestCodes.h"
-#include "client/ReplyTexts.h"
+#include "client/net/GameRequestCodes.h"
+#include "client/net/ReplyTexts.h"
 #include "foundation/NetMessages.h"
 #include "tests/client/connection/ConnectionFixture.h"
 #include "tests/support/GbkPrint.h"

@@ -1,6 +1,6 @@
 // The client program itself, started by the test hall as the real hall
 // starts it: from its own folder, which holds its keys.
-#include "client/GameRequestCodes.h"
+#include "client/net/GameRequestCodes.h"
 #include "platform/base/GbkText.h"
 #include "tests/client/e2e/ClientSession.h"
 

@@ -1,8 +1,8 @@
 // The client's application object and main frame in the test's own process,
 // against the test hall and the test game server over their real links.
-#include "client/GameRequestCodes.h"
-#include "client/ModelessMsgBox.h"
-#include "client/NotifyCodes.h"
+#include "client/net/GameRequestCodes.h"
+#include "client/ui/ModelessMsgBox.h"
+#include "client/net/NotifyCodes.h"
 #include "client/generic/GenericGameApp.h"
 #include "foundation/MessageBlock.h"
 #include "platform/base/Process.h"

@@ -1,4 +1,4 @@
-#include "client/HttpGetResponseHead.h"
+#include "client/notice/HttpGetResponseHead.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "client/HttpGet.h"
+#include "client/notice/HttpGet.h"
 
 #include "tests/support/ProxyDaemon.h"
 #include "tests/support/TestHttpServer.h"

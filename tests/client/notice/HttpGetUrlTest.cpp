@@ -1,4 +1,4 @@
-#include "client/HttpGetUrl.h"
+#include "client/notice/HttpGetUrl.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "client/NoticeDownloader.h"
+#include "client/notice/NoticeDownloader.h"
 
-#include "client/NoticeWorkers.h"
+#include "client/notice/NoticeWorkers.h"
 #include "platform/messages/MessageTarget.h"
 #include "platform/messages/Messages.h"
 #include "tests/support/EventLoop.h"

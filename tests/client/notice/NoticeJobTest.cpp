@@ -1,4 +1,4 @@
-#include "client/NoticeJob.h"
+#include "client/notice/NoticeJob.h"
 
 #include "tests/support/GbkPrint.h"
 

@@ -1,7 +1,7 @@
-#include "client/AppTextHelpers.h"
+#include "client/ui/AppTextHelpers.h"
 
-#include "client/ScreenUnits.h"
-#include "client/SignedUrl.h"
+#include "client/hall/SignedUrl.h"
+#include "client/ui/ScreenUnits.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>

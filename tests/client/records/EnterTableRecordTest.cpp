@@ -1,7 +1,7 @@
-#include "client/EnterTableRecord.h"
+#include "client/hall/EnterTableRecord.h"
 
 #include "HallRecordFixtures.h"
-#include "client/SeatTables.h"
+#include "client/records/SeatTables.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "client/HallCommandLine.h"
+#include "client/hall/HallCommandLine.h"
 
 #include "tests/support/GbkPrint.h"
 

@@ -1,8 +1,8 @@
 // Hall records built byte by byte for the decoding tests.
 #pragma once
 
-#include "client/EnterTableRecord.h"
-#include "client/PlayerRecord.h"
+#include "client/hall/EnterTableRecord.h"
+#include "client/records/PlayerRecord.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "client/HallRecords.h"
+#include "client/hall/HallRecords.h"
 
 #include "HallRecordFixtures.h"
-#include "client/HallRecordCipher.h"
-#include "client/HallRecordTypes.h"
-#include "client/SeatTables.h"
+#include "client/hall/HallRecordCipher.h"
+#include "client/hall/HallRecordTypes.h"
+#include "client/records/SeatTables.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>

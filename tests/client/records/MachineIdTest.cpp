@@ -1,6 +1,6 @@
-#include "client/MachineId.h"
+#include "client/hall/MachineId.h"
 
-#include "client/HallFiles.h"
+#include "client/hall/HallFiles.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "tests/support/TempDir.h"

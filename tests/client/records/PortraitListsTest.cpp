@@ -1,7 +1,7 @@
-#include "client/PortraitLists.h"
+#include "client/records/PortraitLists.h"
 
 #include "HallRecordFixtures.h"
-#include "client/SeatTables.h"
+#include "client/records/SeatTables.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

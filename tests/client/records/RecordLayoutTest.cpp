@@ -1,10 +1,10 @@
-#include "client/ExitReport.h"
-#include "client/PlayerRecord.h"
-#include "client/RecordReader.h"
-#include "client/RecordWriter.h"
-#include "client/RoomBlock.h"
-#include "client/ServerUserRecord.h"
-#include "client/TableBlock.h"
+#include "client/hall/ExitReport.h"
+#include "client/records/PlayerRecord.h"
+#include "client/records/RecordReader.h"
+#include "client/records/RecordWriter.h"
+#include "client/records/RoomBlock.h"
+#include "client/records/ServerUserRecord.h"
+#include "client/records/TableBlock.h"
 #include "tests/support/GbkPrint.h"
 
 #include <cstring>

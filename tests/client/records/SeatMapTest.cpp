@@ -1,4 +1,4 @@
-#include "client/SeatMap.h"
+#include "client/records/SeatMap.h"
 
 #include <gtest/gtest.h>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "client/SeatTables.h"
+#include "client/records/SeatTables.h"
 
 #include "HallRecordFixtures.h"
-#include "client/RecordWriter.h"
+#include "client/records/RecordWriter.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "client/SkinManager.h"
+#include "client/ui/SkinManager.h"
 
-#include "client/SkinLibrary.h"
+#include "client/ui/SkinLibrary.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "tests/support/GbkPrint.h"

@@ -1,6 +1,6 @@
-#include "client/CommWaitDlg.h"
+#include "client/ui/CommWaitDlg.h"
 
-#include "client/CommMessages.h"
+#include "client/net/CommMessages.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
 #include "resources/DialogIds.h"

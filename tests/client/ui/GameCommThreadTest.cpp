@@ -1,6 +1,6 @@
-#include "client/GameCommThread.h"
+#include "client/net/GameCommThread.h"
 
-#include "client/CommMessages.h"
+#include "client/net/CommMessages.h"
 #include "platform/messages/ModalWait.h"
 #include "platform/ui/Fonts.h"
 #include "tests/client/ui/ClientUiTestSupport.h"

@@ -1,4 +1,4 @@
-#include "client/ModelessMsgBox.h"
+#include "client/ui/ModelessMsgBox.h"
 
 #include "platform/messages/WindowMessages.h"
 #include "platform/ui/Fonts.h"

@@ -1,4 +1,4 @@
-#include "client/ScreenUnits.h"
+#include "client/ui/ScreenUnits.h"
 
 #include <QGuiApplication>
 #include <QScreen>

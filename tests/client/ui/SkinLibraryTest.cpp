@@ -1,4 +1,4 @@
-#include "client/SkinLibrary.h"
+#include "client/ui/SkinLibrary.h"
 
 #include "tests/support/TempDir.h"
 

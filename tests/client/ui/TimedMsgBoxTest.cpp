@@ -1,4 +1,4 @@
-#include "client/TimedMsgBox.h"
+#include "client/ui/TimedMsgBox.h"
 
 #include "platform/ui/Fonts.h"
 #include "resources/DialogIds.h"

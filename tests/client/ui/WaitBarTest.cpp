@@ -1,4 +1,4 @@
-#include "client/WaitBar.h"
+#include "client/ui/WaitBar.h"
 
 #include "tests/client/ui/ClientUiTestSupport.h"
 

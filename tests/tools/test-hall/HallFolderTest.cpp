@@ -1,7 +1,7 @@
 #include "tools/test-hall/HallFolder.h"
 
-#include "client/HallCommandLine.h"
-#include "client/HallFiles.h"
+#include "client/hall/HallCommandLine.h"
+#include "client/hall/HallFiles.h"
 #include "foundation/AesCipher.h"
 #include "platform/base/Profile.h"
 #include "tests/support/GbkPrint.h"

@@ -3,11 +3,11 @@
 // records and answers as the client does.
 #include "tools/test-hall/TestHall.h"
 
-#include "client/EnterTableRecord.h"
-#include "client/HallCommandLine.h"
-#include "client/HallRecordCipher.h"
-#include "client/HallRecordTypes.h"
-#include "client/HallRecords.h"
+#include "client/hall/EnterTableRecord.h"
+#include "client/hall/HallCommandLine.h"
+#include "client/hall/HallRecordCipher.h"
+#include "client/hall/HallRecordTypes.h"
+#include "client/hall/HallRecords.h"
 #include "platform/hall/HallLink.h"
 #include "platform/messages/MessageTarget.h"
 #include "platform/messages/MessageThread.h"

@@ -1,0 +1,93 @@
+#include "client/ui/GameTableView.h"
+
+#include "platform/ui/DrawContext.h"
+
+#include <QPainter>
+
+CGameTableView::CGameTableView(int templateId, QWidget* parent, const platform::TickClock& clock)
+    : CGameFormView(templateId, parent)
+    , m_timers([this](UINT id) { OnTimer(id); }, clock)
+{
+}
+
+CGameTableView::~CGameTableView()
+{
+    m_timers.KillAll();
+}
+
+UINT CGameTableView::StartGameTimer()
+{
+    StopGameTimer();
+    m_gameTimerId = m_timers.Set(kGameTimerId, kGameTimerPeriodMs);
+    return m_gameTimerId;
+}
+
+void CGameTableView::StopGameTimer()
+{
+    if (m_gameTimerId == 0)
+        return;
+    m_timers.Kill(m_gameTimerId);
+    m_gameTimerId = 0;
+}
+
+void CGameTableView::OnPlayerSat(const PlayerRecord&) { }
+
+void CGameTableView::OnPlayerLeft(const PlayerRecord&) { }
+
+void CGameTableView::OnSeatsReset() { }
+
+void CGameTableView::OnGameOver() { }
+
+void CGameTableView::DrawBackground(platform::ui::DrawContext&, const RECT&) { }
+
+void CGameTableView::OnTimer(UINT) { }
+
+void CGameTableView::SetCursorMode(int mode)
+{
+    m_cursorMode = mode;
+    switch (mode) {
+    case CursorArrow:
+        setCursor(Qt::ArrowCursor);
+        break;
+    case CursorHand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case CursorSizeAll:
+        setCursor(Qt::SizeAllCursor);
+        break;
+    default:
+        break;
+    }
+}
+
+int CGameTableView::BuildBackgroundCache()
+{
+    if (m_backgroundBitmap.isNull())
+        return 0;
+    m_backgroundCache = QImage();
+    if (ClientWidth() <= 0 || ClientHeight() <= 0)
+        return 1;
+    m_backgroundCache = QImage(ClientWidth(), ClientHeight(), QImage::Format_RGB32);
+    QPainter painter(&m_backgroundCache);
+    painter.drawImage(QRect(0, 0, ClientWidth(), ClientHeight()), m_backgroundBitmap);
+    return 1;
+}
+
+void CGameTableView::PaintBackground(platform::ui::DrawContext& dc, const RECT& rect)
+{
+    if (!m_backgroundCache.isNull() && m_backgroundCache.width() > 0) {
+        dc.BitBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_backgroundCache, rect.left,
+            rect.top);
+        return;
+    }
+    dc.FillSolidRect(rect, m_backgroundColor);
+}
+
+BOOL CGameTableView::OnSize(int cx, int cy)
+{
+    if (!CGameFormView::OnSize(cx, cy))
+        return FALSE;
+    update(0, 0, cx, cy);
+    BuildBackgroundCache();
+    return TRUE;
+}

@@ -1,0 +1,151 @@
+#include "client/ui/SkinLibrary.h"
+
+#include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
+
+#include <QString>
+
+namespace {
+
+constexpr DWORD kValueBuffer = 258;
+
+std::string FolderOf(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+// A picture name is a key or a plain file name: nothing that climbs out of
+// the skin's folder.
+bool IsPlainName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos && name != "." && name != "..";
+}
+
+} // namespace
+
+SkinLibrary& SkinLibrary::Process()
+{
+    static SkinLibrary library;
+    return library;
+}
+
+int SkinLibrary::Load(std::string_view skinIniPath)
+{
+    if (skinIniPath.empty() || !platform::FileExists(skinIniPath))
+        return 0;
+    std::lock_guard lock(m_lock);
+    m_iniPath = std::string(skinIniPath);
+    m_folder = FolderOf(skinIniPath);
+    m_bitmaps.clear();
+    return 1;
+}
+
+int SkinLibrary::Switch(std::string_view skinIniPath)
+{
+    return Load(skinIniPath);
+}
+
+void SkinLibrary::Unload()
+{
+    std::lock_guard lock(m_lock);
+    m_iniPath.clear();
+    m_folder.clear();
+    m_bitmaps.clear();
+}
+
+bool SkinLibrary::IsLoaded() const
+{
+    std::lock_guard lock(m_lock);
+    return !m_iniPath.empty();
+}
+
+std::string SkinLibrary::CurrentPath() const
+{
+    std::lock_guard lock(m_lock);
+    return m_iniPath;
+}
+
+std::string SkinLibrary::FindBitmapFile(std::string_view name) const
+{
+    char value[kValueBuffer] = {};
+    const std::string key(name);
+    GetPrivateProfileString("BitmapResource", key.c_str(), "", value, kValueBuffer, m_iniPath.c_str());
+    std::string named = value;
+    while (!named.empty() && named.back() == ' ')
+        named.pop_back();
+    while (!named.empty() && named.front() == ' ')
+        named.erase(named.begin());
+    if (!named.empty() && platform::FileExists(m_folder + named))
+        return m_folder + named;
+    for (const char* extension : { ".bmp", ".png" }) {
+        const std::string file = m_folder + key + extension;
+        if (platform::FileExists(file))
+            return file;
+    }
+    return std::string();
+}
+
+SkinBitmap SkinLibrary::GetBitmap(std::string_view name)
+{
+    if (!IsPlainName(name))
+        return nullptr;
+    std::lock_guard lock(m_lock);
+    if (m_iniPath.empty())
+        return nullptr;
+    if (const auto found = m_bitmaps.find(name); found != m_bitmaps.end())
+        return found->second;
+    SkinBitmap bitmap;
+    const std::string file = FindBitmapFile(name);
+    if (!file.empty()) {
+        QImage image(QString::fromStdString(platform::ResolvePath(file)));
+        if (!image.isNull())
+            bitmap = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
+    }
+    m_bitmaps.emplace(std::string(name), bitmap); // a missing picture is not looked for again
+    return bitmap;
+}
+
+int SkinLoad(const char* skinIniPath, int)
+{
+    return SkinLibrary::Process().Load(skinIniPath ? skinIniPath : "");
+}
+
+int SkinUnload()
+{
+    SkinLibrary::Process().Unload();
+    return 1;
+}
+
+int SkinSwitch(const char* skinIniPath, int)
+{
+    return SkinLibrary::Process().Switch(skinIniPath ? skinIniPath : "");
+}
+
+// Windows are drawn by Qt in the program's own colours; these hooks of the old
+// library have nothing to do.
+int SkinAttachFrame(QWidget*, int)
+{
+    return 1;
+}
+int SkinBeforeHide(QWidget*)
+{
+    return 1;
+}
+int SkinControlOption(QWidget*, int)
+{
+    return 1;
+}
+int skinppSetBackgroundDC(QWidget*, platform::ui::DrawContext*)
+{
+    return 1;
+}
+int skinppSetDialogEraseBkgnd(QWidget*, int)
+{
+    return 1;
+}
+
+SkinBitmap skinppGetBitmapRes(const char* name)
+{
+    return SkinLibrary::Process().GetBitmap(name ? name : "");
+}

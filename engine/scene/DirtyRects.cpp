@@ -1,0 +1,26 @@
+#include "engine/scene/DirtyRects.h"
+
+#include <algorithm>
+#include <cstring>
+
+void CopyDirtyRects(const SurfaceDesc& destination, const SurfaceDesc& source, const std::vector<RECT>& rects)
+{
+    if (destination.pixels == nullptr || source.pixels == nullptr || destination.bytesPerPixel != 4
+        || source.bytesPerPixel != 4)
+        return;
+    const LONG maxRight = std::min(destination.width, source.width);
+    const LONG maxBottom = std::min(destination.height, source.height);
+    for (const RECT& r : rects) {
+        const LONG left = std::max<LONG>(r.left, 0);
+        const LONG top = std::max<LONG>(r.top, 0);
+        const LONG right = std::min(r.right, maxRight);
+        const LONG bottom = std::min(r.bottom, maxBottom);
+        if (right <= left || bottom <= top)
+            continue;
+        const std::size_t bytes = static_cast<std::size_t>(right - left) * 4;
+        for (LONG y = top; y < bottom; ++y) {
+            std::memcpy(destination.pixels + (static_cast<std::size_t>(y) * destination.width + left) * 4,
+                source.pixels + (static_cast<std::size_t>(y) * source.width + left) * 4, bytes);
+        }
+    }
+}
