@@ -1,0 +1,175 @@
+#include "platform/base/GbkText.h"
+#include "platform/base/Profile.h"
+#include "tests/support/TempDir.h"
+#include "tools/make-assets/AssetMaker.h"
+
+#include <QImage>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+const fs::path kAssets = MJ_ASSETS_FOLDER;
+
+// Makes the assets of a folder holding one description; the error text.
+std::string MakeFromDescription(const std::string& description, const TempDir& out)
+{
+    TempDir in;
+    WriteFile(in.File("one.asset"), description);
+    AssetMakerReport report;
+    std::string error;
+    return MakeAssets(in.Path(), out.Path(), report, error) ? std::string() : error;
+}
+
+std::string ReadSkinValue(const std::string& ini, const char* section, const char* key)
+{
+    char value[260] = {};
+    GetPrivateProfileString(section, key, "", value, sizeof value, ini.c_str());
+    return value;
+}
+
+} // namespace
+
+TEST(MakeAssets, TwoRunsMakeTheSameBytesAndASecondRunInPlaceRewritesNothing)
+{
+    TempDir first;
+    TempDir second;
+    AssetMakerReport one;
+    AssetMakerReport two;
+    std::string error;
+    ASSERT_TRUE(MakeAssets(kAssets, first.Path(), one, error)) << error;
+    ASSERT_TRUE(MakeAssets(kAssets, second.Path(), two, error)) << error;
+    ASSERT_EQ(one.made.size(), two.made.size());
+    ASSERT_FALSE(one.made.empty());
+    for (std::size_t i = 0; i < one.made.size(); ++i) {
+        const fs::path relative = fs::relative(one.made[i], first.Path());
+        EXPECT_EQ(relative, fs::relative(two.made[i], second.Path()));
+        EXPECT_EQ(ReadFile(one.made[i].string()), ReadFile(two.made[i].string())) << relative;
+    }
+    AssetMakerReport again;
+    ASSERT_TRUE(MakeAssets(kAssets, first.Path(), again, error)) << error;
+    EXPECT_EQ(again.rewritten, 0);
+    EXPECT_EQ(again.made.size(), one.made.size());
+}
+
+TEST(MakeAssets, EachSkinFolderHoldsEveryKeyItsReadersTakeAndPicturesThatDecode)
+{
+    TempDir out;
+    AssetMakerReport report;
+    std::string error;
+    ASSERT_TRUE(MakeAssets(kAssets, out.Path(), report, error)) << error;
+    struct Key {
+        const char* section;
+        const char* key;
+    };
+    const Key keys[] = {
+        { "SKIN", "Name" },
+        { "FRAMECOLOR", "LeftOut" },
+        { "FRAMECOLOR", "LeftIn" },
+        { "FRAMECOLOR", "RightIn" },
+        { "FRAMECOLOR", "RightOut" },
+        { "DLGBAR", "AdvertLeft" },
+        { "DLGBAR", "AdvertTop" },
+        { "DLGBAR", "BTNWidth" },
+        { "DLGBAR", "BTNHeight" },
+        { "BitmapResource", "DlgBarBKLeftWidth" },
+        { "BitmapResource", "CommDlgBK" },
+        { "BitmapResource", "SplitterVerBK" },
+        { "BitmapResource", "SplitterHorBK" },
+        { "SPLITTER", "VerWidth" },
+        { "SPLITTER", "HorHeight" },
+        { "CommColors", "WaitBarfg" },
+        { "CommColors", "WaitBarbg" },
+        { "CommColors", "TableColor" },
+    };
+    std::string names[2];
+    for (int skin = 0; skin < 2; ++skin) {
+        const std::string folder = out.Path() + "skins/skin" + std::to_string(skin + 1) + "/";
+        const std::string ini = folder + "skin.ini";
+        ASSERT_TRUE(fs::exists(ini)) << ini;
+        for (const Key& key : keys)
+            EXPECT_FALSE(ReadSkinValue(ini, key.section, key.key).empty())
+                << ini << " " << key.section << "/" << key.key;
+        for (const char* picture : { "CommDlgBK", "SplitterVerBK", "SplitterHorBK" }) {
+            const QImage image(QString::fromStdString(folder + ReadSkinValue(ini, "BitmapResource", picture)));
+            EXPECT_FALSE(image.isNull()) << folder << picture;
+        }
+        const QImage icon(QString::fromStdString(folder + "skin.ico"));
+        EXPECT_EQ(icon.size(), QSize(16, 16)) << folder;
+        names[skin] = ReadSkinValue(ini, "SKIN", "Name");
+    }
+    // The names are GBK (as this file's literals are), as the program reads its INI files.
+    EXPECT_EQ(names[0], "翡翠");
+    EXPECT_NE(names[0], names[1]);
+}
+
+TEST(MakeAssets, PicturesComeOutPixelForPixelThroughTheRealDecoders)
+{
+    TempDir out;
+    ASSERT_EQ(MakeFromDescription("bitmap a.bmp\n"
+                                  "  size 5 3\n"
+                                  "  fill #102030\n"
+                                  "  rect 1 0 1 1 #FF0000\n"
+                                  "  line 0 2 4 2 #00FF00\n"
+                                  "icon sub/b.ico\n"
+                                  "  size 9 2\n"
+                                  "  rect 0 0 9 1 #80FFFFFF\n"
+                                  "  rect 8 1 1 1 #0000FF\n",
+                  out),
+        "");
+    const QImage bitmap(QString::fromStdString(out.File("a.bmp")));
+    ASSERT_EQ(bitmap.size(), QSize(5, 3));
+    EXPECT_EQ(bitmap.pixel(0, 0), 0xFF102030u); // the first row is the top one
+    EXPECT_EQ(bitmap.pixel(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(bitmap.pixel(4, 1), 0xFF102030u); // rows padded to four bytes
+    EXPECT_EQ(bitmap.pixel(4, 2), 0xFF00FF00u);
+    const QImage icon = QImage(QString::fromStdString(out.File("sub/b.ico"))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(9, 2));
+    EXPECT_EQ(qAlpha(icon.pixel(3, 0)), 0x80);
+    EXPECT_EQ(qAlpha(icon.pixel(0, 1)), 0); // never drawn: transparent
+    EXPECT_EQ(icon.pixel(8, 1), 0xFF0000FFu);
+}
+
+TEST(MakeAssets, IniLinesBecomeGbkWithWindowsLineEnds)
+{
+    TempDir out;
+    // Descriptions are UTF-8 files; this file's literals are GBK.
+    ASSERT_EQ(MakeFromDescription(platform::GbkToUtf8("ini s.ini\n  [SKIN]\n  Name=海蓝\n  ; a note\n"), out), "");
+    EXPECT_EQ(ReadFile(out.File("s.ini")), "[SKIN]\r\nName=海蓝\r\n; a note\r\n");
+}
+
+TEST(MakeAssets, AFaultyDescriptionNamesItsLineAndMakesNothing)
+{
+    struct Case {
+        const char* description;
+        const char* message; // part of the error, with the line
+    };
+    const Case cases[] = {
+        { "sound x.wav\n", ":1: no writer makes \"sound\"" },
+        { "bitmap ../x.bmp\n  size 1 1\n", ":1: the file name must stay inside" },
+        { "bitmap /tmp/x.bmp\n  size 1 1\n", ":1: the file name must stay inside" },
+        { "bitmap a\\x.bmp\n  size 1 1\n", ":1: the file name must stay inside" },
+        { "bitmap x.bmp\n  size 1 1\nbitmap x.bmp\n  size 1 1\n", ":3: another block already makes" },
+        { "  size 1 1\n", ":1: an indented line before any header" },
+        { "bitmap\n", ":1: a header is" },
+        { "bitmap x.bmp\n", ":1: a picture starts with" },
+        { "bitmap x.bmp\n  size 0 4\n", ":2: a picture starts with" },
+        { "bitmap x.bmp\n  size 5000 4\n", ":2: a picture starts with" },
+        { "bitmap x.bmp\n  size 2 2\n\n  fill #12345\n", ":4: not a colour" },
+        { "bitmap x.bmp\n  size 2 2\n  rect 0 0 1 #000000\n", ":3: \"rect\" takes 4 numbers" },
+        { "bitmap x.bmp\n  size 2 2\n  rect 0 0 1 z #000000\n", ":3: not a number" },
+        { "bitmap x.bmp\n  size 2 2\n  paint\n", ":3: no drawing command" },
+        { "ini x.ini\n  Name\n", ":2: an INI line is" },
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        const std::string error = MakeFromDescription(c.description, out);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.description << " gave: " << error;
+        EXPECT_FALSE(fs::exists(out.File("x.bmp"))) << c.description;
+    }
+}

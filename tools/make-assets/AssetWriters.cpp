@@ -1,0 +1,43 @@
+#include "tools/make-assets/AssetWriters.h"
+
+#include "tools/make-assets/DibBytes.h"
+#include "tools/make-assets/IniWriter.h"
+#include "tools/make-assets/PictureWriter.h"
+
+#include <memory>
+
+namespace {
+
+// A new kind of file joins here: one line.
+std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
+{
+    std::vector<std::unique_ptr<AssetWriter>> writers;
+    writers.push_back(std::make_unique<PictureWriter>("bitmap", BitmapFileBytes));
+    writers.push_back(std::make_unique<PictureWriter>("icon", IconFileBytes));
+    writers.push_back(std::make_unique<IniWriter>());
+    return writers;
+}
+
+const std::vector<std::unique_ptr<AssetWriter>>& Writers()
+{
+    static const auto writers = MakeWriters();
+    return writers;
+}
+
+} // namespace
+
+const AssetWriter* FindAssetWriter(std::string_view kind)
+{
+    for (const auto& writer : Writers())
+        if (writer->Kind() == kind)
+            return writer.get();
+    return nullptr;
+}
+
+std::vector<std::string_view> AssetWriterKinds()
+{
+    std::vector<std::string_view> kinds;
+    for (const auto& writer : Writers())
+        kinds.push_back(writer->Kind());
+    return kinds;
+}
