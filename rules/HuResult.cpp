@@ -7,6 +7,21 @@
 
 namespace rules {
 
+void ChowWithOneJoker(int a, int b, int (&places)[4])
+{
+    places[3] = 0;
+    if (b != a + 1) {
+        places[0] = a;
+        places[1] = kJokerPlace;
+        places[2] = b;
+        return;
+    }
+    const bool endsRun = b < 30 ? b % 10 == 9 : (b == 34 || b == 37);
+    places[0] = endsRun ? kJokerPlace : a;
+    places[1] = endsRun ? a : b;
+    places[2] = endsRun ? b : kJokerPlace;
+}
+
 void ClearHuResult(HuResult& result)
 {
     std::memset(&result, 0, sizeof result);

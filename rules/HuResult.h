@@ -70,6 +70,16 @@ static_assert(offsetof(HuResult, nFans) == 4 * 4);
 static_assert(offsetof(HuResult, nMeldCount) == 68 * 4);
 static_assert(offsetof(HuResult, melds) == 69 * 4);
 
+// A joker's place in a meld being recorded; resolved to the negative shape of
+// the joker kind that fills it.
+inline constexpr int kJokerPlace = -1000;
+
+// The places of a chow made of two held shapes a < b and one joker: the joker
+// stands where the missing shape goes, last (a, a+1, J) or, when a+1 ends its
+// run (a 9, the fourth wind, the last dragon), first (J, a, a+1); in the
+// middle (a, J, a+2); in the gap of a wind set that skips a wind (a, J, a+3).
+void ChowWithOneJoker(int a, int b, int (&places)[4]);
+
 void ClearHuResult(HuResult& result);
 // Words 0-3 OR-ed, the counters added; the meld list is not touched.
 void MergeHuResult(HuResult& into, const HuResult& from);

@@ -11,10 +11,6 @@ namespace {
 
 using namespace rule_option;
 
-// A joker place in a meld being recorded; resolved to the negative shape of
-// the joker kind that fills it.
-constexpr int kJokerPlace = -1000;
-
 struct Decomposer {
     int* counts;
     int jokers1;
@@ -126,10 +122,17 @@ struct Decomposer {
         if (r != 8 && r != 9 && TryMeld(w, pairFlag, meld_kind::kChow, { w, w + 1, w + 2, 0 }, 0)) {
             return true;
         }
-        if (r != 9 && TryMeld(w, pairFlag, meld_kind::kChow, { w, w + 1, kJokerPlace, 0 }, 1)) {
+        if (r != 9 && TryChowWithJoker(w, w, w + 1, pairFlag)) {
             return true;
         }
-        return r != 8 && r != 9 && TryMeld(w, pairFlag, meld_kind::kChow, { w, kJokerPlace, w + 2, 0 }, 1);
+        return r != 8 && r != 9 && TryChowWithJoker(w, w, w + 2, pairFlag);
+    }
+
+    bool TryChowWithJoker(int from, int a, int b, int pairFlag)
+    {
+        int places[4];
+        ChowWithOneJoker(a, b, places);
+        return TryMeld(from, pairFlag, meld_kind::kChow, places, 1);
     }
 
     bool TryHonourSets(int w, int pairFlag)
@@ -144,11 +147,7 @@ struct Decomposer {
         static constexpr int kPairs[9][2] = { { 31, 32 }, { 31, 33 }, { 31, 34 }, { 32, 33 }, { 32, 34 }, { 33, 34 },
             { 35, 36 }, { 35, 37 }, { 36, 37 } };
         for (const auto& pair : kPairs) {
-            // The joker's place follows the gap: last, middle, or the skipped wind.
-            const int a = pair[0];
-            const int b = pair[1];
-            const int shapes[4] = { a, b == a + 1 ? b : kJokerPlace, b == a + 1 ? kJokerPlace : b, 0 };
-            if (TryMeld(w, pairFlag, meld_kind::kChow, shapes, 1)) {
+            if (TryChowWithJoker(w, pair[0], pair[1], pairFlag)) {
                 return true;
             }
         }

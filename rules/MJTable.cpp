@@ -411,33 +411,34 @@ int CMJTable::BurnWallTile(int)
 
 int CMJTable::DrawFromTail(int chair)
 {
-    if (IsWallExhausted2(chair) || !ValidClaimChair(chair)) {
+    if (IsWallExhausted2(chair) || !ValidClaimChair(chair) || nTileCount <= 0) {
         return -1;
     }
-    // Walk the tail past every slot that has left the wall; a full walk
-    // without a tile ends the draw.
-    WallSlot* slot = nullptr;
-    bool passedIndicator = false;
-    for (int step = 0; step < nTileCount && !slot; ++step) {
-        int skipped = 0;
-        const int e = NextTailDrawPos(nWallBreak, nJokerPos, nTileCount, nTailDrawn, skipped);
-        passedIndicator = passedIndicator || skipped;
-        WallSlot* candidate = SlotAt(e);
-        if (candidate && candidate->nState == tile_state::kInWall && e != nJokerPos) {
-            slot = candidate;
+    int skipped = 0;
+    int e = NextTailDrawPos(nWallBreak, nJokerPos, nTileCount, nTailDrawn, skipped);
+    WallSlot* slot = SlotAt(e);
+    if (slot && slot->nState == tile_state::kInWall) {
+        if (skipped) {
+            if (WallSlot* indicator = SlotAt(nJokerPos)) {
+                indicator->nState = tile_state::kThrown;
+                indicator->nOwner = chair;
+            }
         }
-        if (IsWallExhausted2(chair) && !slot) {
-            return -1;
+    } else {
+        // Move on by position past the slots that have left the wall (and
+        // past the indicator, which is never drawn); a full round without a
+        // tile ends the draw.
+        slot = nullptr;
+        for (int step = 1; step < nTileCount && !slot; ++step) {
+            e = (e + 1) % nTileCount;
+            WallSlot* candidate = SlotAt(e);
+            if (candidate && candidate->nState == tile_state::kInWall && e != nJokerPos) {
+                slot = candidate;
+            }
         }
     }
-    if (!slot) {
+    if (!slot || slot->nTile < 0) {
         return -1;
-    }
-    if (passedIndicator) {
-        if (WallSlot* indicator = SlotAt(nJokerPos)) {
-            indicator->nState = tile_state::kThrown;
-            indicator->nOwner = chair;
-        }
     }
     GiveSlot(*slot, chair);
     ++draws[chair];

@@ -372,11 +372,11 @@ int NextTailDrawPos(int breakPos, int skipPos, int wallSize, int& counter, int& 
     }
     int pos = TailPosition(breakPos, counter, wallSize);
     if (pos == skipPos) {
-        // Step past the joker indicator to the tail's next slot rather than to
-        // pos + 1, which after an odd counter is a slot already drawn.
+        // One up from the indicator; above the last slot comes the first,
+        // never a position past the wall.
         skipped = 1;
         ++counter;
-        pos = TailPosition(breakPos, counter, wallSize);
+        pos = (pos + 1) % wallSize;
     }
     ++counter;
     return pos;

@@ -16,7 +16,6 @@ const int FanValueTable[32] = { 1, 1, -1, 0, -1, 0, -2, 0, -3, -3, 0 };
 
 namespace {
 
-constexpr int kJokerPlace = -1000;
 constexpr long long kScoreCap = 1LL << 29;
 
 long long Doubled(long long value, long long times)
@@ -157,11 +156,14 @@ int CVariantTable::SearchMelds(int* counts, int jokers1, int jokers2, int jokerS
             if (r != 8 && r != 9) {
                 add(meld_kind::kChow, w, w + 1, w + 2, 0);
             }
+            int places[4];
             if (r != 9) {
-                add(meld_kind::kChow, w, w + 1, J, 1);
+                ChowWithOneJoker(w, w + 1, places);
+                add(meld_kind::kChow, places[0], places[1], places[2], 1);
             }
             if (r != 8 && r != 9) {
-                add(meld_kind::kChow, w, J, w + 2, 1);
+                ChowWithOneJoker(w, w + 2, places);
+                add(meld_kind::kChow, places[0], places[1], places[2], 1);
             }
         }
         for (int i = 0; i < count; ++i) {
@@ -181,9 +183,9 @@ int CVariantTable::SearchMelds(int* counts, int jokers1, int jokers2, int jokerS
             static constexpr int kPairs[9][2] = { { 31, 32 }, { 31, 33 }, { 31, 34 }, { 32, 33 }, { 32, 34 },
                 { 33, 34 }, { 35, 36 }, { 35, 37 }, { 36, 37 } };
             for (const auto& pair : kPairs) {
-                const bool next = pair[1] == pair[0] + 1;
-                if (attempt(meld_kind::kChow, { pair[0], next ? pair[1] : J, next ? J : pair[1], 0 }, 1, pairTaken)
-                    == 8) {
+                int places[4];
+                ChowWithOneJoker(pair[0], pair[1], places);
+                if (attempt(meld_kind::kChow, places, 1, pairTaken) == 8) {
                     return 8;
                 }
             }
@@ -528,8 +530,7 @@ int CVariantTable::JudgeFans(int chair, int tile, HuResult& r, int way)
         value = Doubled(value, n + 1) / 2;
         r.nFans[variant_fan::kJokerPair] = 0;
     }
-    HuResult probe = r;
-    if (JudgeGangDraw(chair, tile, probe, way)) {
+    if (JudgeGangDraw(chair, tile, r, way)) {
         const int g = gangDraw[chair];
         r.nFans[variant_fan::kGangDraw] = -g;
         value = Doubled(value, g);

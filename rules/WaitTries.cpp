@@ -13,8 +13,6 @@ namespace {
 
 using namespace rule_option;
 
-constexpr int kJokerPlace = -1000;
-
 // A wait's meld: up to three places, the winning tile's among them; the
 // partner places are the ones the hand must fill.
 struct WaitShape {
@@ -137,15 +135,22 @@ public:
         return true;
     }
 
+    // The hand as a joker tile sees it: its jokers out in the two counters
+    // and, with the substitute option, the substitute tiles on joker 1's shape.
+    void HeldView(int (&rest)[kCountSize], int& jokers1, int& jokers2) const
+    {
+        std::memcpy(rest, m_counts, sizeof rest);
+        TakeOutJokers(rest, m_j1, m_j2, m_opts, jokers1, jokers2);
+    }
+
     // A self-drawn joker standing for the tile that completes natural
     // shapes (0 = no natural) plus jokersNeeded jokers from the hand.
     bool TryJokerTile(int kind, int a, int b, int jokersNeeded, int tilePlace, HuResult& result) const
     {
         int rest[kCountSize];
-        std::memcpy(rest, m_counts, sizeof rest);
         int jokers1 = 0;
         int jokers2 = 0;
-        TakeOutJokers(rest, m_j1, m_j2, m_opts, jokers1, jokers2);
+        HeldView(rest, jokers1, jokers2);
         int places[3] = { a, b, 0 };
         int count = 0;
         for (int& shape : places) {
@@ -164,15 +169,16 @@ public:
         int natural = 0;
         const int total = count + jokersNeeded + 1;
         for (int i = 0; i < total; ++i) {
-            if (i == tilePlace) {
-                meld[i] = -m_shape;
-            } else if (natural < count) {
+            if (i != tilePlace && natural < count) {
                 meld[i] = places[natural++];
             } else {
                 meld[i] = kJokerPlace;
             }
         }
-        return FinishWithJokers(kind, meld, total, rest, jokers1, jokers2, jokersNeeded, result);
+        // The winning joker is one of the jokers the meld uses; which kind
+        // names each place is chosen like any other.
+        const int tileKind = m_shape == m_jokerShape1 ? 1 : 2;
+        return FinishWithJokers(kind, meld, total, rest, jokers1, jokers2, jokersNeeded, result, tileKind);
     }
 
     bool RestWins(const int* rest, int jokers1, int jokers2, HuResult& result) const
@@ -180,12 +186,13 @@ public:
         return CheckWinningHand(rest, jokers1, jokers2, m_j1, m_j2, m_shape, m_opts, m_huOpts, result, m_way & 7) == 8;
     }
 
-    const int* Counts() const { return m_counts; }
     std::uint32_t Options() const { return m_opts; }
 
 private:
+    // tileKind: 1 or 2 when the winning tile is a joker of that kind that
+    // stands in the meld, else 0.
     bool FinishWithJokers(int kind, int* places, int placeCount, const int* rest, int jokers1, int jokers2,
-        int jokersNeeded, HuResult& result) const
+        int jokersNeeded, HuResult& result, int tileKind = 0) const
     {
         int saved1 = 0;
         int saved2 = 0;
@@ -193,8 +200,8 @@ private:
         if (!RestWins(rest, jokers1, jokers2, result)) {
             return false;
         }
-        int used1 = saved1 - jokers1;
-        int used2 = saved2 - jokers2;
+        int used1 = saved1 - jokers1 + (tileKind == 1 ? 1 : 0);
+        int used2 = saved2 - jokers2 + (tileKind == 2 ? 1 : 0);
         for (int i = 0; i < placeCount; ++i) {
             if (places[i] == kJokerPlace) {
                 places[i] = -TakeOneJoker(used1, used2, m_jokerShape1, m_jokerShape2);
@@ -249,16 +256,16 @@ bool Permitted(std::uint32_t opts, std::uint32_t selfDrawnOnlyBit, const WaitSea
     return !(opts & selfDrawnOnlyBit) || search.SelfDrawn();
 }
 
+// Every shape the hand holds at least minimum times as natural tiles (a
+// substitute tile counts as joker 1's shape), in shape order.
 bool EachHeldShape(const WaitSearch& search, int minimum, auto&& tryShape)
 {
     int rest[kCountSize];
-    std::memcpy(rest, search.Counts(), sizeof rest);
     int jokers1 = 0;
     int jokers2 = 0;
-    TakeOutJokers(rest, -1, -1, 0, jokers1, jokers2);
+    search.HeldView(rest, jokers1, jokers2);
     for (int shape = 1; shape < kCountSize; ++shape) {
-        const bool isJokerShape = shape == search.JokerShape1() || shape == search.JokerShape2();
-        if (!isJokerShape && rest[shape] >= minimum && tryShape(shape)) {
+        if (rest[shape] >= minimum && tryShape(shape)) {
             return true;
         }
     }
@@ -410,28 +417,57 @@ int HonourGroupLast(int s)
     return s <= 34 ? 34 : 37;
 }
 
-bool TryHonourSet(const WaitSearch& search, int s, bool withJoker, HuResult& result)
+// The natural two-sided waits on s: the two sides of a numbered tile, or, with
+// mixed honour sets, every two other members of an honour's group.
+int TwoSidedWaits(int s, bool mixed, WaitShape (&waits)[3])
 {
-    const int first = HonourGroupFirst(s);
+    int count = 0;
+    if (IsNumbered(s)) {
+        const int r = s % 10;
+        if (r > 3) {
+            waits[count++] = WaitShape { meld_kind::kChow, { s - 2, s - 1, s }, 3, { 0, 1 }, 2 };
+        }
+        if (r < 7) {
+            waits[count++] = WaitShape { meld_kind::kChow, { s, s + 1, s + 2 }, 3, { 1, 2 }, 2 };
+        }
+        return count;
+    }
+    if (!mixed || s < 31 || s > 37) {
+        return 0;
+    }
     const int last = HonourGroupLast(s);
-    for (int a = first; a <= last; ++a) {
-        if (a == s) {
-            continue;
-        }
-        if (withJoker) {
-            const WaitShape wait { meld_kind::kChow, { a, 0, s }, 3, { 0, 1 }, 2 };
-            if (search.TryJokerAt(wait, 1, result)) {
-                return true;
+    for (int a = HonourGroupFirst(s); a <= last; ++a) {
+        for (int b = a + 1; b <= last && a != s; ++b) {
+            if (b != s) {
+                waits[count++] = WaitShape { meld_kind::kChow, { a, b, s }, 3, { 0, 1 }, 2 };
             }
-            continue;
         }
-        for (int b = a + 1; b <= last; ++b) {
-            if (b == s) {
-                continue;
-            }
-            const WaitShape wait { meld_kind::kChow, { a, b, s }, 3, { 0, 1 }, 2 };
-            if (search.TryPartners(wait, false, result)) {
-                return true;
+    }
+    return count;
+}
+
+// One held member of the honour's group and a joker complete the set.
+bool TryHonourMemberWithJoker(const WaitSearch& search, int s, HuResult& result)
+{
+    const int last = HonourGroupLast(s);
+    for (int a = HonourGroupFirst(s); a <= last; ++a) {
+        if (a != s && search.TryJokerAt(WaitShape { meld_kind::kChow, { a, 0, s }, 3, { 0, 1 }, 2 }, 1, result)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A self-drawn joker completes two held members of an honour group.
+bool TryJokerTileHonourSet(const WaitSearch& search, HuResult& result)
+{
+    for (int first : { 31, 35 }) {
+        const int last = HonourGroupLast(first);
+        for (int a = first; a <= last; ++a) {
+            for (int b = a + 1; b <= last; ++b) {
+                if (search.TryJokerTile(meld_kind::kChow, a, b, 0, 2, result)) {
+                    return true;
+                }
             }
         }
     }
@@ -449,55 +485,33 @@ int TryTwoSidedWait(
     }
     const int s = search.Shape();
     const bool mixed = (opts & kMixedHonourSets) != 0;
+    WaitShape waits[3];
+    const int waitCount = TwoSidedWaits(s, mixed, waits);
     if (search.JokersOn() && search.TileIsJoker()) {
-        if (!search.SelfDrawn() || !mixed) {
-            return 0;
-        }
-        // A self-drawn joker completes two held members of an honour group.
-        for (int first : { 31, 35 }) {
-            const int last = first == 31 ? 34 : 37;
-            for (int a = first; a <= last; ++a) {
-                for (int b = a + 1; b <= last; ++b) {
-                    if (search.TryJokerTile(meld_kind::kChow, a, b, 0, 2, result)) {
-                        return Finish(true, result, hu_wait::kTwoSided);
-                    }
+        // With the natural option the joker first waits as the tile it shows.
+        if (opts & kJokerNatural) {
+            for (int i = 0; i < waitCount; ++i) {
+                if (search.TryNaturalJokerTile(waits[i], result)) {
+                    return Finish(true, result, hu_wait::kTwoSided);
                 }
             }
         }
-        return 0;
+        return Finish(search.SelfDrawn() && mixed && TryJokerTileHonourSet(search, result), result, hu_wait::kTwoSided);
     }
-    if (s >= 31 && s <= 37) {
-        if (!mixed) {
-            return 0;
-        }
-        if (TryHonourSet(search, s, false, result)) {
+    for (int i = 0; i < waitCount; ++i) {
+        if (search.TryPartners(waits[i], false, result)) {
             return Finish(true, result, hu_wait::kTwoSided);
         }
-        return Finish(search.JokersOn() && TryHonourSet(search, s, true, result), result, hu_wait::kTwoSided);
+    }
+    if (!search.JokersOn() || waitCount == 0) {
+        return 0;
     }
     if (!IsNumbered(s)) {
-        return 0;
+        return Finish(TryHonourMemberWithJoker(search, s, result), result, hu_wait::kTwoSided);
     }
-    const int r = s % 10;
-    WaitShape sides[2];
-    int sideCount = 0;
-    if (r > 3) {
-        sides[sideCount++] = WaitShape { meld_kind::kChow, { s - 2, s - 1, s }, 3, { 0, 1 }, 2 };
-    }
-    if (r < 7) {
-        sides[sideCount++] = WaitShape { meld_kind::kChow, { s, s + 1, s + 2 }, 3, { 1, 2 }, 2 };
-    }
-    for (int i = 0; i < sideCount; ++i) {
-        if (search.TryPartners(sides[i], false, result)) {
-            return Finish(true, result, hu_wait::kTwoSided);
-        }
-    }
-    if (!search.JokersOn()) {
-        return 0;
-    }
-    for (int i = 0; i < sideCount; ++i) {
+    for (int i = 0; i < waitCount; ++i) {
         for (int p = 0; p < 2; ++p) {
-            if (search.TryJokerAt(sides[i], sides[i].partners[p], result)) {
+            if (search.TryJokerAt(waits[i], waits[i].partners[p], result)) {
                 return Finish(true, result, hu_wait::kTwoSided);
             }
         }

@@ -109,6 +109,16 @@ DeckBuilder& DeckBuilder::HeadDraws(std::string_view tiles)
     return *this;
 }
 
+DeckBuilder& DeckBuilder::TailDraws(std::string_view tiles)
+{
+    int counter = 0;
+    for (int id : Tiles(tiles)) {
+        int skipped = 0;
+        Place(NextTailDrawPos(m_break, m_jokerPos, kVariantTileCount, counter, skipped), id);
+    }
+    return *this;
+}
+
 void DeckBuilder::Build()
 {
     for (int& slot : m_deck) {

@@ -33,6 +33,8 @@ public:
     DeckBuilder& Hand(int chair, std::string_view tiles);
     DeckBuilder& Indicator(std::string_view tile);
     DeckBuilder& HeadDraws(std::string_view tiles);
+    // The replacement draws from the tail, in the order they come.
+    DeckBuilder& TailDraws(std::string_view tiles);
     // Fills the other slots with the tiles left and gives the deck to the table.
     void Build();
 

@@ -151,22 +151,25 @@ TEST(TileRules, TailDrawPositions)
     }
 }
 
-TEST(TileRules, TailDrawSkipsTheIndicatorToTheNextTailSlot)
+TEST(TileRules, TailDrawSkipsTheIndicatorOneUp)
 {
-    // Counter 1 lands on break - 1 = 9; with the indicator there the walk
-    // goes on to the tail's next slot (6), never to the break itself.
-    int counter = 1;
+    // The slot at the indicator is passed: one position up, the counter one
+    // step further.
+    int counter = 0;
     int skipped = 0;
-    EXPECT_EQ(NextTailDrawPos(10, 9, 136, counter, skipped), 6);
+    EXPECT_EQ(NextTailDrawPos(10, 8, 136, counter, skipped), 9);
+    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(counter, 2);
+    // After an odd counter one up is the break itself; the draw moves on
+    // from there past the slots that have gone.
+    counter = 1;
+    EXPECT_EQ(NextTailDrawPos(10, 9, 136, counter, skipped), 10);
     EXPECT_EQ(skipped, 1);
     EXPECT_EQ(counter, 3);
-    // Even counter: the next slot is one up, as before.
-    counter = 0;
-    EXPECT_EQ(NextTailDrawPos(10, 8, 136, counter, skipped), 9);
-    EXPECT_EQ(counter, 2);
-    // Wrapping never yields the wall size.
+    // Above the last slot comes the first, never the wall size.
     counter = 0;
     EXPECT_EQ(NextTailDrawPos(1, 135, 136, counter, skipped), 0);
+    EXPECT_EQ(counter, 2);
     for (int i = 0; i < 400; ++i) {
         const int pos = NextTailDrawPos(3, 70, 136, counter, skipped);
         EXPECT_GE(pos, 0);

@@ -1,6 +1,8 @@
 #include "rules/HuResult.h"
+#include "rules/HuTests.h"
 #include "rules/MeldTests.h"
 #include "rules/VariantTable.h"
+#include "rules/WaitTries.h"
 #include "tests/rules/HandNotation.h"
 #include "tests/rules/TableFixture.h"
 
@@ -94,6 +96,10 @@ TEST_F(VariantHands, WinAfterAGangDoubles)
     HuResult result;
     EXPECT_EQ(Analyse("123m 456m 789m 55p", "5p", 2, result), 2);
     EXPECT_EQ(result.nFans[variant_fan::kGangDraw], -1);
+    EXPECT_EQ(result.nHand & hu_fan::kGangDraw, hu_fan::kGangDraw) << "the hand word says so too";
+    table->gangDraw[3] = 0;
+    EXPECT_EQ(Analyse("123m 456m 789m 55p", "5p", 2, result), 1);
+    EXPECT_EQ(result.nHand & hu_fan::kGangDraw, 0);
 }
 
 TEST_F(VariantHands, TenHonoursNeedsAStreakOfTen)
@@ -194,6 +200,61 @@ TEST_F(VariantHands, RobbingAnAddedGang)
     EXPECT_EQ(result.nHand & hu_way::kRobGang, hu_way::kRobGang);
     // The robbed tile pairing with a joker scores nothing.
     EXPECT_EQ(Analyse("123m 456m 789m 123s J", "5p", hu_way::kRobGang, result), 0);
+}
+
+std::vector<int> ChowWithJokerOf(const HuResult& r)
+{
+    for (int i = 0; i < r.nMeldCount; ++i) {
+        const MeldEntry& m = r.melds[i];
+        if (m.nKind == meld_kind::kChow && (m.nShape[0] < 0 || m.nShape[1] < 0 || m.nShape[2] < 0)) {
+            return { m.nShape[0], m.nShape[1], m.nShape[2], m.nShape[3] };
+        }
+    }
+    return {};
+}
+
+TEST_F(VariantHands, AChowWithOneJokerHasItWhereTheMissingTileGoes)
+{
+    // Joker 9p, so that no joker turned back into its own tile completes a set.
+    constexpr int kJoker = 80;
+    constexpr int J = -29;
+    struct Case {
+        const char* held; // the two tiles the joker completes
+        std::vector<int> chow;
+    };
+    const Case cases[] = {
+        { "12s", { 11, 12, J, 0 } }, { "13s", { 11, J, 13, 0 } }, { "89s", { J, 18, 19, 0 } }, // nothing above a 9
+        { "12z", { 31, 32, J, 0 } }, { "23z", { 32, 33, J, 0 } },
+        { "34z", { J, 33, 34, 0 } }, // nothing above the fourth wind
+        { "13z", { 31, J, 33, 0 } }, { "24z", { 32, J, 34, 0 } },
+        { "14z", { 31, J, 34, 0 } }, // the gap of the set that skips a wind
+        { "56z", { 35, 36, J, 0 } }, { "57z", { 35, J, 37, 0 } },
+        { "67z", { J, 36, 37, 0 } }, // nothing above the last dragon
+    };
+    table->nJokerTile = kJoker;
+    table->nRuleOptions |= rule_option::kMixedHonourSets;
+    const int winning = Tile("5p");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        const std::string rest = std::string("123m 456m 789m 5p ") + c.held;
+        // The generic split of the whole hand, its jokers taken out.
+        const auto counts = CountsOf(rest + " 5p", kJoker);
+        HuResult generic = {};
+        ASSERT_EQ(DecomposeHand(counts.data(), 1, 0, 29, 0, 25, table->nRuleOptions, 22, generic, 0), 8);
+        EXPECT_EQ(ChowWithJokerOf(generic), c.chow);
+        // The variant's search over the chair's hand, self-drawn.
+        const auto hand = CountsOf(rest + " 5p J", kJoker);
+        std::copy(hand.begin(), hand.end(), table->handCounts[3]);
+        HuResult searched = {};
+        ASSERT_EQ(table->AnalyseHu(3, winning, searched, hu_way::kSelfDrawn), 1);
+        EXPECT_EQ(ChowWithJokerOf(searched), c.chow);
+    }
+    // A wait try records the same chow: 9s and a joker waiting on 8s in the middle.
+    const auto waiting = CountsOf("123m 456m 789m 55p 9s J", kJoker);
+    HuResult wait = {};
+    ASSERT_EQ(
+        TryMiddleWait(waiting.data(), Tile("8s"), kJoker, -1, kVariantRuleOptions, 22, wait, hu_way::kSelfDrawn), 8);
+    EXPECT_EQ(ChowWithJokerOf(wait), (std::vector<int> { J, 18, 19, 0 }));
 }
 
 TEST_F(VariantHands, SumFansAddsAndDoubles)
