@@ -209,6 +209,62 @@ TEST(HuTests, WaitKinds)
     }
 }
 
+TEST(HuTests, WaitsOnAJokerTile)
+{
+    struct Case {
+        const char* what;
+        const char* hand;
+        const char* tile;
+        int j1;
+        int j2;
+        std::uint32_t opts;
+        int way;
+        int (*attempt)(const int*, int, int, int, std::uint32_t, int, HuResult&, int);
+        int expected;
+        std::vector<int> waitMeld;
+    };
+    const int five = Tile("5p");
+    const int east = Tile("1z");
+    const int red = Tile("5z");
+    const int green = Tile("6z");
+    const Case cases[] = {
+        // With jokers natural the joker first waits as the tile it shows.
+        { "natural two-sided on a discard", "123m 456m 789m 11s 34p", "5p", five, -1, 0x9, kDiscard, TryTwoSidedWait, 8,
+            { 1, 23, 24, 25, 0 } },
+        { "natural two-sided self-drawn", "123m 456m 789m 11s 34p", "5p", five, -1, 0x9, kSelf, TryTwoSidedWait, 8,
+            { 1, 23, 24, 25, 0 } },
+        { "without the natural option only honour sets", "123m 456m 789m 11s 34p", "5p", five, -1, 0x1, kSelf,
+            TryTwoSidedWait, 0, {} },
+        { "natural mixed honour set", "123m 456m 789m 11s 23z", "1z", east, -1, 0x29, kDiscard, TryTwoSidedWait, 8,
+            { 1, 32, 33, 31, 0 } },
+        // A substitute tile is joker 1's shape to the joker tile too.
+        { "honour set with a substitute", "123m 456m 789m 11s 2z 7z", "1z", east, -1, 0x25, kSelf, TryTwoSidedWait, 8,
+            { 1, 31, 32, -31, 0 } },
+        { "pair with a substitute", "123m 456m 789m 111s 7z", "5p", five, -1, 0x5, kSelf, TryPairWait, 8,
+            { 4, 25, -25, 0, 0 } },
+        { "middle with a substitute", "123m 456m 789m 11s 7p 7z", "5p", five, -1, 0x5, kSelf, TryMiddleWait, 8,
+            { 1, 25, -25, 27, 0 } },
+        // Two joker kinds: each place names the kind chosen for it, the winning joker among the jokers used.
+        { "the joker tile's own kind", "123m 456m 789m 11s 12z", "6z", red, green, 0x21, kSelf, TryTwoSidedWait, 8,
+            { 1, 31, 32, -36, 0 } },
+        { "a hand joker beside the joker tile", "123m 456m 789m 1s 5p 66z", "5z", red, green, 0x1, kSelf, TryPungWait,
+            8, { 2, 11, -35, -36, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int counts[kCountSize] = {};
+        const std::vector<int> tiles = rules_test::Tiles(c.hand);
+        CountShapes(tiles.data(), static_cast<int>(tiles.size()), counts, 0);
+        HuResult result = {};
+        const int found = c.attempt(counts, Tile(c.tile), c.j1, c.j2, c.opts, 22, result, c.way);
+        EXPECT_EQ(found, c.expected);
+        if (found && c.expected) {
+            ASSERT_GT(result.nMeldCount, 0);
+            EXPECT_EQ(MeldsOf(result).back(), c.waitMeld);
+        }
+    }
+}
+
 TEST(HuTests, AllWaitsHonoursPermission)
 {
     const Counts counts = CountsOf("11122233344z 55z");
