@@ -68,12 +68,14 @@ CScriptValue CScriptContext::GetArg(int i) const
 
 int CScriptContext::PushArg(const CScriptValue& value)
 {
+    CountBuilt(value);
     m_args.push_back(value);
     return GetArgCount();
 }
 
 int CScriptContext::PushResult(const CScriptValue& value)
 {
+    CountBuilt(value);
     m_args.push_back(value);
     return 1;
 }
@@ -89,6 +91,7 @@ CScriptValue CScriptContext::PopArg()
 
 int CScriptContext::SetArgs(std::string_view text)
 {
+    m_bytesBuilt += text.size();
     std::size_t itemStart = 0;
     bool quoted = false;
     auto append = [&](std::size_t end, bool last) {
@@ -144,6 +147,7 @@ void CScriptContext::SetLocal(int slot, const CScriptValue& value)
     Local& local = m_locals[static_cast<std::size_t>(slot)];
     local.present = true;
     local.value = value;
+    CountBuilt(value);
 }
 
 const CScriptValue& CScriptContext::ValueOf(const script::NameRef& name) const
@@ -185,6 +189,7 @@ int CScriptContext::PushItem(std::string_view item)
     } else {
         m_args.emplace_back(std::string(item));
     }
+    CountBuilt(m_args.back());
     return 1;
 }
 

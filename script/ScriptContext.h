@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using ScriptVariableMap = std::map<std::string, CScriptValue, std::less<>>;
@@ -33,6 +34,11 @@ public:
 
     // Runs the statement at the read position and answers its status.
     int ExecuteStatement();
+    // The bytes of the values built since the last take (pushed, stored,
+    // computed, copied): what a statement costs besides itself. The script
+    // system counts them against its budget, so a loop that grows a text is
+    // bounded by its work, not only by its statements.
+    std::uint64_t TakeBytesBuilt() { return std::exchange(m_bytesBuilt, 0); }
 
     int GetArgCount() const { return static_cast<int>(m_args.size()); }
     CScriptValue GetArg(int i) const;
@@ -88,6 +94,7 @@ private:
     bool BindArg(int i, int slot);
     const CScriptValue& ValueOf(const script::NameRef& name) const;
     int Fail(std::string text);
+    void CountBuilt(const CScriptValue& value) { m_bytesBuilt += value.Text().size(); }
 
     int RunVariable(const script::Statement& s, bool global);
     int RunBind(const script::Statement& s);
@@ -119,4 +126,5 @@ private:
     // once, so a lookup is an index instead of a search by text.
     std::vector<Local> m_locals;
     ScriptVariableMap* m_globals = nullptr;
+    std::uint64_t m_bytesBuilt = 0;
 };

@@ -197,6 +197,7 @@ int CScriptContext::RunVariable(const Statement& s, bool global)
     if (m_globals->contains(s.name.name.Text()))
         return Fail(script::FormatText("脚本%s全局变量%s重复定义!", m_scriptName.Text(), s.name.name.Text()));
     m_globals->emplace(s.name.name.Text(), s.value);
+    CountBuilt(s.value);
     return SCRIPT_CONTINUE;
 }
 
@@ -230,6 +231,7 @@ int CScriptContext::RunList(const Statement& s)
             }
             break;
         }
+        CountBuilt(m_args.back());
     }
     return SCRIPT_CONTINUE;
 }
@@ -247,6 +249,7 @@ int CScriptContext::RunOperation(const Statement& s)
     ApplyOperandType(m_args[0], m_operandType);
     ApplyOperandType(m_args[1], m_operandType);
     CScriptValue result = Compute(s.op, m_args[0], m_args[1]);
+    CountBuilt(result);
     m_args.clear();
     m_args.push_back(std::move(result));
     return SCRIPT_CONTINUE;

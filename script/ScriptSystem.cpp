@@ -141,10 +141,12 @@ int CScriptSystem::RunContext(CScriptContext* context)
             --m_statementsLeft;
         }
         const int status = context->ExecuteStatement();
+        ChargeBytesBuilt(*context);
         if (status == SCRIPT_END)
             break;
         if (status == SCRIPT_CALL) {
             const int called = CallFunction(context);
+            ChargeBytesBuilt(*context);
             if (called == SCRIPT_WAITING || called == SCRIPT_STOPPED)
                 return called;
             if (called == SCRIPT_ERROR) {
@@ -174,6 +176,14 @@ int CScriptSystem::RunContext(CScriptContext* context)
         RunContext(caller);
     }
     return SCRIPT_END;
+}
+
+void CScriptSystem::ChargeBytesBuilt(CScriptContext& context)
+{
+    // Every byte a statement or a call built costs as much as a statement.
+    const std::uint64_t bytes = context.TakeBytesBuilt();
+    if (m_statementBudget != 0)
+        m_statementsLeft -= std::min(bytes, m_statementsLeft);
 }
 
 int CScriptSystem::CallFunction(CScriptContext* context)

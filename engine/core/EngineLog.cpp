@@ -17,6 +17,29 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// What the writers share: the sink, and the message last written with the
+// number of its repeats since it (or since their last report).
+struct LogState {
+    std::mutex lock;
+    GameLogSink sink;
+    std::string lastMessage;
+    bool hasLast = false;
+    std::uint32_t repeats = 0;
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+
+std::string RepeatLine(const std::tm& localTime, std::uint32_t repeats)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(the line before repeated %u more times)", repeats);
+    return FormatEngineLogLine(localTime, text);
+}
+
 std::tm LocalNow()
 {
     const std::time_t now = std::time(nullptr);
@@ -63,14 +86,43 @@ void WriteGameLog(const char* format, ...)
     message = message.substr(0, platform::GbkFitLength(message, kMessageBufferSize - 1));
 
     const std::tm local = LocalNow();
-    const std::string line = FormatEngineLogLine(local, message);
-    const std::string path = platform::ResolvePath(platform::GetProgramFolder() + EngineLogFileName(local));
-
+    LogState& state = State();
     // Both writers of the file append whole lines; one lock keeps the engine's own lines whole.
-    static std::mutex lock;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(state.lock);
+    std::string lines[2]; // a report of repeats, then the message
+    if (state.hasLast && message == state.lastMessage) {
+        if (++state.repeats < kGameLogRepeatReport)
+            return;
+        lines[0] = RepeatLine(local, state.repeats);
+        state.repeats = 0;
+    } else {
+        if (state.repeats > 0)
+            lines[0] = RepeatLine(local, state.repeats);
+        lines[1] = FormatEngineLogLine(local, message);
+        state.lastMessage.assign(message);
+        state.hasLast = true;
+        state.repeats = 0;
+    }
+    if (state.sink) {
+        for (const std::string& line : lines)
+            if (!line.empty())
+                state.sink(line);
+        return;
+    }
+    const std::string path = platform::ResolvePath(platform::GetProgramFolder() + EngineLogFileName(local));
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "ab"));
     if (!file)
         return;
-    std::fwrite(line.data(), 1, line.size(), file.get());
+    for (const std::string& line : lines)
+        std::fwrite(line.data(), 1, line.size(), file.get());
+}
+
+void SetGameLogSink(GameLogSink sink)
+{
+    LogState& state = State();
+    std::lock_guard guard(state.lock);
+    state.sink = std::move(sink);
+    // The new place starts afresh: its first line is written whatever came before.
+    state.hasLast = false;
+    state.repeats = 0;
 }

@@ -137,6 +137,11 @@ bool IsValidHost(std::string_view host)
 
 bool IsValidAuthority(std::string_view authority)
 {
+    // A browser reads a backslash in an http address as a slash: the host of
+    // "http://a.example\@b.example/" is a.example to it, not the b.example
+    // after the '@'. An authority with one is refused rather than guessed.
+    if (authority.find('\\') != std::string_view::npos)
+        return false;
     std::size_t at = authority.rfind('@');
     std::string_view hostPort = at == std::string_view::npos ? authority : authority.substr(at + 1);
     std::size_t colon = hostPort.rfind(':');
@@ -147,14 +152,15 @@ bool IsValidAuthority(std::string_view authority)
 }
 
 // The address as a browser takes it: UTF-8, with blanks and non-ASCII bytes
-// percent-encoded so that the address is one plain ASCII word.
+// percent-encoded so that the address is one plain ASCII word. A backslash is
+// encoded too, so the browser never turns one into a slash of its own.
 std::string EncodeForBrowser(std::string_view gbkUrl)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string encoded;
     for (char c : GbkToUtf8(gbkUrl)) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F) {
+        if (byte <= 0x20 || byte >= 0x7F || c == '\\') {
             encoded += '%';
             encoded += hex[byte >> 4];
             encoded += hex[byte & 0x0F];

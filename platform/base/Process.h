@@ -22,7 +22,8 @@ bool StartProgram(const std::string& gbkPath, const std::vector<std::string>& gb
 // non-ASCII bytes percent-encoded. Blanks around it are dropped.
 bool OpenWebAddress(std::string_view url);
 // An http or https address with a host of letters, digits, '-', '.', '_' (or
-// an IPv6 literal), an optional port 1-65535, and no control characters.
+// an IPv6 literal), an optional port 1-65535, no backslash before the path
+// and no control characters.
 bool IsOpenableWebAddress(std::string_view url);
 
 // For tests: open addresses with another program (called with the address

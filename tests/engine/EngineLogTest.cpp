@@ -4,7 +4,10 @@
 #include "platform/base/Paths.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,59 @@ TEST(EngineLog, LongMessagesAreNotCutInsideACharacter)
     localtime_r(&now, &local);
     const std::string text = testing_support::ReadFile(folder.File(EngineLogFileName(local)));
     EXPECT_EQ(text.size(), 29u + 1022u + 2u);
+}
+
+TEST(EngineLog, RepeatedLinesAreCountedNotWritten)
+{
+    testing_support::TempDir folder;
+    platform::SetProgramFolderForTesting(folder.Path());
+    SetGameLogSink({}); // starts afresh
+    for (std::uint32_t i = 0; i < 2 * kGameLogRepeatReport + 500; ++i)
+        WriteGameLog("pps:文件格式错误,%s", "头部不完整");
+    WriteGameLog("another");
+    WriteGameLog("another");
+    WriteGameLog("last");
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    std::vector<std::string> messages;
+    const std::string text = testing_support::ReadFile(folder.File(EngineLogFileName(local)));
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        messages.push_back(text.substr(at + 29, end - at - 29));
+        at = end + 2;
+    }
+    const std::vector<std::string> expected = {
+        "pps:文件格式错误,头部不完整",
+        "(the line before repeated 10000 more times)",
+        "(the line before repeated 10000 more times)",
+        "(the line before repeated 499 more times)",
+        "another",
+        "(the line before repeated 1 more times)",
+        "last",
+    };
+    EXPECT_EQ(messages, expected);
+}
+
+TEST(EngineLog, ASinkTakesTheLinesInsteadOfTheFile)
+{
+    testing_support::TempDir folder;
+    platform::SetProgramFolderForTesting(folder.Path());
+    std::vector<std::string> lines;
+    SetGameLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    WriteGameLog("quad:%s", "bad");
+    WriteGameLog("quad:%s", "bad");
+    WriteGameLog("quad:%s", "worse");
+    SetGameLogSink({});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(29), "quad:bad\r\n");
+    EXPECT_EQ(lines[1].substr(29), "(the line before repeated 1 more times)\r\n");
+    EXPECT_EQ(lines[2].substr(29), "quad:worse\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "nothing reached the file";
+    // Without the sink the file takes the lines again, the first one whatever came before.
+    WriteGameLog("quad:%s", "worse");
+    EXPECT_FALSE(std::filesystem::is_empty(folder.Path()));
 }
 
 TEST(EngineFiles, ReadWholeFileAndPathParts)

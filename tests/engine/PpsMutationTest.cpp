@@ -1,6 +1,7 @@
 // Bounded fuzzing in every build: sprites of every coding, bytes flipped,
 // cut and overwritten at random (a fixed seed), through the reader and the
 // renderer. The sanitizer build turns any overrun into a failure.
+#include "engine/core/EngineLog.h"
 #include "tests/engine/PpsFuzzInput.h"
 #include "tools/sprite-maker/PpsWriter.h"
 
@@ -40,6 +41,9 @@ std::vector<std::string> Seeds()
 
 TEST(PpsMutation, MutatedSpritesNeverOverrun)
 {
+    // The rejections are logged as a fuzzing run logs them: to a sink, not the file.
+    std::size_t logged = 0;
+    SetGameLogSink([&logged](std::string_view) { ++logged; });
     std::mt19937 random(20261215);
     const std::vector<std::string> seeds = Seeds();
     for (const std::string& seed : seeds)
@@ -67,7 +71,8 @@ TEST(PpsMutation, MutatedSpritesNeverOverrun)
         }
         FeedPpsReader(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
-    SUCCEED();
+    SetGameLogSink({});
+    EXPECT_GT(logged, 0u) << "bad sprites are told of";
 }
 
 } // namespace

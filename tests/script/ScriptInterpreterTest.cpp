@@ -1,6 +1,7 @@
 #include "ScriptTestSystem.h"
 #include "tests/support/GbkPrint.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -81,11 +82,9 @@ TEST(ScriptInterpreter, Operations)
 TEST(ScriptInterpreter, Variables)
 {
     const RunRow rows[] = {
-        { "变量 a = \"x;y\"; 结果(a);", { "\"x;y\"" } },
-        { "变量 a; 结果(a);", { "" } },
+        { "变量 a = \"x;y\"; 结果(a);", { "\"x;y\"" } }, { "变量 a; 结果(a);", { "" } },
         { "全局变量 g = 5; 结果(g);", { "g" } }, // a list does not read the globals
-        { "传出 ,a,,\"b c\",; 结果();", { ",a,,b c" } },
-        { "传出 1, 2; 传入 a, b; 结果(b, a);", { "2,1" } },
+        { "传出 ,a,,\"b c\",; 结果();", { ",a,,b c" } }, { "传出 1, 2; 传入 a, b; 结果(b, a);", { "2,1" } },
         { "变量 fn = 结果; 传出 7, 8; 函数 @fn;", { "7,8" } }, // a call through a variable
     };
     for (const RunRow& row : rows)
@@ -289,6 +288,34 @@ TEST(ScriptInterpreter, RunawayLoopIsStoppedByTheBudget)
     ASSERT_EQ(system.LoadScripts("脚本开始 caller();\r\nt();\r\n结果(\"never\");\r\n脚本结束;"), 1);
     EXPECT_EQ(system.RunScriptByName("caller", ""), SCRIPT_STOPPED);
     EXPECT_EQ(system.results, (std::vector<std::string> { "1" }));
+}
+
+TEST(ScriptInterpreter, TheBudgetCountsTheBytesAStatementBuilds)
+{
+    // A text grown by a byte a round does work that grows with the text: by
+    // statements alone the default budget would let it run for many minutes.
+    TestScriptSystem system;
+    ASSERT_EQ(system.LoadScripts(TestScriptSystem::Script("s = \"a\"; 当(1) { s = s + \"x\"; }")), 1);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(system.RunScriptByName("t", ""), SCRIPT_STOPPED);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ASSERT_EQ(system.host.texts.size(), 1u);
+    EXPECT_NE(system.host.texts[0].find("已被停止"), std::string::npos);
+
+    // Bytes handed to a called script count too.
+    ASSERT_EQ(system.LoadScripts("脚本开始 echo(a);\r\n结果(a);\r\n脚本结束;"), 1);
+    system.SetStatementBudget(2'000);
+    EXPECT_EQ(system.RunScriptByName("echo", std::string(500, 'e')), SCRIPT_END);
+    EXPECT_EQ(system.RunScriptByName("echo", std::string(3'000, 'e')), SCRIPT_STOPPED);
+
+    // Ordinary texts stay far inside the default budget.
+    system.SetStatementBudget(CScriptSystem::kDefaultStatementBudget);
+    system.results.clear();
+    ASSERT_EQ(system.LoadScripts("脚本开始 grow();\r\ns = \"a\"; i = 0; 当(i < 2000) { s = s + \"x\"; i = i + 1; } "
+                                 "结果(i);\r\n脚本结束;"),
+        1);
+    EXPECT_EQ(system.RunScriptByName("grow", ""), SCRIPT_END);
+    EXPECT_EQ(system.results, (std::vector<std::string> { "2000" }));
 }
 
 TEST(ScriptInterpreter, EndlessRecursionFailsAtTheDepthLimit)

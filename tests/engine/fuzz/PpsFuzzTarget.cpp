@@ -1,5 +1,13 @@
 // libFuzzer target of the sprite reader (built by run-pps-fuzz.sh with clang).
+#include "engine/core/EngineLog.h"
 #include "tests/engine/PpsFuzzInput.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Millions of bad inputs would each write a rejection line: the run's log goes nowhere.
+    SetGameLogSink([](std::string_view) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

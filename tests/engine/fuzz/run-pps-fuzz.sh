@@ -7,7 +7,7 @@ seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 work=${2:-$(mktemp -d)}
 mkdir -p "$work/corpus"
-sources="$root/engine/*.cpp $root/platform/base/*.cpp $root/resources/*.cpp"
+sources="$root/engine/*/*.cpp $root/platform/base/*.cpp $root/resources/*.cpp"
 flags="-std=c++20 -O1 -g -I$root -fexec-charset=UTF-8 -w"
 # clang accepts only UTF-8 as execution character set; the reader's log texts are not compared here.
 clang++ $flags -o "$work/make-seeds" "$root/tests/engine/fuzz/MakePpsSeeds.cpp" \

@@ -105,6 +105,12 @@ TEST(Process, OnlyWebAddressesThatParseMayBeOpened)
         { "http://example.com/\nX", false },
         { "http://中文.com/", false },
         { "http://[::1/", false },
+        // A browser ends the host at a backslash: it would open a.example, not b.example.
+        { "http://a.example\\@b.example/", false },
+        { "http://a.example\\b.example/", false },
+        { "https://user\\:pw@b.example/", false },
+        { "http://\\b.example/", false },
+        { "http://example.com/a\\b?c=\\", true }, // encoded when handed over
         { "", false },
     };
     for (const auto& c : cases)
@@ -121,8 +127,9 @@ TEST(Process, OpensAWebAddressWithTheOpenerAsOneEncodedArgument)
     SetWebOpenerForTesting(opener);
 
     EXPECT_FALSE(OpenWebAddress("file:///etc/passwd"));
-    ASSERT_TRUE(OpenWebAddress(" http://example.com/a b?q=中 "));
+    ASSERT_TRUE(OpenWebAddress(" http://example.com/a b\\c?q=中 "));
     EXPECT_TRUE(WaitForFile(seen));
-    EXPECT_EQ(ReadFile(seen), "1|http://example.com/a%20b?q=%E4%B8%AD");
+    // No backslash reaches the browser, which would read it as a slash.
+    EXPECT_EQ(ReadFile(seen), "1|http://example.com/a%20b%5Cc?q=%E4%B8%AD");
     SetWebOpenerForTesting("");
 }
