@@ -8,16 +8,17 @@
 // application class.
 #pragma once
 
-#include "client/net/GameAppServices.h"
 #include "client/hall/HallCommandLine.h"
+#include "client/hall/SignRequestList.h"
+#include "client/net/GameAppServices.h"
 #include "client/net/NotifyHost.h"
 #include "client/records/PortraitLists.h"
 #include "client/records/RoomBlock.h"
 #include "client/records/SeatTables.h"
-#include "client/hall/SignRequestList.h"
 #include "client/records/TableBlock.h"
 #include "client/ui/TimedBoxSettings.h"
 #include "foundation/KeySettings.h"
+#include "platform/base/TickClock.h"
 #include "platform/hall/HallLink.h"
 
 #include <cstdint>
@@ -113,9 +114,9 @@ public:
     void ShowWaitText(const std::string& text, int show = 1);
     int ShowWaitTextTimed(const std::string& text, int seconds);
     // The modal timed box; 1 for the first button, 2 for the second.
-    int ShowTimedMessage(const std::string& message, const std::string& firstCaption,
-        const std::string& secondCaption, int* countdown, int type, int extraHeight = 0, int extraWidth = 0,
-        bool singleButton = false, bool alternative = false);
+    int ShowTimedMessage(const std::string& message, const std::string& firstCaption, const std::string& secondCaption,
+        int* countdown, int type, int extraHeight = 0, int extraWidth = 0, bool singleButton = false,
+        bool alternative = false);
     int ShowTimedMessageModeless(const std::string& message, const std::string& firstCaption,
         const std::string& secondCaption, int* countdown, int type, int extraHeight = 0, int extraWidth = 0,
         bool singleButton = false, bool focusFirst = false);
@@ -124,6 +125,9 @@ public:
         int extraHeight = 0, int extraWidth = 0, bool singleButton = false, bool focusFirst = false);
     // Opens an address in the user's browser from a worker thread.
     void OpenUrl(const std::string& url, int sign);
+    // The clock the timed boxes count their seconds by: the system's, unless
+    // a caller that drives time itself gives another (which must outlive the boxes).
+    void SetBoxClock(const platform::TickClock& clock) { m_boxClock = &clock; }
     void CloseConnection() override;
 
     // --- The main frame ---
@@ -209,8 +213,8 @@ public:
     CNoticePlayerList& GetPlayerList() override;
     CNoticeTablePane* GetTablePane() override;
 
-    // The modeless box settings every caller starts from: the title, the
-    // sound, the main window and the signed links.
+    // The modeless box settings of the texts, captions, countdown and type;
+    // the box's opening adds the application's hooks.
     ModelessBoxSettings MakeModelessBox(const std::string& message, const std::string& firstCaption,
         const std::string& secondCaption, int countdown, int type);
 
@@ -246,4 +250,5 @@ private:
 
     std::unique_ptr<platform::CHallLink> m_hallLink;
     CGameFrameWnd* m_mainFrame = nullptr;
+    const platform::TickClock* m_boxClock = &platform::SystemClock();
 };

@@ -99,7 +99,7 @@ int CGameApp::ShowTimedMessage(const std::string& message, const std::string& fi
     box.extraWidth = extraWidth;
     box.singleButton = singleButton;
     box.focusFirst = alternative;
-    CTimedMsgBox dialog(box, m_mainFrame);
+    CTimedMsgBox dialog(box, m_mainFrame, *m_boxClock);
     const int pressed = dialog.Run();
     if (countdown)
         *countdown = dialog.Countdown();
@@ -111,18 +111,24 @@ ModelessBoxSettings CGameApp::MakeModelessBox(const std::string& message, const 
 {
     ModelessBoxSettings box;
     static_cast<TimedBoxSettings&>(box) = MakeBox(message, firstCaption, secondCaption, countdown, type);
-    box.mainWindow = GetMainWindowHandle();
-    box.buildSignedUrl = [this](const std::string& address, bool sign) { return BuildSignedUrl(address, sign); };
     return box;
 }
 
 void CGameApp::ShowTimedMessageModeless(const ModelessBoxSettings& box)
 {
+    // Whoever asks for the box (the frame, the notice dispatcher, the game),
+    // the application gives it its own title, sound, main window and signed
+    // links: every modeless box closes the client through the frame's close
+    // when it goes, and a link it opens is signed by the hall when asked.
     ModelessBoxSettings settings = box;
+    settings.title = m_launch.title;
+    settings.playSound = [this](int resourceId) { PlaySoundRes(resourceId, 1); };
+    settings.mainWindow = GetMainWindowHandle();
+    settings.buildSignedUrl = [this](const std::string& address, bool sign) { return BuildSignedUrl(address, sign); };
     // A countdown of 0 or less keeps the box's own ten seconds.
     if (settings.countdown <= 0)
         settings.countdown = 10;
-    CModelessMsgBox::Open(settings, m_mainFrame);
+    CModelessMsgBox::Open(settings, m_mainFrame, *m_boxClock);
 }
 
 int CGameApp::ShowTimedMessageModeless(const std::string& message, const std::string& firstCaption,

@@ -1,15 +1,15 @@
 // The frame's side of the hall's records (WM_COPYDATA) and of the notice
 // download it runs while the table is open.
-#include "client/hall/EnterTableRecord.h"
 #include "client/app/GameApp.h"
-#include "client/net/GameConnection.h"
 #include "client/app/GameFrameWnd.h"
-#include "client/ui/GameTableView.h"
+#include "client/hall/EnterTableRecord.h"
 #include "client/hall/HallRecordCipher.h"
 #include "client/hall/HallRecordTypes.h"
 #include "client/hall/HallRecords.h"
+#include "client/net/GameConnection.h"
 #include "client/notice/NoticeDownloader.h"
 #include "client/notice/NoticeJob.h"
+#include "client/ui/GameTableView.h"
 #include "foundation/DailyLog.h"
 #include "platform/messages/Messages.h"
 
@@ -86,8 +86,7 @@ void CGameFrameWnd::OnHallLeaveRequest(std::span<const std::uint8_t> payload, bo
     const std::optional<LeaveRequestRecord> record = LeaveRequestRecord::Decode(payload);
     if (!record)
         return;
-    if (!ShouldActOnLeaveRequest(*record, cameOverHallLink, m_tableOpen, m_app.GetTableNo(), m_app.GetHallWindow(),
-            m_app.Seats()))
+    if (!ShouldActOnLeaveRequest(*record, cameOverHallLink, m_tableOpen, m_app.GetTableNo(), m_app.GetHallWindow()))
         return;
     if (!m_app.IsLookOn())
         if (CGameConnection* connection = m_app.GetConnection())

@@ -89,17 +89,9 @@ std::string WebSignRecord::Signature() const
 }
 
 bool ShouldActOnLeaveRequest(const LeaveRequestRecord& record, bool cameOverHallLink, bool tableOpen,
-    std::int32_t ownTableNo, std::uint32_t hallWindow, const CSeatTables& seats)
+    std::int32_t ownTableNo, std::uint32_t hallWindow)
 {
     if (!cameOverHallLink || !tableOpen)
         return false;
-    if (record.nTableNo != ownTableNo || record.nHallWindow != hallWindow)
-        return false;
-    if (!seats.IsSeatedAt(record.nUserId, record.nChair)) {
-        LogBadHallRecord(CD_LEAVE_REQUEST,
-            "leave request for user " + std::to_string(record.nUserId) + ", who is not seated at chair "
-                + std::to_string(record.nChair));
-        return false;
-    }
-    return true;
+    return record.nTableNo == ownTableNo && record.nHallWindow == hallWindow;
 }

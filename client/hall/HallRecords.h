@@ -29,13 +29,13 @@ struct LeaveRequestRecord {
 };
 static_assert(sizeof(LeaveRequestRecord) == LeaveRequestRecord::kSize);
 
-class CSeatTables;
-
-// A leave record is acted on only while the table is open, when it came over
-// the hall link (not from inside the program), names this table and the
-// hall's own window, and names the user who really holds that seat here.
+// A leave record is acted on only while the table is open (not after the
+// game-over notice), when it came over the hall link (not from inside the
+// program) and names this table and the hall's own window. Whom it names is
+// the hall's word: a looker-on is told to leave too, and so is a client
+// whose enter record has not come yet.
 bool ShouldActOnLeaveRequest(const LeaveRequestRecord& record, bool cameOverHallLink, bool tableOpen,
-    std::int32_t ownTableNo, std::uint32_t hallWindow, const CSeatTables& seats);
+    std::int32_t ownTableNo, std::uint32_t hallWindow);
 static_assert(offsetof(LeaveRequestRecord, nUserId) == 4 && offsetof(LeaveRequestRecord, nChair) == 12);
 
 // Type 14: the hall's answer to a web-signature request.

@@ -75,7 +75,8 @@ public:
     virtual void HideWaitText() = 0;
 
     virtual bool HasMainWindow() const = 0;
-    // A modeless timed box that closes the main window when it goes.
+    // A modeless timed box that closes the main window when it goes; the host
+    // adds its title, sound, main window and address signing to the settings.
     virtual void ShowTimedMessageModeless(const ModelessBoxSettings& box) = 0;
     virtual int PointsToPixelsY(int points) const = 0;
 

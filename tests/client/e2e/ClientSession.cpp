@@ -1,16 +1,20 @@
 #include "tests/client/e2e/ClientSession.h"
 
+#include "client/ui/ModelessMsgBox.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/messages/Messages.h"
+#include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -18,8 +22,8 @@ namespace client_e2e {
 
 namespace {
 
-const CKeySettings::Key kGameKey = { 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC,
-    0xDD, 0xEE, 0xFF };
+const CKeySettings::Key kGameKey
+    = { 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF };
 const char* const kKeysIni = "[KEYS]\r\n"
                              "GameKey=00112233445566778899AABBCCDDEEFF\r\n"
                              "HallKey=0F1E2D3C4B5A69788796A5B4C3D2E1F0\r\n"
@@ -83,6 +87,7 @@ ClientSession::ClientSession(SessionOptions options)
     settings.launch.title = "四人麻将";
     settings.launch.nServerPort = port;
     settings.launch.nRoomOptions = options.roomOptions;
+    settings.sendEnterRecordOnGameWindow = options.sendEnterRecord;
     settings.log = [](const std::string& line) { std::fprintf(stderr, "hall: %s\n", line.c_str()); };
     m_hall = std::make_unique<test_hall::CTestHall>(settings);
 }
@@ -100,6 +105,24 @@ std::string ClientSession::ClientLog() const
     std::strftime(date, sizeof date, "%Y%m%d", std::localtime(&now));
     std::ifstream in(m_programFolder + "Game" + date + ".log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+CModelessMsgBox* OpenModelessBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<CModelessMsgBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+void PressButton(QWidget* box, const char* gbkCaption)
+{
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(platform::GbkToUtf8(gbkCaption).c_str())) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << testing_support::Gbk(gbkCaption);
 }
 
 std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit)

@@ -12,9 +12,13 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+
+class CModelessMsgBox;
+class QWidget;
 
 namespace client_e2e {
 
@@ -26,6 +30,8 @@ inline constexpr DWORD kWaitMs = 15000;
 struct SessionOptions {
     bool startServer = true;
     bool lookOn = false;
+    // Whether the hall sends its enter record once the client's window is there.
+    bool sendEnterRecord = true;
     std::int32_t roomOptions = 0;
     std::int32_t noticeInterval = 0; // seconds; 0: no notice download
     std::string noticeHost;
@@ -63,6 +69,18 @@ inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 
 {
     return testing_support::PumpUntil(condition, static_cast<int>(timeoutMs));
 }
+// Hall and server calls that wait for the client must not hold up the
+// user-interface thread the client answers on.
+template <class Call> auto InBackground(Call call)
+{
+    return std::async(std::launch::async, std::move(call));
+}
+
+// The modeless timed box on screen, or null.
+CModelessMsgBox* OpenModelessBox();
+// Clicks the box's button of that (GBK) caption; a test failure when there is none.
+void PressButton(QWidget* box, const char* gbkCaption);
+
 // Runs the application's loop until it is told to quit (or the time is up,
 // which counts as a failure); how long it ran.
 std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit);

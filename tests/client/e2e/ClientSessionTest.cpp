@@ -1,14 +1,15 @@
 // The client's application object and main frame in the test's own process,
 // against the test hall and the test game server over their real links.
-#include "client/net/GameRequestCodes.h"
-#include "client/ui/ModelessMsgBox.h"
-#include "client/net/NotifyCodes.h"
+#include "tests/client/e2e/ClientSession.h"
+
 #include "client/generic/GenericGameApp.h"
+#include "client/net/GameRequestCodes.h"
+#include "client/net/NotifyCodes.h"
+#include "client/ui/ModelessMsgBox.h"
 #include "foundation/MessageBlock.h"
 #include "platform/base/Process.h"
 #include "platform/base/Profile.h"
 #include "platform/messages/Messages.h"
-#include "tests/client/e2e/ClientSession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
 
@@ -25,13 +26,6 @@ using testing_support::Gbk;
 
 namespace {
 
-// Hall and server calls that wait for the client must not hold up the
-// user-interface thread the client answers on.
-template <class Call> auto InBackground(Call call)
-{
-    return std::async(std::launch::async, std::move(call));
-}
-
 std::vector<std::uint8_t> ScoresNotice(std::int32_t userId, std::int32_t score, std::int32_t silver)
 {
     std::vector<std::uint8_t> body(4 + 52, 0);
@@ -41,24 +35,6 @@ std::vector<std::uint8_t> ScoresNotice(std::int32_t userId, std::int32_t score, 
     std::memcpy(body.data() + 4 + 24, &score, 4);
     std::memcpy(body.data() + 4 + 28, &silver, 4);
     return body;
-}
-
-CModelessMsgBox* OpenModelessBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = dynamic_cast<CModelessMsgBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-void PressButton(QWidget* box, const char* gbkCaption)
-{
-    for (QPushButton* button : box->findChildren<QPushButton*>())
-        if (button->text() == QString::fromUtf8(platform::GbkToUtf8(gbkCaption).c_str())) {
-            button->click();
-            return;
-        }
-    ADD_FAILURE() << "no button " << Gbk(gbkCaption);
 }
 
 // Answers the next modal box with its first button, once it is on screen.
@@ -139,7 +115,8 @@ TEST_F(ClientSessionTest, EntersTheTableSeesThePlayersAndLeavesWithTheExitReport
     }));
 
     // The hall signs addresses while the client waits for it.
-    EXPECT_EQ(app->BuildSignedUrl("http://127.0.0.1/page?x=1", 1), "http://127.0.0.1/page?x=1&uid=10001&sign=test-signature");
+    EXPECT_EQ(
+        app->BuildSignedUrl("http://127.0.0.1/page?x=1", 1), "http://127.0.0.1/page?x=1&uid=10001&sign=test-signature");
     EXPECT_EQ(app->BuildSignedUrl("http://127.0.0.1/page", 0), "http://127.0.0.1/page");
 
     // The hall tells the own player to leave: the client leaves the table and ends 3 s later.

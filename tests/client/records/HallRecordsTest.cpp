@@ -107,13 +107,13 @@ TEST(HallRecordCipher, OnlyTheHallsRecordTypesAreDeciphered)
         EXPECT_FALSE(IsEncipheredHallRecord(type)) << type;
 }
 
-TEST(HallRecords, LeaveRequestIsActedOnOnlyFromTheHallForASeatedUser)
+TEST(HallRecords, LeaveRequestIsActedOnFromTheHallForThisTableWhileItIsOpen)
 {
-    CSeatTables seats;
-    *seats.Seat(3) = Player(11, 3, "甲");
-    *seats.Looker(0) = Player(21, 3, "丙", 1);
-    const LeaveRequestRecord good { 0x200, 11, 7, 3 };
-    EXPECT_TRUE(ShouldActOnLeaveRequest(good, true, true, 7, 0x200, seats));
+    // Whom the record names is the hall's word: a seated player, a looker-on,
+    // a user the client has not heard of yet (its enter record still to come).
+    for (const LeaveRequestRecord& named : { LeaveRequestRecord { 0x200, 11, 7, 3 },
+             LeaveRequestRecord { 0x200, 21, 7, 3 }, LeaveRequestRecord { 0x200, 99, 7, 0 } })
+        EXPECT_TRUE(ShouldActOnLeaveRequest(named, true, true, 7, 0x200)) << named.nUserId;
 
     struct Case {
         const char* name;
@@ -121,16 +121,13 @@ TEST(HallRecords, LeaveRequestIsActedOnOnlyFromTheHallForASeatedUser)
         bool overLink;
         bool tableOpen;
     };
+    const LeaveRequestRecord good { 0x200, 11, 7, 3 };
     const Case refused[] = {
         { "sent inside the program", good, false, true },
-        { "table not open", good, true, false },
+        { "after the game-over notice", good, true, false },
         { "another table", { 0x200, 11, 8, 3 }, true, true },
         { "another hall window", { 0x201, 11, 7, 3 }, true, true },
-        { "user on another chair", { 0x200, 11, 7, 2 }, true, true },
-        { "a looker-on, not seated", { 0x200, 21, 7, 3 }, true, true },
-        { "unknown user", { 0x200, 99, 7, 3 }, true, true },
-        { "user id 0 on an empty seat", { 0x200, 0, 7, 1 }, true, true },
     };
     for (const Case& c : refused)
-        EXPECT_FALSE(ShouldActOnLeaveRequest(c.record, c.overLink, c.tableOpen, 7, 0x200, seats)) << c.name;
+        EXPECT_FALSE(ShouldActOnLeaveRequest(c.record, c.overLink, c.tableOpen, 7, 0x200)) << c.name;
 }
