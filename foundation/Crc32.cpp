@@ -1,22 +1,27 @@
 #include "foundation/Crc32.h"
 
-#include <algorithm>
-#include <climits>
-#include <zlib.h>
+#include <libdeflate.h>
 
 std::uint32_t CCrc32::Compute(const void* bytes, std::size_t length)
 {
     if (!bytes || !length)
         return 0;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto* p = static_cast<const Bytef*>(bytes);
-    while (length) {
-        const std::size_t n = std::min<std::size_t>(length, UINT_MAX);
-        crc = crc32(crc, p, static_cast<uInt>(n));
-        p += n;
-        length -= n;
-    }
-    return static_cast<std::uint32_t>(crc);
+    return Extend(0, bytes, length);
+}
+
+std::uint32_t CCrc32::Extend(std::uint32_t crc, const void* bytes, std::size_t length)
+{
+    if (!bytes || !length)
+        return crc;
+    return libdeflate_crc32(crc, bytes, length);
+}
+
+std::uint32_t CCrc32::ExtendZeros(std::uint32_t crc, std::size_t count)
+{
+    static constexpr std::uint8_t kZeros[64] = {};
+    for (; count > sizeof kZeros; count -= sizeof kZeros)
+        crc = libdeflate_crc32(crc, kZeros, sizeof kZeros);
+    return libdeflate_crc32(crc, kZeros, count);
 }
 
 std::uint32_t CCrc32::Reflect(std::uint32_t value, int bitCount)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -67,6 +68,38 @@ TEST(Crc32, TableRoutinesAgreeWithZlib)
     value = CCrc32::Update(table, bytes.data() + 333, bytes.size() - 333, value);
     EXPECT_EQ(~value, CCrc32::Compute(bytes.data(), bytes.size()));
     EXPECT_EQ(~CCrc32::Update(table, "123456789", 9, 0xFFFFFFFFu), 0xCBF43926u);
+}
+
+TEST(Crc32, SameValuesAsZlibAtEveryLengthAndAlignment)
+{
+    std::vector<std::uint8_t> bytes((1 << 20) + 64);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    // Short tails, odd starts and the sizes around the folding widths.
+    for (std::size_t start : { 0u, 1u, 3u, 15u }) {
+        for (std::size_t length : { 1u, 7u, 15u, 16u, 17u, 63u, 64u, 65u, 255u, 256u, 4060u, 1u << 20 }) {
+            const std::uint32_t zlibValue = static_cast<std::uint32_t>(
+                crc32(crc32(0L, Z_NULL, 0), bytes.data() + start, static_cast<uInt>(length)));
+            EXPECT_EQ(CCrc32::Compute(bytes.data() + start, length), zlibValue) << start << "+" << length;
+        }
+    }
+}
+
+TEST(Crc32, ExtendingPieceByPieceGivesTheWholeValue)
+{
+    std::vector<std::uint8_t> packet(4060);
+    for (std::size_t i = 0; i < packet.size(); ++i)
+        packet[i] = static_cast<std::uint8_t>(i * 31 + 5);
+    // A packet checked where it lies: its CRC words counted as zeros.
+    std::vector<std::uint8_t> zeroed = packet;
+    std::fill(zeroed.begin() + 12, zeroed.begin() + 20, 0);
+    std::uint32_t crc = CCrc32::Extend(0, packet.data(), 12);
+    crc = CCrc32::ExtendZeros(crc, 8);
+    crc = CCrc32::Extend(crc, packet.data() + 20, packet.size() - 20);
+    EXPECT_EQ(crc, CCrc32::Compute(zeroed.data(), zeroed.size()));
+    EXPECT_EQ(CCrc32::ExtendZeros(0, 200), CCrc32::Compute(std::vector<std::uint8_t>(200).data(), 200));
+    EXPECT_EQ(CCrc32::Extend(0x1234u, nullptr, 5), 0x1234u);
+    EXPECT_EQ(CCrc32::Extend(CCrc32::Compute("1234", 4), "56789", 5), 0xCBF43926u);
 }
 
 TEST(Chunks, SplitIntoRecordsOfAtMostTheMaximum)

@@ -3,6 +3,8 @@
 #include "foundation/Crc32.h"
 #include "foundation/WireReader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,8 +12,20 @@
 namespace {
 
 constexpr int kIdleReadMs = 50;
+// Room for a burst of full packets per read.
+constexpr std::size_t kReadBlock = 64 * 1024;
 
 } // namespace
+
+struct CPacketFrameReader::Held {
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kReadBlock + kPacketChunkOffset + kMaxChunkLength);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+
+    std::size_t Size() const { return end - begin; }
+    const std::uint8_t* Data() const { return bytes.data() + begin; }
+    void Take(std::size_t n) { begin += n; }
+};
 
 bool PacketFrame::AppendChunkRecord(CByteStream& chunkList) const
 {
@@ -26,27 +40,74 @@ bool PacketFrame::AppendChunkRecord(CByteStream& chunkList) const
 CPacketFrameReader::CPacketFrameReader(int socket, const std::atomic<bool>& stopping)
     : m_socket(socket)
     , m_stopping(stopping)
+    , m_held(std::make_unique<Held>())
 {
+}
+
+CPacketFrameReader::~CPacketFrameReader() = default;
+
+bool CPacketFrameReader::WaitReadable(int& waitedMs, int timeoutMs) const
+{
+    for (;;) {
+        if (m_stopping)
+            return false;
+        pollfd p { m_socket, POLLIN, 0 };
+        if (poll(&p, 1, kIdleReadMs) > 0)
+            return true;
+        waitedMs += kIdleReadMs;
+        if (timeoutMs >= 0 && waitedMs >= timeoutMs)
+            return false;
+    }
 }
 
 bool CPacketFrameReader::ReadExact(std::uint8_t* out, std::size_t n, int timeoutMs) const
 {
-    std::size_t got = 0;
+    Held& held = *m_held;
+    const std::size_t fromHeld = std::min(n, held.Size());
+    std::memcpy(out, held.Data(), fromHeld);
+    held.Take(fromHeld);
+    std::size_t got = fromHeld;
     int waited = 0;
     while (got < n) {
         if (m_stopping)
             return false;
-        pollfd p { m_socket, POLLIN, 0 };
-        if (poll(&p, 1, kIdleReadMs) <= 0) {
-            waited += kIdleReadMs;
-            if (timeoutMs >= 0 && waited >= timeoutMs)
-                return false;
+        const ssize_t r = ::recv(m_socket, out + got, n - got, MSG_DONTWAIT);
+        if (r > 0) {
+            got += static_cast<std::size_t>(r);
             continue;
         }
-        const ssize_t r = ::recv(m_socket, out + got, n - got, 0);
-        if (r <= 0)
+        if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             return false;
-        got += static_cast<std::size_t>(r);
+        if (!WaitReadable(waited, timeoutMs))
+            return false;
+    }
+    return true;
+}
+
+bool CPacketFrameReader::Fill(std::size_t n, int timeoutMs) const
+{
+    Held& held = *m_held;
+    if (held.Size() >= n)
+        return true;
+    // Keep what is held at the front, then read as much as fits behind it.
+    if (held.begin) {
+        std::memmove(held.bytes.data(), held.Data(), held.Size());
+        held.end -= held.begin;
+        held.begin = 0;
+    }
+    int waited = 0;
+    while (held.Size() < n) {
+        if (m_stopping)
+            return false;
+        const ssize_t r = ::recv(m_socket, held.bytes.data() + held.end, held.bytes.size() - held.end, MSG_DONTWAIT);
+        if (r > 0) {
+            held.end += static_cast<std::size_t>(r);
+            continue;
+        }
+        if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return false;
+        if (!WaitReadable(waited, timeoutMs))
+            return false;
     }
     return true;
 }
@@ -54,19 +115,18 @@ bool CPacketFrameReader::ReadExact(std::uint8_t* out, std::size_t n, int timeout
 bool CPacketFrameReader::ReadPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs) const
 {
     error.clear();
-    std::uint8_t word[4];
-    if (!ReadExact(word, 4))
+    if (!Fill(4, -1))
         return false;
-    const std::int32_t n = CWireReader::LoadI32(word);
+    const std::int32_t n = CWireReader::LoadI32(m_held->Data());
     if (n < kPacketOverhead + 1 || n > kPacketOverhead + kMaxChunkLength) {
         error = "packet length word out of range: " + std::to_string(n);
         return false;
     }
-    out.bytes.assign(static_cast<std::size_t>(n) + 4, 0);
-    std::memcpy(out.bytes.data(), word, 4);
-    if (!ReadExact(out.bytes.data() + 4, static_cast<std::size_t>(n), bodyTimeoutMs))
+    const std::size_t total = static_cast<std::size_t>(n) + 4;
+    if (!Fill(total, bodyTimeoutMs))
         return false;
-    CWireReader reader(out.bytes.data() + kPacketHeaderOffset, static_cast<std::size_t>(n));
+    const std::uint8_t* packet = m_held->Data();
+    CWireReader reader(packet + kPacketHeaderOffset, static_cast<std::size_t>(n));
     out.header = PartHeader();
     out.chunkLength = 0;
     if (!out.header.Read(reader) || !reader.I32(out.chunkLength) || out.chunkLength != n - kPacketOverhead) {
@@ -75,10 +135,15 @@ bool CPacketFrameReader::ReadPacket(PacketFrame& out, std::string& error, int bo
     }
     out.crcValid = false;
     if (out.header.crcFlag) {
-        // The CRC covers the packet with its CRC flag and CRC words zero.
-        std::vector<std::uint8_t> copy = out.bytes;
-        std::memset(copy.data() + kPacketHeaderOffset + PartHeader::kCrcFlagOffset, 0, 8);
-        out.crcValid = CCrc32::Compute(copy.data(), copy.size()) == out.header.crc;
+        // The CRC covers the packet with its CRC flag and CRC words zero:
+        // computed around them, where the packet lies.
+        constexpr std::size_t kCrcWords = kPacketHeaderOffset + PartHeader::kCrcFlagOffset;
+        std::uint32_t crc = CCrc32::Extend(0, packet, kCrcWords);
+        crc = CCrc32::ExtendZeros(crc, 8);
+        crc = CCrc32::Extend(crc, packet + kCrcWords + 8, total - kCrcWords - 8);
+        out.crcValid = crc == out.header.crc;
     }
+    out.bytes.assign(packet, packet + total);
+    m_held->Take(total);
     return true;
 }

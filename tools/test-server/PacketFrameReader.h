@@ -1,7 +1,7 @@
 // How a test peer reads the packets of the game protocol off a connected
-// socket: blocking reads in short polls, so that a stop request ends every
-// wait; each packet's length words checked before anything is read into or
-// from it, and its CRC checked when it carries one.
+// socket: buffered reads, waiting in short polls only when nothing is there,
+// so that a stop request ends every wait; each packet's length words checked
+// before anything is read from it, and its CRC checked where it lies.
 #pragma once
 
 #include "foundation/ByteStream.h"
@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,29 @@ struct PacketFrame {
 class CPacketFrameReader {
 public:
     CPacketFrameReader(int socket, const std::atomic<bool>& stopping);
+    ~CPacketFrameReader();
 
     // Exactly n bytes; false when the peer closes, a stop is asked for, or
-    // timeoutMs (-1: no limit) pass without the bytes.
+    // timeoutMs (-1: no limit) pass without the bytes. Takes what the
+    // reader holds first and never reads past the n bytes itself, so a
+    // reader that only did this (the greeting) leaves the rest to another.
     bool ReadExact(std::uint8_t* out, std::size_t n, int timeoutMs = -1) const;
     // The next packet, its body read within bodyTimeoutMs. False when the
     // stream ends, or (error says which) the length word is out of range or
-    // the chunk does not fill the packet: the framing is lost then.
+    // the chunk does not fill the packet: the framing is lost then. Reads
+    // as much as the socket holds, so that a burst of packets costs one read.
     bool ReadPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs = -1) const;
 
 private:
+    // Waits until the socket is readable; false on a stop or at timeoutMs.
+    bool WaitReadable(int& waitedMs, int timeoutMs) const;
+    // At least n bytes held; false as for ReadExact.
+    bool Fill(std::size_t n, int timeoutMs) const;
+
     int m_socket;
     const std::atomic<bool>& m_stopping;
+    // What was read and not yet taken: a cache of the socket's stream, so
+    // the reading operations stay const for their callers.
+    struct Held;
+    std::unique_ptr<Held> m_held;
 };

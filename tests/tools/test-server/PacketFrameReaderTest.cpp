@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -141,6 +142,58 @@ TEST(PacketFrameReader, TheCrcIsJudgedOnlyWhenThePacketCarriesOne)
         EXPECT_EQ(frame.header.partIndex, 3);
         EXPECT_EQ(frame.header.partSerial, 0) << "no counter, no part serial";
     }
+}
+
+TEST(PacketFrameReader, BurstsAndSplitPacketsComeOutWholeAndInOrder)
+{
+    LoopbackPair pair;
+    std::atomic<bool> stopping { false };
+    // A greeting and three messages of two parts each in one write: the
+    // greeting's reader leaves the packets behind it to the packet reader.
+    std::vector<std::uint8_t> burst = { 3, 0, 0, 0, 'h', 'i', 0 };
+    for (std::int32_t serial = 1; serial <= 3; ++serial) {
+        MessagePacketOptions options;
+        options.messageSerial = serial;
+        options.maxChunk = 2000;
+        const std::vector<std::uint8_t> wire = EncodeMessagePackets(kKey, serial, Bytes(3000), options);
+        burst.insert(burst.end(), wire.begin(), wire.end());
+    }
+    // And one more, sent in three pieces that cut its length word and its header.
+    MessagePacketOptions last;
+    last.messageSerial = 4;
+    const std::vector<std::uint8_t> split = EncodeMessagePackets(kKey, 4, Bytes(10), last);
+    pair.Write(burst);
+    std::uint8_t greeting[7];
+    ASSERT_TRUE(CPacketFrameReader(pair.Reader(), stopping).ReadExact(greeting, sizeof greeting));
+    EXPECT_EQ(greeting[4], 'h');
+
+    const CPacketFrameReader reader(pair.Reader(), stopping);
+    std::vector<std::pair<std::int32_t, std::int32_t>> seen;
+    for (int i = 0; i < 6; ++i) {
+        PacketFrame frame;
+        std::string error;
+        ASSERT_TRUE(reader.ReadPacket(frame, error)) << error;
+        EXPECT_TRUE(frame.crcValid);
+        seen.emplace_back(frame.header.messageSerial, frame.header.partIndex);
+    }
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected
+        = { { 1, 1 }, { 1, 2 }, { 2, 1 }, { 2, 2 }, { 3, 1 }, { 3, 2 } };
+    EXPECT_EQ(seen, expected);
+
+    std::thread writer([&] {
+        for (const auto& [from, to] :
+            { std::pair<std::size_t, std::size_t> { 0, 2 }, { 2, 30 }, { 30, split.size() } }) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pair.Write(std::vector<std::uint8_t>(split.begin() + from, split.begin() + to));
+        }
+    });
+    PacketFrame frame;
+    std::string error;
+    EXPECT_TRUE(reader.ReadPacket(frame, error)) << error;
+    writer.join();
+    EXPECT_TRUE(frame.crcValid);
+    EXPECT_EQ(frame.header.messageSerial, 4);
+    EXPECT_EQ(frame.bytes, split);
 }
 
 // A packet of n bytes after its N word whose chunk length word says chunk.
