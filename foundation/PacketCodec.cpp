@@ -151,7 +151,7 @@ int CPacketCodec::Decode(CByteStream& stream)
     std::size_t innerLength = outer.Remaining();
 
     if (cipherHead.flags) {
-        if (!(cipherHead.flags & CODEC_AES) || !CipherUsable() || cipherLength < 0
+        if (!(cipherHead.flags & CODEC_AES) || !m_key || cipherLength < 0
             || static_cast<std::size_t>(cipherLength) != innerLength || innerLength % kBlock
             || cipherHead.inputLength < 0 || cipherHead.inputLength > cipherLength)
             return 0;
@@ -203,7 +203,7 @@ int CPacketCodec::Decode(CByteStream& stream)
         if (payloadLength && !out.Append(payload, static_cast<std::uint32_t>(payloadLength)))
             return 0;
     } else {
-        if (!(compressHead.flags & CODEC_ZLIB) || !(m_compressionSetting & CODEC_ZLIB) || compressedLength < 0
+        if (!(compressHead.flags & CODEC_ZLIB) || compressedLength < 0
             || static_cast<std::size_t>(compressedLength) != payloadLength)
             return 0;
         if (!m_compress.Transform(payload, payloadLength, out, compressHead.flags | CODEC_DECODE,
@@ -239,8 +239,7 @@ int CPacketCodec::CompressStage(CByteStream& stream, std::uint32_t flags)
             return 0;
         if (!head.flags)
             return stream.Discard(kHead) == kHead;
-        if (!(head.flags & CODEC_ZLIB) || !(m_compressionSetting & CODEC_ZLIB) || length < 0
-            || static_cast<std::size_t>(length) != r.Remaining())
+        if (!(head.flags & CODEC_ZLIB) || length < 0 || static_cast<std::size_t>(length) != r.Remaining())
             return 0;
         CByteStream out;
         if (!m_compress.Transform(stream.Data(kHead), r.Remaining(), out, head.flags | CODEC_DECODE))
@@ -283,8 +282,8 @@ int CPacketCodec::CipherStage(CByteStream& stream, std::uint32_t flags)
             return 0;
         if (!head.flags)
             return stream.Discard(kHead) == kHead;
-        if (!(head.flags & CODEC_AES) || !CipherUsable() || length < 0
-            || static_cast<std::size_t>(length) != r.Remaining() || head.inputLength < 0 || head.inputLength > length)
+        if (!(head.flags & CODEC_AES) || !m_key || length < 0 || static_cast<std::size_t>(length) != r.Remaining()
+            || head.inputLength < 0 || head.inputLength > length)
             return 0;
         std::size_t produced = 0;
         // Deciphered in place: the cipher takes the same buffer in and out.

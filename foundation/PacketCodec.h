@@ -1,9 +1,11 @@
 // The codec of message payloads: compression (zlib) inside, cipher (AES)
 // outside, each stage wrapped in a StageHeader so the receiver follows what
 // the sender did. Built on the stack per message from the connection's key
-// and settings; the key is the caller's and must outlive the codec. A
-// received stage this codec was not set up for is refused (no inflating for
-// a connection without compression, no deciphering without a key).
+// and settings; the key is the caller's and must outlive the codec. Decoding
+// follows each received stage's header, not the codec's own settings: a
+// zlib stage is inflated (within the message cap) and a cipher stage
+// deciphered with the codec's key whatever it sends with; only a cipher
+// stage that arrives where there is no key at all is refused.
 #pragma once
 
 #include "foundation/ByteStream.h"

@@ -177,15 +177,72 @@ TEST(PacketCodec, OneStageAtATimeMatchesTheWholeCodec)
     }
 }
 
-TEST(PacketCodec, PlainStagesAreAcceptedWhateverTheReceiverUses)
+Bytes Deflate(const Bytes& in, int flush)
 {
-    const Bytes payload = Pattern(50);
-    CByteStream s = StreamOf(payload);
-    CPacketCodec plain(nullptr, 0, 0, 0);
-    ASSERT_EQ(plain.Process(s, CODEC_ENCODE), 1);
-    CPacketCodec receiver(kKey, 128, CODEC_AES, CODEC_ZLIB);
-    ASSERT_EQ(receiver.Process(s, CODEC_DECODE), 1);
-    EXPECT_EQ(BytesOf(s), payload);
+    Bytes out(compressBound(static_cast<uLong>(in.size())) + 64);
+    z_stream zs {};
+    deflateInit(&zs, Z_DEFAULT_COMPRESSION);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, flush);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// The receiver follows each stage's header, not its own settings: whatever
+// the two ends' settings, a message comes back whole, by the whole codec and
+// stage by stage, as long as the receiver has the key for a cipher stage.
+TEST(PacketCodec, TheReceiverFollowsTheStagesWhateverEitherEndsSettings)
+{
+    struct Setting {
+        const std::uint8_t* key;
+        std::uint32_t cipher, compression;
+    };
+    const Setting settings[] = { { kKey, 0, 0 }, { kKey, CODEC_AES, 0 }, { kKey, 0, CODEC_ZLIB },
+        { kKey, CODEC_AES, CODEC_ZLIB }, { nullptr, 0, 0 }, { nullptr, 0, CODEC_ZLIB } };
+    for (const Setting& from : settings) {
+        if (from.cipher && !from.key)
+            continue;
+        for (const Setting& to : settings) {
+            for (std::size_t n : { 0u, 28u, 100u, 5000u, 70000u }) {
+                SCOPED_TRACE(testing::Message()
+                    << "from " << from.cipher << "/" << from.compression << " to " << (to.key ? "key " : "no key ")
+                    << to.cipher << "/" << to.compression << " n " << n);
+                const Bytes payload = Pattern(n, static_cast<unsigned>(n) + 3);
+                CPacketCodec sender(from.key, 128, from.cipher, from.compression);
+                CPacketCodec receiver(to.key, 128, to.cipher, to.compression);
+                CByteStream whole = StreamOf(payload);
+                ASSERT_EQ(sender.Process(whole, CODEC_ENCODE), 1);
+                CByteStream staged = StreamOf(BytesOf(whole));
+                // A cipher stage with no key at all to decipher it is refused.
+                const int expected = from.cipher && !to.key ? 0 : 1;
+                ASSERT_EQ(receiver.Process(whole, CODEC_DECODE), expected);
+                if (!expected) {
+                    EXPECT_EQ(receiver.CipherStage(staged, CODEC_DECODE), 0);
+                    continue;
+                }
+                EXPECT_EQ(BytesOf(whole), payload);
+                ASSERT_EQ(receiver.CipherStage(staged, CODEC_DECODE), 1);
+                ASSERT_EQ(receiver.CompressStage(staged, CODEC_DECODE), 1);
+                EXPECT_EQ(BytesOf(staged), payload);
+            }
+        }
+    }
+}
+
+TEST(PacketCodec, AnInflatedStageStaysWithinTheMessageCapOnAnyReceiver)
+{
+    // Zeros past the cap in a zlib stage, enciphered: a receiver that does
+    // not compress inflates it now, and still refuses it whole.
+    const Bytes z = Deflate(Bytes(kMaxMessageBytes + 4096, 0), Z_SYNC_FLUSH);
+    const Bytes inner = Cat({ Stage(CODEC_ZLIB, kMaxMessageBytes + 4096, static_cast<std::uint32_t>(z.size())), z });
+    CByteStream s = StreamOf(
+        Cat({ Stage(0, static_cast<std::uint32_t>(inner.size()), static_cast<std::uint32_t>(inner.size())), inner }));
+    CPacketCodec plainReceiver(kKey, 128, CODEC_AES, 0);
+    EXPECT_EQ(plainReceiver.Process(s, CODEC_DECODE), 0);
 }
 
 TEST(PacketCodec, Refusals)
@@ -200,13 +257,6 @@ TEST(PacketCodec, Refusals)
         CByteStream s = StreamOf(bytes);
         return codec.Process(s, CODEC_DECODE);
     };
-    CPacketCodec noCompression(kKey, 128, CODEC_AES, 0);
-    EXPECT_EQ(decodeWith(noCompression, wire), 0) << "compression stage on a connection without compression";
-    CPacketCodec noKey(nullptr, 128, CODEC_AES, CODEC_ZLIB);
-    EXPECT_EQ(decodeWith(noKey, wire), 0) << "cipher stage without a key";
-    CPacketCodec noCipher(kKey, 128, 0, CODEC_ZLIB);
-    EXPECT_EQ(decodeWith(noCipher, wire), 0) << "cipher stage on a connection without cipher";
-
     Bytes shortD = wire;
     shortD.pop_back();
     EXPECT_EQ(decodeWith(sender, shortD), 0) << "D differs from the bytes that follow";
@@ -241,21 +291,6 @@ TEST(PacketCodec, Refusals)
 
     CByteStream any = StreamOf(payload);
     EXPECT_EQ(sender.Process(any, CODEC_ENCODE | CODEC_DECODE), 0) << "no single direction";
-}
-
-Bytes Deflate(const Bytes& in, int flush)
-{
-    Bytes out(compressBound(static_cast<uLong>(in.size())) + 64);
-    z_stream zs {};
-    deflateInit(&zs, Z_DEFAULT_COMPRESSION);
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(in.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, flush);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
 }
 
 TEST(PacketCodec, FinishedPeerStreamKeepsItsLastOutput)
