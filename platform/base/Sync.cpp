@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -11,16 +12,24 @@ namespace {
 
 // One lock for every event: a wait for any of several events tests and
 // consumes them as one step, which needs them all under the same lock.
-// Events are few and short-held, so one lock costs nothing.
+// It is held only for a few loads and stores: waiters are woken after it
+// is released.
 std::mutex& EventsLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-struct Waiter {
+// A thread blocked in WaitForAny.
+class BlockedThread final : public Event::Waiter {
+public:
+    void Wake() override { wake.notify_one(); }
     std::condition_variable wake;
 };
+
+// Wakes beyond this many at one Set are rare (a manual-reset event seen by
+// many threads) and go through the heap.
+constexpr std::size_t kWakesOnStack = 8;
 
 } // namespace
 
@@ -41,10 +50,27 @@ Event::~Event() = default;
 
 void Event::Set()
 {
-    std::lock_guard<std::mutex> guard(EventsLock());
-    m_state->set = true;
-    for (Waiter* waiter : m_state->waiters)
-        waiter->wake.notify_one();
+    Waiter* onStack[kWakesOnStack];
+    std::vector<Waiter*> onHeap;
+    std::size_t count = 0;
+    {
+        std::lock_guard<std::mutex> guard(EventsLock());
+        m_state->set = true;
+        count = m_state->waiters.size();
+        if (count > kWakesOnStack)
+            onHeap = m_state->waiters;
+        else
+            std::copy(m_state->waiters.begin(), m_state->waiters.end(), onStack);
+        // Counted under the lock: a waiter removed after this stays until
+        // its wake below is done.
+        for (Waiter* waiter : m_state->waiters)
+            waiter->m_waking.fetch_add(1, std::memory_order_relaxed);
+    }
+    Waiter* const* woken = count > kWakesOnStack ? onHeap.data() : onStack;
+    for (std::size_t i = 0; i < count; ++i) {
+        woken[i]->Wake();
+        woken[i]->m_waking.fetch_sub(1, std::memory_order_release);
+    }
 }
 
 void Event::Reset()
@@ -56,6 +82,26 @@ void Event::Reset()
 bool Event::Wait(DWORD timeoutMs)
 {
     return WaitForAny({ this }, timeoutMs) == 0;
+}
+
+void Event::AddWaiter(Waiter& waiter)
+{
+    std::lock_guard<std::mutex> guard(EventsLock());
+    m_state->waiters.push_back(&waiter);
+}
+
+void Event::RemoveWaiter(Waiter& waiter)
+{
+    {
+        std::lock_guard<std::mutex> guard(EventsLock());
+        auto& waiters = m_state->waiters;
+        const auto it = std::find(waiters.begin(), waiters.end(), &waiter);
+        if (it != waiters.end())
+            waiters.erase(it);
+    }
+    // A Set that counted this waiter before it left may still be waking it.
+    while (waiter.m_waking.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
 }
 
 int Event::WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs)
@@ -83,7 +129,7 @@ int Event::WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs)
     if (found >= 0 || timeoutMs == 0 || !anyEvent)
         return found;
 
-    Waiter waiter;
+    BlockedThread waiter;
     for (Event* event : events) {
         if (event != nullptr)
             event->m_state->waiters.push_back(&waiter);
@@ -105,6 +151,9 @@ int Event::WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs)
             waiters.erase(std::find(waiters.begin(), waiters.end(), &waiter));
         }
     }
+    guard.unlock();
+    while (waiter.m_waking.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
     return found;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/base/Win32Types.h"
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,24 @@ namespace platform {
 // waiter through and clears itself.
 class Event {
 public:
+    // Told each time one of the events it was added to is set, after the
+    // event's lock is released, so the woken side never blocks on it: a
+    // wait that is not a thread blocked here (an event loop) registers one.
+    class Waiter {
+    public:
+        virtual void Wake() = 0;
+
+    protected:
+        Waiter() = default;
+        ~Waiter() = default;
+
+    private:
+        friend class Event;
+        // Wakes under way: a waiter removed from its events is gone only
+        // once none is left.
+        std::atomic<int> m_waking { 0 };
+    };
+
     Event(bool manualReset, bool initiallySet);
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -28,6 +47,11 @@ public:
     // consumed (an auto-reset event clears; the others stay as they are).
     // A null entry is never set; with no event at all the wait ends at once (-1).
     static int WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs);
+
+    // The waiter is woken at every later Set until it is removed; Remove
+    // returns once no wake of it is under way, so it may go right after.
+    void AddWaiter(Waiter& waiter);
+    void RemoveWaiter(Waiter& waiter);
 
 private:
     struct State;
