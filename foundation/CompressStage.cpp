@@ -12,15 +12,9 @@ constexpr std::size_t kDeflateWindow = 4096;
 constexpr std::size_t kInflateInPiece = 4096;
 constexpr std::size_t kInflateWindow = 32768;
 
-} // namespace
-
-int CompressBuffer(const void* input, std::size_t length, CByteStream& out)
+// Deflates into out with a stream that is ready (freshly made or reset).
+int DeflateWith(z_stream& z, const void* input, std::size_t length, CByteStream& out)
 {
-    if (!input || !length)
-        return 0;
-    z_stream z {};
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
-        return 0;
     const std::uint32_t start = out.Size();
     // One allocation: the bound of the compressed size, a flush marker per
     // piece, and the window that each deflate call is given.
@@ -51,7 +45,6 @@ int CompressBuffer(const void* input, std::size_t length, CByteStream& out)
         } while (z.avail_out == 0);
         done += piece;
     }
-    deflateEnd(&z);
     if (!ok || out.Size() == start) {
         out.Truncate(start);
         return 0;
@@ -59,14 +52,9 @@ int CompressBuffer(const void* input, std::size_t length, CByteStream& out)
     return 1;
 }
 
-int DecompressBuffer(
-    const void* input, std::size_t length, CByteStream& out, std::size_t maxOutput, std::size_t expectedOutput)
+int InflateWith(z_stream& z, const void* input, std::size_t length, CByteStream& out, std::size_t maxOutput,
+    std::size_t expectedOutput)
 {
-    if (!input || !length)
-        return 0;
-    z_stream z {};
-    if (inflateInit(&z) != Z_OK)
-        return 0;
     const std::uint32_t start = out.Size();
     // A hint from the peer sizes the buffer, never beyond the cap.
     out.Grow(static_cast<std::uint32_t>(start + std::min(expectedOutput, maxOutput) + kInflateWindow));
@@ -108,7 +96,6 @@ int DecompressBuffer(
         } while (z.avail_out == 0);
         done += piece;
     }
-    inflateEnd(&z);
     if (!ok || out.Size() == start || out.Size() - start > maxOutput) {
         out.Truncate(start);
         return 0;
@@ -116,14 +103,86 @@ int DecompressBuffer(
     return 1;
 }
 
+} // namespace
+
+// A zlib stream kept from message to message: made once, reset between
+// messages, so a message does not pay for setting up zlib's tables.
+class CCompressStage::Stream {
+public:
+    explicit Stream(bool deflating)
+        : m_deflating(deflating)
+    {
+        m_ready = (deflating ? deflateInit(&m_z, Z_DEFAULT_COMPRESSION) : inflateInit(&m_z)) == Z_OK;
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream()
+    {
+        if (m_ready)
+            m_deflating ? deflateEnd(&m_z) : inflateEnd(&m_z);
+    }
+    // The stream ready for a new message, or null.
+    z_stream* Fresh()
+    {
+        if (!m_ready)
+            return nullptr;
+        if (m_used && (m_deflating ? deflateReset(&m_z) : inflateReset(&m_z)) != Z_OK)
+            return nullptr;
+        m_used = true;
+        return &m_z;
+    }
+
+private:
+    z_stream m_z {};
+    bool m_deflating;
+    bool m_ready = false;
+    bool m_used = false;
+};
+
+CCompressStage::CCompressStage() = default;
+CCompressStage::~CCompressStage() = default;
+
+int CompressBuffer(const void* input, std::size_t length, CByteStream& out)
+{
+    if (!input || !length)
+        return 0;
+    z_stream z {};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return 0;
+    const int result = DeflateWith(z, input, length, out);
+    deflateEnd(&z);
+    return result;
+}
+
+int DecompressBuffer(
+    const void* input, std::size_t length, CByteStream& out, std::size_t maxOutput, std::size_t expectedOutput)
+{
+    if (!input || !length)
+        return 0;
+    z_stream z {};
+    if (inflateInit(&z) != Z_OK)
+        return 0;
+    const int result = InflateWith(z, input, length, out, maxOutput, expectedOutput);
+    inflateEnd(&z);
+    return result;
+}
+
 int CCompressStage::Transform(
     const void* input, std::size_t length, CByteStream& out, std::uint32_t flags, std::size_t expectedOutput)
 {
-    if (!(flags & CODEC_ZLIB))
+    if (!(flags & CODEC_ZLIB) || !input || !length)
         return 0;
-    if (flags & CODEC_ENCODE)
-        return CompressBuffer(input, length, out);
-    if (flags & CODEC_DECODE)
-        return DecompressBuffer(input, length, out, kMaxMessageBytes, expectedOutput);
+    if (flags & CODEC_ENCODE) {
+        if (!m_deflater)
+            m_deflater = std::make_unique<Stream>(true);
+        z_stream* z = m_deflater->Fresh();
+        return z ? DeflateWith(*z, input, length, out) : 0;
+    }
+    if (flags & CODEC_DECODE) {
+        if (!m_inflater)
+            m_inflater = std::make_unique<Stream>(false);
+        z_stream* z = m_inflater->Fresh();
+        return z ? InflateWith(*z, input, length, out, kMaxMessageBytes, expectedOutput) : 0;
+    }
     return 0;
 }

@@ -11,6 +11,13 @@
 int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_ptr<ContextBlock>& context,
     std::unique_ptr<MessageBlock>& message, const CodecSettings& codec, int maxChunk)
 {
+    CPacketCodec decoder(codec.key, codec.keyBits, codec.cipher, codec.compression);
+    return UnpackMessage(buffer, length, context, message, decoder, maxChunk);
+}
+
+int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_ptr<ContextBlock>& context,
+    std::unique_ptr<MessageBlock>& message, CPacketCodec& decoder, int maxChunk)
+{
     context.reset();
     message.reset();
     CWireReader r(buffer, length);
@@ -21,7 +28,6 @@ int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_
     CByteStream payload;
     if (JoinChunks(r.Current(), static_cast<std::uint32_t>(r.Remaining()), payload, maxChunk) <= 0)
         return 0;
-    CPacketCodec decoder(codec.key, codec.keyBits, codec.cipher, codec.compression);
     if (!decoder.Process(payload, CODEC_DECODE))
         return 0;
     CWireReader p(payload.Data(), payload.Size());

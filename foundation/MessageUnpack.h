@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class CPacketCodec;
+
 struct CodecSettings {
     const void* key = nullptr;
     int keyBits = 0;
@@ -18,6 +20,9 @@ struct CodecSettings {
 // failed decoding, a negative length or a payload shorter than 28 + length.
 int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_ptr<ContextBlock>& context,
     std::unique_ptr<MessageBlock>& message, const CodecSettings& codec, int maxChunk);
+// The same with a codec the caller keeps (a connection's receiving one).
+int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_ptr<ContextBlock>& context,
+    std::unique_ptr<MessageBlock>& message, CPacketCodec& decoder, int maxChunk);
 
 // The payload of a message: its head, its length and its data.
 bool BuildPayload(const MessageBlock& message, CByteStream& payload);

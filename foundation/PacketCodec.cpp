@@ -57,12 +57,28 @@ int CPacketCodec::SetParams(const void* key, int keyBits, std::uint32_t cipherSe
     m_keyBits = keyBits;
     m_cipherSetting = cipherSetting;
     m_compressionSetting = compressionSetting;
+    // The key schedule and the cipher contexts are made here, once, and
+    // kept for every message until the next call.
+    m_keyed = key && m_aes.SetKey(key, keyBits);
+    return 1;
+}
+
+int CPacketCodec::SetStages(std::uint32_t cipherSetting, std::uint32_t compressionSetting)
+{
+    m_cipherSetting = cipherSetting;
+    m_compressionSetting = compressionSetting;
     return 1;
 }
 
 bool CPacketCodec::CipherUsable() const
 {
-    return (m_cipherSetting & CODEC_AES) && m_key;
+    return (m_cipherSetting & CODEC_AES) && m_keyed;
+}
+
+CByteStream& CPacketCodec::Scratch()
+{
+    m_scratch.Truncate(0);
+    return m_scratch;
 }
 
 int CPacketCodec::Process(CByteStream& stream, std::uint32_t direction)
@@ -84,7 +100,7 @@ int CPacketCodec::Encode(CByteStream& stream)
     // Compressed: straight into the result behind room for both headers,
     // then enciphered in place, so the message takes one buffer.
     if (m_compressionSetting) {
-        CByteStream out;
+        CByteStream& out = Scratch();
         if (!out.AppendSpace(2 * kHead))
             return 0;
         if (m_compress.Transform(stream.Data(), n, out, m_compressionSetting | CODEC_ENCODE)) {
@@ -94,14 +110,13 @@ int CPacketCodec::Encode(CByteStream& stream)
             if (!m_cipherSetting) {
                 WriteStage(out.Data(), 0, innerLength, innerLength);
             } else {
-                CAesCipher aes;
                 const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
                 std::uint8_t* pad = out.AppendSpace(static_cast<std::uint32_t>(cipherLength - innerLength));
-                if (!pad || !aes.SetKey(m_key, m_keyBits))
+                if (!pad)
                     return 0;
                 std::memset(pad, 0, cipherLength - innerLength);
                 WriteStage(out.Data(), m_cipherSetting, innerLength, cipherLength);
-                if (!aes.EncryptEcb(out.Data(kHead), cipherLength, out.Data(kHead), nullptr))
+                if (!m_aes.EncryptEcb(out.Data(kHead), cipherLength, out.Data(kHead), nullptr))
                     return 0;
             }
             stream.Swap(out);
@@ -115,7 +130,7 @@ int CPacketCodec::Encode(CByteStream& stream)
     std::uint8_t inner[kHead];
     WriteStage(inner, 0, n, bodyLength);
 
-    CByteStream out;
+    CByteStream& out = Scratch();
     if (!m_cipherSetting) {
         std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(kHead + innerLength));
         if (!at)
@@ -125,15 +140,12 @@ int CPacketCodec::Encode(CByteStream& stream)
         if (bodyLength)
             std::memcpy(at + 2 * kHead, body, bodyLength);
     } else {
-        CAesCipher aes;
-        if (!aes.SetKey(m_key, m_keyBits))
-            return 0;
         const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
         std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(kHead + cipherLength));
         if (!at)
             return 0;
         WriteStage(at, m_cipherSetting, innerLength, cipherLength);
-        if (!EncipherJoined(aes, inner, kHead, body, bodyLength, at + kHead, cipherLength))
+        if (!EncipherJoined(m_aes, inner, kHead, body, bodyLength, at + kHead, cipherLength))
             return 0;
     }
     stream.Swap(out);
@@ -151,13 +163,11 @@ int CPacketCodec::Decode(CByteStream& stream)
     std::size_t innerLength = outer.Remaining();
 
     if (cipherHead.flags) {
-        if (!(cipherHead.flags & CODEC_AES) || !m_key || cipherLength < 0
+        if (!(cipherHead.flags & CODEC_AES) || !m_keyed || cipherLength < 0
             || static_cast<std::size_t>(cipherLength) != innerLength || innerLength % kBlock
             || cipherHead.inputLength < 0 || cipherHead.inputLength > cipherLength)
             return 0;
-        CAesCipher aes;
-        if (!aes.SetKey(m_key, m_keyBits))
-            return 0;
+        CAesCipher& aes = m_aes;
         innerLength = static_cast<std::size_t>(cipherHead.inputLength);
         // The inner header lies in the first two blocks: decipher those first
         // to learn whether the payload must be inflated.
@@ -173,7 +183,7 @@ int CPacketCodec::Decode(CByteStream& stream)
         if (!compressHead.flags) {
             // Plain payload: decipher straight into the result.
             const std::size_t payloadLength = innerLength - kHead;
-            CByteStream out;
+            CByteStream& out = Scratch();
             const std::size_t room = std::max(payloadLength, static_cast<std::size_t>(cipherLength) - kHead);
             std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(room));
             if (!at && room)
@@ -198,7 +208,7 @@ int CPacketCodec::Decode(CByteStream& stream)
         return 0;
     const std::uint8_t* payload = data + kHead;
     const std::size_t payloadLength = innerReader.Remaining();
-    CByteStream out;
+    CByteStream& out = Scratch();
     if (!compressHead.flags) {
         if (payloadLength && !out.Append(payload, static_cast<std::uint32_t>(payloadLength)))
             return 0;
@@ -282,7 +292,7 @@ int CPacketCodec::CipherStage(CByteStream& stream, std::uint32_t flags)
             return 0;
         if (!head.flags)
             return stream.Discard(kHead) == kHead;
-        if (!(head.flags & CODEC_AES) || !m_key || length < 0 || static_cast<std::size_t>(length) != r.Remaining()
+        if (!(head.flags & CODEC_AES) || !m_keyed || length < 0 || static_cast<std::size_t>(length) != r.Remaining()
             || head.inputLength < 0 || head.inputLength > length)
             return 0;
         std::size_t produced = 0;
