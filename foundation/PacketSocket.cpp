@@ -68,6 +68,38 @@ std::uint64_t NowMs()
     return platform::SystemClock().NowMs();
 }
 
+// Resolves host and connects the non-blocking socket fd before the
+// deadline; 1 once the connection is made. A cancel (when given) ends the
+// wait within a poll slice.
+int ConnectBefore(int fd, const std::string& host, int port, std::uint64_t deadline, const std::atomic<bool>* cancel)
+{
+    constexpr int kCancelSliceMs = 50;
+    sockaddr_in address {};
+    if (!ResolveAddress(host.c_str(), port, address))
+        return 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return 1;
+    if (errno != EINPROGRESS)
+        return 0;
+    for (;;) {
+        const std::uint64_t now = NowMs();
+        if (now >= deadline || (cancel && cancel->load()))
+            return 0;
+        std::uint64_t slice = deadline - now;
+        if (cancel)
+            slice = std::min<std::uint64_t>(slice, kCancelSliceMs);
+        pollfd p { fd, POLLOUT, 0 };
+        const int ready = poll(&p, 1, static_cast<int>(slice));
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        if (ready < 0)
+            return 0;
+        int error = 0;
+        socklen_t length = sizeof error;
+        return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 ? 1 : 0;
+    }
+}
+
 } // namespace
 
 int NewConnectionId()
@@ -105,14 +137,12 @@ int ResolveAddress(const char* host, int port, sockaddr_in& address)
 
 CPacketSocket::CPacketSocket(const void* key, int keyBits, std::uint32_t cipherSetting,
     std::uint32_t compressionSetting, int alwaysCrc, int maxChunkLength)
-    : m_key(key)
-    , m_keyBits(keyBits)
-    , m_cipherSetting(cipherSetting)
-    , m_compressionSetting(compressionSetting)
-    , m_alwaysCrc(alwaysCrc)
+    : m_alwaysCrc(alwaysCrc)
     , m_maxChunkLength(maxChunkLength > 0 && maxChunkLength <= kMaxChunkLength ? maxChunkLength : kMaxChunkLength)
 {
     RegisterDiscarder();
+    m_encoder.SetParams(key, keyBits, cipherSetting, compressionSetting);
+    m_decoder.SetParams(key, keyBits, cipherSetting, compressionSetting);
 }
 
 CPacketSocket::~CPacketSocket()
@@ -123,20 +153,12 @@ CPacketSocket::~CPacketSocket()
 
 int CPacketSocket::SetCodec(const void* key, int keyBits, std::uint32_t cipherSetting, std::uint32_t compressionSetting)
 {
-    std::lock_guard guard(m_codecLock);
-    m_key = key;
-    m_keyBits = keyBits;
-    m_cipherSetting = cipherSetting;
-    m_compressionSetting = compressionSetting;
+    // The only place the cipher contexts are made again.
+    std::lock_guard sending(m_sendLock);
+    std::lock_guard receiving(m_codecLock);
+    m_encoder.SetParams(key, keyBits, cipherSetting, compressionSetting);
+    m_decoder.SetParams(key, keyBits, cipherSetting, compressionSetting);
     return 1;
-}
-
-CodecSettings CPacketSocket::Codec(int cipherOverride, int compressionOverride) const
-{
-    std::lock_guard guard(m_codecLock);
-    return CodecSettings { m_key, m_keyBits,
-        cipherOverride ? static_cast<std::uint32_t>(cipherOverride) : m_cipherSetting,
-        compressionOverride ? static_cast<std::uint32_t>(compressionOverride) : m_compressionSetting };
 }
 
 int CPacketSocket::IsConnected() const
@@ -189,6 +211,7 @@ int CPacketSocket::Attach(int socket, HWND ownerWindow, DWORD ownerThreadId, int
     m_ready.Reset();
     m_streamEnded = false;
     m_streamError = 0;
+    m_sendBroken = false;
     m_socket = socket;
     SetNonBlocking(socket);
     m_connectionId = NewConnectionId();
@@ -217,29 +240,29 @@ int CPacketSocket::Connect(const char* host, int port, int timeoutSec, int skip)
 {
     if (skip)
         return 1;
-    sockaddr_in address {};
-    if (!ResolveAddress(host, port, address))
-        return 0;
     const int fd = m_socket.load();
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-        return 1;
-    if (errno != EINPROGRESS)
-        return 0;
+    const std::string name = host ? std::string(host, strnlen(host, 128)) : std::string();
     const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeoutSec, 0)) * 1000;
-    for (;;) {
-        const std::uint64_t now = NowMs();
-        if (now >= deadline)
-            return 0;
-        pollfd p { fd, POLLOUT, 0 };
-        const int ready = poll(&p, 1, static_cast<int>(deadline - now));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return 0;
-        int error = 0;
-        socklen_t length = sizeof error;
-        return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 ? 1 : 0;
+    if (!OnUserInterfaceThread())
+        return ConnectBefore(fd, name, port, deadline, nullptr);
+    // The name lookup and the wait for the connection run beside the modal
+    // wait, so that the windows (the waiting dialog) keep painting however
+    // long the server takes to answer.
+    platform::Event done(true, false);
+    std::atomic<bool> cancel { false };
+    std::atomic<int> connected { 0 };
+    std::thread connector([&] {
+        connected = ConnectBefore(fd, name, port, deadline, &cancel);
+        done.Set();
+    });
+    while (!done.Wait(0)) {
+        if (platform::ModalWaitFor(done, INFINITE) == platform::ModalWaitResult::Quit) {
+            cancel = true;
+            break;
+        }
     }
+    connector.join();
+    return connected;
 }
 
 int CPacketSocket::WaitThreadReady()
@@ -259,10 +282,18 @@ int CPacketSocket::WaitThreadReady()
 void CPacketSocket::WakeAllWaiters()
 {
     std::lock_guard guard(m_peerLock);
-    for (auto& [key, peer] : m_peers) {
-        std::lock_guard response(peer->responseLock);
+    for (auto& [key, peer] : m_peers)
         peer->responseEvent.Set();
-    }
+}
+
+void CPacketSocket::OnSendBroken()
+{
+    // Every requester learns it at once instead of at its time-out; later
+    // failures of the same connection wake nobody again.
+    if (m_sendBroken.exchange(true))
+        return;
+    WriteLog("packet socket: send failed (error %d); waiting requests end", errno);
+    WakeAllWaiters();
 }
 
 int CPacketSocket::Close()
@@ -371,8 +402,10 @@ int CPacketSocket::SendAll(const std::uint8_t* bytes, std::uint32_t length)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            OnSendBroken();
             break;
+        }
         if (m_thread && m_thread->SocketWindow()) {
             m_thread->ArmWritable();
             if (platform::Event::WaitForAny({ &m_stop, &m_writable }, kSendWaitMs) != 1)
@@ -403,14 +436,15 @@ int CPacketSocket::SendRaw(const void* bytes, std::int32_t length, const char*, 
     return SendAll(packet.Data(), packet.Size()) == static_cast<int>(packet.Size()) ? 1 : 0;
 }
 
-int CPacketSocket::SendPart(
-    const std::uint8_t* chunk, std::int32_t length, PartHeader header, int crcRequest, const char*, int)
+bool CPacketSocket::AppendPacket(
+    CByteStream& out, const std::uint8_t* chunk, std::int32_t length, PartHeader header, bool crc) const
 {
-    const int fd = m_socket.load();
-    if (fd == -1 || fd == 0 || !IsSocketAlive(fd) || length <= 0 || length > m_maxChunkLength)
-        return 0;
+    if (length <= 0 || length > m_maxChunkLength)
+        return false;
     const std::uint32_t total = kPacketChunkOffset + static_cast<std::uint32_t>(length);
-    std::uint8_t packet[kPacketChunkOffset + kMaxChunkLength];
+    std::uint8_t* packet = out.AppendSpace(total);
+    if (!packet)
+        return false;
     CWireWriter w(packet, total);
     header.crcFlag = 0;
     header.crc = 0;
@@ -419,46 +453,75 @@ int CPacketSocket::SendPart(
     w.I32(length);
     w.Bytes(chunk, static_cast<std::size_t>(length));
     if (!w.Ok())
-        return 0;
-    if (crcRequest == 1 || m_alwaysCrc) {
-        const std::uint32_t crc = CCrc32::Compute(packet, total);
-        CWireWriter::Store32(packet + kPacketHeaderOffset + PartHeader::kCrcOffset, crc);
+        return false;
+    if (crc) {
+        CWireWriter::Store32(packet + kPacketHeaderOffset + PartHeader::kCrcOffset, CCrc32::Compute(packet, total));
         CWireWriter::Store32(packet + kPacketHeaderOffset + PartHeader::kCrcFlagOffset, 1);
     }
-    return SendAll(packet, total) == static_cast<int>(total) ? 1 : 0;
+    return true;
+}
+
+int CPacketSocket::SendPart(
+    const std::uint8_t* chunk, std::int32_t length, PartHeader header, int crcRequest, const char*, int)
+{
+    const int fd = m_socket.load();
+    if (fd == -1 || fd == 0 || !IsSocketAlive(fd))
+        return 0;
+    CByteStream packet;
+    if (!AppendPacket(packet, chunk, length, header, crcRequest == 1 || m_alwaysCrc))
+        return 0;
+    return SendAll(packet.Data(), packet.Size()) == static_cast<int>(packet.Size()) ? 1 : 0;
+}
+
+int CPacketSocket::SendChunksLocked(
+    PeerContext& peer, const std::vector<ChunkView>& chunks, int wantResponse, int crcRequest, std::int32_t* serialOut)
+{
+    // The connection is looked at once per message.
+    const int fd = m_socket.load();
+    if (fd == -1 || fd == 0 || !IsSocketAlive(fd))
+        return 0;
+    PartHeader header;
+    header.kind = PART_MESSAGE;
+    header.wantResponse = wantResponse ? 1 : 0;
+    header.messageSerial = ++peer.messageCounter;
+    if (serialOut)
+        *serialOut = header.messageSerial;
+    if (wantResponse)
+        ExpectResponse(header.messageSerial, peer); // before any part: a fast reply is never missed
+    if (chunks.empty())
+        return 1;
+    // Every packet of the message in one buffer, kept from message to
+    // message, and on the wire in one send where the socket takes it all.
+    const bool crc = crcRequest == 1 || m_alwaysCrc;
+    m_sendBuffer.Truncate(0);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        header.partSerial = ++peer.partCounter;
+        ++header.partIndex;
+        header.lastPart = i + 1 == chunks.size() ? 1 : 0;
+        if (!AppendPacket(m_sendBuffer, chunks[i].data, chunks[i].length, header, crc))
+            return 0;
+    }
+    return SendAll(m_sendBuffer.Data(), m_sendBuffer.Size()) == static_cast<int>(m_sendBuffer.Size()) ? 1 : 0;
 }
 
 int CPacketSocket::SendMessage(
     CByteStream& chunkList, int wantResponse, int crcRequest, const char* host, int port, std::int32_t* serialOut)
 {
     PeerContext* peer = FindPeerForSend(host, port);
-    const int fd = m_socket.load();
-    if (!peer || peer->busy.load() > 0 || fd == -1 || fd == 0 || !IsSocketAlive(fd))
+    if (!peer || peer->busy.load() > 0)
         return 0;
-    PartHeader header;
-    header.kind = PART_MESSAGE;
-    header.wantResponse = wantResponse ? 1 : 0;
     std::lock_guard guard(m_sendLock);
-    header.messageSerial = ++peer->messageCounter;
-    if (serialOut)
-        *serialOut = header.messageSerial;
-    if (wantResponse)
-        ExpectResponse(header.messageSerial, *peer); // before any part: a fast reply is never missed
+    m_chunkViews.clear();
     CWireReader list(chunkList.Data(), chunkList.Size());
     while (list.Remaining() > 4) {
         std::int32_t length = 0;
         list.I32(length);
-        if (length <= 0 || static_cast<std::size_t>(length) > list.Remaining())
+        if (length <= 0 || length > m_maxChunkLength || static_cast<std::size_t>(length) > list.Remaining())
             return 0;
-        const std::uint8_t* chunk = list.Current();
+        m_chunkViews.push_back(ChunkView { list.Current(), length });
         list.Skip(static_cast<std::size_t>(length));
-        header.partSerial = ++peer->partCounter;
-        ++header.partIndex;
-        header.lastPart = list.Remaining() <= 4 ? 1 : 0;
-        if (!SendPart(chunk, length, header, crcRequest, host, port))
-            return 0;
     }
-    return 1;
+    return SendChunksLocked(*peer, m_chunkViews, wantResponse, crcRequest, serialOut);
 }
 
 int CPacketSocket::SendRequest(const ContextBlock& context, const MessageBlock& request, MessageBlock* reply,
@@ -480,22 +543,39 @@ int CPacketSocket::SendRequest(const ContextBlock& context, const MessageBlock& 
         return 0;
     if (timedOut)
         *timedOut = 0;
-    CByteStream payload;
-    if (!BuildPayload(request, payload))
-        return 0;
-    const CodecSettings codec = Codec(cipherOverride, compressionOverride);
-    CPacketCodec encoder(codec.key, codec.keyBits, codec.cipher, codec.compression);
-    if (!encoder.Process(payload, CODEC_ENCODE))
-        return 0;
-    CByteStream chunks;
-    ::SplitChunks(payload, chunks, m_maxChunkLength);
-    {
-        std::lock_guard guard(peer->responseLock);
-        peer->responseEvent.Reset();
-    }
     std::int32_t serial = 0;
-    if (!SendMessage(chunks, context.wantResponse, crcRequest, host, port, &serial))
-        return 0;
+    {
+        // Encoding and sending under the one send lock: the connection's
+        // encoder and buffers serve one message at a time, and a message's
+        // packets never mix with another's.
+        std::lock_guard guard(m_sendLock);
+        m_payload.Truncate(0);
+        if (!BuildPayload(request, m_payload))
+            return 0;
+        const std::uint32_t cipher = m_encoder.CipherSetting();
+        const std::uint32_t compression = m_encoder.CompressionSetting();
+        const bool overridden = cipherOverride || compressionOverride;
+        if (overridden)
+            m_encoder.SetStages(cipherOverride ? static_cast<std::uint32_t>(cipherOverride) : cipher,
+                compressionOverride ? static_cast<std::uint32_t>(compressionOverride) : compression);
+        const int encoded = m_encoder.Process(m_payload, CODEC_ENCODE);
+        if (overridden)
+            m_encoder.SetStages(cipher, compression);
+        if (!encoded)
+            return 0;
+        // The payload cut where it lies: one view per chunk of the maximum length.
+        m_chunkViews.clear();
+        const std::uint32_t size = m_payload.Size();
+        for (std::uint32_t at = 0; at < size; at += static_cast<std::uint32_t>(m_maxChunkLength))
+            m_chunkViews.push_back(ChunkView {
+                m_payload.Data(at), static_cast<std::int32_t>(std::min<std::uint32_t>(size - at, m_maxChunkLength)) });
+        {
+            std::lock_guard response(peer->responseLock);
+            peer->responseEvent.Reset();
+        }
+        if (!SendChunksLocked(*peer, m_chunkViews, context.wantResponse, crcRequest, &serial))
+            return 0;
+    }
     if (!context.wantResponse)
         return 1;
     if (WaitForResponse(*peer, serial, timeoutMs, reply))
@@ -511,7 +591,7 @@ bool CPacketSocket::WaitForResponse(PeerContext& peer, std::int32_t serial, int 
     const bool modal = OnUserInterfaceThread();
     for (;;) {
         const std::uint64_t now = NowMs();
-        if (now >= deadline || m_stop.Wait(0))
+        if (now >= deadline || m_stop.Wait(0) || m_sendBroken.load())
             return false;
         const DWORD remaining = static_cast<DWORD>(deadline - now);
         bool signalled = false;
@@ -523,7 +603,7 @@ bool CPacketSocket::WaitForResponse(PeerContext& peer, std::int32_t serial, int 
         } else {
             signalled = platform::Event::WaitForAny({ &m_stop, &peer.responseEvent }, remaining) == 1;
         }
-        if (m_stop.Wait(0))
+        if (m_stop.Wait(0) || m_sendBroken.load())
             return false;
         if (!signalled)
             continue; // the deadline check above decides
@@ -826,19 +906,29 @@ int CPacketSocket::StoreResponse(const std::uint8_t* data, std::uint32_t length,
 {
     std::unique_ptr<ContextBlock> context;
     std::unique_ptr<MessageBlock> message;
-    if (!UnpackMessage(data, length, context, message, Codec(), m_maxChunkLength))
+    if (!Unpack(data, length, context, message))
         return 0; // the expectation stays and the requester times out
-    std::lock_guard guard(peer.responseLock);
-    peer.response = std::move(*message);
-    peer.responseSerial = context->messageSerial;
-    // Only this reply's own expectation is cleared: a newer request keeps its own.
-    if (peer.expectedSerial == context->messageSerial) {
-        peer.expectedSerial = 0;
-        peer.lastResponsePart = 0;
-        peer.responseParts.Truncate(0);
+    {
+        std::lock_guard guard(peer.responseLock);
+        peer.response = std::move(*message);
+        peer.responseSerial = context->messageSerial;
+        // Only this reply's own expectation is cleared: a newer request keeps its own.
+        if (peer.expectedSerial == context->messageSerial) {
+            peer.expectedSerial = 0;
+            peer.lastResponsePart = 0;
+            peer.responseParts.Truncate(0);
+        }
     }
+    // Set once the lock is free, so the woken requester takes it at once.
     peer.responseEvent.Set();
     return 1;
+}
+
+bool CPacketSocket::Unpack(const std::uint8_t* data, std::uint32_t length, std::unique_ptr<ContextBlock>& context,
+    std::unique_ptr<MessageBlock>& message)
+{
+    std::lock_guard guard(m_codecLock);
+    return UnpackMessage(data, length, context, message, m_decoder, m_maxChunkLength) != 0;
 }
 
 bool CPacketSocket::PostToOwner(std::unique_ptr<ContextBlock> context, std::unique_ptr<MessageBlock> message)
@@ -860,7 +950,7 @@ int CPacketSocket::NotifyMessage(const std::uint8_t* data, std::uint32_t length,
 {
     std::unique_ptr<ContextBlock> context;
     std::unique_ptr<MessageBlock> message;
-    if (!UnpackMessage(data, length, context, message, Codec(), m_maxChunkLength))
+    if (!Unpack(data, length, context, message))
         return 0;
     return PostToOwner(std::move(context), std::move(message)) ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include "foundation/ByteStream.h"
 #include "foundation/MessageBlock.h"
 #include "foundation/MessageUnpack.h"
+#include "foundation/PacketCodec.h"
 #include "foundation/PartHeader.h"
 #include "foundation/PeerContext.h"
 #include "platform/base/Sync.h"
@@ -118,18 +119,33 @@ private:
     bool CutPackets(PeerContext& peer);
     int PostEvent(int code);
     bool PostToOwner(std::unique_ptr<ContextBlock> context, std::unique_ptr<MessageBlock> message);
-    CodecSettings Codec(int cipherOverride = 0, int compressionOverride = 0) const;
+    bool Unpack(const std::uint8_t* data, std::uint32_t length, std::unique_ptr<ContextBlock>& context,
+        std::unique_ptr<MessageBlock>& message);
     bool WaitForResponse(PeerContext& peer, std::int32_t serial, int timeoutMs, MessageBlock* reply);
     void WakeAllWaiters();
+    void OnSendBroken();
+
+    struct ChunkView {
+        const std::uint8_t* data;
+        std::int32_t length;
+    };
+    // One packet at the end of out; false for a chunk length out of range.
+    bool AppendPacket(
+        CByteStream& out, const std::uint8_t* chunk, std::int32_t length, PartHeader header, bool crc) const;
+    // Numbers the message and sends all its packets at once (send lock held).
+    int SendChunksLocked(PeerContext& peer, const std::vector<ChunkView>& chunks, int wantResponse, int crcRequest,
+        std::int32_t* serialOut);
 
     std::atomic<int> m_socket { -1 };
     std::atomic<int> m_connectionId { 0 };
 
-    mutable std::mutex m_codecLock;
-    const void* m_key;
-    int m_keyBits;
-    std::uint32_t m_cipherSetting;
-    std::uint32_t m_compressionSetting;
+    // One codec per direction, kept with its cipher contexts and zlib
+    // streams for the connection's life; SetCodec alone sets them up again.
+    // The receiving one is the socket thread's, under the codec lock
+    // against SetCodec; the sending one is under the send lock.
+    std::mutex m_codecLock;
+    CPacketCodec m_decoder;
+    CPacketCodec m_encoder;
 
     const int m_alwaysCrc;
     const int m_maxChunkLength;
@@ -151,6 +167,11 @@ private:
     std::map<std::string, std::unique_ptr<PeerContext>> m_peers;
     std::atomic<int> m_sendersInFlight { 0 };
     // One message's packets go out together, never interleaved with another
-    // thread's bytes.
+    // thread's bytes. It also guards the encoder and the buffers below.
     std::mutex m_sendLock;
+    CByteStream m_payload;
+    CByteStream m_sendBuffer;
+    std::vector<ChunkView> m_chunkViews;
+    // A send failed for good: waiting requesters end (raised once per attach).
+    std::atomic<bool> m_sendBroken { false };
 };
