@@ -1,5 +1,7 @@
 #include "tests/foundation/TestPacketServer.h"
 
+#include "foundation/Chunks.h"
+#include "foundation/CodecFlags.h"
 #include "foundation/WireReader.h"
 #include "tools/test-server/MessagePackets.h"
 #include "tools/test-server/PacketFrameReader.h"
@@ -80,20 +82,43 @@ bool TestPacketServer::Accept(int timeoutMs)
     return true;
 }
 
+bool TestPacketServer::Decode(const CByteStream& chunks, ReceivedMessage& message)
+{
+    // The connection's payload buffer and codec are kept from message to
+    // message, as the client keeps its own, so that a benchmark against this
+    // peer measures the client and not this peer's allocations.
+    if (JoinChunks(chunks, m_payload, kMaxChunkLength) <= 0 || !m_decoder.Process(m_payload, CODEC_DECODE))
+        return false;
+    CWireReader r(m_payload.Data(), m_payload.Size());
+    std::int32_t head[6] = {};
+    std::int32_t length = 0;
+    for (std::int32_t& word : head)
+        r.I32(word);
+    if (!r.I32(length) || length < 0 || static_cast<std::size_t>(length) > r.Remaining())
+        return false;
+    message.code = head[1];
+    message.data.assign(r.Current(), r.Current() + length);
+    return true;
+}
+
 void TestPacketServer::ReaderLoop(int fd)
 {
     const CPacketFrameReader reader(fd, m_stopping);
     ReceivedMessage current;
     CByteStream chunks;
+    PacketFrame frame;
     for (;;) {
-        PacketFrame frame;
         std::string error;
         if (!reader.ReadPacket(frame, error))
             return;
         const PartHeader& header = frame.header;
         if (header.partIndex == 1) {
-            current = ReceivedMessage();
             current.first = header;
+            current.parts = 0;
+            current.allCrcValid = true;
+            current.anyCrc = false;
+            current.code = 0;
+            current.data.clear();
             chunks.Truncate(0);
         }
         ++current.parts;
@@ -102,7 +127,7 @@ void TestPacketServer::ReaderLoop(int fd)
         frame.AppendChunkRecord(chunks);
         if (!header.lastPart)
             continue;
-        if (!DecodeMessageChunks(chunks, kTestKey, current.code, current.data))
+        if (!Decode(chunks, current))
             current.code = -1;
         if (m_responder) {
             m_responder(*this, current);

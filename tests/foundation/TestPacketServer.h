@@ -5,7 +5,10 @@
 // notices, bad packets and a sudden close. All waits are bounded.
 #pragma once
 
+#include "foundation/ByteStream.h"
+#include "foundation/CodecFlags.h"
 #include "foundation/MessageBlock.h"
+#include "foundation/PacketCodec.h"
 #include "foundation/PartHeader.h"
 
 #include <atomic>
@@ -85,6 +88,7 @@ public:
 
 private:
     void ReaderLoop(int fd);
+    bool Decode(const CByteStream& chunks, ReceivedMessage& message);
 
     int m_listener = -1;
     int m_port = 0;
@@ -96,6 +100,9 @@ private:
     std::condition_variable m_arrived;
     std::deque<ReceivedMessage> m_messages;
     std::function<void(TestPacketServer&, const ReceivedMessage&)> m_responder;
+    // The reading thread's.
+    CByteStream m_payload;
+    CPacketCodec m_decoder { kTestKey, 128, CODEC_AES, CODEC_ZLIB };
 };
 
 } // namespace testing_support

@@ -95,18 +95,16 @@ bool CPacketFrameReader::Fill(std::size_t n, int timeoutMs) const
         held.end -= held.begin;
         held.begin = 0;
     }
+    // A reader that has taken all it held is usually ahead of its peer: it
+    // waits first and then reads what has come, one poll and one read.
     int waited = 0;
     while (held.Size() < n) {
-        if (m_stopping)
+        if (!WaitReadable(waited, timeoutMs))
             return false;
         const ssize_t r = ::recv(m_socket, held.bytes.data() + held.end, held.bytes.size() - held.end, MSG_DONTWAIT);
-        if (r > 0) {
+        if (r > 0)
             held.end += static_cast<std::size_t>(r);
-            continue;
-        }
-        if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return false;
-        if (!WaitReadable(waited, timeoutMs))
+        else if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             return false;
     }
     return true;
