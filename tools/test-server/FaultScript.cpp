@@ -37,12 +37,13 @@ bool ParseLine(const std::vector<std::string>& words, FaultRule& rule, std::stri
         { "corrupt", FaultKind::Corrupt, 2 },
         { "close", FaultKind::Close, 2 },
         { "reply", FaultKind::Reply, 3 },
+        { "push", FaultKind::Push, 3 },
     };
     for (const auto& kind : kKinds) {
         if (words[0] != kind.name)
             continue;
         rule.kind = kind.kind;
-        const bool hasWords = kind.kind == FaultKind::Reply;
+        const bool hasWords = kind.kind == FaultKind::Reply || kind.kind == FaultKind::Push;
         if (words.size() < kind.minWords || (!hasWords && words.size() != kind.minWords)) {
             why = "wrong number of words";
             return false;
@@ -61,7 +62,7 @@ bool ParseLine(const std::vector<std::string>& words, FaultRule& rule, std::stri
         }
         if (hasWords) {
             if (!ParseInt(words[2], -0x80000000LL, 0x7FFFFFFF, value)) {
-                why = "bad reply code";
+                why = kind.kind == FaultKind::Push ? "bad notice code" : "bad reply code";
                 return false;
             }
             rule.replyCode = static_cast<int>(value);

@@ -5,6 +5,8 @@
 //   corrupt <code|*>         answer with a wrong CRC
 //   close <code|*>           close the connection instead of answering
 //   reply <code|*> <reply code> [word ...]   answer with this code and these words
+//   push <code|*> <notice code> [word ...]    answer as usual, then send this notice
+//                                             with these words to the same client
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
 
@@ -15,13 +17,13 @@
 #include <string>
 #include <vector>
 
-enum class FaultKind { Delay, Drop, Corrupt, Close, Reply };
+enum class FaultKind { Delay, Drop, Corrupt, Close, Reply, Push };
 
 struct FaultRule {
     FaultKind kind = FaultKind::Drop;
     int code = 0; // 0: any request
     int delayMs = 0;
-    int replyCode = 0;
+    int replyCode = 0; // the reply's code, or the pushed notice's
     std::vector<std::int32_t> words;
 };
 

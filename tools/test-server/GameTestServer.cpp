@@ -4,7 +4,7 @@
 #include "foundation/PartHeader.h"
 #include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
-#include "rules/VariantTable.h"
+#include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -26,6 +26,11 @@ constexpr std::size_t kEnterWithRecordSize = 108 + 136;
 constexpr std::size_t kLeaveBodySize = 96;
 
 constexpr int kGreetingWaitMs = 5000;
+constexpr int kTickMs = 20;
+// What the server keeps for the tests: bounded, the oldest goes first.
+constexpr std::size_t kMaxLogLines = 4000;
+constexpr std::size_t kMaxKeptRequests = 4096;
+constexpr std::size_t kMaxDelayed = 1024;
 
 std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words, std::size_t size)
 {
@@ -46,6 +51,7 @@ std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
 CGameTestServer::CGameTestServer(TestServerOptions options)
     : m_options(std::move(options))
 {
+    m_game = std::make_unique<CTableGame>(m_options.table, [this](const std::string& line) { Log(line); });
 }
 
 CGameTestServer::~CGameTestServer()
@@ -57,6 +63,36 @@ void CGameTestServer::Log(const std::string& line) const
 {
     if (m_options.verbose)
         std::fprintf(stderr, "test-server: %s\n", line.c_str());
+    {
+        std::lock_guard guard(m_logLock);
+        m_logLines.push_back(line);
+        if (m_logLines.size() > kMaxLogLines)
+            m_logLines.pop_front();
+    }
+    m_logged.notify_all();
+}
+
+std::vector<std::string> CGameTestServer::LogLines() const
+{
+    std::lock_guard guard(m_logLock);
+    return { m_logLines.begin(), m_logLines.end() };
+}
+
+bool CGameTestServer::WaitForLog(const std::string& text, int timeoutMs) const
+{
+    std::unique_lock lock(m_logLock);
+    return m_logged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return std::any_of(m_logLines.begin(), m_logLines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    });
+}
+
+void CGameTestServer::TickLoop()
+{
+    while (!m_stopping) {
+        m_game->Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+    }
 }
 
 bool CGameTestServer::Start(int port)
@@ -84,6 +120,7 @@ bool CGameTestServer::Start(int port)
     m_stopping = false;
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     m_delayThread = std::thread([this] { DelayLoop(); });
+    m_tickThread = std::thread([this] { TickLoop(); });
     return true;
 }
 
@@ -95,6 +132,8 @@ void CGameTestServer::Stop()
         m_acceptThread.join();
     if (m_delayThread.joinable())
         m_delayThread.join();
+    if (m_tickThread.joinable())
+        m_tickThread.join();
     std::vector<std::shared_ptr<CServerConnection>> connections;
     {
         std::lock_guard guard(m_lock);
@@ -140,11 +179,18 @@ void CGameTestServer::AcceptLoop()
             if (auto self = weak.lock())
                 HandleRequest(self, request);
         });
+        std::vector<std::shared_ptr<CServerConnection>> closed;
         {
             std::lock_guard guard(m_lock);
+            // Closed connections go, so that the list stays as long as the table is full.
+            const auto gone = std::stable_partition(m_connections.begin(), m_connections.end(),
+                [](const std::shared_ptr<CServerConnection>& c) { return c->IsOpen(); });
+            closed.assign(gone, m_connections.end());
+            m_connections.erase(gone, m_connections.end());
             m_connections.push_back(connection);
             ++m_connectionsSeen;
         }
+        closed.clear(); // joins their readers outside the lock
         m_changed.notify_all();
     }
 }
@@ -179,6 +225,15 @@ std::vector<std::shared_ptr<CServerConnection>> CGameTestServer::OpenConnections
         if (connection->IsOpen())
             open.push_back(connection);
     return open;
+}
+
+std::shared_ptr<CServerConnection> CGameTestServer::FindConnection(const CServerConnection& connection)
+{
+    std::lock_guard guard(m_lock);
+    for (auto& open : m_connections)
+        if (open.get() == &connection)
+            return open;
+    return nullptr;
 }
 
 int CGameTestServer::PushNotice(std::int32_t code, const std::vector<std::uint8_t>& data)
@@ -218,15 +273,6 @@ bool CGameTestServer::WaitForConnections(int count, int timeoutMs)
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connectionsSeen >= count; });
 }
 
-std::vector<std::uint8_t> CGameTestServer::TableSnapshot(int chair)
-{
-    std::lock_guard guard(m_tableLock);
-    rules::CVariantTable table;
-    std::vector<std::uint8_t> snapshot(static_cast<std::size_t>(table.GetSnapshotSize()));
-    table.FillSnapshot(snapshot.data(), static_cast<int>(snapshot.size()), chair, 0);
-    return snapshot;
-}
-
 std::pair<std::int32_t, std::vector<std::uint8_t>> CGameTestServer::Answer(
     CServerConnection& connection, const ServerRequest& request)
 {
@@ -241,9 +287,17 @@ std::pair<std::int32_t, std::vector<std::uint8_t>> CGameTestServer::Answer(
             Log("enter request of " + std::to_string(body.size()) + " bytes refused");
             return { 1010, {} };
         }
+        const auto self = FindConnection(connection);
+        const auto snapshot
+            = self ? m_game->Enter(self, WordAt(body, 0), WordAt(body, 20), WordAt(body, 56) != 0) : std::nullopt;
+        if (!snapshot) {
+            Log("enter of user " + std::to_string(WordAt(body, 0)) + " at chair " + std::to_string(WordAt(body, 20))
+                + " refused");
+            return { 1010, {} };
+        }
         connection.enteredUserId = WordAt(body, 0);
         connection.enteredChair = WordAt(body, 20);
-        return { REPLY_ENTERED, TableSnapshot(WordAt(body, 20)) };
+        return { REPLY_ENTERED, *snapshot };
     }
     case GAME_ASK_LEAVE:
         return { REPLY_OK, {} };
@@ -252,15 +306,19 @@ std::pair<std::int32_t, std::vector<std::uint8_t>> CGameTestServer::Answer(
         return { m_gameRunning ? REPLY_GAME_RUNNING : REPLY_OK, Words({ m_options.roomFlags }, 4) };
     }
     case GAME_RESYNC:
-        return { REPLY_OK, TableSnapshot(WordAt(body, 12)) };
+        return { REPLY_OK, m_game->Snapshot(connection) };
     default:
         return { 10000, {} };
     }
 }
 
-void CGameTestServer::NoticeSideEffects(CServerConnection& connection, const ServerRequest& request)
+void CGameTestServer::NoticeSideEffects(
+    const std::shared_ptr<CServerConnection>& connection, const ServerRequest& request)
 {
     switch (request.code) {
+    case GAME_READY:
+        m_game->Ready(connection, request.data);
+        break;
     case GAME_CHAT:
     case GAME_CHAT2:
         // The table hears every chat line, the sender too.
@@ -278,8 +336,9 @@ void CGameTestServer::NoticeSideEffects(CServerConnection& connection, const Ser
             writer.Zeros(20);
             writer.I32(WordAt(request.data, 8)); // table, at 28
             for (auto& other : OpenConnections())
-                if (other.get() != &connection)
+                if (other != connection)
                     other->SendNotice(kNoticePlayerLeft, left);
+            m_game->Leave(connection);
         }
         break;
     default:
@@ -296,6 +355,8 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
     {
         std::lock_guard guard(m_lock);
         m_requests.push_back(request);
+        if (m_requests.size() > kMaxKeptRequests)
+            m_requests.pop_front();
         ++m_requestCounts[request.code];
     }
     m_changed.notify_all();
@@ -306,11 +367,30 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
         connection->Close();
         return;
     }
-    if (!request.wantResponse) {
-        NoticeSideEffects(*connection, request);
-        return;
+    if (mj::IsMahjongRequest(request.code)) {
+        auto reply = m_game->Request(connection, request.code, request.serial, request.wantResponse != 0, request.data);
+        if (reply)
+            SendReply(connection, request, fault, reply->code, std::move(reply->data));
+    } else if (!request.wantResponse) {
+        NoticeSideEffects(connection, request);
+    } else {
+        auto [code, data] = Answer(*connection, request);
+        SendReply(connection, request, fault, code, std::move(data));
+        if (request.code == GAME_ENTER && code == REPLY_ENTERED)
+            m_game->AfterEnter(connection);
     }
-    auto [code, data] = Answer(*connection, request);
+    if (fault && fault->kind == FaultKind::Push) {
+        std::vector<std::uint8_t> words(fault->words.size() * 4, 0);
+        CWireWriter writer(words.data(), words.size());
+        for (std::int32_t word : fault->words)
+            writer.I32(word);
+        connection->SendNotice(fault->replyCode, words);
+    }
+}
+
+void CGameTestServer::SendReply(const std::shared_ptr<CServerConnection>& connection, const ServerRequest& request,
+    const std::optional<FaultRule>& fault, std::int32_t code, std::vector<std::uint8_t> data)
+{
     if (fault && fault->kind == FaultKind::Reply) {
         code = fault->replyCode;
         data.assign(fault->words.size() * 4, 0);
@@ -325,6 +405,10 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
     if (fault && fault->kind == FaultKind::Delay) {
         {
             std::lock_guard guard(m_lock);
+            if (m_delayed.size() >= kMaxDelayed) {
+                Log("too many delayed replies: one dropped");
+                return;
+            }
             m_delayed.emplace(
                 Clock::now() + std::chrono::milliseconds(fault->delayMs), Delayed { connection, std::move(bytes) });
         }

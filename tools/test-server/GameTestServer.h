@@ -1,13 +1,16 @@
 // The test game server: listens on a loopback port, checks each client's
 // greeting, answers the generic requests (version check, enter with a table
 // snapshot of the project's own variant table, leave, ask-leave,
-// query-running, resync, ready, statistics, chat, calling a player) and
-// pushes the generic notices. Its fault script makes it answer late, not at
-// all, with a wrong CRC or with another reply, or close, for fault tests.
+// query-running, resync, ready, statistics, chat, calling a player), pushes
+// the generic notices and plays whole hands at its table (CTableGame), with
+// computer players at the chairs it is given. Its fault script makes it
+// answer late, not at all, with a wrong CRC or with another reply, close, or
+// push a notice, for fault tests.
 #pragma once
 
 #include "tools/test-server/FaultScript.h"
 #include "tools/test-server/ServerConnection.h"
+#include "tools/test-server/TableGame.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +33,7 @@ struct TestServerOptions {
     int versionMinor = 0;
     std::int32_t roomFlags = 0; // the running-game query's reply word
     bool verbose = false; // log lines on stderr
+    TableGameSettings table;
 };
 
 class CGameTestServer {
@@ -59,6 +64,12 @@ public:
     // A notice to every open connection; the number it went to.
     int PushNotice(std::int32_t code, const std::vector<std::uint8_t>& data);
 
+    // The log lines so far (the last few thousand), and a bounded wait for
+    // a line that contains the text.
+    std::vector<std::string> LogLines() const;
+    bool WaitForLog(const std::string& text, int timeoutMs = 5000) const;
+    CTableGame& Game() { return *m_game; }
+
 private:
     struct Delayed {
         std::weak_ptr<CServerConnection> connection;
@@ -68,14 +79,17 @@ private:
 
     void AcceptLoop();
     void DelayLoop();
+    void TickLoop();
     void Log(const std::string& line) const;
     void HandleRequest(const std::shared_ptr<CServerConnection>& connection, const ServerRequest& request);
     // The reply (code and data) of a request that wants one.
     std::pair<std::int32_t, std::vector<std::uint8_t>> Answer(
         CServerConnection& connection, const ServerRequest& request);
-    void NoticeSideEffects(CServerConnection& connection, const ServerRequest& request);
-    std::vector<std::uint8_t> TableSnapshot(int chair);
+    void NoticeSideEffects(const std::shared_ptr<CServerConnection>& connection, const ServerRequest& request);
+    void SendReply(const std::shared_ptr<CServerConnection>& connection, const ServerRequest& request,
+        const std::optional<FaultRule>& fault, std::int32_t code, std::vector<std::uint8_t> data);
     std::vector<std::shared_ptr<CServerConnection>> OpenConnections();
+    std::shared_ptr<CServerConnection> FindConnection(const CServerConnection& connection);
 
     TestServerOptions m_options;
     CFaultScript m_faults;
@@ -85,6 +99,8 @@ private:
     std::atomic<bool> m_stopping { false };
     std::thread m_acceptThread;
     std::thread m_delayThread;
+    std::thread m_tickThread;
+    std::unique_ptr<CTableGame> m_game;
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
@@ -94,5 +110,8 @@ private:
     std::multimap<Clock::time_point, Delayed> m_delayed;
     int m_connectionsSeen = 0;
     std::atomic<int> m_refusedGreetings { 0 };
-    std::mutex m_tableLock;
+
+    mutable std::mutex m_logLock;
+    mutable std::condition_variable m_logged;
+    mutable std::deque<std::string> m_logLines;
 };

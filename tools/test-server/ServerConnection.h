@@ -43,7 +43,7 @@ public:
     void Start(RequestHandler handler);
     // Ends the connection: the client sees the stream close.
     void Close();
-    bool IsOpen() const { return m_socket.load() >= 0; }
+    bool IsOpen() const { return m_socket.load() >= 0 && !m_stopping; }
 
     // The wire form of a message (a response when kind is 2) in packets of
     // at most 4000 chunk bytes, each with a CRC (a wrong one when asked).

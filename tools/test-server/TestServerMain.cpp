@@ -1,24 +1,36 @@
 // test-server: the test game server as a program, for the demo and for
 // trying the client by hand. It serves 127.0.0.1 only.
 //   test-server --keys <keys.ini> [--port <n>] [--faults <script>] [--version <major.minor>] [--quiet]
-// It prints "listening on 127.0.0.1:<port>" once it accepts connections and
-// runs until it is sent SIGINT or SIGTERM.
+//               [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]
+//               [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]
+// It prints "listening on 127.0.0.1:<port>" once it accepts connections, a
+// line per step of every hand ("hand 1 ended winner 3") on standard error,
+// and runs until it is sent SIGINT or SIGTERM. A deck file is the table's
+// test file: section [Card] with Made=1, Total= the wall's 136 tile ids
+// joined by '|', and optionally Die1, Die2 and Banker.
 #include "foundation/KeySettings.h"
 #include "platform/base/Paths.h"
 #include "tools/test-server/GameTestServer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 int Usage()
 {
     std::fprintf(stderr,
-        "usage: test-server --keys <keys.ini> [--port <n>] [--faults <script>] [--version <major.minor>] [--quiet]\n");
+        "usage: test-server --keys <keys.ini> [--port <n>] [--faults <script>] [--version <major.minor>] [--quiet]\n"
+        "                   [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]\n"
+        "                   [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]\n");
     return 2;
 }
 
@@ -36,12 +48,52 @@ bool ParseVersion(const std::string& text, int& major, int& minor)
         && ParseNumber(text.substr(dot + 1).c_str(), 0, 1000000, minor);
 }
 
+bool ParseChairs(const std::string& text, std::vector<int>& chairs)
+{
+    std::istringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        int chair = 0;
+        if (!ParseNumber(item.c_str(), 0, 3, chair))
+            return false;
+        if (std::find(chairs.begin(), chairs.end(), chair) == chairs.end())
+            chairs.push_back(chair);
+    }
+    return !chairs.empty();
+}
+
+// The deck file as the table's own test file, in a private folder of this run.
+class DeckFolder {
+public:
+    ~DeckFolder()
+    {
+        if (!m_path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+        }
+    }
+    bool Copy(const std::string& file)
+    {
+        const auto bytes = platform::ReadFileBytes(file);
+        char pattern[] = "/tmp/test-server-deck.XXXXXX";
+        if (!bytes || !mkdtemp(pattern))
+            return false;
+        m_path = pattern;
+        return platform::WriteFileBytes(m_path + "/test.ini", *bytes);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string keysPath;
     std::string faultsPath;
+    std::string deckPath;
     int port = 0;
     TestServerOptions options;
     options.verbose = true;
@@ -60,7 +112,36 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (argument == "--quiet")
             options.verbose = false;
-        else
+        else if (argument == "--auto-ready")
+            options.table.autoReady = true;
+        else if (argument == "--bots" && hasValue) {
+            if (!ParseChairs(argv[++i], options.table.botChairs))
+                return Usage();
+        } else if (argument == "--seed" && hasValue) {
+            int seed = 0;
+            if (!ParseNumber(argv[++i], 0, 0x7FFFFFFF, seed))
+                return Usage();
+            options.table.seed = static_cast<std::uint64_t>(seed);
+        } else if (argument == "--deck" && hasValue)
+            deckPath = argv[++i];
+        else if (argument == "--table" && hasValue) {
+            if (!ParseNumber(argv[++i], 0, 100000, options.table.tableNo))
+                return Usage();
+        } else if (argument == "--throw-seconds" && hasValue) {
+            if (!ParseNumber(argv[++i], 1, 3600, options.table.throwSeconds))
+                return Usage();
+        } else if (argument == "--claim-seconds" && hasValue) {
+            if (!ParseNumber(argv[++i], 1, 3600, options.table.claimSeconds))
+                return Usage();
+        } else if (argument == "--deal-pause" && hasValue) {
+            int seconds = 0;
+            if (!ParseNumber(argv[++i], 0, 3600, seconds))
+                return Usage();
+            options.table.dealPauseMs = seconds * 1000;
+        } else if (argument == "--bot-delay" && hasValue) {
+            if (!ParseNumber(argv[++i], 0, 600000, options.table.botDelayMs))
+                return Usage();
+        } else
             return Usage();
     }
     if (keysPath.empty())
@@ -72,6 +153,15 @@ int main(int argc, char** argv)
     }
     options.key = *keys.GameKey();
     options.greeting = *keys.Greeting();
+
+    DeckFolder deck;
+    if (!deckPath.empty()) {
+        if (!deck.Copy(deckPath)) {
+            std::fprintf(stderr, "test-server: cannot read the deck %s\n", deckPath.c_str());
+            return 1;
+        }
+        options.table.deckFolder = deck.Path();
+    }
 
     // Block the stop signals before any thread starts, so that only sigwait takes them.
     sigset_t stopSignals;

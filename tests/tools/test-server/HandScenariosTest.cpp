@@ -1,0 +1,348 @@
+// Whole hands at the test server's table with four scripted clients on
+// loopback, each dealt from a stacked deck and played to its end: the
+// replies each request gets and the notices every chair sees.
+#include "rules/TileRules.h"
+#include "tests/tools/test-server/TableSession.h"
+#include "tools/test-server/MahjongCodes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace server_test;
+
+// Hands of chairs that claim nothing the scenarios throw.
+constexpr const char* kBankerHand = "147m 147s 147p 1234z 6z";
+constexpr const char* kChair1Hand = "369m 369s 258p 22z 6z 9s";
+constexpr const char* kChair2Hand = "258m 258s 369p 11z 6z 9m";
+constexpr const char* kReadyHand = "123m 456m 789m 123s 5p"; // waits on 5p
+
+TableGameSettings Scripted()
+{
+    TableGameSettings settings;
+    settings.dealPauseMs = 0;
+    settings.botDelayMs = 0;
+    settings.nextHandPauseMs = 600000;
+    return settings;
+}
+
+struct HandScenario : ::testing::Test {
+    std::unique_ptr<TableSession> table;
+
+    void Deal(const StackedDeck& deck, TableGameSettings settings = Scripted())
+    {
+        table = std::make_unique<TableSession>(settings, &deck);
+        table->Seat({ 0, 1, 2, 3 });
+        table->TakeStartRecords();
+    }
+    std::vector<std::uint8_t> ClaimBody(int chair, int from, int tile, std::vector<int> own, int last = -1)
+    {
+        std::vector<std::pair<std::size_t, std::int32_t>> words = { { 16, from }, { 20, tile } };
+        for (std::size_t i = 0; i < own.size(); ++i)
+            words.push_back({ 24 + 4 * i, own[i] });
+        ScriptedTableClient& c = table->Client(chair);
+        std::vector<std::uint8_t> body = c.Body(64, {});
+        for (const auto& [offset, value] : words)
+            std::memcpy(body.data() + offset, &value, 4);
+        if (own.size() == 2)
+            std::memcpy(body.data() + 32, &last, 4);
+        return body;
+    }
+    // Every chair but those named gets this notice.
+    void ExpectOthersSee(
+        std::int32_t code, std::initializer_list<int> except, std::size_t wordOffset = 12, std::int32_t word = -999)
+    {
+        for (int chair = 0; chair < 4; ++chair) {
+            if (std::find(except.begin(), except.end(), chair) != except.end())
+                continue;
+            const auto notice = table->Client(chair).Take(code);
+            ASSERT_TRUE(notice) << "chair " << chair << " did not see " << code;
+            if (word != -999) {
+                EXPECT_EQ(notice->Word(wordOffset), word) << "chair " << chair << ", notice " << code;
+            }
+        }
+    }
+    void ExpectWinner(int winner, std::int32_t wayBit, int loser = -1)
+    {
+        for (int chair = 0; chair < 4; ++chair) {
+            const auto end = table->Client(chair).Take(mj::kHandEnd);
+            ASSERT_TRUE(end) << "chair " << chair;
+            EXPECT_EQ(end->Word(680), winner);
+            EXPECT_GT(end->Word(660 + 4 * static_cast<std::size_t>(winner)), 0);
+            EXPECT_EQ(end->Word(0) & wayBit, wayBit);
+            EXPECT_EQ(end->Word(676), loser);
+            EXPECT_TRUE(table->Client(chair).Take(mj::kScores));
+        }
+        EXPECT_TRUE(table->Server().WaitForLog("hand 1 ended winner " + std::to_string(winner)));
+    }
+};
+
+TEST_F(HandScenario, SelfDrawnWinAndEveryChairSeesOnlyItsOwnTiles)
+{
+    Deal({ { kBankerHand, kChair1Hand, kChair2Hand, kReadyHand }, "5p" });
+    EXPECT_EQ(table->Hand(0).size(), 14u);
+    for (int chair = 1; chair < 4; ++chair)
+        EXPECT_EQ(table->Hand(chair).size(), 13u) << "a start record holds its own hand only";
+    ASSERT_EQ(table->Throw(0, table->Held(0, "4z")).code, mj::kReplyDone);
+    table->PassAll(0);
+    const Reply caught = table->Catch(3);
+    ASSERT_EQ(caught.code, mj::kReplyDone);
+    EXPECT_EQ(caught.Word(0), 3);
+    EXPECT_EQ(rules::GetTileShape(caught.Word(4), 0), 25);
+    EXPECT_GE(caught.Word(8), 0) << "the wall index";
+    EXPECT_EQ(caught.Word(12) & 8, 8) << "the catch offers the self-drawn hu";
+    for (int chair = 0; chair < 4; ++chair) {
+        const auto notice = table->Client(chair).Take(mj::kTileCaught);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->Word(0), 3);
+        EXPECT_EQ(notice->Word(4), chair == 3 ? caught.Word(4) : mj::kHiddenTile);
+        EXPECT_EQ(notice->Word(8), caught.Word(8));
+    }
+    ScriptedTableClient& winner = table->Client(3);
+    const Reply hu = winner.Request(mj::kHu, winner.Body(48, { { 16, 3 }, { 20, caught.Word(4) }, { 24, 2 } }));
+    EXPECT_EQ(hu.code, mj::kReplyDone);
+    ExpectWinner(3, 0x2000000);
+}
+
+TEST_F(HandScenario, PengAnsweredAtOnce)
+{
+    Deal({ { kBankerHand, kChair1Hand, kChair2Hand, kReadyHand }, "" });
+    const int tile = table->Held(0, "1z");
+    ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+    const Notice thrown = table->PassAll(0, { 2 });
+    EXPECT_EQ(thrown.Word(4), 0);
+    EXPECT_EQ(thrown.Word(84), tile);
+    EXPECT_EQ(TableSession::BitsOf(thrown, 2) & 0x21, 0x21) << "peng and pass for chair 2";
+    const std::vector<int> pair = table->HeldAll(2, "1z");
+    ASSERT_EQ(pair.size(), 2u);
+    const auto body = ClaimBody(2, 0, tile, pair);
+    ASSERT_TRUE(table->Client(2).Send(mj::kPengAnnounce, body));
+    ExpectOthersSee(mj::kPengAnnounced, {}, 12, 2);
+    const Reply peng = table->Client(2).Request(mj::kPengExecute, body);
+    EXPECT_EQ(peng.code, mj::kReplyDone);
+    ExpectOthersSee(mj::kPengPlaced, { 2 }, 20, tile);
+    table->Forget(2, pair[0]);
+    table->Forget(2, pair[1]);
+    EXPECT_EQ(table->Client(0).Take(mj::kPengPlaced, 0), std::nullopt) << "one notice per meld";
+    ASSERT_EQ(table->Throw(2, table->Held(2, "9m")).code, mj::kReplyDone) << "the turn is chair 2's";
+    ExpectOthersSee(mj::kTileThrown, {}, 4, 2);
+}
+
+TEST_F(HandScenario, ChiHeldWhileAPengMayComeThenSettledWhenTheWindowCloses)
+{
+    // Chair 0 throws 5m: chair 3 (next) may chi it, chair 2 may peng it.
+    Deal({ { "147m 5m 147s 147p 234z 6z", kChair1Hand, "55m 258s 369p 11z 6z 9m 7s", "46m 123s 456s 789p 11z" }, "" });
+    const int tile = table->Held(0, "5m");
+    ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+    const Notice thrown = table->PassAll(0, { 2, 3 });
+    EXPECT_EQ(TableSession::BitsOf(thrown, 3) & 4, 4);
+    EXPECT_EQ(TableSession::BitsOf(thrown, 2) & 1, 1);
+    const auto body = ClaimBody(3, 0, tile, { table->Held(3, "4m"), table->Held(3, "6m") });
+    ASSERT_TRUE(table->Client(3).Send(mj::kChiAnnounce, body));
+    ExpectOthersSee(mj::kChiAnnounced, {}, 12, 3);
+    EXPECT_EQ(table->Client(3).Request(mj::kChiExecute, body).code, mj::kReplyPending);
+    EXPECT_FALSE(table->Client(3).Saw(mj::kClaimClosed)) << "held while chair 2 has not answered";
+    table->Client(2).Send(mj::kPass, table->Client(2).Body(40, { { 16, 0 }, { 20, tile } }));
+    ExpectOthersSee(mj::kClaimClosed, {});
+    EXPECT_EQ(table->Client(3).Request(mj::kChiExecute, body).code, mj::kReplyDone);
+    ExpectOthersSee(mj::kChiPlaced, { 3 }, 12, 3);
+}
+
+TEST_F(HandScenario, GangOnADiscardCarriesItsReplacement)
+{
+    Deal({ { "147m 147s 14p 9p 1234z 6z", kChair1Hand, "258m 258s 999p 11z 6z 7s", kReadyHand }, "" });
+    const int tile = table->Held(0, "9p");
+    ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+    const Notice thrown = table->PassAll(0, { 2 });
+    EXPECT_EQ(TableSession::BitsOf(thrown, 2) & 2, 2);
+    const std::vector<int> three = table->HeldAll(2, "9p");
+    ASSERT_EQ(three.size(), 3u);
+    auto body = ClaimBody(2, 0, tile, three);
+    std::int32_t kind = 1;
+    std::memcpy(body.data() + 36, &kind, 4);
+    const Reply announced = table->Client(2).Request(mj::kGangAnnounce, body);
+    ASSERT_EQ(announced.code, mj::kReplyDone);
+    EXPECT_EQ(announced.data.size(), mj::kGangAnnounceReplySize);
+    EXPECT_EQ(announced.Word(0), 2);
+    EXPECT_EQ(announced.Word(8), tile);
+    EXPECT_EQ(announced.Word(12), 1);
+    ExpectOthersSee(mj::kGangAnnounced, {}, 0, 2);
+    const Reply gang = table->Client(2).Request(mj::kGangExecuteA, body);
+    ASSERT_EQ(gang.code, mj::kReplyDone);
+    EXPECT_EQ(gang.Word(0), 2);
+    EXPECT_TRUE(gang.Word(4) >= 0 && gang.Word(4) < 136) << "the replacement tile";
+    EXPECT_GE(gang.Word(8), 0);
+    ExpectOthersSee(mj::kGangPlacedA, { 2 }, 44, gang.Word(8));
+    for (int t : three)
+        table->Forget(2, t);
+    table->Keep(2, gang.Word(4));
+    EXPECT_EQ(table->Throw(2, gang.Word(4)).code, mj::kReplyDone);
+}
+
+TEST_F(HandScenario, ConcealedGangOnTheOwnTurn)
+{
+    Deal({ { "1111m 47m 147s 147p 23z", kChair1Hand, kChair2Hand, "234m 567m 789s 123s 5p" }, "" });
+    const std::vector<int> four = table->HeldAll(0, "1m");
+    ASSERT_EQ(four.size(), 4u);
+    auto body = ClaimBody(0, 0, four[0], { four[1], four[2], four[3] });
+    const Reply gang = table->Client(0).Request(mj::kGangExecuteB, body);
+    ASSERT_EQ(gang.code, mj::kReplyDone);
+    EXPECT_EQ(gang.Word(0), 0);
+    ExpectOthersSee(mj::kGangPlacedB, { 0 }, 44, gang.Word(8));
+    EXPECT_EQ(table->Client(0).Request(mj::kGangExecuteB, body).code, mj::kReplyRefused) << "laid once";
+    EXPECT_EQ(table->Throw(0, gang.Word(4)).code, mj::kReplyDone) << "the replacement is the chair's to throw";
+}
+
+struct AddedGang : HandScenario {
+    int gangTile = -1;
+    std::vector<std::uint8_t> gangBody;
+
+    // Chair 3 pengs chair 0's 5p, the turns go round, and chair 3 draws the
+    // fourth 5p and announces the added gang; chair 1 waits on 5p.
+    void PengThenDrawTheFourth()
+    {
+        Deal({ { "5p 147m 147s 14p 7p 234z 6z", "123s 456s 789s 46p 99m", "258m 258s 369p 22z 6z 9m",
+                   "55p 123m 456m 789m 11z" },
+            "7z 7z 6z 5p" });
+        const int tile = table->Held(0, "5p");
+        ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+        table->PassAll(0, { 3 });
+        const std::vector<int> pair = table->HeldAll(3, "5p");
+        ASSERT_EQ(table->Client(3).Request(mj::kPengExecute, ClaimBody(3, 0, tile, pair)).code, mj::kReplyDone);
+        for (int t : pair)
+            table->Forget(3, t);
+        ASSERT_EQ(table->Throw(3, table->Held(3, "1z")).code, mj::kReplyDone);
+        table->PassAll(3);
+        for (int chair : { 2, 1, 0 }) {
+            const Reply caught = table->Catch(chair);
+            ASSERT_EQ(caught.code, mj::kReplyDone);
+            ASSERT_EQ(table->Throw(chair, caught.Word(4)).code, mj::kReplyDone);
+            table->PassAll(chair);
+        }
+        const Reply fourth = table->Catch(3);
+        ASSERT_EQ(fourth.code, mj::kReplyDone);
+        gangTile = fourth.Word(4);
+        ASSERT_EQ(rules::GetTileShape(gangTile, 0), 25);
+        EXPECT_EQ(fourth.Word(12) & 2, 2) << "the catch offers the gang";
+        gangBody = ClaimBody(3, 3, gangTile, { pair[0], pair[1], tile });
+        std::int32_t kind = 2;
+        std::memcpy(gangBody.data() + 36, &kind, 4);
+        const Reply announced = table->Client(3).Request(mj::kGangAnnounce, gangBody);
+        ASSERT_EQ(announced.code, mj::kReplyDone);
+        EXPECT_EQ(announced.Word(16 + 4), 8) << "chair 1 may rob it";
+        for (int chair = 0; chair < 4; ++chair) {
+            const auto notice = table->Client(chair).Take(mj::kGangAnnounced);
+            ASSERT_TRUE(notice);
+            EXPECT_EQ(notice->Word(12), 2);
+            EXPECT_EQ(notice->Word(16 + 4), 8);
+        }
+        EXPECT_EQ(table->Client(3).Request(mj::kGangExecuteC, gangBody).code, mj::kReplyPending);
+    }
+};
+
+TEST_F(AddedGang, RobbedByAHu)
+{
+    PengThenDrawTheFourth();
+    ScriptedTableClient& robber = table->Client(1);
+    const Reply hu = robber.Request(mj::kHu, robber.Body(48, { { 16, 3 }, { 20, gangTile }, { 24, 4 }, { 28, 2 } }));
+    EXPECT_EQ(hu.code, mj::kReplyDone);
+    ExpectWinner(1, 0x4000000, 3);
+}
+
+TEST_F(AddedGang, LaidOnceTheRobberPasses)
+{
+    PengThenDrawTheFourth();
+    table->Client(1).Send(mj::kPass, table->Client(1).Body(40, { { 16, 3 }, { 20, gangTile } }));
+    ExpectOthersSee(mj::kClaimClosed, {});
+    const Reply gang = table->Client(3).Request(mj::kGangExecuteC, gangBody);
+    ASSERT_EQ(gang.code, mj::kReplyDone);
+    ExpectOthersSee(mj::kGangPlacedC, { 3 }, 44, gang.Word(8));
+}
+
+TEST_F(HandScenario, DrawnHandAtTheWallsEnd)
+{
+    TableGameSettings settings = Scripted();
+    settings.seed = 11;
+    table = std::make_unique<TableSession>(settings);
+    table->Seat({ 0, 1, 2, 3 });
+    table->TakeStartRecords();
+    int chair = table->Banker();
+    int tile = table->Hand(chair).front();
+    int turns = 0;
+    for (; turns < 140; ++turns) {
+        ASSERT_EQ(table->Throw(chair, tile).code, mj::kReplyDone) << "turn " << turns;
+        table->PassAll(chair);
+        chair = (chair + 3) % 4;
+        const Reply caught = table->Catch(chair);
+        if (caught.code == mj::kReplyNoTile)
+            break;
+        ASSERT_EQ(caught.code, mj::kReplyDone);
+        tile = caught.Word(4);
+    }
+    EXPECT_GT(turns, 60);
+    for (int c = 0; c < 4; ++c) {
+        const auto end = table->Client(c).Take(mj::kHandEnd);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->Word(0), 2) << "a drawn hand";
+        EXPECT_EQ(end->Word(680), -1);
+    }
+    EXPECT_TRUE(table->Server().WaitForLog("hand 1 ended drawn"));
+}
+
+TEST_F(HandScenario, RequestsThatDoNotFitAreRefused)
+{
+    Deal({ { kBankerHand, kChair1Hand, kChair2Hand, kReadyHand }, "5p" });
+    ScriptedTableClient& banker = table->Client(0);
+    const auto throwBody = [&](ScriptedTableClient& c, int tile, std::int32_t user, int chair) {
+        return c.Body(108, { { 20, 3 }, { 24, c.Chair() }, { 28, c.UserId() }, { 80, 1 }, { 100, 1 }, { 104, tile } },
+            user, chair);
+    };
+    struct Case {
+        const char* what;
+        ScriptedTableClient* client;
+        std::int32_t code;
+        std::vector<std::uint8_t> body;
+        std::int32_t reply;
+    };
+    std::vector<std::uint8_t> twoCounted = throwBody(banker, table->Hand(0)[0], 0, -1);
+    twoCounted[100] = 2;
+    const Case cases[] = {
+        { "a throw out of turn", &table->Client(1), mj::kThrow, throwBody(table->Client(1), table->Hand(1)[0], 0, -1),
+            mj::kReplyRefused },
+        { "a tile not held", &banker, mj::kThrow, throwBody(banker, table->Hand(1)[0], 0, -1), mj::kReplyRefused },
+        { "a tile that is none", &banker, mj::kThrow, throwBody(banker, 500, 0, -1), mj::kReplyRefused },
+        { "a throw for another chair", &banker, mj::kThrow, throwBody(banker, table->Hand(0)[0], 10001, 1),
+            mj::kReplyBadRequest },
+        { "a count the body does not hold", &banker, mj::kThrow, twoCounted, mj::kReplyBadRequest },
+        { "a short peng", &table->Client(2), mj::kPengExecute, table->Client(2).Body(60, {}), mj::kReplyBadRequest },
+        { "a catch out of turn", &table->Client(2), mj::kCatch,
+            table->Client(2).Body(96, { { 20, 3 }, { 24, 2 }, { 28, 10002 } }), mj::kReplyRefused },
+        { "a self-drawn hu without a win", &banker, mj::kHu,
+            banker.Body(48, { { 16, 0 }, { 20, table->Hand(0)[0] }, { 24, 2 } }), mj::kReplyRefused },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.client->Request(c.code, c.body).code, c.reply) << c.what;
+    EXPECT_TRUE(table->Server().WaitForLog("refused: a body of 60 bytes"));
+    EXPECT_EQ(table->Throw(0, table->Held(0, "4z")).code, mj::kReplyDone) << "the table plays on";
+}
+
+TEST_F(HandScenario, APushedNoticeFollowsTheRequest)
+{
+    TableGameSettings settings = Scripted();
+    table = std::make_unique<TableSession>(settings, nullptr);
+    std::string error;
+    ASSERT_TRUE(table->Server().Faults().Parse("push 221080 229405 7 8\n", error)) << error;
+    table->Seat({ 0, 1, 2, 3 });
+    table->TakeStartRecords();
+    const int banker = table->Banker();
+    ASSERT_EQ(table->Throw(banker, table->Hand(banker).front()).code, mj::kReplyDone);
+    const auto pushed = table->Client(banker).Take(mj::kNetBroken);
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->Word(0), 7);
+    EXPECT_EQ(pushed->Word(4), 8);
+    EXPECT_FALSE(table->Client((banker + 1) % 4).Saw(mj::kNetBroken)) << "only to the client that asked";
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The table on its own clock: computer players playing whole hands, chairs
+// that let their time run out, clients that drop and come back, and a
+// looker-on let in to watch a hand.
+#include "rules/TileRules.h"
+#include "tests/tools/test-server/TableSession.h"
+#include "tools/test-server/MahjongCodes.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace server_test;
+using Clock = std::chrono::steady_clock;
+
+TableGameSettings FourBots(std::uint64_t seed)
+{
+    TableGameSettings settings;
+    settings.botChairs = { 0, 1, 2, 3 };
+    settings.seed = seed;
+    settings.dealPauseMs = 0;
+    settings.botDelayMs = 0;
+    settings.claimSeconds = 1;
+    settings.nextHandPauseMs = 600000;
+    return settings;
+}
+
+// The steps of hand 1 as the log tells them.
+std::vector<std::string> FirstHand(CGameTestServer& server)
+{
+    std::vector<std::string> steps;
+    for (const std::string& line : server.LogLines()) {
+        steps.push_back(line);
+        if (line.rfind("hand 1 ended", 0) == 0)
+            break;
+    }
+    return steps;
+}
+
+TEST(BotTable, FourBotsPlayAHandInUnderASecondAndTheSeedRepeatsIt)
+{
+    const auto started = Clock::now();
+    TableSession first(FourBots(7));
+    ASSERT_TRUE(first.Server().WaitForLog("hand 1 ended", 5000));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+    TableSession second(FourBots(7));
+    ASSERT_TRUE(second.Server().WaitForLog("hand 1 ended", 5000));
+    const auto steps = FirstHand(first.Server());
+    EXPECT_GT(steps.size(), 10u);
+    EXPECT_EQ(steps, FirstHand(second.Server())) << "the same seed, the same hand";
+    TableSession other(FourBots(8));
+    ASSERT_TRUE(other.Server().WaitForLog("hand 1 ended", 5000));
+    EXPECT_NE(steps, FirstHand(other.Server())) << "another seed, another hand";
+}
+
+TEST(BotTable, AClientAmongBotsHearsOfThemAndPlaysAlong)
+{
+    TableGameSettings settings = FourBots(3);
+    settings.botChairs = { 1, 2, 3 };
+    TableSession table(settings);
+    table.Seat({ 0 });
+    for (int bot = 1; bot <= 3; ++bot) {
+        const auto sat = table.Client(0).Take(mj::kPlayerSat);
+        ASSERT_TRUE(sat);
+        EXPECT_EQ(sat->data.size(), 136u);
+        EXPECT_EQ(sat->Word(0), CTableGame::BotUserId(sat->Word(16)));
+    }
+    table.TakeStartRecords();
+    // The client throws what it draws, catching after each throw of the
+    // chair before it, until the hand ends.
+    if (table.Banker() == 0) {
+        ASSERT_EQ(table.Throw(0, table.Hand(0).front()).code, mj::kReplyDone);
+    }
+    for (int turn = 0; turn < 80 && !table.Client(0).Saw(mj::kHandEnd); ++turn) {
+        const auto thrown = table.Client(0).Take(mj::kTileThrown, 3000);
+        if (!thrown || thrown->Word(4) != 1)
+            continue;
+        const Reply caught = table.Catch(0);
+        if (caught.code == mj::kReplyDone) {
+            EXPECT_EQ(table.Throw(0, caught.Word(4)).code, mj::kReplyDone);
+        }
+    }
+    EXPECT_TRUE(table.Server().WaitForLog("hand 1 ended", 10000));
+}
+
+TableGameSettings Quick()
+{
+    TableGameSettings settings;
+    settings.dealPauseMs = 0;
+    settings.botDelayMs = 0;
+    settings.throwSeconds = 1;
+    settings.claimSeconds = 1;
+    settings.nextHandPauseMs = 600000;
+    settings.seed = 5;
+    return settings;
+}
+
+TEST(TimedTable, ASilentChairIsThrownForAtItsTimeOut)
+{
+    TableSession table(Quick());
+    table.Seat({ 0, 1, 2, 3 });
+    const auto dealt = Clock::now();
+    table.TakeStartRecords();
+    const int banker = table.Banker();
+    // The banker says nothing: the table throws for it after 1 + 2 seconds.
+    const auto thrown = table.Client((banker + 1) % 4).Take(mj::kTileThrown, 6000);
+    ASSERT_TRUE(thrown);
+    EXPECT_GE(Clock::now() - dealt, std::chrono::milliseconds(2800));
+    EXPECT_EQ(thrown->Word(4), banker);
+    EXPECT_TRUE(table.Server().WaitForLog("chair " + std::to_string(banker) + " ran out of time"));
+}
+
+TEST(TimedTable, TheNextClientCatchesAndThrowsForAStalledChairOnlyOnceItsTimeIsUp)
+{
+    TableGameSettings settings = Quick();
+    settings.throwSeconds = 10;
+    TableSession table(settings);
+    table.Seat({ 0, 1, 2, 3 });
+    table.TakeStartRecords();
+    const int banker = table.Banker();
+    const int silent = (banker + 3) % 4;
+    const int helper = (silent + 3) % 4;
+    ScriptedTableClient& proxy = table.Client(helper);
+    const auto autoCatch
+        = proxy.Body(96, { { 20, 3 }, { 24, helper }, { 28, proxy.UserId() } }, 10000 + silent, silent);
+    const auto forWrongChair
+        = proxy.Body(96, { { 20, 3 }, { 24, helper }, { 28, proxy.UserId() } }, 10000 + banker, banker);
+    ASSERT_EQ(table.Throw(banker, table.Hand(banker).front()).code, mj::kReplyDone);
+    table.PassAll(banker);
+    ASSERT_TRUE(table.Server().WaitForLog("claim window of chair " + std::to_string(banker) + " closed"));
+    const auto closed = Clock::now();
+    EXPECT_EQ(proxy.Request(mj::kCatch, autoCatch).code, mj::kReplyRefused) << "too early";
+    EXPECT_EQ(proxy.Request(mj::kCatch, forWrongChair).code, mj::kReplyBadRequest) << "not the chair before it";
+    std::this_thread::sleep_until(closed + std::chrono::milliseconds(4100));
+    EXPECT_EQ(proxy.Request(mj::kCatch, autoCatch).code, mj::kReplyDone);
+    const auto caught = table.Client(silent).Take(mj::kTileCaught);
+    ASSERT_TRUE(caught);
+    EXPECT_EQ(caught->Word(0), silent);
+    EXPECT_NE(caught->Word(4), mj::kHiddenTile) << "its own client sees the tile";
+    const auto autoThrow
+        = proxy.Body(104, { { 16, 1 }, { 20, 3 }, { 24, helper }, { 28, proxy.UserId() } }, 10000 + silent, silent);
+    EXPECT_EQ(proxy.Request(mj::kThrow, autoThrow).code, mj::kReplyRefused) << "its throw time is not up";
+}
+
+TEST(TimedTable, AClientThatDropsKeepsItsChairAndGetsTheRunningHandBack)
+{
+    TableGameSettings settings = Quick();
+    settings.throwSeconds = 30;
+    settings.claimSeconds = 30;
+    TableSession table(settings);
+    table.Seat({ 0, 1, 2, 3 });
+    table.TakeStartRecords();
+    const int dropped = (table.Banker() + 2) % 4;
+    const std::vector<int> hand = table.Hand(dropped);
+    table.Client(dropped).Close();
+    for (int chair = 0; chair < 4; ++chair) {
+        if (chair == dropped)
+            continue;
+        const auto left = table.Client(chair).Take(mj::kPresence);
+        ASSERT_TRUE(left) << "chair " << chair;
+        EXPECT_EQ(left->Word(12), dropped);
+        EXPECT_EQ(left->Word(16), 2);
+    }
+    ScriptedTableClient again(10000 + dropped, dropped);
+    ASSERT_TRUE(again.Connect(table.Server().Port()));
+    const Reply entered = again.Enter();
+    ASSERT_EQ(entered.code, 200500);
+    ASSERT_EQ(entered.data.size(), sizeof(rules::TableSnapshotRecord));
+    EXPECT_EQ(entered.Word(56) & 1, 1) << "the hand is running";
+    EXPECT_EQ(entered.Word(4852 + 4 * static_cast<std::size_t>(dropped)), 13);
+    std::vector<int> restored;
+    for (int i = 0; i < 32; ++i)
+        if (entered.Word(4868 + 4 * static_cast<std::size_t>(i)) >= 0)
+            restored.push_back(entered.Word(4868 + 4 * static_cast<std::size_t>(i)));
+    EXPECT_EQ(restored, hand) << "its own hand, and no other";
+    again.Send(mj::kPresence, again.Body(32, { { 16, 1 } }));
+    for (int chair = 0; chair < 4; ++chair) {
+        if (chair == dropped)
+            continue;
+        const auto back = table.Client(chair).Take(mj::kPresence);
+        ASSERT_TRUE(back) << "chair " << chair;
+        EXPECT_EQ(back->Word(16), 1);
+    }
+    ScriptedTableClient stranger(10099, dropped);
+    ASSERT_TRUE(stranger.Connect(table.Server().Port()));
+    EXPECT_NE(stranger.Enter().code, 200500) << "the chair is taken while its player is back";
+}
+
+TEST(TimedTable, ALookerOnLetInGetsTheWatchedHand)
+{
+    TableGameSettings settings = Quick();
+    settings.throwSeconds = 30;
+    TableSession table(settings);
+    table.Seat({ 0, 1, 2, 3 });
+    table.TakeStartRecords();
+    const int watched = (table.Banker() + 3) % 4;
+    ScriptedTableClient looker(20000, watched);
+    ASSERT_TRUE(looker.Connect(table.Server().Port()));
+    const Reply entered = looker.Enter(true);
+    ASSERT_EQ(entered.code, 200500);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(entered.Word(4868 + 4 * static_cast<std::size_t>(i)), -1) << "no hand before it is let in";
+    looker.Send(mj::kKanPaiAsk, looker.Body(32, {}));
+    const auto asked = table.Client(watched).Take(mj::kKanPaiAsk);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->Word(0), 20000);
+    ScriptedTableClient& player = table.Client(watched);
+    player.Send(mj::kKanPaiPermit, player.Body(40, { { 16, 20000 }, { 20, 1 } }));
+    const auto replaced = looker.Take(mj::kHandReplaced);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->Word(4), watched);
+    ASSERT_EQ(replaced->Word(8), 13);
+    std::vector<int> shown;
+    for (int i = 0; i < 13; ++i)
+        shown.push_back(replaced->Word(12 + 4 * static_cast<std::size_t>(i)));
+    EXPECT_EQ(shown, table.Hand(watched));
+    EXPECT_TRUE(looker.Take(mj::kKanPaiPermitted));
+    EXPECT_FALSE(player.Saw(mj::kKanPaiPermitted)) << "the deciding player shows its own answer";
+    // The looker now sees the watched chair's catch.
+    const int banker = table.Banker();
+    ASSERT_EQ(table.Throw(banker, table.Hand(banker).front()).code, mj::kReplyDone);
+    table.PassAll(banker);
+    const Reply caught = table.Catch(watched);
+    ASSERT_EQ(caught.code, mj::kReplyDone);
+    const auto seen = looker.Take(mj::kTileCaught);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->Word(4), caught.Word(4));
+}
+
+} // namespace

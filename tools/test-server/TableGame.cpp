@@ -1,0 +1,1230 @@
+#include "tools/test-server/TableGame.h"
+
+#include "foundation/PartHeader.h"
+#include "foundation/WireReader.h"
+#include "foundation/WireWriter.h"
+#include "platform/base/TickClock.h"
+#include "rules/HuResult.h"
+#include "rules/MeldTests.h"
+#include "rules/TileRules.h"
+#include "tools/test-server/BotPlayer.h"
+#include "tools/test-server/MahjongCodes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using rules::ClaimRequest;
+namespace state = rules::table_state;
+
+constexpr int kChairs = 4;
+constexpr int kTiles = rules::kVariantTileCount;
+constexpr std::int32_t kNoticeReady = 201160;
+// The proxy timers of the next client fire two seconds after their extra
+// delay of two: until then the chair's own client may still catch.
+constexpr int kProxyCatchMs = 4000;
+// How long a client held back by the window has to execute again after
+// the window closed.
+constexpr int kSettleMs = 3000;
+constexpr std::size_t kUserRecordSize = 136;
+constexpr std::size_t kScoreItemSize = 52;
+
+std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
+{
+    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : 0;
+}
+
+std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(std::max(size, words.size() * 4));
+    CWireWriter writer(bytes.data(), bytes.size());
+    for (std::int32_t word : words)
+        writer.I32(word);
+    return bytes;
+}
+
+void PutWord(std::vector<std::uint8_t>& data, std::size_t offset, std::int32_t value)
+{
+    if (offset + 4 <= data.size())
+        CWireWriter::Store32(data.data() + offset, static_cast<std::uint32_t>(value));
+}
+
+bool ValidTile(int tile)
+{
+    return tile >= 0 && tile < kTiles;
+}
+
+ClaimRequest ClaimOf(const std::vector<std::uint8_t>& body)
+{
+    ClaimRequest request {};
+    rules::ReadRecord(body.data(), body.size(), request);
+    return request;
+}
+
+std::vector<std::uint8_t> BodyOf(const ClaimRequest& request, std::size_t size)
+{
+    std::vector<std::uint8_t> body(size, 0);
+    rules::WriteRecord(request, body.data(), body.size());
+    return body;
+}
+
+const char* ClaimName(std::int32_t code)
+{
+    switch (code) {
+    case mj::kPengExecute:
+        return "peng";
+    case mj::kChiExecute:
+        return "chi";
+    case mj::kGangExecuteA:
+        return "gang on a discard";
+    case mj::kGangExecuteB:
+        return "concealed gang";
+    default:
+        return "added gang";
+    }
+}
+
+} // namespace
+
+CTableGame::CTableGame(TableGameSettings settings, LogSink log)
+    : m_settings(std::move(settings))
+    , m_log(std::move(log))
+    , m_random(m_settings.seed.value_or(0))
+{
+    if (!m_settings.seed) {
+        std::uint64_t seed = 0;
+        platform::FillRandomBytes(&seed, sizeof seed);
+        m_random.Seed(seed);
+    }
+    rules::VariantTableParams params;
+    params.nTableId = m_settings.tableNo;
+    m_table = std::make_unique<CServerTable>();
+    m_table->nTableId = m_settings.tableNo;
+    m_table->SetRandom(&m_random);
+    m_table->SetDeckFolder(m_settings.deckFolder);
+    for (int chair : m_settings.botChairs) {
+        if (chair < 0 || chair >= kChairs)
+            continue;
+        Seat& seat = m_seats[static_cast<std::size_t>(chair)];
+        seat.kind = SeatKind::Bot;
+        seat.userId = BotUserId(chair);
+        seat.ready = true;
+        seat.present = true;
+    }
+}
+
+CTableGame::~CTableGame() = default;
+
+std::int32_t CTableGame::BotUserId(int chair)
+{
+    return 900001 + chair;
+}
+
+CTableGame::Clock CTableGame::Now() const
+{
+    return platform::SystemClock().NowMs();
+}
+
+void CTableGame::Log(const std::string& line)
+{
+    if (m_log)
+        m_log(line);
+}
+
+int CTableGame::HandsPlayed() const
+{
+    std::lock_guard guard(m_lock);
+    return m_hand - (HandRunning() ? 1 : 0);
+}
+
+int CTableGame::ChairOf(const CServerConnection& connection) const
+{
+    for (int c = 0; c < kChairs; ++c) {
+        const Seat& seat = m_seats[static_cast<std::size_t>(c)];
+        if (seat.kind == SeatKind::Client && seat.connection.lock().get() == &connection)
+            return c;
+    }
+    return -1;
+}
+
+bool CTableGame::IsLooker(const CServerConnection& connection) const
+{
+    return std::any_of(m_lookers.begin(), m_lookers.end(),
+        [&](const Looker& looker) { return looker.connection.lock().get() == &connection; });
+}
+
+bool CTableGame::OwnHeader(const CServerConnection& connection, const std::vector<std::uint8_t>& body) const
+{
+    const int chair = ChairOf(connection);
+    return chair >= 0 && WordAt(body, 0) == m_seats[static_cast<std::size_t>(chair)].userId
+        && WordAt(body, 12) == chair;
+}
+
+// ---- sending ----
+
+void CTableGame::SendTo(
+    const std::weak_ptr<CServerConnection>& to, std::int32_t code, const std::vector<std::uint8_t>& data)
+{
+    if (auto connection = to.lock())
+        if (connection->IsOpen())
+            connection->SendNotice(code, data);
+}
+
+void CTableGame::ToOthers(const CServerConnection* except, std::int32_t code, const std::vector<std::uint8_t>& data)
+{
+    for (const Seat& seat : m_seats)
+        if (seat.kind == SeatKind::Client && seat.connection.lock().get() != except)
+            SendTo(seat.connection, code, data);
+    for (const Looker& looker : m_lookers)
+        if (looker.connection.lock().get() != except)
+            SendTo(looker.connection, code, data);
+}
+
+void CTableGame::ToAll(std::int32_t code, const std::vector<std::uint8_t>& data)
+{
+    ToOthers(nullptr, code, data);
+}
+
+void CTableGame::SendLater(const LaterReply& later, std::int32_t code, const std::vector<std::uint8_t>& data)
+{
+    if (auto connection = later.connection.lock())
+        connection->SendBytes(connection->Encode(PART_RESPONSE, later.serial, code, data, false));
+}
+
+bool CTableGame::MaySeeHand(int chair, const Looker& looker) const
+{
+    if (looker.chair != chair)
+        return false;
+    const auto& permitted = m_seats[static_cast<std::size_t>(chair)].permittedLookers;
+    return std::find(permitted.begin(), permitted.end(), looker.userId) != permitted.end();
+}
+
+// ---- seating ----
+
+std::optional<std::vector<std::uint8_t>> CTableGame::Enter(
+    const Connection& connection, std::int32_t userId, int chair, bool lookOn)
+{
+    std::lock_guard guard(m_lock);
+    if (chair < 0 || chair >= kChairs || userId == 0)
+        return std::nullopt;
+    Seat& seat = m_seats[static_cast<std::size_t>(chair)];
+    bool hide = true;
+    if (lookOn) {
+        m_lookers.erase(std::remove_if(m_lookers.begin(), m_lookers.end(),
+                            [&](const Looker& l) { return l.userId == userId || l.connection.expired(); }),
+            m_lookers.end());
+        if (m_lookers.size() >= 64)
+            return std::nullopt;
+        m_lookers.push_back(Looker { userId, chair, connection });
+        hide = !MaySeeHand(chair, m_lookers.back());
+        Log("user " + std::to_string(userId) + " watches chair " + std::to_string(chair));
+    } else {
+        if (seat.kind == SeatKind::Bot)
+            return std::nullopt;
+        if (seat.kind == SeatKind::Client && seat.userId != userId) {
+            auto other = seat.connection.lock();
+            if (other && other->IsOpen())
+                return std::nullopt;
+        }
+        const bool rejoin = seat.kind == SeatKind::Client && seat.userId == userId;
+        seat.kind = SeatKind::Client;
+        seat.userId = userId;
+        seat.connection = connection;
+        seat.present = true;
+        seat.ready = m_settings.autoReady || (rejoin && seat.ready);
+        hide = false;
+        Log("user " + std::to_string(userId) + (rejoin ? " entered again at chair " : " sits at chair ")
+            + std::to_string(chair));
+    }
+    return SnapshotFor(chair, hide);
+}
+
+void CTableGame::AfterEnter(const Connection& connection)
+{
+    std::lock_guard guard(m_lock);
+    if (!HandRunning()) {
+        // The computer players, as the hall names them to the client.
+        for (int c = 0; c < kChairs; ++c) {
+            const Seat& bot = m_seats[static_cast<std::size_t>(c)];
+            if (bot.kind != SeatKind::Bot)
+                continue;
+            std::vector<std::uint8_t> record(kUserRecordSize, 0);
+            PutWord(record, 0, bot.userId);
+            PutWord(record, 12, m_settings.tableNo);
+            PutWord(record, 16, c);
+            const std::string name = "电脑" + std::to_string(c + 1);
+            std::memcpy(record.data() + 36, name.data(), std::min<std::size_t>(name.size(), 31));
+            connection->SendNotice(mj::kPlayerSat, record);
+        }
+    }
+}
+
+std::vector<std::uint8_t> CTableGame::SnapshotFor(int chair, bool hide)
+{
+    std::vector<std::uint8_t> snapshot(static_cast<std::size_t>(m_table->GetSnapshotSize()));
+    m_table->FillSnapshot(snapshot.data(), static_cast<int>(snapshot.size()), chair, hide ? 1 : 0);
+    // The quit requests each chair made in this game.
+    for (int c = 0; c < kChairs; ++c)
+        PutWord(snapshot, offsetof(rules::TableSnapshotRecord, nVariantWords) + 4 * static_cast<std::size_t>(c),
+            m_quitRequests[static_cast<std::size_t>(c)]);
+    return snapshot;
+}
+
+std::vector<std::uint8_t> CTableGame::Snapshot(const CServerConnection& connection)
+{
+    std::lock_guard guard(m_lock);
+    const int chair = ChairOf(connection);
+    if (chair >= 0)
+        return SnapshotFor(chair, false);
+    for (const Looker& looker : m_lookers)
+        if (looker.connection.lock().get() == &connection)
+            return SnapshotFor(looker.chair, !MaySeeHand(looker.chair, looker));
+    return SnapshotFor(-1, true);
+}
+
+void CTableGame::Ready(const Connection& connection, const std::vector<std::uint8_t>& body)
+{
+    std::lock_guard guard(m_lock);
+    const int chair = ChairOf(*connection);
+    if (chair < 0 || HandRunning())
+        return;
+    m_seats[static_cast<std::size_t>(chair)].ready = true;
+    Log("chair " + std::to_string(chair) + " is ready");
+    ToOthers(connection.get(), kNoticeReady, body);
+    TryStartHand();
+}
+
+void CTableGame::Leave(const Connection& connection)
+{
+    std::lock_guard guard(m_lock);
+    m_lookers.erase(std::remove_if(m_lookers.begin(), m_lookers.end(),
+                        [&](const Looker& l) { return l.connection.lock() == connection; }),
+        m_lookers.end());
+    const int chair = ChairOf(*connection);
+    if (chair < 0)
+        return;
+    Seat& seat = m_seats[static_cast<std::size_t>(chair)];
+    if (HandRunning()) {
+        // Leaving a running hand is a forced quit: the game is over for the table.
+        const std::int32_t penalty = -8;
+        ToOthers(connection.get(), mj::kGameOver, Words({ seat.userId, chair, 1, 0, 0, penalty, penalty }, 32));
+        StopHand("chair " + std::to_string(chair) + " left by force");
+    }
+    seat = Seat();
+}
+
+void CTableGame::CheckPresence()
+{
+    for (int c = 0; c < kChairs; ++c) {
+        Seat& seat = m_seats[static_cast<std::size_t>(c)];
+        if (seat.kind != SeatKind::Client || !seat.present)
+            continue;
+        auto connection = seat.connection.lock();
+        if (connection && connection->IsOpen())
+            continue;
+        seat.present = false;
+        Log("chair " + std::to_string(c) + " dropped");
+        if (HandRunning())
+            ToOthers(connection.get(), mj::kPresence, Words({ seat.userId, 0, m_settings.tableNo, c, 2 }, 32));
+    }
+    m_lookers.erase(std::remove_if(m_lookers.begin(), m_lookers.end(),
+                        [](const Looker& l) {
+                            auto connection = l.connection.lock();
+                            return !connection || !connection->IsOpen();
+                        }),
+        m_lookers.end());
+}
+
+// ---- the hand ----
+
+void CTableGame::TryStartHand()
+{
+    if (HandRunning() || Now() < m_nextHandAt)
+        return;
+    for (const Seat& seat : m_seats)
+        if (seat.kind == SeatKind::Empty || !seat.ready || (seat.kind == SeatKind::Client && !seat.present))
+            return;
+    StartHand();
+}
+
+void CTableGame::StartHand()
+{
+    rules::CGameTable& table = *m_table;
+    for (int c = 0; c < kChairs; ++c) {
+        const Seat& seat = m_seats[static_cast<std::size_t>(c)];
+        const DWORD id = static_cast<DWORD>(seat.userId);
+        auto& user = table.users[id];
+        if (!user) {
+            user = std::make_unique<rules::TableUser>();
+            user->nUserId = id;
+            user->nScore = 1000;
+            user->nDeposit = 10000;
+        }
+        table.seats[c] = user.get();
+        // The quick close: a discard nobody can claim cuts the next countdown.
+        table.chairFlagsA[c] |= 0x1;
+    }
+    int failedChair = -1;
+    rules::StartParams params;
+    const int started = table.StartGame(failedChair, params);
+    if (started != 1) {
+        Log("hand could not start: " + std::to_string(started) + " at chair " + std::to_string(failedChair));
+        m_nextHandAt = Now() + 1000;
+        return;
+    }
+    m_table->nThrowWait = m_settings.throwSeconds;
+    m_table->nClaimWait = m_settings.claimSeconds;
+    ++m_hand;
+    m_held.clear();
+    m_heldAddedGang.reset();
+    m_laterCatch.reset();
+    m_settling = false;
+    m_discarder = -1;
+    for (Seat& seat : m_seats)
+        seat.permittedLookers.clear();
+    Log("hand " + std::to_string(m_hand) + " started banker " + std::to_string(m_table->nBanker) + " dice "
+        + std::to_string(m_table->nDice[0]) + " " + std::to_string(m_table->nDice[1]));
+    SendStartRecords();
+    BeginTurn(m_table->GetCurrentChair(), Now() + static_cast<Clock>(m_settings.dealPauseMs), -1);
+}
+
+void CTableGame::SendStartRecords()
+{
+    const int size = m_table->GetStartRecordSize();
+    const auto recordFor = [&](int chair, bool hide) {
+        std::vector<std::uint8_t> record(static_cast<std::size_t>(size));
+        m_table->FillStartRecord(record.data(), size, chair, hide ? 1 : 0);
+        return record;
+    };
+    for (int c = 0; c < kChairs; ++c) {
+        const Seat& seat = m_seats[static_cast<std::size_t>(c)];
+        if (seat.kind == SeatKind::Client)
+            SendTo(seat.connection, mj::kHandStart, recordFor(c, false));
+    }
+    for (const Looker& looker : m_lookers)
+        SendTo(looker.connection, mj::kHandStart, recordFor(looker.chair, true));
+}
+
+void CTableGame::BeginTurn(int chair, Clock startsAt, int drawnTile)
+{
+    m_phase = Phase::Turn;
+    m_turnChair = chair;
+    m_drawnTile = drawnTile;
+    m_turnStart = startsAt;
+    m_turnDeadline = startsAt + static_cast<Clock>(m_settings.throwSeconds) * 1000 + 2000;
+    m_botsAt = startsAt + static_cast<Clock>(m_settings.botDelayMs);
+    m_botsActed = false;
+}
+
+void CTableGame::PassTurn()
+{
+    m_table->AdvanceTurn();
+    m_table->BeginTurn();
+    m_phase = Phase::AwaitCatch;
+    m_turnChair = m_table->GetCurrentChair();
+    m_held.clear();
+    m_settling = false;
+    const Clock now = Now();
+    m_turnStart = now;
+    m_turnDeadline = now + static_cast<Clock>(m_settings.throwSeconds) * 1000 + 2000;
+    m_proxyCatchAt = now + kProxyCatchMs;
+    m_botsAt = now + static_cast<Clock>(m_settings.botDelayMs);
+    m_botsActed = false;
+    if (m_laterCatch && m_laterCatch->chair == m_turnChair) {
+        const LaterReply later = *m_laterCatch;
+        m_laterCatch.reset();
+        const TableReply reply = Catch(later.chair);
+        SendLater(later, reply.code, reply.data);
+    } else if (m_laterCatch) {
+        m_laterCatch.reset();
+    }
+}
+
+int CTableGame::OwnClaimBits(int chair, int tile)
+{
+    int bits = 0;
+    rules::HuResult result {};
+    if (m_table->CanHuWith(chair, tile, result, rules::hu_way::kSelfDrawn) > 0)
+        bits |= rules::claim_kind::kHu;
+    const int shape = rules::GetTileShape(tile, m_table->nRuleOptions);
+    if (rules::IsCountableShape(shape) && !m_table->IsJoker(tile)
+        && (m_table->handCounts[chair][shape] >= 4 || m_table->CanAddGangWith(chair, tile)))
+        bits |= rules::claim_kind::kGang;
+    return bits;
+}
+
+TableReply CTableGame::Catch(int chair)
+{
+    const int position = m_table->DrawTile(chair);
+    const rules::WallSlot* slot = position >= 0 && position < static_cast<int>(m_table->wall.size())
+        ? &m_table->wall[static_cast<std::size_t>(position)]
+        : nullptr;
+    if (!slot) {
+        EndHand("drawn");
+        return { mj::kReplyNoTile, {} };
+    }
+    const int tile = slot->nTile;
+    const int bits = OwnClaimBits(chair, tile);
+    Log("chair " + std::to_string(chair) + " caught " + std::to_string(tile));
+    for (int c = 0; c < kChairs; ++c) {
+        const Seat& seat = m_seats[static_cast<std::size_t>(c)];
+        if (seat.kind == SeatKind::Client)
+            SendTo(
+                seat.connection, mj::kTileCaught, Words({ chair, c == chair ? tile : mj::kHiddenTile, position }, 12));
+    }
+    for (const Looker& looker : m_lookers)
+        SendTo(looker.connection, mj::kTileCaught,
+            Words({ chair, MaySeeHand(chair, looker) ? tile : mj::kHiddenTile, position }, 12));
+    BeginTurn(chair, Now(), tile);
+    return { mj::kReplyDone, Words({ chair, tile, position, bits }, mj::kCatchReplySize) };
+}
+
+void CTableGame::Throw(int chair, int tile, const CServerConnection* thrower)
+{
+    (void)thrower;
+    int tiles[64];
+    std::fill(std::begin(tiles), std::end(tiles), -1);
+    tiles[0] = tile;
+    m_table->ThrowTile(chair, tiles);
+    m_table->AfterThrow();
+    m_phase = Phase::ClaimWindow;
+    m_discarder = chair;
+    m_windowStart = Now();
+    m_botsAt = m_windowStart + static_cast<Clock>(m_settings.botDelayMs);
+    m_botsActed = false;
+    m_held.clear();
+    m_settling = false;
+    Log("chair " + std::to_string(chair) + " threw " + std::to_string(tile));
+    std::vector<std::uint8_t> notice(mj::kThrownNoticeSize, 0);
+    PutWord(notice, 0, m_seats[static_cast<std::size_t>(chair)].userId);
+    PutWord(notice, 4, chair);
+    PutWord(notice, 8, m_settings.tableNo);
+    for (int c = 0; c < kChairs; ++c) {
+        const int bits = m_table->claimFlags[c] | (m_table->claimState[c] & rules::claim_kind::kPass);
+        PutWord(notice, 24 + 4 * static_cast<std::size_t>(c), bits);
+    }
+    PutWord(notice, 84, tile);
+    ToAll(mj::kTileThrown, notice);
+}
+
+void CTableGame::AutoThrow(int chair)
+{
+    rules::ThrowRequest request {};
+    request.header.nChair = chair;
+    m_table->FillAutoThrow(request);
+    int tile = request.nTiles[0];
+    if (!ValidTile(tile) || !m_table->HoldsTile(chair, tile))
+        tile = m_table->FirstHandTile(chair);
+    Log("chair " + std::to_string(chair) + " ran out of time");
+    Throw(chair, tile, nullptr);
+}
+
+void CTableGame::EndHand(const std::string& how)
+{
+    if (how == "drawn")
+        m_table->SetDrawn(0);
+    auto record = std::make_unique<rules::GameResultRecord>();
+    std::memset(record.get(), 0, sizeof *record);
+    m_table->FillResultRecord(*record, 0, 0);
+    const int size = m_table->GetResultRecordSize();
+    std::vector<std::uint8_t> result(static_cast<std::size_t>(size), 0);
+    rules::WriteRecord(*record, result.data(), result.size(), result.size());
+    ToAll(mj::kHandEnd, result);
+    std::vector<std::uint8_t> scores(4 + kScoreItemSize * kChairs, 0);
+    PutWord(scores, 0, kChairs);
+    for (int c = 0; c < kChairs; ++c) {
+        m_scores[static_cast<std::size_t>(c)] += record->nScoreDeltas[c];
+        const std::size_t item = 4 + kScoreItemSize * static_cast<std::size_t>(c);
+        PutWord(scores, item + 16, m_seats[static_cast<std::size_t>(c)].userId);
+        PutWord(scores, item + 24, static_cast<std::int32_t>(m_scores[static_cast<std::size_t>(c)]));
+    }
+    ToAll(mj::kScores, scores);
+    const int winner = record->nWinner;
+    Log("hand " + std::to_string(m_hand) + " ended "
+        + (how == "drawn" || winner < 0 ? std::string("drawn") : "winner " + std::to_string(winner)));
+    m_table->EndGame(*record, 0);
+    StopHand("");
+}
+
+void CTableGame::StopHand(const std::string& why)
+{
+    if (!why.empty()) {
+        Log("hand " + std::to_string(m_hand) + " stopped: " + why);
+        m_table->Reset(false);
+    }
+    m_phase = Phase::Waiting;
+    m_turnChair = -1;
+    m_held.clear();
+    m_heldAddedGang.reset();
+    if (m_laterCatch) {
+        SendLater(*m_laterCatch, mj::kReplyNoTile, {});
+        m_laterCatch.reset();
+    }
+    for (Seat& seat : m_seats)
+        if (seat.kind == SeatKind::Client)
+            seat.ready = m_settings.autoReady;
+    m_nextHandAt = Now() + static_cast<Clock>(m_settings.nextHandPauseMs);
+}
+
+// ---- claims ----
+
+std::vector<std::uint8_t> CTableGame::Replacement(int chair, int& wallIndex)
+{
+    const int tile = m_table->DrawFromTail(chair);
+    wallIndex = ValidTile(tile) ? m_table->FindWallIndex(tile) : -1;
+    if (wallIndex < 0)
+        return Words({ chair, -1, -1, 0 }, mj::kCatchReplySize);
+    m_drawnTile = tile;
+    return Words({ chair, tile, wallIndex, OwnClaimBits(chair, tile) }, mj::kCatchReplySize);
+}
+
+TableReply CTableGame::ApplyClaim(std::int32_t code, const ClaimRequest& request, const CServerConnection* from)
+{
+    const int chair = request.header.nChair;
+    std::int32_t placed = mj::kPengPlaced;
+    switch (code) {
+    case mj::kPengExecute:
+        m_table->ApplyPeng(request);
+        break;
+    case mj::kChiExecute:
+        m_table->ApplyChi(request);
+        placed = mj::kChiPlaced;
+        break;
+    default:
+        m_table->ApplyGang(request);
+        placed = mj::kGangPlacedA;
+        break;
+    }
+    Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " " + std::to_string(request.nTile) + " from "
+        + std::to_string(request.nOtherChair));
+    m_held.clear();
+    m_settling = false;
+    if (m_laterCatch) {
+        // The discard is taken: the chair that wanted to catch has nothing to catch.
+        SendLater(*m_laterCatch, mj::kReplyNoTile, {});
+        m_laterCatch.reset();
+    }
+    BeginTurn(chair, Now(), -1);
+    std::vector<std::uint8_t> body = BodyOf(request, 64);
+    if (code != mj::kGangExecuteA) {
+        ToOthers(from, placed, body);
+        return { mj::kReplyDone, body };
+    }
+    int wallIndex = -1;
+    std::vector<std::uint8_t> reply = Replacement(chair, wallIndex);
+    PutWord(body, 44, wallIndex);
+    ToOthers(from, placed, body);
+    if (wallIndex < 0)
+        EndHand("drawn");
+    return { mj::kReplyDone, reply };
+}
+
+bool CTableGame::StrongerClaimUnanswered() const
+{
+    for (int c = 0; c < kChairs; ++c) {
+        const bool held = std::any_of(m_held.begin(), m_held.end(), [c](const HeldClaim& h) { return h.chair == c; });
+        if (!held && m_table->claimFlags[c] != 0)
+            return true;
+    }
+    return false;
+}
+
+TableReply CTableGame::ExecuteClaim(std::int32_t code, ClaimRequest request, const CServerConnection* from, bool bot)
+{
+    if (m_phase != Phase::ClaimWindow)
+        return { mj::kReplyRefused, {} };
+    const int chair = request.header.nChair;
+    if (request.nOtherChair != m_discarder)
+        return { mj::kReplyRefused, {} };
+    rules::CVariantTable& table = *m_table;
+    int valid = 0;
+    int held = 0;
+    switch (code) {
+    case mj::kPengExecute:
+        valid = table.CheckPeng(request);
+        held = valid && !m_settling ? table.HoldPeng(request) : 0;
+        break;
+    case mj::kChiExecute:
+        // The table checks a chi as the move of the chair that plays next,
+        // whose turn it would be; the turn goes back when the chi does not go ahead.
+        table.SetCurrentChair(table.NextChair(m_discarder));
+        valid = table.CheckChi(request);
+        held = valid && !m_settling ? table.HoldChi(request) : 0;
+        if (!valid || held)
+            table.SetCurrentChair(m_discarder);
+        break;
+    default:
+        request.nWords[3] = 1;
+        valid = table.CheckGang(request);
+        held = valid && !m_settling ? table.HoldGang(request) : 0;
+        break;
+    }
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [chair](const HeldClaim& h) { return h.chair == chair; }),
+        m_held.end());
+    if (!valid) {
+        Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " refused");
+        return { mj::kReplyRefused, {} };
+    }
+    if (held) {
+        m_held.push_back(HeldClaim { chair, code, request, bot });
+        Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " held");
+        return { mj::kReplyPending, {} };
+    }
+    return ApplyClaim(code, request, from);
+}
+
+TableReply CTableGame::AnnounceGang(ClaimRequest request, const CServerConnection* from)
+{
+    (void)from;
+    const int chair = request.header.nChair;
+    const int kind = rules::GangKindOf(request);
+    const bool ownTurn = m_phase == Phase::Turn && m_turnChair == chair;
+    if ((kind == 1 && m_phase != Phase::ClaimWindow) || (kind == 2 && !ownTurn) || (kind != 1 && kind != 2)
+        || !m_table->CheckGangAnnounce(request))
+        return { mj::kReplyRefused, {} };
+    m_table->AnnounceGang(request);
+    int robbers[8] = {};
+    const int count = m_table->CollectClaims(request, robbers);
+    std::vector<std::uint8_t> notice(32, 0);
+    for (int i = 0; i < 8; ++i)
+        PutWord(notice, 4 * static_cast<std::size_t>(i), robbers[i]);
+    Log("chair " + std::to_string(chair) + " announced a gang of " + std::to_string(request.nTile));
+    ToAll(mj::kGangAnnounced, notice);
+    if (kind == 2 && count > 0) {
+        m_phase = Phase::RobWindow;
+        m_announcedGang = request;
+        for (int i = 0; i < kChairs; ++i)
+            m_robbers[static_cast<std::size_t>(i)] = robbers[4 + i] == rules::claim_kind::kHu;
+        m_windowStart = Now();
+        m_botsAt = m_windowStart + static_cast<Clock>(m_settings.botDelayMs);
+        m_botsActed = false;
+        m_settling = false;
+        m_heldAddedGang.reset();
+    }
+    std::vector<std::uint8_t> reply = notice;
+    reply.resize(mj::kGangAnnounceReplySize, 0);
+    return { mj::kReplyDone, reply };
+}
+
+TableReply CTableGame::OwnGang(std::int32_t code, ClaimRequest request, const CServerConnection* from, bool bot)
+{
+    const int chair = request.header.nChair;
+    request.nOtherChair = chair;
+    rules::CVariantTable& table = *m_table;
+    if (code == mj::kGangExecuteB) {
+        if (m_phase != Phase::Turn || m_turnChair != chair || !table.CheckConcealedGang(request))
+            return { mj::kReplyRefused, {} };
+        table.ApplyConcealedGang(request);
+    } else {
+        request.nWords[3] = 2;
+        const bool inRobWindow = m_phase == Phase::RobWindow && m_announcedGang.header.nChair == chair;
+        if (!(m_phase == Phase::Turn && m_turnChair == chair) && !inRobWindow)
+            return { mj::kReplyRefused, {} };
+        if (!table.CheckAddGang(request))
+            return { mj::kReplyRefused, {} };
+        if (inRobWindow && !m_settling && table.HoldAddGang(request)) {
+            m_heldAddedGang = HeldClaim { chair, code, request, bot };
+            Log("chair " + std::to_string(chair) + " added gang held");
+            return { mj::kReplyPending, {} };
+        }
+        table.ApplyAddGang(request);
+        m_heldAddedGang.reset();
+        m_settling = false;
+    }
+    Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " " + std::to_string(request.nTile));
+    BeginTurn(chair, Now(), -1);
+    std::vector<std::uint8_t> body = BodyOf(request, 64);
+    int wallIndex = -1;
+    std::vector<std::uint8_t> reply = Replacement(chair, wallIndex);
+    PutWord(body, 44, wallIndex);
+    ToOthers(from, code == mj::kGangExecuteB ? mj::kGangPlacedB : mj::kGangPlacedC, body);
+    if (wallIndex < 0)
+        EndHand("drawn");
+    return { mj::kReplyDone, reply };
+}
+
+TableReply CTableGame::Hu(ClaimRequest request)
+{
+    const int chair = request.header.nChair;
+    const int way = rules::HuWayOf(request);
+    bool allowed = false;
+    if (way == rules::hu_way::kSelfDrawn)
+        allowed = m_phase == Phase::Turn && m_turnChair == chair && request.nOtherChair == chair;
+    else if (way == rules::hu_way::kRobGang)
+        allowed = m_phase == Phase::RobWindow;
+    else if (way == rules::hu_way::kTenHonours || way == rules::hu_way::kDiscard)
+        allowed = m_phase == Phase::ClaimWindow;
+    if (!allowed || !ValidTile(request.nTile) || !m_table->CheckHuClaim(request) || m_table->ResolveHu(request) <= 0) {
+        Log("chair " + std::to_string(chair) + " hu refused");
+        return { mj::kReplyRefused, {} };
+    }
+    m_table->GetHuWayFlags(0);
+    Log("chair " + std::to_string(chair) + " hu on " + std::to_string(request.nTile));
+    EndHand("won");
+    return { mj::kReplyDone, {} };
+}
+
+void CTableGame::BotsClaim()
+{
+    rules::CVariantTable& table = *m_table;
+    for (int c = 0; c < kChairs; ++c) {
+        if (m_phase != Phase::ClaimWindow)
+            return;
+        const Seat& seat = m_seats[static_cast<std::size_t>(c)];
+        const bool forBot = seat.kind == SeatKind::Bot;
+        if (!forBot || table.claimFlags[c] == 0)
+            continue;
+        const BotClaim claim = CBotPlayer::OnDiscard(table.claimFlags[c], m_random);
+        const int tile = table.discards[m_discarder].empty() ? -1 : table.discards[m_discarder].back();
+        ClaimRequest request {};
+        request.header.nUserId = seat.userId;
+        request.header.nTable = m_settings.tableNo;
+        request.header.nChair = c;
+        request.nOtherChair = m_discarder;
+        request.nTile = tile;
+        int hand[64];
+        const int held = table.GetHandTiles(c, hand, 64);
+        int out[64];
+        if (claim.kind == BotClaim::Hu) {
+            request.nWords[0] = c == m_discarder ? rules::hu_way::kTenHonours : rules::hu_way::kDiscard;
+            Hu(request);
+            return;
+        }
+        if (claim.kind == BotClaim::Gang
+            && rules::CanGang(hand, held, tile, table.nJokerTile, table.nJokerTile2, table.nRuleOptions, out)) {
+            std::copy(out, out + 3, request.nWords);
+            request.nWords[3] = 1;
+            AnnounceGang(request, nullptr);
+            ExecuteClaim(mj::kGangExecuteA, request, nullptr, true);
+            continue;
+        }
+        if (claim.kind != BotClaim::Pass
+            && rules::CanPeng(hand, held, tile, table.nJokerTile, table.nJokerTile2, table.nRuleOptions, out)) {
+            std::copy(out, out + 2, request.nWords);
+            request.nWords[2] = -1;
+            ToAll(mj::kPengAnnounced, BodyOf(request, 64));
+            ExecuteClaim(mj::kPengExecute, request, nullptr, true);
+            continue;
+        }
+        table.MarkChairDone(c);
+    }
+}
+
+void CTableGame::AdvanceClaimWindow()
+{
+    const Clock now = Now();
+    if (!m_botsActed && now >= m_botsAt) {
+        m_botsActed = true;
+        BotsClaim();
+        if (m_phase != Phase::ClaimWindow)
+            return;
+    }
+    const Clock claimMs = static_cast<Clock>(m_settings.claimSeconds) * 1000;
+    const Clock elapsed = now - m_windowStart;
+    if (!m_held.empty()) {
+        if (!m_settling && (elapsed + 1000 >= claimMs || !StrongerClaimUnanswered())) {
+            // The held claims may go ahead: the clients execute again, the bots here.
+            m_settling = true;
+            m_settleDeadline = now + kSettleMs;
+            Log("claim window closed with held claims");
+            ToAll(mj::kClaimClosed, {});
+            const std::vector<HeldClaim> held = m_held;
+            for (const HeldClaim& claim : held)
+                if (claim.bot && m_phase == Phase::ClaimWindow)
+                    ExecuteClaim(claim.code, claim.request, nullptr, true);
+        }
+        if (m_settling && now >= m_settleDeadline)
+            m_held.clear();
+        if (!m_held.empty() || m_phase != Phase::ClaimWindow)
+            return;
+    }
+    bool anyBits = false;
+    for (int c = 0; c < kChairs; ++c)
+        anyBits = anyBits || m_table->claimFlags[c] != 0 || m_table->heldPriority[c] != 0;
+    if (elapsed + 500 >= claimMs || !anyBits) {
+        Log("claim window of chair " + std::to_string(m_discarder) + " closed");
+        PassTurn();
+    }
+}
+
+void CTableGame::AdvanceRobWindow()
+{
+    const Clock now = Now();
+    rules::CVariantTable& table = *m_table;
+    const ClaimRequest gang = m_announcedGang;
+    if (!m_botsActed && now >= m_botsAt) {
+        m_botsActed = true;
+        for (int c = 0; c < kChairs && m_phase == Phase::RobWindow; ++c) {
+            const Seat& seat = m_seats[static_cast<std::size_t>(c)];
+            if (seat.kind != SeatKind::Bot || !m_robbers[static_cast<std::size_t>(c)] || table.answered[c])
+                continue;
+            ClaimRequest hu {};
+            hu.header.nUserId = seat.userId;
+            hu.header.nChair = c;
+            hu.nOtherChair = gang.header.nChair;
+            hu.nTile = gang.nTile;
+            hu.nWords[0] = rules::hu_way::kRobGang;
+            hu.nWords[1] = 2;
+            if (Hu(hu).code != mj::kReplyDone)
+                table.MarkChairDone(c);
+        }
+        if (m_phase != Phase::RobWindow)
+            return;
+    }
+    bool unanswered = false;
+    for (int c = 0; c < kChairs; ++c)
+        unanswered = unanswered || (m_robbers[static_cast<std::size_t>(c)] && !table.answered[c]);
+    const Clock claimMs = static_cast<Clock>(m_settings.claimSeconds) * 1000;
+    if (!m_settling && (now - m_windowStart + 1000 >= claimMs || !unanswered)) {
+        m_settling = true;
+        m_settleDeadline = now + kSettleMs;
+        Log("robbing window of chair " + std::to_string(gang.header.nChair) + " closed");
+        ToAll(mj::kClaimClosed, {});
+        if (m_heldAddedGang && m_heldAddedGang->bot)
+            OwnGang(mj::kGangExecuteC, m_heldAddedGang->request, nullptr, true);
+    }
+    if (m_phase == Phase::RobWindow && m_settling && (now >= m_settleDeadline || !m_heldAddedGang)) {
+        // Nobody robbed and no gang came: the chair goes on with its turn.
+        m_heldAddedGang.reset();
+        m_settling = false;
+        m_phase = Phase::Turn;
+    }
+}
+
+void CTableGame::BotTurn(int chair)
+{
+    const Seat& seat = m_seats[static_cast<std::size_t>(chair)];
+    const ::BotTurn turn = CBotPlayer::OnTurn(*m_table, chair, m_drawnTile, m_random);
+    ClaimRequest request {};
+    request.header.nUserId = seat.userId;
+    request.header.nTable = m_settings.tableNo;
+    request.header.nChair = chair;
+    request.nOtherChair = chair;
+    request.nTile = turn.tile;
+    if (turn.kind == ::BotTurn::SelfHu) {
+        request.nWords[0] = rules::hu_way::kSelfDrawn;
+        if (Hu(request).code == mj::kReplyDone)
+            return;
+    } else if (turn.kind == ::BotTurn::ConcealedGang || turn.kind == ::BotTurn::AddedGang) {
+        const std::uint32_t opts = m_table->nRuleOptions;
+        const int shape = rules::GetTileShape(turn.tile, opts);
+        int n = 0;
+        if (turn.kind == ::BotTurn::ConcealedGang) {
+            int hand[64];
+            const int held = m_table->GetHandTiles(chair, hand, 64);
+            for (int i = 0; i < held && n < 3; ++i)
+                if (hand[i] != turn.tile && rules::GetTileShape(hand[i], opts) == shape)
+                    request.nWords[n++] = hand[i];
+        } else {
+            for (const rules::TableMeld& meld : m_table->pengMelds[chair])
+                if (rules::GetTileShape(meld.nTiles[0], opts) == shape)
+                    for (n = 0; n < 3; ++n)
+                        request.nWords[n] = meld.nTiles[n];
+            request.nWords[3] = 2;
+            if (AnnounceGang(request, nullptr).code == mj::kReplyDone && m_phase == Phase::RobWindow) {
+                m_heldAddedGang = HeldClaim { chair, mj::kGangExecuteC, request, true };
+                return;
+            }
+        }
+        if (n == 3
+            && OwnGang(turn.kind == ::BotTurn::ConcealedGang ? mj::kGangExecuteB : mj::kGangExecuteC, request, nullptr,
+                   true)
+                    .code
+                == mj::kReplyDone)
+            return;
+    }
+    if (m_phase != Phase::Turn || m_turnChair != chair)
+        return;
+    Throw(chair, CBotPlayer::TileToThrow(*m_table, chair), nullptr);
+}
+
+void CTableGame::Tick()
+{
+    std::lock_guard guard(m_lock);
+    CheckPresence();
+    if (!HandRunning()) {
+        TryStartHand();
+        return;
+    }
+    const Clock now = Now();
+    // Bounded: each step ends a turn or a window, or waits for time.
+    for (int step = 0; step < 8 && HandRunning(); ++step) {
+        const Phase before = m_phase;
+        const int chairBefore = m_turnChair;
+        const bool botChair = m_turnChair >= 0 && m_seats[static_cast<std::size_t>(m_turnChair)].kind == SeatKind::Bot;
+        switch (m_phase) {
+        case Phase::Turn:
+            if (botChair && !m_botsActed && now >= m_botsAt) {
+                m_botsActed = true;
+                BotTurn(m_turnChair);
+            } else if (!botChair && now >= m_turnDeadline) {
+                AutoThrow(m_turnChair);
+            }
+            break;
+        case Phase::AwaitCatch:
+            if (botChair && now >= m_botsAt) {
+                Catch(m_turnChair);
+            } else if (!botChair && now >= m_turnDeadline) {
+                // A silent or absent client: caught and thrown for at once.
+                const int chair = m_turnChair;
+                Log("chair " + std::to_string(chair) + " ran out of time to catch");
+                if (Catch(chair).code == mj::kReplyDone && m_phase == Phase::Turn)
+                    AutoThrow(chair);
+            }
+            break;
+        case Phase::ClaimWindow:
+            AdvanceClaimWindow();
+            break;
+        case Phase::RobWindow:
+            AdvanceRobWindow();
+            break;
+        case Phase::Waiting:
+            break;
+        }
+        if (m_phase == before && m_turnChair == chairBefore)
+            break;
+    }
+}
+
+// ---- requests ----
+
+std::optional<TableReply> CTableGame::Request(const Connection& connection, std::int32_t code, std::int32_t serial,
+    bool wantResponse, const std::vector<std::uint8_t>& body)
+{
+    std::lock_guard guard(m_lock);
+    const auto bad = [&](const std::string& why) -> std::optional<TableReply> {
+        Log("request " + std::to_string(code) + " refused: " + why);
+        return TableReply { mj::kReplyBadRequest, {} };
+    };
+    if (code == mj::kThrow) {
+        if (body.size() < mj::kThrowHeadSize)
+            return bad("a body of " + std::to_string(body.size()) + " bytes");
+        const std::int32_t count = WordAt(body, 100);
+        if (count < 0 || count > mj::kMaxThrowTiles
+            || body.size() != mj::kThrowHeadSize + 4 * static_cast<std::size_t>(count))
+            return bad("a body of " + std::to_string(body.size()) + " bytes for " + std::to_string(count) + " tiles");
+    } else {
+        const auto size = mj::FixedBodySize(code);
+        if (!size || body.size() != *size)
+            return bad("a body of " + std::to_string(body.size()) + " bytes");
+    }
+    if (IsLooker(*connection) && ChairOf(*connection) < 0) {
+        OnLookerRequests(connection, code, body);
+        return wantResponse ? std::optional<TableReply>(TableReply { mj::kReplyDone, {} }) : std::nullopt;
+    }
+    if (ChairOf(*connection) < 0)
+        return bad("from a connection without a chair");
+    std::optional<TableReply> reply;
+    switch (code) {
+    case mj::kThrow:
+        reply = OnThrow(connection, body);
+        break;
+    case mj::kCatch:
+        reply = OnCatch(connection, serial, wantResponse, body);
+        break;
+    case mj::kPass:
+    case mj::kPengAnnounce:
+    case mj::kChiAnnounce:
+    case mj::kGangAnnounce:
+    case mj::kPengExecute:
+    case mj::kChiExecute:
+    case mj::kGangExecuteA:
+    case mj::kGangExecuteB:
+    case mj::kGangExecuteC:
+    case mj::kHu:
+    case mj::kFlower:
+        reply = OnClaim(connection, code, body);
+        break;
+    default:
+        if (!OwnHeader(*connection, body))
+            return bad("the header names another chair");
+        OnPlayerWords(connection, code, body);
+        break;
+    }
+    if (!wantResponse)
+        return std::nullopt;
+    return reply;
+}
+
+std::optional<TableReply> CTableGame::OnThrow(const Connection& connection, const std::vector<std::uint8_t>& body)
+{
+    const int sender = ChairOf(*connection);
+    const std::int32_t senderUser = m_seats[static_cast<std::size_t>(sender)].userId;
+    if (WordAt(body, 16) == 1) {
+        // The next client throws for the chair before it, once that chair's time is up.
+        const int chair = WordAt(body, 12);
+        const bool named = chair == (sender + 1) % kChairs && WordAt(body, 24) == sender
+            && WordAt(body, 28) == senderUser && WordAt(body, 0) == m_seats[static_cast<std::size_t>(chair)].userId;
+        if (!named)
+            return TableReply { mj::kReplyBadRequest, {} };
+        if (m_phase != Phase::Turn || m_turnChair != chair || Now() < m_turnDeadline)
+            return TableReply { mj::kReplyRefused, {} };
+        AutoThrow(chair);
+        return TableReply { mj::kReplyDone, {} };
+    }
+    if (!OwnHeader(*connection, body))
+        return TableReply { mj::kReplyBadRequest, {} };
+    const int tile = WordAt(body, 104);
+    int tiles[64];
+    int out[64];
+    std::fill(std::begin(tiles), std::end(tiles), -1);
+    tiles[0] = tile;
+    const bool mayThrow = m_phase == Phase::Turn && m_turnChair == sender && (m_table->nState & state::kMustThrow)
+        && WordAt(body, 100) >= 1 && ValidTile(tile) && m_table->HoldsTile(sender, tile)
+        && m_table->CheckThrow(sender, tiles, 0, 0, out);
+    if (!mayThrow) {
+        Log("chair " + std::to_string(sender) + " throw of " + std::to_string(tile) + " refused");
+        return TableReply { mj::kReplyRefused, {} };
+    }
+    Throw(sender, tile, connection.get());
+    return TableReply { mj::kReplyDone, {} };
+}
+
+std::optional<TableReply> CTableGame::OnCatch(
+    const Connection& connection, std::int32_t serial, bool wantResponse, const std::vector<std::uint8_t>& body)
+{
+    const int sender = ChairOf(*connection);
+    const std::int32_t senderUser = m_seats[static_cast<std::size_t>(sender)].userId;
+    if (WordAt(body, 24) != sender || WordAt(body, 28) != senderUser)
+        return TableReply { mj::kReplyBadRequest, {} };
+    const int chair = WordAt(body, 12);
+    if (chair != sender) {
+        const bool named
+            = chair == (sender + 1) % kChairs && WordAt(body, 0) == m_seats[static_cast<std::size_t>(chair)].userId;
+        if (!named)
+            return TableReply { mj::kReplyBadRequest, {} };
+        if (m_phase != Phase::AwaitCatch || m_turnChair != chair || Now() < m_proxyCatchAt)
+            return TableReply { mj::kReplyRefused, {} };
+        Log("chair " + std::to_string(sender) + " catches for chair " + std::to_string(chair));
+        Catch(chair);
+        return TableReply { mj::kReplyDone, {} };
+    }
+    if (WordAt(body, 0) != senderUser)
+        return TableReply { mj::kReplyBadRequest, {} };
+    if (m_phase == Phase::AwaitCatch && m_turnChair == sender)
+        return Catch(sender);
+    if (m_phase == Phase::ClaimWindow && m_table->NextChair(m_discarder) == sender && wantResponse) {
+        // Early: answered once the window has closed.
+        m_laterCatch = LaterReply { connection, serial, sender };
+        AdvanceClaimWindow();
+        return std::nullopt;
+    }
+    return TableReply { mj::kReplyRefused, {} };
+}
+
+std::optional<TableReply> CTableGame::OnClaim(
+    const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body)
+{
+    if (!OwnHeader(*connection, body))
+        return TableReply { mj::kReplyBadRequest, {} };
+    const int chair = ChairOf(*connection);
+    ClaimRequest request = ClaimOf(body);
+    // Every tile a request names is checked against the deck before the table sees it.
+    const int namedTiles = code == mj::kGangExecuteA || code == mj::kGangExecuteB || code == mj::kGangExecuteC
+            || code == mj::kGangAnnounce
+        ? 3
+        : (code == mj::kPengExecute || code == mj::kChiExecute ? 2 : 0);
+    const bool tilesValid = std::all_of(request.nWords, request.nWords + namedTiles, ValidTile);
+    switch (code) {
+    case mj::kPass:
+        if (m_phase == Phase::ClaimWindow || m_phase == Phase::RobWindow) {
+            m_table->MarkChairDone(chair);
+            Log("chair " + std::to_string(chair) + " passes");
+        }
+        return TableReply { mj::kReplyDone, {} };
+    case mj::kPengAnnounce:
+    case mj::kChiAnnounce:
+        if (m_phase != Phase::ClaimWindow || chair == m_discarder)
+            return TableReply { mj::kReplyRefused, {} };
+        ToAll(code == mj::kPengAnnounce ? mj::kPengAnnounced : mj::kChiAnnounced, body);
+        return TableReply { mj::kReplyDone, {} };
+    case mj::kGangAnnounce:
+        if (!ValidTile(request.nTile) || !tilesValid)
+            return TableReply { mj::kReplyRefused, {} };
+        return AnnounceGang(request, connection.get());
+    case mj::kPengExecute:
+    case mj::kChiExecute:
+    case mj::kGangExecuteA:
+        if (!ValidTile(request.nTile) || !tilesValid)
+            return TableReply { mj::kReplyRefused, {} };
+        return ExecuteClaim(code, request, connection.get(), false);
+    case mj::kGangExecuteB:
+    case mj::kGangExecuteC:
+        if (!ValidTile(request.nTile) || !tilesValid || request.nOtherChair != chair)
+            return TableReply { mj::kReplyRefused, {} };
+        return OwnGang(code, request, connection.get(), false);
+    case mj::kHu:
+        if (rules::HuWayOf(request) == rules::hu_way::kRobGang && m_phase == Phase::RobWindow)
+            request.nWords[1] = 2;
+        return Hu(request);
+    default:
+        // The variant deals no flowers.
+        return TableReply { mj::kReplyNoTile, Words({ chair, -1, -1, 0 }, mj::kCatchReplySize) };
+    }
+}
+
+void CTableGame::OnLookerRequests(
+    const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body)
+{
+    if (code != mj::kKanPaiAsk)
+        return;
+    for (const Looker& looker : m_lookers) {
+        if (looker.connection.lock() != connection || WordAt(body, 0) != looker.userId
+            || WordAt(body, 12) != looker.chair)
+            continue;
+        SendTo(m_seats[static_cast<std::size_t>(looker.chair)].connection, mj::kKanPaiAsk, body);
+        Log("user " + std::to_string(looker.userId) + " asks to see chair " + std::to_string(looker.chair));
+    }
+}
+
+void CTableGame::OnPlayerWords(const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body)
+{
+    const int chair = ChairOf(*connection);
+    Seat& seat = m_seats[static_cast<std::size_t>(chair)];
+    switch (code) {
+    case mj::kKanPaiPermit: {
+        const std::int32_t looker = WordAt(body, 16);
+        const bool allow = WordAt(body, 20) == 1;
+        auto& permitted = seat.permittedLookers;
+        permitted.erase(std::remove(permitted.begin(), permitted.end(), looker), permitted.end());
+        if (allow && permitted.size() < 64)
+            permitted.push_back(looker);
+        ToOthers(connection.get(), mj::kKanPaiPermitted, body);
+        if (!allow)
+            break;
+        for (const Looker& l : m_lookers) {
+            if (l.userId != looker || l.chair != chair)
+                continue;
+            int hand[32];
+            const int n = m_table->GetHandTiles(chair, hand, 32);
+            std::vector<std::uint8_t> replaced(12 + 4 * 32, 0);
+            PutWord(replaced, 4, chair);
+            PutWord(replaced, 8, n);
+            for (int i = 0; i < n; ++i)
+                PutWord(replaced, 12 + 4 * static_cast<std::size_t>(i), hand[i]);
+            SendTo(l.connection, mj::kHandReplaced, replaced);
+        }
+        break;
+    }
+    case mj::kPresence:
+        if (WordAt(body, 16) == 1) {
+            seat.present = true;
+            ToOthers(connection.get(), mj::kPresence, Words({ seat.userId, 0, m_settings.tableNo, chair, 1 }, 32));
+        }
+        break;
+    case mj::kQuitAsk:
+        m_quitRequests[static_cast<std::size_t>(chair)]
+            = std::min(m_quitRequests[static_cast<std::size_t>(chair)] + 1, 2);
+        ToOthers(connection.get(), code, body);
+        break;
+    case mj::kQuitAnswer:
+        ToOthers(connection.get(), code, body);
+        break;
+    case mj::kNetBroken:
+        Log("chair " + std::to_string(chair) + " reports a stalled table");
+        break;
+    default:
+        break;
+    }
+}

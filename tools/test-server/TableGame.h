@@ -1,0 +1,186 @@
+// The hands the test server plays at its one table: clients and computer
+// players seated at the four chairs, the deal once every chair is ready, and
+// every catch, throw, claim, hold, gang and hu decided by the variant table,
+// to the result and on to the next hand. A chair whose player lets its time
+// run out, or whose client dropped, is played for by the table. One lock
+// guards the table and everything here; notices go out under it.
+#pragma once
+
+#include "platform/base/Random.h"
+#include "rules/TableRecords.h"
+#include "tools/test-server/ServerConnection.h"
+#include "tools/test-server/ServerTable.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TableGameSettings {
+    std::int32_t tableNo = 3;
+    std::vector<int> botChairs; // chairs the computer plays
+    bool autoReady = false; // every seated client counts as ready
+    std::optional<std::uint64_t> seed; // none: a generator seeded by the system
+    std::string deckFolder; // holds the stacked deck's test.ini; empty: shuffled
+    int throwSeconds = 20;
+    int claimSeconds = 10;
+    int dealPauseMs = 5000; // the clients' dice and deal before the first move
+    int botDelayMs = 300;
+    int nextHandPauseMs = 1000; // with auto-ready: the result shown before the next deal
+};
+
+struct TableReply {
+    std::int32_t code = 0;
+    std::vector<std::uint8_t> data;
+};
+
+class CTableGame {
+public:
+    using LogSink = std::function<void(const std::string&)>;
+    using Connection = std::shared_ptr<CServerConnection>;
+
+    CTableGame(TableGameSettings settings, LogSink log);
+    ~CTableGame();
+    CTableGame(const CTableGame&) = delete;
+    CTableGame& operator=(const CTableGame&) = delete;
+
+    // The enter request: seats the client (or adds a looker-on); the snapshot
+    // for the reply, or nothing when the chair cannot be had.
+    std::optional<std::vector<std::uint8_t>> Enter(
+        const Connection& connection, std::int32_t userId, int chair, bool lookOn);
+    // After the enter reply: the computer players named to a client that
+    // enters before a hand runs.
+    void AfterEnter(const Connection& connection);
+    // The resync request: the running table as that client may see it.
+    std::vector<std::uint8_t> Snapshot(const CServerConnection& connection);
+    void Ready(const Connection& connection, const std::vector<std::uint8_t>& body);
+    // A seated player left the table (the leave request).
+    void Leave(const Connection& connection);
+    // A mahjong request; the reply to send now, or nothing (none wanted, or
+    // one that follows later, such as a catch that waits for the window).
+    std::optional<TableReply> Request(const Connection& connection, std::int32_t code, std::int32_t serial,
+        bool wantResponse, const std::vector<std::uint8_t>& body);
+    // Time passes: bots act, windows close, chairs that ran out of time are played for.
+    void Tick();
+
+    int HandsPlayed() const;
+    static std::int32_t BotUserId(int chair);
+
+private:
+    enum class Phase { Waiting, Turn, ClaimWindow, AwaitCatch, RobWindow };
+    enum class SeatKind { Empty, Bot, Client };
+    struct Seat {
+        SeatKind kind = SeatKind::Empty;
+        std::int32_t userId = 0;
+        std::weak_ptr<CServerConnection> connection;
+        bool ready = false;
+        bool present = false;
+        std::vector<std::int32_t> permittedLookers;
+    };
+    struct Looker {
+        std::int32_t userId = 0;
+        int chair = 0;
+        std::weak_ptr<CServerConnection> connection;
+    };
+    // A claim the table held back because a stronger one may still come.
+    struct HeldClaim {
+        int chair = -1;
+        std::int32_t code = 0;
+        rules::ClaimRequest request {};
+        bool bot = false;
+    };
+    struct LaterReply {
+        std::weak_ptr<CServerConnection> connection;
+        std::int32_t serial = 0;
+        int chair = -1;
+    };
+    using Clock = std::uint64_t;
+
+    Clock Now() const;
+    void Log(const std::string& line);
+    bool HandRunning() const { return m_phase != Phase::Waiting; }
+    int ChairOf(const CServerConnection& connection) const;
+    bool IsLooker(const CServerConnection& connection) const;
+    bool OwnHeader(const CServerConnection& connection, const std::vector<std::uint8_t>& body) const;
+
+    // Sending.
+    void SendTo(const std::weak_ptr<CServerConnection>& to, std::int32_t code, const std::vector<std::uint8_t>& data);
+    void ToAll(std::int32_t code, const std::vector<std::uint8_t>& data);
+    void ToOthers(const CServerConnection* except, std::int32_t code, const std::vector<std::uint8_t>& data);
+    void SendLater(const LaterReply& later, std::int32_t code, const std::vector<std::uint8_t>& data);
+    bool MaySeeHand(int chair, const Looker& looker) const;
+
+    // The hand.
+    void TryStartHand();
+    void StartHand();
+    void SendStartRecords();
+    std::vector<std::uint8_t> SnapshotFor(int chair, bool hide);
+    void BeginTurn(int chair, Clock startsAt, int drawnTile);
+    void PassTurn();
+    TableReply Catch(int chair);
+    void Throw(int chair, int tile, const CServerConnection* thrower);
+    void AutoThrow(int chair);
+    void EndHand(const std::string& how);
+    void StopHand(const std::string& why);
+
+    // Claims.
+    TableReply ExecuteClaim(std::int32_t code, rules::ClaimRequest request, const CServerConnection* from, bool bot);
+    TableReply ApplyClaim(std::int32_t code, const rules::ClaimRequest& request, const CServerConnection* from);
+    TableReply OwnGang(std::int32_t code, rules::ClaimRequest request, const CServerConnection* from, bool bot);
+    TableReply AnnounceGang(rules::ClaimRequest request, const CServerConnection* from);
+    TableReply Hu(rules::ClaimRequest request);
+    // The replacement after a gang as a catch reply (chair, tile, wall index,
+    // claim bits); the wall index at -1 when the wall is empty.
+    std::vector<std::uint8_t> Replacement(int chair, int& wallIndex);
+    int OwnClaimBits(int chair, int tile);
+    void AdvanceClaimWindow();
+    void AdvanceRobWindow();
+    void BotsClaim();
+    void BotTurn(int chair);
+    bool StrongerClaimUnanswered() const;
+
+    // Requests by code.
+    std::optional<TableReply> OnThrow(const Connection& connection, const std::vector<std::uint8_t>& body);
+    std::optional<TableReply> OnCatch(
+        const Connection& connection, std::int32_t serial, bool wantResponse, const std::vector<std::uint8_t>& body);
+    std::optional<TableReply> OnClaim(
+        const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
+    void OnLookerRequests(const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
+    void OnPlayerWords(const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
+
+    void CheckPresence();
+
+    TableGameSettings m_settings;
+    LogSink m_log;
+    platform::RandomSource m_random;
+    mutable std::mutex m_lock;
+    std::unique_ptr<CServerTable> m_table;
+    std::array<Seat, 4> m_seats;
+    std::vector<Looker> m_lookers;
+    std::array<int, 4> m_quitRequests {};
+    std::array<long long, 4> m_scores {};
+
+    Phase m_phase = Phase::Waiting;
+    int m_hand = 0;
+    int m_turnChair = -1;
+    int m_discarder = -1;
+    int m_drawnTile = -1;
+    Clock m_turnStart = 0;
+    Clock m_turnDeadline = 0;
+    Clock m_proxyCatchAt = 0;
+    Clock m_botsAt = 0;
+    bool m_botsActed = false;
+    Clock m_windowStart = 0;
+    std::vector<HeldClaim> m_held;
+    bool m_settling = false;
+    Clock m_settleDeadline = 0;
+    std::optional<LaterReply> m_laterCatch;
+    rules::ClaimRequest m_announcedGang {};
+    std::array<bool, 4> m_robbers {};
+    std::optional<HeldClaim> m_heldAddedGang;
+    Clock m_nextHandAt = 0;
+};
