@@ -306,7 +306,7 @@ std::pair<std::int32_t, std::vector<std::uint8_t>> CGameTestServer::Answer(
         return { m_gameRunning ? REPLY_GAME_RUNNING : REPLY_OK, Words({ m_options.roomFlags }, 4) };
     }
     case GAME_RESYNC:
-        return { REPLY_OK, m_game->Snapshot(connection) };
+        return { REPLY_OK, m_game->Snapshot(connection, WordAt(body, 12)) };
     default:
         return { 10000, {} };
     }

@@ -271,7 +271,7 @@ std::vector<std::uint8_t> CTableGame::SnapshotFor(int chair, bool hide)
     return snapshot;
 }
 
-std::vector<std::uint8_t> CTableGame::Snapshot(const CServerConnection& connection)
+std::vector<std::uint8_t> CTableGame::Snapshot(const CServerConnection& connection, int headerChair)
 {
     std::lock_guard guard(m_lock);
     const int chair = ChairOf(connection);
@@ -280,7 +280,9 @@ std::vector<std::uint8_t> CTableGame::Snapshot(const CServerConnection& connecti
     for (const Looker& looker : m_lookers)
         if (looker.connection.lock().get() == &connection)
             return SnapshotFor(looker.chair, !MaySeeHand(looker.chair, looker));
-    return SnapshotFor(-1, true);
+    // Not at the table: between hands there is nothing to hide; during one, every hand is hidden.
+    const bool known = headerChair >= 0 && headerChair < kChairs;
+    return SnapshotFor(known ? headerChair : -1, HandRunning());
 }
 
 void CTableGame::Ready(const Connection& connection, const std::vector<std::uint8_t>& body)

@@ -55,8 +55,9 @@ public:
     // After the enter reply: the computer players named to a client that
     // enters before a hand runs.
     void AfterEnter(const Connection& connection);
-    // The resync request: the running table as that client may see it.
-    std::vector<std::uint8_t> Snapshot(const CServerConnection& connection);
+    // The resync request: the running table as that client may see it (the
+    // chair its header names counts only for a connection not at the table).
+    std::vector<std::uint8_t> Snapshot(const CServerConnection& connection, int headerChair);
     void Ready(const Connection& connection, const std::vector<std::uint8_t>& body);
     // A seated player left the table (the leave request).
     void Leave(const Connection& connection);
