@@ -84,13 +84,13 @@ TEST(BotTable, AClientAmongBotsHearsOfThemAndPlaysAlong)
     EXPECT_TRUE(table.Server().WaitForLog("hand 1 ended", 10000));
 }
 
-TableGameSettings Quick()
+TableGameSettings Quick(int throwSeconds = 1, int claimSeconds = 1)
 {
     TableGameSettings settings;
     settings.dealPauseMs = 0;
     settings.botDelayMs = 0;
-    settings.throwSeconds = 1;
-    settings.claimSeconds = 1;
+    settings.throwSeconds = throwSeconds;
+    settings.claimSeconds = claimSeconds;
     settings.nextHandPauseMs = 600000;
     settings.seed = 5;
     return settings;
@@ -113,9 +113,7 @@ TEST(TimedTable, ASilentChairIsThrownForAtItsTimeOut)
 
 TEST(TimedTable, TheNextClientCatchesAndThrowsForAStalledChairOnlyOnceItsTimeIsUp)
 {
-    TableGameSettings settings = Quick();
-    settings.throwSeconds = 10;
-    TableSession table(settings);
+    TableSession table(Quick(10));
     table.Seat({ 0, 1, 2, 3 });
     table.TakeStartRecords();
     const int banker = table.Banker();
@@ -145,10 +143,7 @@ TEST(TimedTable, TheNextClientCatchesAndThrowsForAStalledChairOnlyOnceItsTimeIsU
 
 TEST(TimedTable, AClientThatDropsKeepsItsChairAndGetsTheRunningHandBack)
 {
-    TableGameSettings settings = Quick();
-    settings.throwSeconds = 30;
-    settings.claimSeconds = 30;
-    TableSession table(settings);
+    TableSession table(Quick(30, 30));
     table.Seat({ 0, 1, 2, 3 });
     table.TakeStartRecords();
     const int dropped = (table.Banker() + 2) % 4;
@@ -189,9 +184,7 @@ TEST(TimedTable, AClientThatDropsKeepsItsChairAndGetsTheRunningHandBack)
 
 TEST(TimedTable, ALookerOnLetInGetsTheWatchedHand)
 {
-    TableGameSettings settings = Quick();
-    settings.throwSeconds = 30;
-    TableSession table(settings);
+    TableSession table(Quick(30));
     table.Seat({ 0, 1, 2, 3 });
     table.TakeStartRecords();
     const int watched = (table.Banker() + 3) % 4;
