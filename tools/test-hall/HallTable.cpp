@@ -1,6 +1,7 @@
 #include "tools/test-hall/HallTable.h"
 
 #include "platform/base/GbkText.h"
+#include "tools/test-server/BotSeats.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,19 @@ template <std::size_t N> void SetText(char (&field)[N], const std::string& gbk)
 }
 
 } // namespace
+
+void HallTable::SeatBots(const std::vector<int>& chairs)
+{
+    for (int chair : chairs) {
+        for (PlayerRecord& player : players) {
+            if (player.nChair != chair)
+                continue;
+            player = MakePlayer(BotUserId(chair), nTableNo, chair, false);
+            SetText(player.szUserName, BotName(chair));
+            SetText(player.szNickName, "");
+        }
+    }
+}
 
 PlayerRecord HallTable::MakePlayer(std::int32_t userId, std::int32_t tableNo, std::int32_t chair, bool lookOn)
 {

@@ -24,6 +24,8 @@ struct HallTable {
     // + 2, + 3 at the other chairs; a looker-on flag puts the own user among
     // the lookers-on instead, watching ownChair, and seats another user there.
     static HallTable FourPlayers(std::int32_t ownUserId, std::int32_t tableNo, std::int32_t ownChair, bool lookOn);
+    // The test server's computer players seated at these chairs instead.
+    void SeatBots(const std::vector<int>& chairs);
 
     EnterTableRecord EnterRecord() const;
     // The record of a seated player or looker-on; null when the user is not at the table.

@@ -8,6 +8,7 @@
 #include "rules/MeldTests.h"
 #include "rules/TileRules.h"
 #include "tools/test-server/BotPlayer.h"
+#include "tools/test-server/BotSeats.h"
 #include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
@@ -108,18 +109,13 @@ CTableGame::CTableGame(TableGameSettings settings, LogSink log)
             continue;
         Seat& seat = m_seats[static_cast<std::size_t>(chair)];
         seat.kind = SeatKind::Bot;
-        seat.userId = BotUserId(chair);
+        seat.userId = ::BotUserId(chair);
         seat.ready = true;
         seat.present = true;
     }
 }
 
 CTableGame::~CTableGame() = default;
-
-std::int32_t CTableGame::BotUserId(int chair)
-{
-    return 900001 + chair;
-}
 
 CTableGame::Clock CTableGame::Now() const
 {
@@ -253,7 +249,7 @@ void CTableGame::AfterEnter(const Connection& connection)
             PutWord(record, 0, bot.userId);
             PutWord(record, 12, m_settings.tableNo);
             PutWord(record, 16, c);
-            const std::string name = "电脑" + std::to_string(c + 1);
+            const std::string name = BotName(c);
             std::memcpy(record.data() + 36, name.data(), std::min<std::size_t>(name.size(), 31));
             connection->SendNotice(mj::kPlayerSat, record);
         }

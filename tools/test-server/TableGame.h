@@ -69,7 +69,6 @@ public:
     void Tick();
 
     int HandsPlayed() const;
-    static std::int32_t BotUserId(int chair);
 
 private:
     enum class Phase { Waiting, Turn, ClaimWindow, AwaitCatch, RobWindow };

@@ -3,6 +3,7 @@
 // looker-on let in to watch a hand.
 #include "rules/TileRules.h"
 #include "tests/tools/test-server/TableSession.h"
+#include "tools/test-server/BotSeats.h"
 #include "tools/test-server/MahjongCodes.h"
 
 #include <chrono>
@@ -64,7 +65,8 @@ TEST(BotTable, AClientAmongBotsHearsOfThemAndPlaysAlong)
         const auto sat = table.Client(0).Take(mj::kPlayerSat);
         ASSERT_TRUE(sat);
         EXPECT_EQ(sat->data.size(), 136u);
-        EXPECT_EQ(sat->Word(0), CTableGame::BotUserId(sat->Word(16)));
+        EXPECT_EQ(sat->Word(0), BotUserId(sat->Word(16)));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sat->data.data() + 36)), BotName(sat->Word(16)));
     }
     table.TakeStartRecords();
     // The client throws what it draws, catching after each throw of the

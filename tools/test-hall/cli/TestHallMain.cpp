@@ -12,6 +12,7 @@
 #include "tools/test-hall/TestHall.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace test_hall;
 
@@ -41,6 +43,7 @@ struct Options {
     int chair = 0;
     bool lookOn = false;
     int vanishAfterSeconds = -1;
+    std::vector<int> botChairs; // the test server's computer players sit here
 };
 
 void Usage()
@@ -48,7 +51,8 @@ void Usage()
     std::fprintf(stderr,
         "usage: test-hall --client PROGRAM [--keys keys.ini] [--server HOST] [--port N] [--game-id N]\n"
         "                 [--room N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]\n"
-        "                 [--signature TEXT] [--folder DIR] [--exit-report FILE] [--vanish-after SECONDS]\n");
+        "                 [--signature TEXT] [--folder DIR] [--exit-report FILE] [--vanish-after SECONDS]\n"
+        "                 [--bots CHAIR,...]\n");
 }
 
 bool ParseNumber(const char* text, int& out)
@@ -59,6 +63,19 @@ bool ParseNumber(const char* text, int& out)
         return false;
     out = static_cast<int>(value);
     return true;
+}
+
+bool ParseBots(const std::string& list, std::vector<int>& chairs)
+{
+    std::istringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        int chair = 0;
+        if (!ParseNumber(item.c_str(), chair) || chair < 0 || chair > 3)
+            return false;
+        chairs.push_back(chair);
+    }
+    return !chairs.empty();
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -101,12 +118,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
             ok = ParseNumber(value, options.chair) && options.chair >= 0 && options.chair < 4;
         else if (name == "--vanish-after")
             ok = ParseNumber(value, options.vanishAfterSeconds);
+        else if (name == "--bots")
+            ok = ParseBots(value, options.botChairs);
         else
             ok = false;
         if (!ok)
             return false;
     }
-    return !options.clientProgram.empty();
+    const bool ownChairIsABot = !options.lookOn
+        && std::find(options.botChairs.begin(), options.botChairs.end(), options.chair) != options.botChairs.end();
+    return !options.clientProgram.empty() && !ownChairIsABot;
 }
 
 std::string FolderOf(const std::string& path)
@@ -197,6 +218,7 @@ int main(int argc, char** argv)
 
     TestHallSettings settings;
     settings.table = HallTable::FourPlayers(options.userId, options.tableNo, options.chair, options.lookOn);
+    settings.table.SeatBots(options.botChairs);
     settings.hallKey = *keys.HallKey();
     settings.signature = options.signature;
     settings.launch.nGameId = options.gameId;
