@@ -128,12 +128,6 @@ void CTableGame::Log(const std::string& line)
         m_log(line);
 }
 
-int CTableGame::HandsPlayed() const
-{
-    std::lock_guard guard(m_lock);
-    return m_hand - (HandRunning() ? 1 : 0);
-}
-
 int CTableGame::ChairOf(const CServerConnection& connection) const
 {
     for (int c = 0; c < kChairs; ++c) {
@@ -1008,7 +1002,10 @@ std::optional<TableReply> CTableGame::Request(const Connection& connection, std:
             return bad("a body of " + std::to_string(body.size()) + " bytes");
     }
     if (IsLooker(*connection) && ChairOf(*connection) < 0) {
-        OnLookerRequests(connection, code, body);
+        // A looker-on only asks to see the hand it watches.
+        if (code != mj::kKanPaiAsk)
+            return bad("from a looker-on");
+        OnLookerRequests(connection, body);
         return wantResponse ? std::optional<TableReply>(TableReply { mj::kReplyDone, {} }) : std::nullopt;
     }
     if (ChairOf(*connection) < 0)
@@ -1162,11 +1159,8 @@ std::optional<TableReply> CTableGame::OnClaim(
     }
 }
 
-void CTableGame::OnLookerRequests(
-    const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body)
+void CTableGame::OnLookerRequests(const Connection& connection, const std::vector<std::uint8_t>& body)
 {
-    if (code != mj::kKanPaiAsk)
-        return;
     for (const Looker& looker : m_lookers) {
         if (looker.connection.lock() != connection || WordAt(body, 0) != looker.userId
             || WordAt(body, 12) != looker.chair)

@@ -68,8 +68,6 @@ public:
     // Time passes: bots act, windows close, chairs that ran out of time are played for.
     void Tick();
 
-    int HandsPlayed() const;
-
 private:
     enum class Phase { Waiting, Turn, ClaimWindow, AwaitCatch, RobWindow };
     enum class SeatKind { Empty, Bot, Client };
@@ -149,7 +147,7 @@ private:
         const Connection& connection, std::int32_t serial, bool wantResponse, const std::vector<std::uint8_t>& body);
     std::optional<TableReply> OnClaim(
         const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
-    void OnLookerRequests(const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
+    void OnLookerRequests(const Connection& connection, const std::vector<std::uint8_t>& body);
     void OnPlayerWords(const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
 
     void CheckPresence();

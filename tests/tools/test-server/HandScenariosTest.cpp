@@ -1,6 +1,7 @@
 // Whole hands at the test server's table with four scripted clients on
 // loopback, each dealt from a stacked deck and played to its end: the
 // replies each request gets and the notices every chair sees.
+#include "rules/TableRecords.h"
 #include "rules/TileRules.h"
 #include "tests/tools/test-server/TableSession.h"
 #include "tools/test-server/MahjongCodes.h"
@@ -82,6 +83,12 @@ struct HandScenario : ::testing::Test {
 TEST_F(HandScenario, SelfDrawnWinAndEveryChairSeesOnlyItsOwnTiles)
 {
     Deal({ { kBankerHand, kChair1Hand, kChair2Hand, kReadyHand }, "5p" });
+    const Notice& start = table->StartRecord();
+    EXPECT_EQ(start.data.size(), sizeof(rules::GameStartRecord));
+    EXPECT_EQ(start.Word(72), 20) << "the throw seconds";
+    EXPECT_EQ(start.Word(156), 10) << "the claim seconds";
+    EXPECT_EQ(start.Word(160), 2) << "the proxy timers' extra delay";
+    EXPECT_EQ(start.Word(108), 1) << "a discard nobody can claim closes at once";
     EXPECT_EQ(table->Hand(0).size(), 14u);
     for (int chair = 1; chair < 4; ++chair)
         EXPECT_EQ(table->Hand(chair).size(), 13u) << "a start record holds its own hand only";

@@ -73,6 +73,8 @@ void TableSession::TakeStartRecords()
         const auto start = client->Take(mj::kHandStart);
         ASSERT_TRUE(start) << "chair " << chair << " got no start record";
         m_banker = start->Word(44);
+        if (m_startRecord.data.empty())
+            m_startRecord = *start;
         auto& hand = m_hands[static_cast<std::size_t>(chair)];
         hand.clear();
         for (int i = 0; i < 32; ++i) {

@@ -36,6 +36,8 @@ public:
     void TakeStartRecords();
     // The banker, who throws first, as the start records name him.
     int Banker() const { return m_banker; }
+    // The start record the first seated client got.
+    const Notice& StartRecord() const { return m_startRecord; }
     const std::vector<int>& Hand(int chair) const { return m_hands.at(static_cast<std::size_t>(chair)); }
     // The id of a held tile of the notation's shape ("5p"), or -1.
     int Held(int chair, std::string_view one) const;
@@ -60,6 +62,7 @@ private:
     std::vector<std::unique_ptr<ScriptedTableClient>> m_clients;
     std::array<std::vector<int>, 4> m_hands;
     int m_banker = -1;
+    Notice m_startRecord;
 };
 
 } // namespace server_test
