@@ -4,6 +4,7 @@
 #include "foundation/PartHeader.h"
 #include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "tools/test-server/BodyWords.h"
 #include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
@@ -31,20 +32,6 @@ constexpr int kTickMs = 20;
 constexpr std::size_t kMaxLogLines = 4000;
 constexpr std::size_t kMaxKeptRequests = 4096;
 constexpr std::size_t kMaxDelayed = 1024;
-
-std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words, std::size_t size)
-{
-    std::vector<std::uint8_t> bytes(std::max(size, words.size() * 4));
-    CWireWriter writer(bytes.data(), bytes.size());
-    for (std::int32_t word : words)
-        writer.I32(word);
-    return bytes;
-}
-
-std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
-{
-    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : 0;
-}
 
 } // namespace
 

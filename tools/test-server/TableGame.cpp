@@ -7,6 +7,7 @@
 #include "rules/HuResult.h"
 #include "rules/MeldTests.h"
 #include "rules/TileRules.h"
+#include "tools/test-server/BodyWords.h"
 #include "tools/test-server/BotPlayer.h"
 #include "tools/test-server/BotSeats.h"
 #include "tools/test-server/MahjongCodes.h"
@@ -30,26 +31,6 @@ constexpr int kProxyCatchMs = 4000;
 constexpr int kSettleMs = 3000;
 constexpr std::size_t kUserRecordSize = 136;
 constexpr std::size_t kScoreItemSize = 52;
-
-std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
-{
-    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : 0;
-}
-
-std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words, std::size_t size)
-{
-    std::vector<std::uint8_t> bytes(std::max(size, words.size() * 4));
-    CWireWriter writer(bytes.data(), bytes.size());
-    for (std::int32_t word : words)
-        writer.I32(word);
-    return bytes;
-}
-
-void PutWord(std::vector<std::uint8_t>& data, std::size_t offset, std::int32_t value)
-{
-    if (offset + 4 <= data.size())
-        CWireWriter::Store32(data.data() + offset, static_cast<std::uint32_t>(value));
-}
 
 bool ValidTile(int tile)
 {
