@@ -161,11 +161,6 @@ void CGameTestServer::AcceptLoop()
             connection->Close();
             continue;
         }
-        std::weak_ptr<CServerConnection> weak = connection;
-        connection->Start([this, weak](CServerConnection&, const ServerRequest& request) {
-            if (auto self = weak.lock())
-                HandleRequest(self, request);
-        });
         std::vector<std::shared_ptr<CServerConnection>> closed;
         {
             std::lock_guard guard(m_lock);
@@ -178,6 +173,12 @@ void CGameTestServer::AcceptLoop()
             ++m_connectionsSeen;
         }
         closed.clear(); // joins their readers outside the lock
+        // Listed before its first request can arrive, so that every request finds it.
+        std::weak_ptr<CServerConnection> weak = connection;
+        connection->Start([this, weak](CServerConnection&, const ServerRequest& request) {
+            if (auto self = weak.lock())
+                HandleRequest(self, request);
+        });
         m_changed.notify_all();
     }
 }
