@@ -1,7 +1,9 @@
 #include "client/ui/SkinLibrary.h"
 
+#include "client/ui/SkinPainter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/ui/DrawContext.h"
 
 #include <QString>
 
@@ -23,6 +25,24 @@ bool IsPlainName(std::string_view name)
 }
 
 } // namespace
+
+bool IsInsideFolder(std::string_view relative)
+{
+    if (relative.empty() || relative.front() == '/' || relative.front() == '\\')
+        return false;
+    if (relative.size() > 1 && relative[1] == ':') // a drive
+        return false;
+    std::size_t begin = 0;
+    while (begin <= relative.size()) {
+        std::size_t end = relative.find_first_of("\\/", begin);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        if (relative.substr(begin, end - begin) == "..")
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
 
 SkinLibrary& SkinLibrary::Process()
 {
@@ -76,7 +96,7 @@ std::string SkinLibrary::FindBitmapFile(std::string_view name) const
         named.pop_back();
     while (!named.empty() && named.front() == ' ')
         named.erase(named.begin());
-    if (!named.empty() && platform::FileExists(m_folder + named))
+    if (!named.empty() && IsInsideFolder(named) && platform::FileExists(m_folder + named))
         return m_folder + named;
     for (const char* extension : { ".bmp", ".png" }) {
         const std::string file = m_folder + key + extension;
@@ -108,40 +128,54 @@ SkinBitmap SkinLibrary::GetBitmap(std::string_view name)
 
 int SkinLoad(const char* skinIniPath, int)
 {
-    return SkinLibrary::Process().Load(skinIniPath ? skinIniPath : "");
+    const int loaded = SkinLibrary::Process().Load(skinIniPath ? skinIniPath : "");
+    SkinPainter::Process().Apply(SkinLibrary::Process());
+    return loaded;
 }
 
 int SkinUnload()
 {
     SkinLibrary::Process().Unload();
+    SkinPainter::Process().Apply(SkinLibrary::Process());
     return 1;
 }
 
 int SkinSwitch(const char* skinIniPath, int)
 {
-    return SkinLibrary::Process().Switch(skinIniPath ? skinIniPath : "");
+    const int switched = SkinLibrary::Process().Switch(skinIniPath ? skinIniPath : "");
+    SkinPainter::Process().Apply(SkinLibrary::Process());
+    return switched;
 }
 
-// Windows are drawn by Qt in the program's own colours; these hooks of the old
-// library have nothing to do.
-int SkinAttachFrame(QWidget*, int)
+int SkinAttachFrame(QWidget* frame, int)
 {
+    SkinPainter::Process().AttachFrame(frame);
     return 1;
 }
-int SkinBeforeHide(QWidget*)
+
+int SkinBeforeHide(QWidget* window)
 {
+    SkinPainter::Process().BeforeHide(window);
     return 1;
 }
-int SkinControlOption(QWidget*, int)
+
+int SkinControlOption(QWidget* button, int)
 {
+    SkinPainter::Process().AttachControl(button);
     return 1;
 }
-int skinppSetBackgroundDC(QWidget*, platform::ui::DrawContext*)
+
+int skinppSetBackgroundDC(QWidget* window, platform::ui::DrawContext* dc)
 {
+    if (window == nullptr || dc == nullptr || dc->TargetImage() == nullptr)
+        return 0;
+    SkinPainter::Process().SetBackground(window, *dc->TargetImage());
     return 1;
 }
-int skinppSetDialogEraseBkgnd(QWidget*, int)
+
+int skinppSetDialogEraseBkgnd(QWidget* dialog, int option)
 {
+    SkinPainter::Process().SetDialogErase(dialog, option != 0);
     return 1;
 }
 

@@ -1,9 +1,8 @@
 // The skin library: the program's own small skin service. It keeps the
 // current "skin.ini", and hands out the skin's bitmaps by name: the file that
 // the key of that name in section BitmapResource names (relative to the skin's
-// folder), else "<name>.bmp" or "<name>.png" in the folder. Painting windows
-// in the skin is Qt's own drawing here; the calls that asked the old library
-// to paint a window are accepted and do nothing.
+// folder, never outside it), else "<name>.bmp" or "<name>.png" in the folder.
+// The calls below paint the program's windows in the skin (SkinPainter.h).
 #pragma once
 
 #include "platform/base/Win32Types.h"
@@ -44,6 +43,10 @@ private:
     std::string m_folder;
     std::map<std::string, SkinBitmap, std::less<>> m_bitmaps; // loaded on first use
 };
+
+// A path relative to a folder that stays inside it: not absolute, no drive,
+// no ".." part (either separator).
+bool IsInsideFolder(std::string_view relative);
 
 // The calls the program makes, by their names.
 int SkinLoad(const char* skinIniPath, int option);

@@ -180,7 +180,13 @@ std::string CSkinManager::GetSkinDir() const
 
 std::string CSkinManager::ResourcePath(const char* section, const char* key) const
 {
-    return GetSkinDir() + ReadTrimmedValue(section, key, m_currentPath);
+    const std::string value = ReadTrimmedValue(section, key, m_currentPath);
+    // A skin from the skins page names only files of its own folder.
+    if (!value.empty() && !IsInsideFolder(value)) {
+        WriteLog("skin: %s/%s names a file outside the skin's folder; not used", section, key ? key : "");
+        return GetSkinDir();
+    }
+    return GetSkinDir() + value;
 }
 
 std::string CSkinManager::GetJpgResourcePath(const char* key) const

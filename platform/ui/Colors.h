@@ -5,6 +5,7 @@
 #include "platform/base/Win32Types.h"
 
 #include <QColor>
+#include <QPalette>
 
 namespace platform::ui {
 
@@ -19,8 +20,12 @@ inline COLORREF FromQColor(const QColor& c)
 
 // The system colour indices the program asks for.
 enum SysColorIndex {
+    COLOR_MENU = 4,
     COLOR_WINDOW = 5,
+    COLOR_MENUTEXT = 7,
     COLOR_WINDOWTEXT = 8,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_HIGHLIGHTTEXT = 14,
     COLOR_BTNFACE = 15,
     COLOR_BTNSHADOW = 16,
     COLOR_GRAYTEXT = 17,
@@ -30,7 +35,12 @@ enum SysColorIndex {
     COLOR_3DLIGHT = 22,
 };
 
-// The classic desktop scheme, fixed so that every machine draws alike.
+// The colour of the application's palette that stands for the index (one
+// table, so a skin's palette recolours everything drawn in system colours);
+// a fixed classic scheme where no GUI application runs; black for an index
+// the program never asks for.
 COLORREF GetSysColor(int index);
+// The palette role an index reads (NoRole for others).
+QPalette::ColorRole SysColorPaletteRole(int index);
 
 } // namespace platform::ui

@@ -357,9 +357,21 @@ bool Dialog::OnKeyDown(int qtKey, bool autoRepeat)
     return false;
 }
 
+void Dialog::SetErasePicture(QImage picture)
+{
+    m_erasePicture = std::move(picture);
+    update();
+}
+
 void Dialog::OnPaint(DrawContext& dc)
 {
-    dc.FillSolidRect(ClientRect(), GetSysColor(COLOR_BTNFACE));
+    const RECT client = ClientRect();
+    if (!m_erasePicture.isNull()) {
+        dc.StretchBlt(
+            0, 0, client.right, client.bottom, m_erasePicture, 0, 0, m_erasePicture.width(), m_erasePicture.height());
+        return;
+    }
+    dc.FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
 }
 
 void Dialog::paintEvent(QPaintEvent*)

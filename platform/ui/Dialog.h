@@ -13,6 +13,7 @@
 #include "platform/ui/WindowTimers.h"
 
 #include <QDialog>
+#include <QImage>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,6 +81,11 @@ public:
     bool IsTimerSet(UINT id) const { return m_timers.IsSet(id); }
     WindowTimers& Timers() { return m_timers; }
 
+    // A picture the default background stretches over the whole dialog in
+    // place of the button face (a skin's dialog background); null for none.
+    void SetErasePicture(QImage picture);
+    const QImage& ErasePicture() const { return m_erasePicture; }
+
     // Milliseconds on the dialog's clock since it was last shown.
     std::uint64_t MsSinceShown() const;
 
@@ -114,6 +120,7 @@ private:
     DialogUnits m_units;
     WindowTimers m_timers;
     std::map<int, QWidget*> m_controls; // children: the dialog owns them
+    QImage m_erasePicture;
     std::set<int> m_consumedKeys;
     const QEvent* m_offeredKeyEvent = nullptr; // a key already offered to OnKeyDown on its way up
     bool m_initialised = false;

@@ -53,6 +53,11 @@ DrawContext::DrawContext(QImage& target)
 
 DrawContext::~DrawContext() = default;
 
+const QImage* DrawContext::TargetImage() const
+{
+    return dynamic_cast<const QImage*>(m_painter->device());
+}
+
 void DrawContext::FillSolidRect(const RECT& rect, COLORREF color)
 {
     if (rect.right <= rect.left || rect.bottom <= rect.top)

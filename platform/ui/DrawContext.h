@@ -41,6 +41,9 @@ public:
     DrawContext& operator=(const DrawContext&) = delete;
 
     QPainter& Painter() { return *m_painter; }
+    // The picture painted into, when the context paints into one (an
+    // off-screen bitmap); null for a window's paint.
+    const QImage* TargetImage() const;
 
     void FillSolidRect(const RECT& rect, COLORREF color);
     // One-pixel frame: top and left in the first colour, right and bottom in the second.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UiText.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
@@ -50,6 +51,16 @@ QFont MakeFont(std::string_view gbkFace, int points, bool bold)
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+QFont GetMenuFont()
+{
+    return MakeFont("宋体", 9);
+}
+
+int GetMenuItemHeight()
+{
+    return std::max(19, QFontMetrics(GetMenuFont()).height() + 6);
 }
 
 } // namespace platform::ui

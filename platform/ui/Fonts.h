@@ -17,6 +17,11 @@ void InstallFontSubstitutes();
 // sizes it: an em of points x dpi / 72 (rounded), on the primary screen's dpi.
 QFont MakeFont(std::string_view gbkFace, int points, bool bold = false);
 
+// The font menus are drawn in, and the height of a menu line
+// (SM_CYMENU): the font's height with room above and below.
+QFont GetMenuFont();
+int GetMenuItemHeight();
+
 // The screen's logical dots per inch (96 on the offscreen platform).
 int ScreenDpiY();
 

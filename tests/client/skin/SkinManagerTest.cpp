@@ -394,6 +394,17 @@ TEST_F(CurrentSkinTest, PicturePathsAreTheSkinFolderFollowedByTheTrimmedValue)
     EXPECT_EQ(skins.GetJpgResourcePath("CommDlgBK"), folder); // each section its own
 }
 
+TEST_F(CurrentSkinTest, APictureNamedOutsideTheSkinsFolderGivesTheFolderAlone)
+{
+    UseSkin("[BitmapResource]\r\nUp=..\\..\\keys.ini\r\nRoot=/etc/passwd\r\n"
+            "[JPGResource]\r\nDeep=ad/../../x.jpg\r\nDrive=C:\\x.jpg\r\n");
+    const std::string folder = dir.Path() + "skins/skin1/";
+    EXPECT_EQ(skins.GetBitmapResourcePath("Up"), folder);
+    EXPECT_EQ(skins.GetBitmapResourcePath("Root"), folder);
+    EXPECT_EQ(skins.GetJpgResourcePath("Deep"), folder);
+    EXPECT_EQ(skins.GetJpgResourcePath("Drive"), folder);
+}
+
 TEST_F(SkinManagerTest, TheSkinIconIsReadFromItsFolderAtItsOwnSize)
 {
     const std::string blue = AddSkin("Blue", "");
