@@ -257,9 +257,10 @@ void CSkinSplitter::resizeEvent(QResizeEvent*)
     RecalcLayout();
 }
 
-int CSkinSplitter::ColumnBarAt(QPoint point) const
+namespace {
+
+int BarIndexAt(const std::vector<RECT>& bars, QPoint point)
 {
-    const std::vector<RECT> bars = VerticalBarRects();
     for (std::size_t i = 0; i < bars.size(); ++i)
         if (point.x() >= bars[i].left && point.x() < bars[i].right && point.y() >= bars[i].top
             && point.y() < bars[i].bottom)
@@ -267,14 +268,16 @@ int CSkinSplitter::ColumnBarAt(QPoint point) const
     return -1;
 }
 
+} // namespace
+
+int CSkinSplitter::ColumnBarAt(QPoint point) const
+{
+    return BarIndexAt(VerticalBarRects(), point);
+}
+
 int CSkinSplitter::RowBarAt(QPoint point) const
 {
-    const std::vector<RECT> bars = HorizontalBarRects();
-    for (std::size_t i = 0; i < bars.size(); ++i)
-        if (point.x() >= bars[i].left && point.x() < bars[i].right && point.y() >= bars[i].top
-            && point.y() < bars[i].bottom)
-            return static_cast<int>(i);
-    return -1;
+    return BarIndexAt(HorizontalBarRects(), point);
 }
 
 void CSkinSplitter::UpdateCursor(QPoint point)

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -80,6 +81,16 @@ bool Locate(HMENU handle, UINT position, UINT flags, HMENU& holder, std::size_t&
         }
     }
     return false;
+}
+
+// The item itself, or null.
+MenuItem* LocateItem(HMENU handle, UINT position, UINT flags)
+{
+    HMENU holder = 0;
+    std::size_t index = 0;
+    if (!Locate(handle, position, flags, holder, index))
+        return nullptr;
+    return &Find(holder)->items[index];
 }
 
 MenuItem MakeItem(UINT flags, UINT idOrSubmenu, std::string_view text, void* data)
@@ -452,28 +463,35 @@ BOOL ModifyMenu(HMENU handle, UINT position, UINT flags, UINT idOrSubmenu, std::
     return TRUE;
 }
 
-BOOL RemoveMenu(HMENU handle, UINT position, UINT flags)
+namespace {
+
+// Takes the item out of its menu; the item as it was, when there was one.
+std::optional<MenuItem> TakeItem(HMENU handle, UINT position, UINT flags)
 {
     HMENU holder = 0;
     std::size_t index = 0;
     if (!Locate(handle, position, flags, holder, index))
-        return FALSE;
+        return std::nullopt;
     auto& items = Find(holder)->items;
+    MenuItem item = items[index];
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
-    return TRUE;
+    return item;
+}
+
+} // namespace
+
+BOOL RemoveMenu(HMENU handle, UINT position, UINT flags)
+{
+    return TakeItem(handle, position, flags) ? TRUE : FALSE;
 }
 
 BOOL DeleteMenu(HMENU handle, UINT position, UINT flags)
 {
-    HMENU holder = 0;
-    std::size_t index = 0;
-    if (!Locate(handle, position, flags, holder, index))
+    const std::optional<MenuItem> item = TakeItem(handle, position, flags);
+    if (!item)
         return FALSE;
-    auto& items = Find(holder)->items;
-    const MenuItem item = items[index];
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
-    if (item.flags & MF_POPUP)
-        DestroyMenu(item.submenu);
+    if (item->flags & MF_POPUP)
+        DestroyMenu(item->submenu);
     return TRUE;
 }
 
@@ -503,53 +521,45 @@ HMENU GetSubMenu(HMENU handle, int position)
 
 UINT GetMenuState(HMENU handle, UINT position, UINT flags)
 {
-    HMENU holder = 0;
-    std::size_t index = 0;
-    if (!Locate(handle, position, flags, holder, index))
-        return kNoItem;
-    return Find(holder)->items[index].flags;
+    const MenuItem* item = LocateItem(handle, position, flags);
+    return item ? item->flags : kNoItem;
 }
 
 std::string GetMenuString(HMENU handle, UINT position, UINT flags)
 {
-    HMENU holder = 0;
-    std::size_t index = 0;
-    if (!Locate(handle, position, flags, holder, index))
-        return std::string();
-    return Find(holder)->items[index].text;
+    const MenuItem* item = LocateItem(handle, position, flags);
+    return item ? item->text : std::string();
 }
 
 void* GetMenuItemData(HMENU handle, UINT position, UINT flags)
 {
-    HMENU holder = 0;
-    std::size_t index = 0;
-    if (!Locate(handle, position, flags, holder, index))
-        return nullptr;
-    return Find(holder)->items[index].data;
+    const MenuItem* item = LocateItem(handle, position, flags);
+    return item ? item->data : nullptr;
 }
+
+namespace {
+
+// Sets the bits of `mask` to those of `flags`; the bits as they were, or kNoItem.
+UINT ChangeItemFlags(HMENU handle, UINT position, UINT flags, UINT mask)
+{
+    MenuItem* item = LocateItem(handle, position, flags);
+    if (item == nullptr)
+        return kNoItem;
+    const UINT before = item->flags & mask;
+    item->flags = (item->flags & ~mask) | (flags & mask);
+    return before;
+}
+
+} // namespace
 
 UINT CheckMenuItem(HMENU handle, UINT position, UINT flags)
 {
-    HMENU holder = 0;
-    std::size_t index = 0;
-    if (!Locate(handle, position, flags, holder, index))
-        return kNoItem;
-    UINT& itemFlags = Find(holder)->items[index].flags;
-    const UINT before = itemFlags & MF_CHECKED;
-    itemFlags = (itemFlags & ~MF_CHECKED) | (flags & MF_CHECKED);
-    return before;
+    return ChangeItemFlags(handle, position, flags, MF_CHECKED);
 }
 
 UINT EnableMenuItem(HMENU handle, UINT position, UINT flags)
 {
-    HMENU holder = 0;
-    std::size_t index = 0;
-    if (!Locate(handle, position, flags, holder, index))
-        return kNoItem;
-    UINT& itemFlags = Find(holder)->items[index].flags;
-    const UINT before = itemFlags & (MF_GRAYED | MF_DISABLED);
-    itemFlags = (itemFlags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
-    return before;
+    return ChangeItemFlags(handle, position, flags, MF_GRAYED | MF_DISABLED);
 }
 
 UINT TrackPopupMenu(HMENU handle, UINT flags, int x, int y, QWidget* owner)
