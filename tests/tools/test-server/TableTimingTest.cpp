@@ -1,6 +1,7 @@
 // The table on its own clock: computer players playing whole hands, chairs
 // that let their time run out, clients that drop and come back, and a
 // looker-on let in to watch a hand.
+#include "client/net/GameRequestCodes.h"
 #include "rules/TileRules.h"
 #include "tests/tools/test-server/TableSession.h"
 #include "tools/test-server/BotSeats.h"
@@ -221,6 +222,38 @@ TEST(TimedTable, ALookerOnLetInGetsTheWatchedHand)
     const auto seen = looker.Take(mj::kTileCaught);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->Word(4), caught.Word(4));
+}
+
+TEST(TimedTable, QuitRequestsAreCountedAndLeavingARunningHandEndsTheGame)
+{
+    TableSession table(Quick(30, 30));
+    table.Seat({ 0, 1, 2, 3 });
+    table.TakeStartRecords();
+    ScriptedTableClient& asker = table.Client(1);
+    asker.Send(mj::kQuitAsk, asker.Body(80, { { 16, 0x61 } }));
+    for (int chair : { 0, 2, 3 }) {
+        const auto asked = table.Client(chair).Take(mj::kQuitAsk);
+        ASSERT_TRUE(asked) << "chair " << chair;
+        EXPECT_EQ(asked->Word(0), asker.UserId());
+    }
+    ScriptedTableClient& answerer = table.Client(2);
+    answerer.Send(mj::kQuitAnswer, answerer.Body(40, { { 16, asker.UserId() }, { 20, 0 } }));
+    EXPECT_TRUE(asker.Take(mj::kQuitAnswer));
+    const Reply state = asker.Request(GAME_RESYNC, asker.Body(32, {}));
+    ASSERT_EQ(state.code, mj::kReplyDone);
+    EXPECT_EQ(state.Word(5044 + 4), 1) << "chair 1 asked once";
+    EXPECT_EQ(state.Word(5044), 0);
+
+    ScriptedTableClient& leaver = table.Client(3);
+    leaver.Send(GAME_LEAVE, leaver.Body(96, {}));
+    for (int chair : { 0, 1, 2 }) {
+        const auto over = table.Client(chair).Take(mj::kGameOver);
+        ASSERT_TRUE(over) << "chair " << chair;
+        EXPECT_EQ(over->Word(4), 3);
+        EXPECT_EQ(over->Word(8), 1) << "left by force";
+        EXPECT_LT(over->Word(20), 0);
+    }
+    EXPECT_TRUE(table.Server().WaitForLog("hand 1 stopped: chair 3 left by force"));
 }
 
 } // namespace
