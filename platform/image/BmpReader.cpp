@@ -4,6 +4,7 @@
 #include "foundation/WireReader.h"
 #include "platform/image/ImageReaders.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace platform {
@@ -200,8 +201,12 @@ bool DecodeDib(const BYTE* dib, std::size_t size, std::size_t bitsOffset, Pictur
         entries = h.coloursUsed != 0 ? h.coloursUsed : most;
         if (entries > most)
             return false;
-    } else if (h.headerSize != 12) {
-        entries = 0; // a true-colour bitmap's optional table is skipped below
+        // A header that gives no count (the core one, or a count of 0) has
+        // as many entries as lie before the bits, up to the most.
+        if (h.coloursUsed == 0 && bitsOffset > h.tableOffset)
+            entries = std::min(entries, (bitsOffset - h.tableOffset) / h.entryBytes);
+        if (entries == 0)
+            return false;
     }
     if (h.tableOffset > size || entries * h.entryBytes > size - h.tableOffset)
         return false;

@@ -78,6 +78,13 @@ bool DecodeTga(const BYTE* data, std::size_t size, Picture& picture)
         return false;
     }
 
+    // Every pixel must be in the file: stored plainly, or at most 128 to a
+    // packet of two bytes or more.
+    const std::size_t total = static_cast<std::size_t>(h.width) * h.height;
+    const std::size_t leastBytes = rle ? (total + 127) / 128 * 2 : total * ((h.pixelBits + 7u) / 8u);
+    if (leastBytes > in.Remaining())
+        return false;
+
     PictureFrame frame;
     int pixelBytes = 0;
     if (kind == 1) { // colour-mapped: 8-bit indices from mapFirst
@@ -107,7 +114,6 @@ bool DecodeTga(const BYTE* data, std::size_t size, Picture& picture)
     const std::size_t height = h.height;
     const bool topDown = (h.descriptor & 0x20) != 0;
     const bool rightToLeft = (h.descriptor & 0x10) != 0;
-    const std::size_t total = width * height;
     const BYTE* src = in.Current();
     const std::size_t available = in.Remaining();
     std::size_t at = 0;
