@@ -87,24 +87,23 @@ std::string EncodeRgbJpeg(const RgbRows& rows, int quality, std::string* error)
     return std::string(reinterpret_cast<const char*>(compressor.output), compressor.outputSize);
 }
 
-bool WriteRgbJpegFile(const std::string& diskPath, const RgbRows& rows, int quality, std::string& error)
+JpegFileResult WriteRgbJpegFile(const std::string& diskPath, const RgbRows& rows, int quality, std::string& error)
 {
-    const std::string bytes = EncodeRgbJpeg(rows, quality, &error);
-    if (bytes.empty())
-        return false;
     std::FILE* file = std::fopen(diskPath.c_str(), "wb");
     if (file == nullptr) {
         error = "cannot open the file";
-        return false;
+        return JpegFileResult::CannotOpen;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const std::string bytes = EncodeRgbJpeg(rows, quality, &error);
+    const bool written = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         ::unlink(diskPath.c_str());
-        error = "cannot write the file";
-        return false;
+        if (error.empty())
+            error = "cannot write the file";
+        return JpegFileResult::Failed;
     }
-    return true;
+    return JpegFileResult::Written;
 }
 
 } // namespace platform

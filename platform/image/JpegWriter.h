@@ -22,8 +22,10 @@ struct RgbRows {
 // The whole JPEG file in memory, or empty on failure (error says why).
 std::string EncodeRgbJpeg(const RgbRows& rows, int quality, std::string* error = nullptr);
 
-// Writes the file at diskPath (UTF-8, as on disk); on any failure the file
-// is not left behind and error says why.
-bool WriteRgbJpegFile(const std::string& diskPath, const RgbRows& rows, int quality, std::string& error);
+enum class JpegFileResult { Written, CannotOpen, Failed };
+
+// Opens the file at diskPath (UTF-8, as on disk) and writes it; on a failure
+// after opening, the partial file is removed. error says why it failed.
+JpegFileResult WriteRgbJpegFile(const std::string& diskPath, const RgbRows& rows, int quality, std::string& error);
 
 } // namespace platform
