@@ -86,7 +86,7 @@ void SaveScreenAsJpeg(const char* path, int quality)
         return;
     const QImage image = grabbed.convertToFormat(bitsPerPixel == 32 ? QImage::Format_RGB32 : QImage::Format_RGB555);
     // Rows are read with the image's own stride, which pads 16-bit rows.
-    const std::vector<BYTE> rgb = ScreenBitsToRgb(image.constBits(), image.width(), image.height(),
-        static_cast<int>(image.bytesPerLine()), bitsPerPixel, true);
+    const std::vector<BYTE> rgb = ScreenBitsToRgb(
+        image.constBits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine()), bitsPerPixel, true);
     WriteRgbJpeg(path, rgb.empty() ? nullptr : rgb.data(), image.width(), image.height(), quality);
 }

@@ -21,4 +21,5 @@ int WriteRgbJpeg(const char* path, const BYTE* rgb, int width, int height, int q
 // when topDown, else the bottom one; 32 bits a pixel are blue, green, red,
 // unused; 16 bits are 5 bits each of red (bits 10-14), green and blue.
 // Other depths give an empty result.
-std::vector<BYTE> ScreenBitsToRgb(const BYTE* bits, int width, int height, int rowBytes, int bitsPerPixel, bool topDown);
+std::vector<BYTE> ScreenBitsToRgb(
+    const BYTE* bits, int width, int height, int rowBytes, int bitsPerPixel, bool topDown);

@@ -6,7 +6,11 @@
 #include "engine/resources/ResourceManager.h"
 #include "platform/image/Picture.h"
 
+#include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -24,6 +28,40 @@ DWORD PixelWord(RgbQuad c, BYTE alpha)
 {
     return c.blue | (static_cast<DWORD>(c.green) << 8) | (static_cast<DWORD>(c.red) << 16)
         | (static_cast<DWORD>(alpha) << 24);
+}
+
+// Clears the alpha of every pixel whose colour is the key (the others hold
+// alpha 255 already) and answers how many there were; four at a time where
+// SSE2 is there.
+std::size_t ClearKeyedPixels(DWORD* pixels, std::size_t count, DWORD key)
+{
+    std::size_t i = 0;
+    std::size_t keyed = 0;
+#if defined(__SSE2__)
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    // Each lane counts down by one a keyed pixel; a picture's pixels (at most
+    // 32M) never wrap it.
+    __m128i counts = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(p, colourMask), keys);
+        _mm_storeu_si128(at, _mm_andnot_si128(_mm_and_si128(hit, alphaMask), p));
+        counts = _mm_add_epi32(counts, hit);
+    }
+    alignas(16) std::int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), counts);
+    keyed += static_cast<std::size_t>(-(static_cast<std::int64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3]));
+#endif
+    for (; i < count; ++i) {
+        if ((pixels[i] & 0x00FFFFFFu) == key) {
+            pixels[i] &= 0x00FFFFFFu;
+            ++keyed;
+        }
+    }
+    return keyed;
 }
 
 // One frame of the picture into rows firstRow.. of the image; answers how
@@ -64,21 +102,42 @@ std::size_t CopyFrame(const Picture& kit, ImageRecord& image, std::size_t firstR
         DWORD* out = reinterpret_cast<DWORD*>(image.pixels.data()) + (firstRow + y) * width;
         if (colours == nullptr)
             continue;
-        if (alpha) {
-            std::memcpy(out, colours, width * 4);
-            continue;
-        }
-        for (std::size_t x = 0; x < width; ++x) {
-            const DWORD colour = colours[x] & 0x00FFFFFFu;
-            if (transColour && colour == trans) {
-                out[x] = colour;
-                ++keyed;
-            } else {
-                out[x] = colour | 0xFF000000u;
-            }
-        }
+        // Frames without alpha hold alpha 255 everywhere; the key colour clears it.
+        std::memcpy(out, colours, width * 4);
+        if (!alpha && transColour)
+            keyed += ClearKeyedPixels(out, width, trans);
     }
     return keyed;
+}
+
+// A lone frame whose storage is already the image's layout (true colour, or
+// indices without alpha) becomes the image's pixels without a copy; only the
+// key is applied in place. False when the frame must be copied.
+bool TakeSingleFrame(Picture& kit, ImageRecord& image, bool indexed, bool transColour)
+{
+    platform::PictureFrame& frame = kit.Frames()[static_cast<std::size_t>(kit.GetFrame())];
+    const bool alpha = (image.flags & IMAGE_ALPHA) != 0;
+    std::size_t keyed = 0;
+    if (indexed) {
+        if (alpha)
+            return false;
+        const long trans = kit.GetTransIndex();
+        image.pixels = std::move(frame.indices);
+        if (trans >= 0)
+            keyed = static_cast<std::size_t>(
+                std::count(image.pixels.begin(), image.pixels.end(), static_cast<BYTE>(trans)));
+    } else {
+        const DWORD trans = PixelWord(kit.GetTransColor(), 0);
+        image.pixels = std::move(frame.colourBytes);
+        if (!alpha && transColour) {
+            // Frames without alpha hold alpha 255 everywhere; the key colour clears it.
+            keyed = ClearKeyedPixels(reinterpret_cast<DWORD*>(image.pixels.data()), image.pixels.size() / 4, trans);
+        }
+    }
+    kit.Clear();
+    if (!alpha && keyed == 0)
+        image.flags &= ~IMAGE_COLOUR_KEY;
+    return true;
 }
 
 } // namespace
@@ -116,7 +175,8 @@ int ResourceManager::DecodeImageFile(
     if (!indexed) {
         if (!FitsSpriteCap(frameCount, width, height, 4))
             return 0;
-        image.pixels.assign(frameCount * width * height * 4, 0);
+        if (frameCount > 1)
+            image.pixels.assign(frameCount * width * height * 4, 0);
         if (keyFromFile) {
             transColour = kit.HasTransColor();
             if (transColour)
@@ -130,7 +190,8 @@ int ResourceManager::DecodeImageFile(
         const std::size_t bytesPerPixel = (image.flags & IMAGE_ALPHA) ? 2 : 1;
         if (!FitsSpriteCap(frameCount, width, height, bytesPerPixel))
             return 0;
-        image.pixels.assign(frameCount * width * height * bytesPerPixel, 0);
+        if (frameCount > 1 || bytesPerPixel != 1)
+            image.pixels.assign(frameCount * width * height * bytesPerPixel, 0);
         image.paletteCount = static_cast<WORD>(entries);
         image.ownPalette.resize(entries * 3);
         for (DWORD i = 0; i < entries; ++i) {
@@ -155,6 +216,8 @@ int ResourceManager::DecodeImageFile(
         }
     }
 
+    if (frameCount == 1 && TakeSingleFrame(kit, image, indexed, transColour))
+        return 1;
     if (frameCount > 1) {
         image.delays.assign(frameCount, 100);
         kit.SetRetrieveAllFrames(true);

@@ -266,7 +266,7 @@ bool DecodeDib(const BYTE* dib, std::size_t size, std::size_t bitsOffset, Pictur
             }
             continue;
         }
-        DWORD* out = frame.colours.data() + top * width;
+        DWORD* out = frame.Colours() + top * width;
         if (bpp == 24) {
             for (std::size_t x = 0; x < width; ++x)
                 out[x] = PixelFromChannels(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
@@ -284,16 +284,20 @@ bool DecodeDib(const BYTE* dib, std::size_t size, std::size_t bitsOffset, Pictur
 
     if (!iconMask) {
         // A plain bitmap carries no alpha: its fourth byte is unused.
-        for (DWORD& pixel : frame.colours)
-            pixel |= 0xFF000000u;
+        if (!frame.Indexed()) {
+            DWORD* pixels = frame.Colours();
+            for (std::size_t i = 0; i < frame.PixelCount(); ++i)
+                pixels[i] |= 0xFF000000u;
+        }
         return true;
     }
     // An icon: a 32-bit one with any alpha keeps it; otherwise the mask
     // (a set bit is a transparent pixel) gives alpha 0 or 255.
     bool ownAlpha = false;
     if (bpp == 32) {
-        for (DWORD pixel : frame.colours) {
-            if ((pixel >> 24) != 0) {
+        const DWORD* pixels = frame.Colours();
+        for (std::size_t i = 0; i < frame.PixelCount(); ++i) {
+            if ((pixels[i] >> 24) != 0) {
                 ownAlpha = true;
                 break;
             }
@@ -315,7 +319,7 @@ bool DecodeDib(const BYTE* dib, std::size_t size, std::size_t bitsOffset, Pictur
             if (frame.Indexed()) {
                 frame.alpha[at] = clear ? 0 : 255;
             } else if (!ownAlpha) {
-                frame.colours[at] = (frame.colours[at] & 0x00FFFFFFu) | (clear ? 0u : 0xFF000000u);
+                frame.Colours()[at] = (frame.Colours()[at] & 0x00FFFFFFu) | (clear ? 0u : 0xFF000000u);
             }
         }
     }

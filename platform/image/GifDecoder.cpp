@@ -235,7 +235,8 @@ bool DecodeGif(const BYTE* data, std::size_t size, Picture& picture)
         PictureFrame frame;
         frame.width = width;
         frame.height = height;
-        frame.colours = std::move(canvases[i]);
+        frame.colourBytes.resize(canvases[i].size() * 4);
+        std::memcpy(frame.colourBytes.data(), canvases[i].data(), frame.colourBytes.size());
         frame.alphaValid = anyClear;
         frame.delay = raws[i].delay;
         frames.push_back(std::move(frame));

@@ -72,12 +72,12 @@ bool ReadJpeg(Decompressor& d, const BYTE* data, std::size_t size, PictureFrame&
         else if (cmyk)
             row = cmykRow.data();
         else
-            row = reinterpret_cast<JSAMPROW>(frame.colours.data() + y * width);
+            row = reinterpret_cast<JSAMPROW>(frame.Colours() + y * width);
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
         if (cmyk) {
             // Adobe's files store the inks inverted, as nearly every writer does.
-            DWORD* out = frame.colours.data() + y * width;
+            DWORD* out = frame.Colours() + y * width;
             for (std::size_t x = 0; x < width; ++x) {
                 const unsigned k = cmykRow[4 * x + 3];
                 const auto ink = [&](unsigned c) { return static_cast<DWORD>(c * k / 255u); };

@@ -84,7 +84,7 @@ bool DecodePcx(const BYTE* data, std::size_t size, Picture& picture)
         frame.Allocate(static_cast<int>(width), static_cast<int>(height), 0);
         for (std::size_t y = 0; y < height; ++y) {
             const BYTE* line = scan.data() + y * scanBytes;
-            DWORD* out = frame.colours.data() + y * width;
+            DWORD* out = frame.Colours() + y * width;
             for (std::size_t x = 0; x < width; ++x)
                 out[x] = line[2 * lineBytes + x] | (static_cast<DWORD>(line[lineBytes + x]) << 8)
                     | (static_cast<DWORD>(line[x]) << 16) | 0xFF000000u;

@@ -23,9 +23,9 @@ void PictureFrame::Allocate(int frameWidth, int frameHeight, int paletteEntries)
     palette.assign(static_cast<std::size_t>(paletteEntries), RgbQuad {});
     if (paletteEntries > 0) {
         indices.assign(pixels, 0);
-        colours.clear();
+        colourBytes.clear();
     } else {
-        colours.assign(pixels, 0xFF000000u);
+        colourBytes.assign(pixels * 4, 0);
         indices.clear();
     }
     alpha.clear();
@@ -183,7 +183,7 @@ RgbQuad Picture::GetPixelColor(long x, long y) const
     const std::size_t at = TopRow(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x);
     if (frame.Indexed())
         return frame.palette[frame.indices[at] < frame.palette.size() ? frame.indices[at] : 0];
-    const DWORD c = frame.colours[at];
+    const DWORD c = frame.Colours()[at];
     return RgbQuad { static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0 };
 }
 
@@ -195,7 +195,7 @@ BYTE Picture::AlphaGet(long x, long y) const
     const std::size_t at = TopRow(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x);
     if (frame.Indexed())
         return frame.alpha.empty() ? 255 : frame.alpha[at];
-    return frame.alphaValid ? static_cast<BYTE>(frame.colours[at] >> 24) : 255;
+    return frame.alphaValid ? static_cast<BYTE>(frame.Colours()[at] >> 24) : 255;
 }
 
 const BYTE* Picture::IndexRow(long y) const
@@ -216,7 +216,7 @@ const DWORD* Picture::ColourRow(long y) const
 {
     if (!Inside(0, y) || Current().Indexed())
         return nullptr;
-    return Current().colours.data() + TopRow(y) * static_cast<std::size_t>(Current().width);
+    return Current().Colours() + TopRow(y) * static_cast<std::size_t>(Current().width);
 }
 
 ImageFormat FormatFromExtension(const char* extension)

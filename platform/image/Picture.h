@@ -45,7 +45,10 @@ struct PictureFrame {
     int height = 0;
     std::vector<RgbQuad> palette; // empty: a true-colour frame
     std::vector<BYTE> indices; // indexed frames: width x height, rows top-down
-    std::vector<DWORD> colours; // true colour: 0xAARRGGBB (bytes B, G, R, A), rows top-down
+    // True colour: 4 bytes a pixel, blue, green, red, alpha (a DWORD
+    // 0xAARRGGBB), rows top-down. A frame without an alpha channel keeps
+    // alpha 255 in every pixel.
+    std::vector<BYTE> colourBytes;
     std::vector<BYTE> alpha; // indexed frames with an alpha channel: one byte a pixel
     bool alphaValid = false; // true colour: the top byte of each colour is alpha
     long transIndex = -1;
@@ -54,7 +57,11 @@ struct PictureFrame {
     DWORD delay = 0; // in 1/100 s
 
     bool Indexed() const { return !palette.empty(); }
-    // Allocates the pixel storage of an indexed (paletteEntries > 0) or true-colour frame.
+    DWORD* Colours() { return reinterpret_cast<DWORD*>(colourBytes.data()); }
+    const DWORD* Colours() const { return reinterpret_cast<const DWORD*>(colourBytes.data()); }
+    std::size_t PixelCount() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+    // Allocates the pixel storage of an indexed (paletteEntries > 0) or
+    // true-colour frame; the decoder writes every pixel.
     void Allocate(int frameWidth, int frameHeight, int paletteEntries);
 };
 

@@ -155,7 +155,7 @@ bool ReadPng(PngReader& reader, MemoryInput& input, PictureFrame& frame, std::ve
         return false;
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = reinterpret_cast<png_bytep>(frame.colours.data() + static_cast<std::size_t>(y) * width);
+        rows[y] = reinterpret_cast<png_bytep>(frame.Colours() + static_cast<std::size_t>(y) * width);
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     return true;

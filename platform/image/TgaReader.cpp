@@ -133,9 +133,7 @@ bool DecodeTga(const BYTE* data, std::size_t size, Picture& picture)
         } else if (kind == 3) {
             frame.indices[index] = p[0];
         } else {
-            frame.colours[index] = ColourOf(p, h.pixelBits);
-            if (!frame.alphaValid)
-                frame.colours[index] |= 0xFF000000u;
+            frame.Colours()[index] = ColourOf(p, h.pixelBits) | (frame.alphaValid ? 0u : 0xFF000000u);
         }
         return true;
     };

@@ -111,11 +111,13 @@ bool DecodeTiff(const BYTE* data, std::size_t size, Picture& picture)
     PictureFrame frame;
     frame.Allocate(static_cast<int>(width), static_cast<int>(height), 0);
     // Packed as red in the low byte, then green, blue, alpha.
-    std::uint32_t* raster = frame.colours.data();
+    std::uint32_t* raster = frame.Colours();
     if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster, ORIENTATION_TOPLEFT, 0))
         return false;
     // libtiff gives colours multiplied by alpha; the engine blends straight colours.
-    for (DWORD& pixel : frame.colours) {
+    DWORD* pixels = frame.Colours();
+    for (std::size_t i = 0; i < frame.PixelCount(); ++i) {
+        DWORD& pixel = pixels[i];
         const DWORD abgr = pixel;
         DWORD r = abgr & 0xFFu, g = (abgr >> 8) & 0xFFu, b = (abgr >> 16) & 0xFFu;
         const DWORD a = alpha ? abgr >> 24 : 255u;

@@ -2,6 +2,7 @@
 // written and decoded back through the real decoder, the failures, and a
 // capture of the (offscreen) screen.
 #include "client/ui/ScreenCapture.h"
+
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/image/Picture.h"
@@ -30,11 +31,26 @@ TEST(ScreenCapture, SixteenBitPixelsExpandTheirFiveBitsAndRowsKeepTheirStride)
 {
     // Three pixels a row, 6 bytes, padded to 8 with bytes that are no pixel.
     const WORD rows[2][4] = { { 0x7FFF, 0x0421, 0x0000, 0xABAB }, { 0x7C00, 0x03E0, 0x001F, 0xABAB } };
-    const std::vector<BYTE> rgb
-        = ScreenBitsToRgb(reinterpret_cast<const BYTE*>(rows), 3, 2, 8, 16, /*topDown*/ false);
+    const std::vector<BYTE> rgb = ScreenBitsToRgb(reinterpret_cast<const BYTE*>(rows), 3, 2, 8, 16, /*topDown*/ false);
     const std::vector<BYTE> want = {
-        255, 255, 255, 16, 16, 16, 0, 0, 0, // the bottom row, first as stored
-        255, 0, 0, 0, 255, 0, 0, 0, 255,
+        255,
+        255,
+        255,
+        16,
+        16,
+        16,
+        0,
+        0,
+        0, // the bottom row, first as stored
+        255,
+        0,
+        0,
+        0,
+        255,
+        0,
+        0,
+        0,
+        255,
     };
     EXPECT_EQ(rgb, want);
 }

@@ -20,7 +20,7 @@ inline void FeedImageReader(platform::ImageFormat format, const std::uint8_t* da
         const platform::PictureFrame& frame = picture.Frames()[f];
         const std::size_t pixels = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
         if (frame.width <= 0 || frame.height <= 0 || frame.palette.size() > 256
-            || (frame.Indexed() ? frame.indices.size() : frame.colours.size()) != pixels
+            || (frame.Indexed() ? frame.indices.size() : frame.colourBytes.size() / 4) != pixels
             || (!frame.alpha.empty() && frame.alpha.size() != pixels))
             std::abort();
         picture.SetFrame(static_cast<long>(f));

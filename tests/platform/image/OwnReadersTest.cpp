@@ -121,8 +121,7 @@ TEST(OwnReaders, BitmapLayoutsBeyondTheWritersOnes)
     const std::vector<BYTE> table4 = { 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0 }; // black, white, red
     Picture picture;
     // Top-down (negative height): the first stored row is the top one.
-    const std::string topDown
-        = HandBitmap(40, 2, -2, 8, 0, table4, std::string("\x00\x01\x00\x00\x02\x02\x00\x00", 8));
+    const std::string topDown = HandBitmap(40, 2, -2, 8, 0, table4, std::string("\x00\x01\x00\x00\x02\x02\x00\x00", 8));
     ASSERT_TRUE(picture.Decode(reinterpret_cast<const BYTE*>(topDown.data()), topDown.size(), ImageFormat::Bmp));
     EXPECT_EQ(picture.GetPixelIndex(1, 1), 1); // top row, counted from the bottom
     EXPECT_EQ(picture.GetPixelIndex(0, 0), 2);
@@ -132,8 +131,8 @@ TEST(OwnReaders, BitmapLayoutsBeyondTheWritersOnes)
     EXPECT_EQ(picture.GetPaletteSize(), 2u * 4);
     EXPECT_EQ(picture.GetPixelColor(0, 0), (platform::RgbQuad { 4, 5, 6, 0 }));
     // 4-bit runs: 5 pixels alternating 1 and 2, end of line, a literal of 3, end of bitmap.
-    const std::string rle4 = HandBitmap(
-        40, 5, 2, 4, 2, table4, std::string("\x05\x12\x00\x00\x00\x03\x21\x00\x00\x01", 10));
+    const std::string rle4
+        = HandBitmap(40, 5, 2, 4, 2, table4, std::string("\x05\x12\x00\x00\x00\x03\x21\x00\x00\x01", 10));
     ASSERT_TRUE(picture.Decode(reinterpret_cast<const BYTE*>(rle4.data()), rle4.size(), ImageFormat::Bmp));
     EXPECT_EQ(picture.GetPixelIndex(0, 0), 1);
     EXPECT_EQ(picture.GetPixelIndex(1, 0), 2);
@@ -142,8 +141,8 @@ TEST(OwnReaders, BitmapLayoutsBeyondTheWritersOnes)
     EXPECT_EQ(picture.GetPixelIndex(1, 1), 1);
     EXPECT_EQ(picture.GetPixelIndex(3, 1), 0); // never written
     // 5-6-5 bit fields.
-    std::string fields = HandBitmap(40, 1, 1, 16, 3, { 0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0 },
-        std::string("\x1F\xF8\x00\x00", 4));
+    std::string fields = HandBitmap(
+        40, 1, 1, 16, 3, { 0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0 }, std::string("\x1F\xF8\x00\x00", 4));
     Put32(fields, 46, 0); // the masks are no colour table
     ASSERT_TRUE(picture.Decode(reinterpret_cast<const BYTE*>(fields.data()), fields.size(), ImageFormat::Bmp));
     EXPECT_EQ(picture.GetPixelColor(0, 0), (platform::RgbQuad { 255, 0, 255, 0 }));
