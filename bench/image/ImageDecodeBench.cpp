@@ -2,7 +2,7 @@
 // resource manager's decode into an ImageRecord, and by each library
 // called directly into a plain buffer (the floor).
 #include "engine/resources/ResourceManager.h"
-#include "tools/image-writers/ImageWriters.h"
+#include "tools/make-assets/ImageWriters.h"
 
 #include <benchmark/benchmark.h>
 #include <csetjmp>

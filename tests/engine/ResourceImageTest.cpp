@@ -5,7 +5,7 @@
 #include "engine/core/ResourceTypes.h"
 #include "engine/render/DrawImage.h"
 #include "tests/engine/ResourceTestSupport.h"
-#include "tools/image-writers/ImageWriters.h"
+#include "tools/make-assets/ImageWriters.h"
 #include "tools/sprite-maker/PpsWriter.h"
 
 #include <cstdlib>

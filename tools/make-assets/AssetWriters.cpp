@@ -1,6 +1,7 @@
 #include "tools/make-assets/AssetWriters.h"
 
 #include "tools/make-assets/DibBytes.h"
+#include "tools/make-assets/ImageAssetEncoders.h"
 #include "tools/make-assets/IniWriter.h"
 #include "tools/make-assets/PictureWriter.h"
 
@@ -15,6 +16,13 @@ std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
     writers.push_back(std::make_unique<PictureWriter>("bitmap", BitmapFileBytes));
     writers.push_back(std::make_unique<PictureWriter>("icon", IconFileBytes));
     writers.push_back(std::make_unique<IniWriter>());
+    writers.push_back(std::make_unique<PictureWriter>("png", PngFileBytes));
+    writers.push_back(std::make_unique<PictureWriter>("jpeg", JpegFileBytes));
+    writers.push_back(std::make_unique<PictureWriter>("gif", GifFileBytes));
+    writers.push_back(std::make_unique<PictureWriter>("tga", TgaFileBytes));
+    writers.push_back(std::make_unique<PictureWriter>("pcx", PcxFileBytes));
+    writers.push_back(std::make_unique<PictureWriter>("wbmp", WbmpFileBytes));
+    writers.push_back(std::make_unique<PictureWriter>("tiff", TiffFileBytes));
     return writers;
 }
 

@@ -8,5 +8,9 @@ bool PictureWriter::Write(const AssetBlock& block, std::string& bytes, std::stri
     if (!picture)
         return false;
     bytes = m_encoder(*picture);
+    if (bytes.empty()) {
+        error = block.Where(block.headerLine, "the picture does not fit this file format");
+        return false;
+    }
     return true;
 }

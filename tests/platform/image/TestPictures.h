@@ -2,7 +2,7 @@
 // padding, and colours that tell each pixel apart.
 #pragma once
 
-#include "tools/image-writers/ImageWriters.h"
+#include "tools/make-assets/ImageWriters.h"
 
 inline WriterImage TrueColourPicture(int width = 5, int height = 3, bool alpha = false)
 {

@@ -9,10 +9,14 @@ root=$(cd "$(dirname "$0")/../../../.." && pwd)
 work=${2:-$(mktemp -d)}
 libs="-lpng16 -ljpeg -ltiff -lgif -lz"
 flags="-std=c++20 -O1 -g -I$root -w"
+writers=""
+for w in WriterImage BmpWriter IcoWriter TgaWriter WbmpWriter PcxWriter PngWriter GifWriter TiffWriter JpegFileWriter; do
+    writers="$writers $root/tools/make-assets/$w.cpp"
+done
 readers="bmp:Bmp ico:Ico tga:Tga wbmp:Wbmp pcx:Pcx"
 for r in $readers; do mkdir -p "$work/corpus/${r%%:*}"; done
 clang++ $flags -o "$work/make-seeds" "$root/tests/platform/image/fuzz/MakeImageSeeds.cpp" \
-    "$root"/tools/image-writers/*.cpp "$root"/platform/image/*.cpp $libs
+    $writers "$root"/platform/image/*.cpp $libs
 "$work/make-seeds" "$work/corpus"
 mkdir -p "$work/objects"
 cd "$work/objects"

@@ -1,5 +1,5 @@
 #include "engine/core/LittleEndian.h"
-#include "tools/image-writers/ImageWriters.h"
+#include "tools/make-assets/ImageWriters.h"
 
 std::string WriteIco(const WriterImage& image, int bits, bool asPng)
 {

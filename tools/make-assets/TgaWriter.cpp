@@ -1,5 +1,5 @@
 #include "engine/core/LittleEndian.h"
-#include "tools/image-writers/ImageWriters.h"
+#include "tools/make-assets/ImageWriters.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/image-writers/ImageWriters.h"
+#include "tools/make-assets/ImageWriters.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "platform/image/JpegWriter.h"
-#include "tools/image-writers/ImageWriters.h"
+#include "tools/make-assets/ImageWriters.h"
 
 std::string WriteJpeg(const WriterImage& image, int quality)
 {
