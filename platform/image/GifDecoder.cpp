@@ -4,6 +4,7 @@
 // disposal. Frames that all use one colour table stay indexed; frames with
 // tables of their own become true colour.
 #include "platform/image/ImageReaders.h"
+#include "platform/image/MemoryInput.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,19 +15,10 @@ namespace platform {
 
 namespace {
 
-struct MemoryInput {
-    const BYTE* data;
-    std::size_t size;
-    std::size_t at;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length)
 {
-    auto* input = static_cast<MemoryInput*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), input->size - input->at);
-    std::memcpy(out, input->data + input->at, n);
-    input->at += n;
-    return static_cast<int>(n);
+    return static_cast<int>(
+        static_cast<MemoryInput*>(gif->UserData)->Read(out, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 struct GifCloser {

@@ -36,37 +36,27 @@ bool Picture::Decode(const BYTE* data, std::size_t size, ImageFormat format)
     Clear();
     if (data == nullptr || size == 0)
         return false;
+    using Decoder = bool (*)(const BYTE*, std::size_t, Picture&);
+    struct Entry {
+        ImageFormat format;
+        Decoder decode;
+    };
+    // MNG, WMF and anything else are not decoded.
+    static constexpr Entry kDecoders[] = {
+        { ImageFormat::Bmp, DecodeBmp },
+        { ImageFormat::Ico, DecodeIco },
+        { ImageFormat::Tga, DecodeTga },
+        { ImageFormat::Wbmp, DecodeWbmp },
+        { ImageFormat::Pcx, DecodePcx },
+        { ImageFormat::Png, DecodePng },
+        { ImageFormat::Jpeg, DecodeJpeg },
+        { ImageFormat::Gif, DecodeGif },
+        { ImageFormat::Tiff, DecodeTiff },
+    };
     bool ok = false;
-    switch (format) {
-    case ImageFormat::Bmp:
-        ok = DecodeBmp(data, size, *this);
-        break;
-    case ImageFormat::Ico:
-        ok = DecodeIco(data, size, *this);
-        break;
-    case ImageFormat::Tga:
-        ok = DecodeTga(data, size, *this);
-        break;
-    case ImageFormat::Wbmp:
-        ok = DecodeWbmp(data, size, *this);
-        break;
-    case ImageFormat::Pcx:
-        ok = DecodePcx(data, size, *this);
-        break;
-    case ImageFormat::Png:
-        ok = DecodePng(data, size, *this);
-        break;
-    case ImageFormat::Jpeg:
-        ok = DecodeJpeg(data, size, *this);
-        break;
-    case ImageFormat::Gif:
-        ok = DecodeGif(data, size, *this);
-        break;
-    case ImageFormat::Tiff:
-        ok = DecodeTiff(data, size, *this);
-        break;
-    default: // MNG, WMF and anything else are not decoded
-        break;
+    for (const Entry& entry : kDecoders) {
+        if (entry.format == format)
+            ok = entry.decode(data, size, *this);
     }
     if (!ok || m_frames.empty()) {
         Clear();

@@ -3,6 +3,7 @@
 // any other transparency an alpha channel); the rest become true colour.
 // libpng's errors come back here by longjmp and fail the decode.
 #include "platform/image/ImageReaders.h"
+#include "platform/image/MemoryInput.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -12,19 +13,10 @@ namespace platform {
 
 namespace {
 
-struct MemoryInput {
-    const BYTE* data;
-    std::size_t size;
-    std::size_t at;
-};
-
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
 {
-    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
-    if (length > input->size - input->at)
+    if (static_cast<MemoryInput*>(png_get_io_ptr(png))->Read(out, length) != length)
         png_error(png, "read past the end");
-    std::memcpy(out, input->data + input->at, length);
-    input->at += length;
 }
 
 void IgnoreWarning(png_structp, png_const_charp) { }

@@ -2,6 +2,7 @@
 // page, as true colour with alpha when the file carries an alpha sample.
 // libtiff's messages are silenced; its failures fail the decode.
 #include "platform/image/ImageReaders.h"
+#include "platform/image/MemoryInput.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,21 +13,11 @@ namespace platform {
 
 namespace {
 
-struct MemoryFile {
-    const BYTE* data;
-    std::size_t size;
-    std::size_t at;
-};
-
 tsize_t ReadProc(thandle_t handle, tdata_t out, tsize_t length)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
-    if (length <= 0 || file->at >= file->size)
-        return 0;
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), file->size - file->at);
-    std::memcpy(out, file->data + file->at, n);
-    file->at += n;
-    return static_cast<tsize_t>(n);
+    return length <= 0
+        ? 0
+        : static_cast<tsize_t>(static_cast<MemoryInput*>(handle)->Read(out, static_cast<std::size_t>(length)));
 }
 
 tsize_t WriteProc(thandle_t, tdata_t, tsize_t)
@@ -36,17 +27,11 @@ tsize_t WriteProc(thandle_t, tdata_t, tsize_t)
 
 toff_t SeekProc(thandle_t handle, toff_t offset, int whence)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
-    std::uint64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = file->at;
-    else if (whence == SEEK_END)
-        base = file->size;
-    const std::uint64_t target = base + offset;
-    if (target < base || target > file->size)
+    auto* file = static_cast<MemoryInput*>(handle);
+    const std::size_t base = whence == SEEK_CUR ? file->at : (whence == SEEK_END ? file->size : 0);
+    if (offset > file->size || !file->SeekTo(base, static_cast<std::size_t>(offset)))
         return static_cast<toff_t>(-1);
-    file->at = static_cast<std::size_t>(target);
-    return target;
+    return file->at;
 }
 
 int CloseProc(thandle_t)
@@ -56,12 +41,12 @@ int CloseProc(thandle_t)
 
 toff_t SizeProc(thandle_t handle)
 {
-    return static_cast<MemoryFile*>(handle)->size;
+    return static_cast<MemoryInput*>(handle)->size;
 }
 
 int MapProc(thandle_t handle, tdata_t* base, toff_t* size)
 {
-    auto* file = static_cast<MemoryFile*>(handle);
+    auto* file = static_cast<MemoryInput*>(handle);
     *base = const_cast<BYTE*>(file->data);
     *size = file->size;
     return 1;
@@ -90,7 +75,7 @@ bool DecodeTiff(const BYTE* data, std::size_t size, Picture& picture)
     if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
         return false;
     SilenceLibtiff();
-    MemoryFile file { data, size, 0 };
+    MemoryInput file { data, size, 0 };
     std::unique_ptr<TIFF, TiffCloser> tiff(
         TIFFClientOpen("memory", "r", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc, UnmapProc));
     if (!tiff)

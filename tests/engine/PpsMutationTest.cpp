@@ -3,6 +3,7 @@
 // renderer. The sanitizer build turns any overrun into a failure.
 #include "engine/core/EngineLog.h"
 #include "tests/engine/PpsFuzzInput.h"
+#include "tests/support/ByteMutation.h"
 #include "tools/sprite-maker/PpsWriter.h"
 
 #include <gtest/gtest.h>
@@ -49,26 +50,8 @@ TEST(PpsMutation, MutatedSpritesNeverOverrun)
     for (const std::string& seed : seeds)
         FeedPpsReader(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
     for (int round = 0; round < 3000; ++round) {
-        std::string bytes = seeds[random() % seeds.size()];
-        const int edits = 1 + static_cast<int>(random() % 4);
-        for (int e = 0; e < edits; ++e) {
-            switch (random() % 4) {
-            case 0: // flip a bit
-                bytes[random() % bytes.size()] ^= static_cast<char>(1 << (random() % 8));
-                break;
-            case 1: // a random byte
-                bytes[random() % bytes.size()] = static_cast<char>(random());
-                break;
-            case 2: // cut the file
-                bytes.resize(random() % bytes.size() + 1);
-                break;
-            default: // a large word in the headers
-                if (bytes.size() > 36) {
-                    const std::size_t at = random() % 33;
-                    bytes.replace(at, 4, "\xFF\xFF\x7F\x00", 4);
-                }
-            }
-        }
+        const std::string bytes = testing_support::MutateBytes(
+            seeds[random() % seeds.size()], random, std::string_view("\xFF\xFF\x7F\x00", 4));
         FeedPpsReader(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
     SetGameLogSink({});

@@ -4,6 +4,7 @@
 // overrun into a failure; the input checks any inconsistent picture.
 #include "tests/platform/image/ImageFuzzInput.h"
 #include "tests/platform/image/OwnReaderSeeds.h"
+#include "tests/support/ByteMutation.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -18,24 +19,7 @@ TEST(OwnReadersMutation, MutatedFilesNeverOverrun)
         ASSERT_FALSE(seed.bytes.empty());
         FeedImageReader(seed.format, reinterpret_cast<const std::uint8_t*>(seed.bytes.data()), seed.bytes.size());
         for (int round = 0; round < 600; ++round) {
-            std::string bytes = seed.bytes;
-            const int edits = 1 + static_cast<int>(random() % 4);
-            for (int e = 0; e < edits; ++e) {
-                switch (random() % 4) {
-                case 0: // flip a bit
-                    bytes[random() % bytes.size()] ^= static_cast<char>(1 << (random() % 8));
-                    break;
-                case 1: // a random byte
-                    bytes[random() % bytes.size()] = static_cast<char>(random());
-                    break;
-                case 2: // cut the file
-                    bytes.resize(random() % bytes.size() + 1);
-                    break;
-                default: // a large word in the headers
-                    if (bytes.size() > 36)
-                        bytes.replace(random() % 33, 2, "\xFF\x7F", 2);
-                }
-            }
+            const std::string bytes = testing_support::MutateBytes(seed.bytes, random, "\xFF\x7F");
             FeedImageReader(seed.format, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         }
     }
