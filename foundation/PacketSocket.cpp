@@ -292,7 +292,7 @@ void CPacketSocket::OnSendBroken()
     // failures of the same connection wake nobody again.
     if (m_sendBroken.exchange(true))
         return;
-    WriteLog("packet socket: send failed (error %d); waiting requests end", errno);
+    WriteLog("packet socket: the connection cannot send any more (error %d); waiting requests end", errno);
     WakeAllWaiters();
 }
 
@@ -476,10 +476,15 @@ int CPacketSocket::SendPart(
 int CPacketSocket::SendChunksLocked(
     PeerContext& peer, const std::vector<ChunkView>& chunks, int wantResponse, int crcRequest, std::int32_t* serialOut)
 {
-    // The connection is looked at once per message.
+    // The connection is looked at once per message; one found dead ends
+    // the waiting requests as a failed send does.
     const int fd = m_socket.load();
-    if (fd == -1 || fd == 0 || !IsSocketAlive(fd))
+    if (fd == -1 || fd == 0)
         return 0;
+    if (!IsSocketAlive(fd)) {
+        OnSendBroken();
+        return 0;
+    }
     PartHeader header;
     header.kind = PART_MESSAGE;
     header.wantResponse = wantResponse ? 1 : 0;

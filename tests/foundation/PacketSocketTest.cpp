@@ -465,4 +465,141 @@ TEST_F(PacketSocketTest, ManyThreadsSendWithoutMixingTheirPackets)
     }
 }
 
+TEST_F(PacketSocketTest, ASendThatFailsForGoodEndsTheWaitingRequests)
+{
+    Connect();
+    Pending waiting;
+    StartRequest(waiting, 100, 20000);
+    ReceivedMessage m;
+    ASSERT_TRUE(server.NextMessage(m));
+    server.CloseConnection();
+    // The peer has gone: the first sends may still be taken, a later one fails.
+    const auto started = Clock::now();
+    int sendFailedAfter = -1;
+    for (int i = 0; i < 100 && sendFailedAfter < 0; ++i) {
+        ContextBlock context;
+        if (!socket.SendRequest(context, Request(5, Bytes(100)), nullptr, nullptr, 100, 0, 0, 1, nullptr, 0))
+            sendFailedAfter = i;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(sendFailedAfter, 0);
+    waiting.thread.join();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "not at its own time-out of 20 s";
+    EXPECT_EQ(waiting.result, 0);
+}
+
+// Eight threads over one connection, messages of mixed sizes: seven send
+// without waiting and get each message back as a notice, one waits for a
+// reply to every request. Every reply and notice matches its request, and
+// the server sees every message's packets together.
+TEST_F(PacketSocketTest, EightThreadsOfMixedSizesKeepEveryMessageWholeAndMatched)
+{
+    constexpr int kSenders = 7;
+    constexpr int kEach = 25;
+    const std::size_t sizes[] = { 1, 300, 3990, 4000, 9000, 40000 };
+    // Data that names its thread and number in its first bytes.
+    auto dataOf = [&](int thread, int index) {
+        std::vector<std::uint8_t> data
+            = Bytes(sizes[(thread + index) % std::size(sizes)] + 8, static_cast<std::uint8_t>(thread * 31 + index));
+        std::memcpy(data.data(), &thread, 4);
+        std::memcpy(data.data() + 4, &index, 4);
+        return data;
+    };
+    server.SetResponder([](TestPacketServer& s, const ReceivedMessage& m) {
+        if (m.first.wantResponse) {
+            s.Reply(m, m.code + 1, m.data);
+            return;
+        }
+        PacketOptions notice;
+        notice.serial = m.first.messageSerial;
+        s.Send(m.code, m.data, notice);
+    });
+    Connect();
+
+    std::vector<std::thread> threads;
+    std::atomic<int> failures { 0 };
+    for (int t = 0; t < kSenders; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                ContextBlock context;
+                const MessageBlock request = Request(1000 + t, dataOf(t, i));
+                if (!socket.SendRequest(context, request, nullptr, nullptr, 5000, 0, 0, 1, nullptr, 0))
+                    ++failures;
+            }
+        });
+    threads.emplace_back([&] {
+        for (int i = 0; i < kEach; ++i) {
+            ContextBlock context;
+            context.wantResponse = 1;
+            const std::vector<std::uint8_t> data = dataOf(kSenders, i);
+            MessageBlock reply;
+            int timedOut = 0;
+            if (!socket.SendRequest(context, Request(2000 + i, data), &reply, &timedOut, 10000, 0, 0, 1, nullptr, 0)
+                || reply.Code() != 2001 + i || DataOf(reply) != data)
+                ++failures;
+        }
+    });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+
+    const auto notices = owner.WaitFor(kSenders * kEach, 20000);
+    ASSERT_EQ(notices.size(), static_cast<std::size_t>(kSenders * kEach));
+    std::vector<std::vector<bool>> seen(kSenders, std::vector<bool>(kEach, false));
+    for (const NetNotice* notice : notices) {
+        const std::vector<std::uint8_t> data = DataOf(*notice->message);
+        ASSERT_GE(data.size(), 8u);
+        int thread = 0, index = 0;
+        std::memcpy(&thread, data.data(), 4);
+        std::memcpy(&index, data.data() + 4, 4);
+        ASSERT_TRUE(thread >= 0 && thread < kSenders && index >= 0 && index < kEach);
+        EXPECT_FALSE(seen[thread][index]) << "twice: " << thread << "/" << index;
+        seen[thread][index] = true;
+        EXPECT_EQ(notice->message->Code(), 1000 + thread);
+        EXPECT_EQ(data, dataOf(thread, index));
+    }
+    EXPECT_EQ(server.InterleavedParts(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The server's check itself: a peer that mixes two messages' packets is seen.
+TEST(TestPacketServerCheck, CountsPartsThatDoNotContinueTheirMessage)
+{
+    TestPacketServer server;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(server.Port()));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::vector<std::uint8_t> wire = { 21, 0, 0, 0 };
+    wire.insert(wire.end(), kTestGreeting, kTestGreeting + 21);
+    PacketOptions first;
+    first.maxChunk = 100;
+    PacketOptions second = first;
+    second.serial = 2;
+    const auto one = TestPacketServer::EncodeMessage(1, Bytes(150), first);
+    const auto two = TestPacketServer::EncodeMessage(2, Bytes(150), second);
+    const std::size_t part = kPacketChunkOffset + 100;
+    ASSERT_GT(one.size(), part);
+    // One's first part, two whole, one's rest: two's first part starts
+    // while one is open, and one's later parts no longer continue anything.
+    wire.insert(wire.end(), one.begin(), one.begin() + part);
+    wire.insert(wire.end(), two.begin(), two.end());
+    wire.insert(wire.end(), one.begin() + part, one.end());
+    ASSERT_EQ(::send(fd, wire.data(), wire.size(), MSG_NOSIGNAL), static_cast<ssize_t>(wire.size()));
+    ASSERT_TRUE(server.Accept());
+    ReceivedMessage m;
+    for (int i = 0; i < 2; ++i)
+        server.NextMessage(m, 2000);
+    // Two's first part, and each of one's parts after the first.
+    const int partsOfOne = static_cast<int>((one.size() + part - 1) / part);
+    EXPECT_EQ(server.InterleavedParts(), partsOfOne);
+    ::close(fd);
+}
+
 } // namespace

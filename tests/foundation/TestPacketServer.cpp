@@ -107,11 +107,19 @@ void TestPacketServer::ReaderLoop(int fd)
     ReceivedMessage current;
     CByteStream chunks;
     PacketFrame frame;
+    bool inProgress = false;
     for (;;) {
         std::string error;
         if (!reader.ReadPacket(frame, error))
             return;
         const PartHeader& header = frame.header;
+        // Each part must continue the message in progress, and a new
+        // message may start only once the last one is complete.
+        const bool continues
+            = header.messageSerial == current.first.messageSerial && header.partIndex == current.parts + 1;
+        if (header.partIndex == 1 ? inProgress : !continues)
+            ++m_interleaved;
+        inProgress = !header.lastPart;
         if (header.partIndex == 1) {
             current.first = header;
             current.parts = 0;

@@ -85,6 +85,9 @@ public:
         Send(code, data, o);
     }
     void CloseConnection();
+    // Packets that did not continue the message in progress (another
+    // message's part in between, or a new message before the last ended).
+    int InterleavedParts() const { return m_interleaved.load(); }
 
 private:
     void ReaderLoop(int fd);
@@ -100,6 +103,7 @@ private:
     std::condition_variable m_arrived;
     std::deque<ReceivedMessage> m_messages;
     std::function<void(TestPacketServer&, const ReceivedMessage&)> m_responder;
+    std::atomic<int> m_interleaved { 0 };
     // The reading thread's.
     CByteStream m_payload;
     CPacketCodec m_decoder { kTestKey, 128, CODEC_AES, CODEC_ZLIB };

@@ -68,7 +68,7 @@ ClientSession::ClientSession(SessionOptions options)
         m_server->Start(0);
         port = m_server->Port();
     } else {
-        port = testing_support::UnusedLoopbackPort();
+        port = options.serverPort ? *options.serverPort : testing_support::UnusedLoopbackPort();
     }
 
     test_hall::TestHallSettings settings;

@@ -29,6 +29,9 @@ inline constexpr DWORD kWaitMs = 15000;
 
 struct SessionOptions {
     bool startServer = true;
+    // Without the server: the port the client is sent to (none: one where
+    // nothing listens).
+    std::optional<int> serverPort;
     bool lookOn = false;
     // Whether the hall sends its enter record once the client's window is there.
     bool sendEnterRecord = true;

@@ -5,21 +5,27 @@
 #include "client/generic/GenericGameApp.h"
 #include "client/net/GameRequestCodes.h"
 #include "client/net/NotifyCodes.h"
+#include "client/ui/CommWaitDlg.h"
 #include "client/ui/ModelessMsgBox.h"
 #include "foundation/MessageBlock.h"
 #include "platform/base/Process.h"
 #include "platform/base/Profile.h"
 #include "platform/messages/Messages.h"
+#include "resources/DialogIds.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace client_e2e;
 using testing_support::Gbk;
@@ -215,6 +221,69 @@ TEST_F(ClientSessionTest, AFailedConnectShowsItsTextReportsWithoutAWindowAndEnds
     EXPECT_NE(session->ClientLog().find("无法连接游戏服务器，请稍后再试。"), std::string::npos)
         << Gbk(session->ClientLog());
     EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+// A server whose listener never accepts (its backlog full): the connect
+// waits its whole time-out, and the waiting dialog keeps painting its text
+// and bar all the while, then shows the failure text.
+TEST_F(ClientSessionTest, TheWaitingDialogPaintsWhileADirectConnectIsSlow)
+{
+    const int hole = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(hole, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(hole, 0), 0);
+    socklen_t length = sizeof a;
+    getsockname(hole, reinterpret_cast<sockaddr*>(&a), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(f);
+    }
+    SessionOptions options;
+    options.startServer = false;
+    options.serverPort = ntohs(a.sin_port);
+    Start(options);
+
+    struct Sample {
+        std::chrono::milliseconds at { -1 };
+        std::string text;
+        int darkInText = 0;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    auto sampleAt = [&](int ms, Sample& sample) {
+        QTimer::singleShot(ms, [&sample, started] {
+            sample.at
+                = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = dynamic_cast<CCommWaitDlg*>(widget); dialog && dialog->isVisible()) {
+                    sample.text = dialog->Text();
+                    const QImage image = dialog->grab().toImage();
+                    const RECT text = dialog->ControlRect(resources::IDC_WAIT_TEXT);
+                    for (int y = text.top; y < text.bottom; ++y)
+                        for (int x = text.left; x < text.right; ++x)
+                            sample.darkInText += qGray(image.pixel(x, y)) < 100;
+                }
+        });
+    };
+    // During the wait for the connect (10 s), and in the failure text's 3 s after it.
+    Sample during, after;
+    sampleAt(1500, during);
+    sampleAt(11500, after);
+    EXPECT_FALSE(app->InitInstance(session->CommandLine()));
+    for (int f : fillers)
+        ::close(f);
+    ::close(hole);
+
+    EXPECT_GE(during.at.count(), 1500);
+    EXPECT_LT(during.at.count(), 3000) << "the user-interface thread's loop stood still during the connect";
+    EXPECT_EQ(Gbk(during.text), Gbk("正在连接游戏服务器......"));
+    EXPECT_GT(during.darkInText, 30);
+    EXPECT_LT(after.at.count(), 12500);
+    EXPECT_EQ(Gbk(after.text), Gbk("无法连接游戏服务器，请稍后再试。"));
+    EXPECT_GT(after.darkInText, 30);
 }
 
 TEST_F(ClientSessionTest, AnUnreachableProxyIsNamedInTheFailureText)

@@ -174,6 +174,40 @@ TEST(ModalWait, EndsWhenTheEventIsSetFromAnotherThreadOrTheTimeRunsOut)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
 }
 
+// Replies that come at once, one after the other, as on a fast connection:
+// every wait ends signalled, and what came with them waits, in order.
+TEST(ModalWait, FastRepliesInARowStillHoldTheMessagesThatCameWithThemInOrder)
+{
+    RecordingTarget game;
+    Event reply(false, false);
+    Event next(false, false);
+    constexpr int kRounds = 300;
+    std::thread replier([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            if (!next.Wait(5000))
+                return;
+            PostMessage(game.Handle(), WM_GAME, static_cast<WPARAM>(i), 0);
+            // Sometimes before the wait has begun, sometimes while it runs.
+            if (i % 3 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            reply.Set();
+        }
+    });
+    int signalled = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        next.Set();
+        signalled += platform::ModalWaitFor(reply, 5000) == ModalWaitResult::Signalled;
+    }
+    replier.join();
+    EXPECT_EQ(signalled, kRounds);
+    EXPECT_EQ(game.Count(), 0u) << "held through every wait";
+    platform::PumpMessages();
+    const std::vector<Received> log = game.Log();
+    ASSERT_EQ(log.size(), static_cast<std::size_t>(kRounds));
+    for (int i = 0; i < kRounds; ++i)
+        EXPECT_EQ(log[static_cast<std::size_t>(i)].wParam, static_cast<WPARAM>(i));
+}
+
 TEST(ModalWait, WindowsKeepPaintingAndQtTimersRun)
 {
     PaintCounter widget;
