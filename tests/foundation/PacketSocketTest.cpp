@@ -4,6 +4,7 @@
 #include "foundation/NetMessages.h"
 #include "tests/foundation/NoticeCollector.h"
 #include "tests/foundation/TestPacketServer.h"
+#include "tests/support/BlackHoleListener.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -384,29 +385,13 @@ TEST_F(PacketSocketTest, ConnectToAClosedPortFailsFast)
 TEST_F(PacketSocketTest, ConnectTimesOutOnABlackHole)
 {
     // A listener that never accepts, its backlog full: further SYNs are dropped.
-    const int hole = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(hole, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(hole, 0), 0);
-    socklen_t l = sizeof a;
-    getsockname(hole, reinterpret_cast<sockaddr*>(&a), &l);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        fillers.push_back(f);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const testing_support::BlackHoleListener hole;
+    ASSERT_NE(hole.Port(), 0);
     const auto started = Clock::now();
-    EXPECT_EQ(socket.Create("127.0.0.1", ntohs(a.sin_port), 1, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 0);
+    EXPECT_EQ(socket.Create("127.0.0.1", hole.Port(), 1, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 0);
     const auto took = Clock::now() - started;
     EXPECT_GE(took, std::chrono::milliseconds(900));
     EXPECT_LT(took, std::chrono::seconds(3));
-    for (int f : fillers)
-        ::close(f);
-    ::close(hole);
 }
 
 TEST_F(PacketSocketTest, SuccessiveConnectionsGetNewIds)

@@ -12,6 +12,7 @@
 #include "platform/base/Profile.h"
 #include "platform/messages/Messages.h"
 #include "resources/DialogIds.h"
+#include "tests/support/BlackHoleListener.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
 
@@ -23,9 +24,6 @@
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace client_e2e;
 using testing_support::Gbk;
@@ -228,23 +226,11 @@ TEST_F(ClientSessionTest, AFailedConnectShowsItsTextReportsWithoutAWindowAndEnds
 // and bar all the while, then shows the failure text.
 TEST_F(ClientSessionTest, TheWaitingDialogPaintsWhileADirectConnectIsSlow)
 {
-    const int hole = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(hole, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(hole, 0), 0);
-    socklen_t length = sizeof a;
-    getsockname(hole, reinterpret_cast<sockaddr*>(&a), &length);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        fillers.push_back(f);
-    }
+    const testing_support::BlackHoleListener hole;
+    ASSERT_NE(hole.Port(), 0);
     SessionOptions options;
     options.startServer = false;
-    options.serverPort = ntohs(a.sin_port);
+    options.serverPort = hole.Port();
     Start(options);
 
     struct Sample {
@@ -273,9 +259,6 @@ TEST_F(ClientSessionTest, TheWaitingDialogPaintsWhileADirectConnectIsSlow)
     sampleAt(1500, during);
     sampleAt(11500, after);
     EXPECT_FALSE(app->InitInstance(session->CommandLine()));
-    for (int f : fillers)
-        ::close(f);
-    ::close(hole);
 
     EXPECT_GE(during.at.count(), 1500);
     EXPECT_LT(during.at.count(), 3000) << "the user-interface thread's loop stood still during the connect";
