@@ -220,6 +220,7 @@ int CPacketSocket::Attach(int socket, HWND ownerWindow, DWORD ownerThreadId, int
         Close();
         return 0;
     }
+    NoteSocketConnected(socket);
     if (!greetingMode && (helloLength < 0 || (helloLength && !hello) || !SendRaw(hello, helloLength, host, port))) {
         Close();
         return 0;
@@ -318,8 +319,10 @@ int CPacketSocket::Close()
         m_thread.reset();
     }
     const int fd = m_socket.exchange(-1);
-    if (fd >= 0)
+    if (fd >= 0) {
+        ForgetSocketConnection(fd);
         ::close(fd);
+    }
     m_connectionId = 0;
     m_bytesReceived = 0;
     m_readEvents = 0;

@@ -12,8 +12,16 @@ inline constexpr DWORD OS_WORKSTATION = 0x20000;
 int GetOSVersionFlags(DWORD& flags);
 
 // -1 for the handles -1 and 0 and for a socket that is not connected; else
-// the seconds the connection has lasted as far as the system tells (Linux
-// keeps no connect time, so a connected socket answers 0).
+// the seconds since the connection was made. Linux keeps no connect time of
+// its own: whoever makes a connection notes it (NoteSocketConnected), and a
+// connected socket nobody noted answers 0.
 int GetConnectTime(int socket);
 // 1 when GetConnectTime is not -1.
 int IsSocketAlive(int socket);
+
+// The connection of a socket has just been made (or handed over, made): its
+// connect time counts from now. Noted with the socket's two addresses, so a
+// handle that is closed unnoticed and reused is never taken for the old one.
+void NoteSocketConnected(int socket);
+// The socket is about to be closed: its connect time goes.
+void ForgetSocketConnection(int socket);

@@ -1,7 +1,9 @@
 #include "client/ui/GameFormView.h"
 
+#include "client/app/GameApp.h"
 #include "client/ui/SkinLibrary.h"
 
+#include <QMoveEvent>
 #include <QResizeEvent>
 
 CGameFormView::CGameFormView(int templateId, QWidget* parent)
@@ -31,6 +33,11 @@ void CGameFormView::Redraw()
     repaint();
 }
 
+CGameApp* CGameFormView::GetApp() const
+{
+    return CGameApp::Current();
+}
+
 RECT CGameFormView::OverlapCell(const RECT& cell)
 {
     return RECT { cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1 };
@@ -45,8 +52,29 @@ BOOL CGameFormView::OnSize(int cx, int cy)
     return TRUE;
 }
 
+void CGameFormView::OverlapPlacedCell()
+{
+    // A window of its own has no cell; the geometry the pane gave itself is
+    // not a new cell.
+    if (isWindow() || geometry() == m_overlapped)
+        return;
+    const QRect cell = geometry();
+    const RECT wider = OverlapCell(RECT { cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1 });
+    m_overlapped = QRect(wider.left, wider.top, wider.right - wider.left, wider.bottom - wider.top);
+    setGeometry(m_overlapped);
+}
+
+void CGameFormView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    OverlapPlacedCell();
+}
+
 void CGameFormView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    OnSize(event->size().width(), event->size().height());
+    OverlapPlacedCell();
+    // The size the pane has now: the event may still carry the cell's size
+    // from before the pane widened itself.
+    OnSize(width(), height());
 }

@@ -7,7 +7,10 @@
 #include "platform/base/Win32Types.h"
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
+
+class CGameApp;
 
 class CGameFormView : public QWidget {
     Q_OBJECT
@@ -22,6 +25,8 @@ public:
     virtual BOOL ShowPane(QWidget* window, BOOL show);
     // Paints the whole pane at once.
     virtual void Redraw();
+    // The application object, as the framework's application base.
+    virtual CGameApp* GetApp() const;
 
     // The cell a pane takes for a splitter cell: one pixel more on every side.
     static RECT OverlapCell(const RECT& cell);
@@ -36,12 +41,18 @@ protected:
     // only when it returns TRUE.
     virtual BOOL OnSize(int cx, int cy);
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
     // The off-screen surface of the panes that draw off-screen.
     QImage& MemoryImage() { return m_memoryImage; }
 
 private:
+    // Whoever places the pane (the frame's splitter) gives it its cell; the
+    // pane takes the cell one pixel larger on every side.
+    void OverlapPlacedCell();
+
     const int m_templateId;
+    QRect m_overlapped; // the geometry the pane gave itself last
     int m_clientWidth = 0;
     int m_clientHeight = 0;
     QImage m_memoryImage;

@@ -2,6 +2,7 @@
 
 #include "foundation/CodecFlags.h"
 #include "foundation/NetMessages.h"
+#include "foundation/SystemInfo.h"
 #include "tests/foundation/NoticeCollector.h"
 #include "tests/foundation/TestPacketServer.h"
 #include "tests/support/BlackHoleListener.h"
@@ -403,6 +404,18 @@ TEST_F(PacketSocketTest, SuccessiveConnectionsGetNewIds)
     EXPECT_EQ(socket.GetSocket(), -1);
     Connect();
     EXPECT_GT(socket.GetConnectionId(), first);
+}
+
+TEST_F(PacketSocketTest, TheConnectTimeCountsTheSecondsSinceTheConnect)
+{
+    Connect();
+    const int fd = socket.GetSocket();
+    EXPECT_EQ(GetConnectTime(fd), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(GetConnectTime(fd), 1);
+    EXPECT_EQ(socket.IsConnected(), 1);
+    socket.Close();
+    EXPECT_EQ(GetConnectTime(fd), -1) << "the handle is closed";
 }
 
 TEST_F(PacketSocketTest, CloseEndsAWaitingRequestAtOnce)

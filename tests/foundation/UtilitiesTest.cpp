@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -221,6 +223,42 @@ TEST(SystemInfo, ModernFlagsAndSocketLiveness)
     EXPECT_EQ(IsSocketAlive(pair[0]), 1);
     close(pair[0]);
     close(pair[1]);
+}
+
+TEST(SystemInfo, AConnectTimeBelongsToTheConnectionThatWasNoted)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    auto connected = [&addr] {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        return fd;
+    };
+
+    const int first = connected();
+    EXPECT_EQ(GetConnectTime(first), 0) << "nobody noted it: connected, for no time known";
+    NoteSocketConnected(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(GetConnectTime(first), 1);
+    // Closed without a word: the handle comes back for another connection,
+    // which is not taken for the noted one.
+    close(first);
+    const int second = connected();
+    ASSERT_EQ(second, first) << "the system hands the lowest free handle out again";
+    EXPECT_EQ(GetConnectTime(second), 0);
+    NoteSocketConnected(second);
+    ForgetSocketConnection(second);
+    EXPECT_EQ(GetConnectTime(second), 0);
+    close(second);
+    EXPECT_EQ(GetConnectTime(second), -1);
+    NoteSocketConnected(-1); // nothing to note
+    close(listener);
 }
 
 } // namespace

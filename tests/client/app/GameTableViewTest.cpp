@@ -1,11 +1,14 @@
 #include "client/ui/GameTableView.h"
 
+#include "client/app/GameApp.h"
 #include "client/ui/GameFormView.h"
 #include "platform/ui/DrawContext.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QSplitter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +70,90 @@ TEST(GameFormView, ShowPaneReportsTheEarlierVisibility)
     EXPECT_EQ(owner.ShowPane(&pane, FALSE), TRUE);
     EXPECT_FALSE(pane.isVisible());
     EXPECT_EQ(owner.ShowPane(nullptr, TRUE), FALSE);
+}
+
+// A pane that paints every pixel of itself in one colour, over a parent of another.
+class SolidPane : public CGameFormView {
+public:
+    explicit SolidPane(QWidget* parent)
+        : CGameFormView(0, parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 255));
+    }
+};
+
+TEST(GameFormView, APlacedPaneCoversItsCellAndOnePixelMoreOnEverySide)
+{
+    QWidget frame;
+    frame.resize(200, 150);
+    frame.setAutoFillBackground(true);
+    QPalette palette = frame.palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 0));
+    frame.setPalette(palette);
+    SolidPane pane(&frame);
+    pane.setGeometry(20, 10, 100, 80);
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_EQ(pane.geometry(), QRect(19, 9, 102, 82));
+    EXPECT_EQ(pane.ClientWidth(), 102);
+    EXPECT_EQ(pane.ClientHeight(), 82);
+
+    const QImage image = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb blue = 0x0000FF;
+    const QRgb red = 0xFF0000;
+    struct Probe {
+        int x, y;
+        QRgb color;
+    };
+    const Probe probes[] = {
+        { 19, 9, blue },
+        { 18, 8, red }, // the corner before the cell
+        { 120, 89, blue },
+        { 121, 90, red }, // the corner after it
+        { 19, 50, blue },
+        { 18, 50, red },
+        { 120, 50, blue },
+        { 121, 50, red },
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(PixelAt(image, probe.x, probe.y), probe.color) << probe.x << "," << probe.y;
+
+    // Every new cell is widened again, one of the same size too.
+    pane.setGeometry(40, 30, 100, 80);
+    EXPECT_EQ(pane.geometry(), QRect(39, 29, 102, 82));
+    pane.setGeometry(40, 30, 102, 82); // the cell grew by the two pixels the pane had taken
+    EXPECT_EQ(pane.geometry(), QRect(39, 29, 104, 84));
+    pane.setGeometry(0, 0, 60, 40);
+    EXPECT_EQ(pane.geometry(), QRect(-1, -1, 62, 42));
+    EXPECT_EQ(pane.ClientWidth(), 62);
+
+    // The cells a splitter hands out.
+    QSplitter splitter(Qt::Horizontal);
+    auto* left = new SolidPane(&splitter);
+    auto* right = new SolidPane(&splitter);
+    splitter.resize(300, 100);
+    splitter.show();
+    QApplication::processEvents();
+    const QList<int> sizes = splitter.sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(left->geometry(), QRect(-1, -1, sizes[0] + 2, 102));
+    EXPECT_EQ(right->geometry().width(), sizes[1] + 2);
+    EXPECT_EQ(right->geometry().right(), 300);
+}
+
+TEST(GameFormView, ThePaneReachesTheApplication)
+{
+    SolidPane pane(nullptr);
+    EXPECT_EQ(pane.GetApp(), nullptr) << "no application yet";
+    CGameApp app("Korvo", 21393, 4, 0);
+    EXPECT_EQ(pane.GetApp(), &app);
+    EXPECT_EQ(pane.geometry().topLeft(), QPoint(0, 0)) << "a window of its own takes no wider cell";
 }
 
 TEST(GameTableView, BackgroundIsTheColourUntilAPictureIsCachedAtTheViewsSize)
