@@ -50,12 +50,14 @@ Look Snapshot(CGenericGameApp& app)
     return look;
 }
 
-// Each pixel of the bar is the skin's bar picture, tiled from the splitter's corner.
+// Each pixel of the bar that the panes leave visible is the skin's bar
+// picture, tiled from the splitter's corner: each pane covers its cell and one
+// pixel more on every side, so the bar's outer columns lie under the panes.
 int BarPixelsOffThePattern(const Look& look)
 {
     int off = 0;
     for (int y = look.bar.top; y < look.bar.top + 40; ++y)
-        for (int x = look.bar.left; x < look.bar.right; ++x)
+        for (int x = look.bar.left + 1; x < look.bar.right - 1; ++x)
             off += PixelAt(look.splitter, x, y)
                 != PixelAt(look.barPicture, x % look.barPicture.width(), y % look.barPicture.height());
     return off;
