@@ -189,6 +189,20 @@ TEST(GetModuleDir, IsTheProgramFolder)
     EXPECT_EQ(std::string(out).back(), '/');
 }
 
+// A TCP listener on a free loopback port, its address in addr; -1 when none could be made.
+int ListenOnLoopback(sockaddr_in& addr)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    addr = sockaddr_in {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, 4) != 0
+        || getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return -1;
+    return listener;
+}
+
 TEST(SystemInfo, ModernFlagsAndSocketLiveness)
 {
     DWORD flags = 1234;
@@ -197,14 +211,9 @@ TEST(SystemInfo, ModernFlagsAndSocketLiveness)
     EXPECT_EQ(GetConnectTime(-1), -1);
     EXPECT_EQ(GetConnectTime(0), -1);
 
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t len = sizeof addr;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int listener = ListenOnLoopback(addr);
+    ASSERT_GE(listener, 0);
     EXPECT_EQ(IsSocketAlive(listener), 0) << "a listening socket is not connected";
 
     const int client = socket(AF_INET, SOCK_STREAM, 0);
@@ -227,14 +236,9 @@ TEST(SystemInfo, ModernFlagsAndSocketLiveness)
 
 TEST(SystemInfo, AConnectTimeBelongsToTheConnectionThatWasNoted)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    socklen_t len = sizeof addr;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int listener = ListenOnLoopback(addr);
+    ASSERT_GE(listener, 0);
     auto connected = [&addr] {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
