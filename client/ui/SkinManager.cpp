@@ -1,6 +1,7 @@
 #include "client/ui/SkinManager.h"
 
 #include "client/ui/AppTextHelpers.h"
+#include "client/ui/IconMenu.h"
 #include "client/ui/SkinLibrary.h"
 #include "foundation/DailyLog.h"
 #include "foundation/PathParts.h"
@@ -9,9 +10,8 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "platform/ui/UiText.h"
+#include "resources/MenuIds.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QString>
 #include <vector>
 
@@ -142,8 +142,12 @@ int CSkinManager::FindCurrentIndex() const
 std::vector<SkinMenuItem> CSkinManager::BuildSkinMenu() const
 {
     std::vector<SkinMenuItem> items;
-    for (const auto& [index, path] : m_skinFolders)
+    for (const auto& [index, path] : m_skinFolders) {
+        // The frame can switch to no more folders than its commands number.
+        if (kFirstSkinCommand + static_cast<UINT>(index) > kLastSkinCommand)
+            break;
         items.push_back({ false, GetSkinName(path), kFirstSkinCommand + static_cast<UINT>(index), IsCurrent(path) });
+    }
     if (!items.empty())
         items.push_back({ true, std::string(), 0, false });
     items.push_back({ false, kMoreSkinsText, kMoreSkinsCommand, false });
@@ -152,20 +156,24 @@ std::vector<SkinMenuItem> CSkinManager::BuildSkinMenu() const
 
 UINT CSkinManager::ShowSkinMenu(int x, int y, QWidget* owner)
 {
-    QMenu menu(owner);
+    CIconMenu menu;
+    if (!menu.LoadMenu(resources::IDR_SKIN_MENU))
+        return 0;
+    CIconMenu* popup = menu.GetSubMenu(0);
+    if (popup == nullptr)
+        return 0;
+    UINT position = 0;
     for (const SkinMenuItem& item : BuildSkinMenu()) {
-        if (item.separator) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(platform::ui::ToQString(item.text));
-        action->setData(item.command);
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
+        if (item.command == kMoreSkinsCommand)
+            break; // the placeholder's own place
+        const UINT flags = platform::ui::MF_BYPOSITION | (item.checked ? platform::ui::MF_CHECKED : 0);
+        popup->InsertItem(position++, flags, item.separator ? 0 : item.command, item.text);
     }
-    // The menu hangs to the left of x, as a menu opened from a window's right edge does.
-    const QAction* chosen = menu.exec(QPoint(x - menu.sizeHint().width(), y));
-    return chosen ? chosen->data().toUInt() : 0;
+    popup->RemoveItem(resources::ID_SKIN_PLACEHOLDER, platform::ui::MF_BYCOMMAND);
+    popup->AppendItem(kMoreSkinsText, platform::ui::MF_STRING, kMoreSkinsCommand);
+    const UINT command = popup->TrackPopupMenu(platform::ui::TPM_RETURNCMD | platform::ui::TPM_RIGHTALIGN, x, y, owner);
+    menu.DestroyIconMenu();
+    return command;
 }
 
 std::string CSkinManager::GetPath() const

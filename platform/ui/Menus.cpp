@@ -600,6 +600,12 @@ QWidget* ActivePopupMenuWindow()
     return window;
 }
 
+HMENU ActivePopupMenu()
+{
+    const auto* window = static_cast<MenuWindow*>(ActivePopupMenuWindow());
+    return window ? window->MenuHandle() : 0;
+}
+
 QImage RenderPopupMenu(HMENU handle, int selected)
 {
     MenuWindow window(handle, nullptr, nullptr, nullptr);

@@ -110,6 +110,8 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, QWidget* owner);
 // The menu window being tracked, innermost first; null when none (for tests
 // and for callers that drive a tracked menu).
 QWidget* ActivePopupMenuWindow();
+// The menu that window shows; 0 when none.
+HMENU ActivePopupMenu();
 // The menu as its window draws it, the item at `selected` highlighted (-1 none).
 QImage RenderPopupMenu(HMENU menu, int selected);
 

@@ -1,17 +1,19 @@
 #include "client/ui/SkinManager.h"
 
+#include "client/ui/IconMenuItem.h"
 #include "client/ui/SkinLibrary.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiText.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/TempDir.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using testing_support::Gbk;
@@ -270,27 +272,31 @@ TEST_F(SkinManagerTest, ShowSkinMenuReturnsTheChosenCommandAndZeroWhenCancelled)
     // Acts on the menu once it is up: triggers the item with that command, or cancels with 0.
     auto answerWith = [&](UINT command) {
         QTimer::singleShot(0, [&, command] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            shownAt = menu->geometry();
+            QWidget* window = platform::ui::ActivePopupMenuWindow();
+            const platform::ui::HMENU menu = platform::ui::ActivePopupMenu();
+            ASSERT_NE(window, nullptr);
+            shownAt = window->geometry();
             texts.clear();
             checks.clear();
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions()) {
-                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-                checks << action->isChecked();
-                if (!action->isSeparator() && action->data().toUInt() == command)
-                    chosen = action;
+            int steps = -1;
+            for (int i = 0; i < platform::ui::GetMenuItemCount(menu); ++i) {
+                const UINT state = platform::ui::GetMenuState(menu, i, platform::ui::MF_BYPOSITION);
+                const bool separator = state & platform::ui::MF_SEPARATOR;
+                const auto* item = static_cast<const CIconMenuItem*>(
+                    platform::ui::GetMenuItemData(menu, i, platform::ui::MF_BYPOSITION));
+                EXPECT_NE(state & platform::ui::MF_OWNERDRAW, 0u) << "drawn by the icon menu";
+                texts << (separator ? QStringLiteral("-") : platform::ui::ToQString(item->GetText()));
+                checks << ((state & platform::ui::MF_CHECKED) != 0);
+                if (!separator && platform::ui::GetMenuItemID(menu, i) == command)
+                    steps = i - (i >= 3 ? 1 : 0); // the separator is stepped over
             }
-            if (chosen) {
-                // As the user does: the item made active, then Enter.
-                menu->setActiveAction(chosen);
-                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(menu, &enter);
-            } else {
-                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(menu, &escape);
+            // As the user does: down to the item, then Enter; or Escape.
+            for (int i = 0; i <= steps; ++i) {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QApplication::sendEvent(window, &down);
             }
+            QKeyEvent key(QEvent::KeyPress, steps >= 0 ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window, &key);
         });
     };
 
