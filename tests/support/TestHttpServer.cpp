@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -48,7 +50,26 @@ std::string StatusText(int status)
     }
 }
 
+// The Content-Length of a request head; 0 when it has none.
+std::size_t ContentLength(const std::string& head)
+{
+    std::string lower = head;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::size_t at = lower.find("\r\ncontent-length:");
+    if (at == std::string::npos)
+        return 0;
+    return static_cast<std::size_t>(std::strtoul(lower.c_str() + at + 17, nullptr, 10));
+}
+
 } // namespace
+
+TestHttpServer::Reply TestHttpServer::Reply::Html(std::string body)
+{
+    Reply reply;
+    reply.body = std::move(body);
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
 
 TestHttpServer::Reply TestHttpServer::Reply::Ok(std::string body)
 {
@@ -153,6 +174,12 @@ std::vector<std::string> TestHttpServer::Requests() const
     return m_requests;
 }
 
+std::vector<std::string> TestHttpServer::RequestBodies() const
+{
+    std::lock_guard lock(m_lock);
+    return m_bodies;
+}
+
 void TestHttpServer::AcceptLoop()
 {
     while (!m_stopping) {
@@ -192,7 +219,23 @@ void TestHttpServer::ServeConnection(int fd)
             return;
         request.append(buffer, static_cast<std::size_t>(got));
     }
-    request.resize(request.find("\r\n\r\n"));
+    const std::size_t headEnd = request.find("\r\n\r\n");
+    std::string body = request.substr(headEnd + 4);
+    request.resize(headEnd);
+    const std::size_t bodyLength = std::min(ContentLength(request), kMaxRequestBytes);
+    while (body.size() < bodyLength) {
+        if (m_stopping || std::chrono::steady_clock::now() > deadline)
+            return;
+        pollfd watched { fd, POLLIN, 0 };
+        if (::poll(&watched, 1, kPollSliceMs) <= 0)
+            continue;
+        char buffer[1024];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return;
+        body.append(buffer, static_cast<std::size_t>(got));
+    }
+    body.resize(std::min(body.size(), bodyLength));
 
     // "GET <path> HTTP/1.0"
     const std::size_t pathStart = request.find(' ');
@@ -204,6 +247,7 @@ void TestHttpServer::ServeConnection(int fd)
     {
         std::lock_guard lock(m_lock);
         m_requests.push_back(request);
+        m_bodies.push_back(body);
         const auto it = m_replies.find(path);
         if (it != m_replies.end())
             reply = it->second;
@@ -216,7 +260,7 @@ void TestHttpServer::ServeConnection(int fd)
         return;
     }
     std::string head = "HTTP/1.0 " + std::to_string(reply.status) + " " + StatusText(reply.status) + "\r\n";
-    head += "Content-Type: text/plain\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
     if (reply.sendContentLength)
         head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     head += "\r\n";

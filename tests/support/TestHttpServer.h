@@ -34,6 +34,7 @@ public:
         Ending ending = Ending::Whole;
         std::size_t bodyBytesSent = 0;
         bool sendContentLength = true;
+        std::string contentType = "text/plain";
         // Sent as it stands in place of a status line, head and body, when set.
         std::optional<std::string> raw;
 
@@ -44,6 +45,7 @@ public:
         static Reply ClosedAfter(std::string body, std::size_t bytesSent);
         static Reply StalledAfter(std::string body, std::size_t bytesSent);
         static Reply Raw(std::string bytes);
+        static Reply Html(std::string body);
     };
 
     TestHttpServer();
@@ -62,6 +64,8 @@ public:
     void ReleaseStalls();
     // The request heads received so far, in order.
     std::vector<std::string> Requests() const;
+    // The bodies those requests carried (Content-Length bytes; empty for none), in the same order.
+    std::vector<std::string> RequestBodies() const;
 
 private:
     void AcceptLoop();
@@ -76,6 +80,7 @@ private:
     bool m_stallsReleased = false;
     std::map<std::string, Reply> m_replies;
     std::vector<std::string> m_requests;
+    std::vector<std::string> m_bodies;
     std::list<std::thread> m_connections;
     std::thread m_acceptor;
 };
