@@ -29,6 +29,8 @@ QWebEngineProfile* MakeProfile()
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // Nothing shows a page's icon, so none is fetched.
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     // An unknown scheme would go to the desktop's handler past every check.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     auto* handler = new RefusingSchemeHandler(profile);

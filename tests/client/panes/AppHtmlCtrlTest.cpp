@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <algorithm>
 
 using panes_testing::BrowserPaneFixture;
 using panes_testing::kBrowserId;
@@ -85,8 +86,10 @@ TEST_F(AppHtmlCtrlTest, ANewSchemeLinkNeverNavigatesAndOpensOutsideSignedOnlyFor
     EXPECT_EQ(Click("规则"), 1);
     EXPECT_EQ(Click("别处"), 1);
     ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 2; }, kLoadMs));
-    EXPECT_EQ(Opened(),
-        (std::vector<std::string> { Listed("/rules.html?game=1&uid=10001&sign=test-sign"), Unlisted("/rules.html") }));
+    std::vector<std::string> expected { Listed("/rules.html?game=1&uid=10001&sign=test-sign"),
+        Unlisted("/rules.html") };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Opened(), expected);
     PumpFor(300);
     EXPECT_EQ(html->CurrentUrl(), Listed("/index.html"));
     EXPECT_FALSE(Requested(listed, "/rules.html?game=1"));
@@ -148,7 +151,7 @@ TEST_F(AppHtmlCtrlTest, ANavigationWithHeadersAndPostDataReachesTheServerAsSent)
     Html(true);
     listed.Serve("/post", TestHttpServer::Reply::Html("<p>ok</p>"));
     html->Navigate(Listed("/post"), 0, nullptr, "X-Table: 3\r\n", "seat=2&name=a", 0);
-    ASSERT_TRUE(PumpUntil([&] { return !listed.Requests().empty(); }, kLoadMs));
+    ASSERT_TRUE(PumpUntil([&] { return listed.Requests().size() == 1; }, kLoadMs));
     EXPECT_EQ(listed.Requests()[0].rfind("POST /post ", 0), 0u);
     EXPECT_NE(listed.Requests()[0].find("\r\nX-Table: 3"), std::string::npos);
     EXPECT_EQ(listed.RequestBodies()[0], "seat=2&name=a") << "its string length when none is given";
@@ -156,6 +159,7 @@ TEST_F(AppHtmlCtrlTest, ANavigationWithHeadersAndPostDataReachesTheServerAsSent)
     const char bytes[] = { 'a', '\0', 'b' };
     html->Navigate(Listed("/post"), 0, nullptr, nullptr, bytes, sizeof bytes);
     ASSERT_TRUE(PumpUntil([&] { return listed.Requests().size() == 2; }, kLoadMs));
+    EXPECT_EQ(listed.Requests()[1].rfind("POST /post ", 0), 0u);
     EXPECT_EQ(listed.RequestBodies()[1], std::string(bytes, sizeof bytes));
 }
 

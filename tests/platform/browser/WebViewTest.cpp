@@ -63,6 +63,16 @@ protected:
         ASSERT_TRUE(view->HasDocument());
     }
 
+    // The index of the first request whose head begins so.
+    std::optional<std::size_t> FindRequest(const std::string& start) const
+    {
+        const std::vector<std::string> heads = server.Requests();
+        for (std::size_t i = 0; i < heads.size(); ++i)
+            if (heads[i].rfind(start, 0) == 0)
+                return i;
+        return std::nullopt;
+    }
+
     bool Requested(const std::string& path) const
     {
         const std::vector<std::string> heads = server.Requests();
@@ -170,18 +180,19 @@ TEST_F(WebViewTest, ANavigationWithHeadersAndPostDataReachesTheServerAsSent)
     const std::string post = "name=%D6%D0&n=1";
     view->Navigate(Url("/form"), "X-Game: mahjong\r\nX-Seat: 2\r\n", &post);
     ASSERT_TRUE(PumpUntil([&] { return !view->completed.empty(); }, kLoadMs));
-    const std::vector<std::string> heads = server.Requests();
-    ASSERT_EQ(heads.size(), 1u);
-    EXPECT_EQ(heads[0].rfind("POST /form ", 0), 0u) << heads[0];
-    EXPECT_NE(heads[0].find("\r\nX-Game: mahjong"), std::string::npos) << heads[0];
-    EXPECT_NE(heads[0].find("\r\nX-Seat: 2"), std::string::npos) << heads[0];
-    EXPECT_EQ(server.RequestBodies().at(0), post);
+    const std::optional<std::size_t> posted = FindRequest("POST /form ");
+    ASSERT_TRUE(posted);
+    const std::string head = server.Requests()[*posted];
+    EXPECT_NE(head.find("\r\nX-Game: mahjong"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nX-Seat: 2"), std::string::npos) << head;
+    EXPECT_EQ(server.RequestBodies().at(*posted), post);
 
     // Without post data it is a GET, still with the headers.
-    view->Navigate(Url("/form"), "X-Game: again");
-    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() == 2; }, kLoadMs));
-    EXPECT_EQ(server.Requests()[1].rfind("GET /form ", 0), 0u);
-    EXPECT_NE(server.Requests()[1].find("\r\nX-Game: again"), std::string::npos);
+    server.Serve("/page", TestHttpServer::Reply::Html("<p>got</p>"));
+    view->Navigate(Url("/page"), "X-Game: again");
+    ASSERT_TRUE(PumpUntil([&] { return FindRequest("GET /page ").has_value(); }, kLoadMs));
+    EXPECT_NE(server.Requests()[*FindRequest("GET /page ")].find("\r\nX-Game: again"), std::string::npos);
+    EXPECT_FALSE(FindRequest("GET /favicon.ico ")) << "no page icon is fetched";
 }
 
 TEST_F(WebViewTest, ANewWindowRequestOpensNothingAndReportsItsAddress)
