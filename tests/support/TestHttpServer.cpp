@@ -203,39 +203,39 @@ bool TestHttpServer::WaitForRelease()
     return m_released.wait_for(lock, kLongestStall, [this] { return m_stallsReleased; }) && !m_stopping;
 }
 
+bool TestHttpServer::ReceiveUntil(int fd, std::string& received, const std::function<bool()>& enough,
+    std::chrono::steady_clock::time_point deadline) const
+{
+    while (!enough()) {
+        if (m_stopping || received.size() > kMaxRequestBytes || std::chrono::steady_clock::now() > deadline)
+            return false;
+        pollfd watched { fd, POLLIN, 0 };
+        if (::poll(&watched, 1, kPollSliceMs) <= 0)
+            continue;
+        char buffer[1024];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return false;
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
 void TestHttpServer::ServeConnection(int fd)
 {
     std::string request;
     const auto deadline = std::chrono::steady_clock::now() + kRequestTimeout;
-    while (request.find("\r\n\r\n") == std::string::npos) {
-        if (m_stopping || request.size() > kMaxRequestBytes || std::chrono::steady_clock::now() > deadline)
-            return;
-        pollfd watched { fd, POLLIN, 0 };
-        if (::poll(&watched, 1, kPollSliceMs) <= 0)
-            continue;
-        char buffer[1024];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            return;
-        request.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (!ReceiveUntil(
+            fd, request, [&] { return request.find("\r\n\r\n") != std::string::npos; }, deadline))
+        return;
     const std::size_t headEnd = request.find("\r\n\r\n");
     std::string body = request.substr(headEnd + 4);
     request.resize(headEnd);
     const std::size_t bodyLength = std::min(ContentLength(request), kMaxRequestBytes);
-    while (body.size() < bodyLength) {
-        if (m_stopping || std::chrono::steady_clock::now() > deadline)
-            return;
-        pollfd watched { fd, POLLIN, 0 };
-        if (::poll(&watched, 1, kPollSliceMs) <= 0)
-            continue;
-        char buffer[1024];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            return;
-        body.append(buffer, static_cast<std::size_t>(got));
-    }
-    body.resize(std::min(body.size(), bodyLength));
+    if (!ReceiveUntil(
+            fd, body, [&] { return body.size() >= bodyLength; }, deadline))
+        return;
+    body.resize(bodyLength);
 
     // "GET <path> HTTP/1.0"
     const std::size_t pathStart = request.find(' ');

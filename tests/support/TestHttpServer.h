@@ -7,9 +7,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
@@ -70,6 +72,10 @@ public:
 private:
     void AcceptLoop();
     void ServeConnection(int fd);
+    // Appends what the peer sends until enough holds; false when the peer
+    // closes, the server stops, too much arrives or the deadline passes.
+    bool ReceiveUntil(int fd, std::string& received, const std::function<bool()>& enough,
+        std::chrono::steady_clock::time_point deadline) const;
     bool WaitForRelease();
 
     int m_listener = -1;

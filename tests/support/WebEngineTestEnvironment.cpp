@@ -17,6 +17,19 @@ const bool kPrepared = [] {
 
 } // namespace
 
+// Under LeakSanitizer: what the engine (Chromium), the device monitor its
+// threads start and the font library keep for the life of the process. Given
+// here, so they hold however the suite is started.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore.so\n"
+           "leak:libudev.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libQt6Core.so\n"
+           "leak:libQt6Gui.so\n"
+           "leak:libQt6Widgets.so\n";
+}
+
 // Under AddressSanitizer: the engine's own code (Debian's build of Chromium)
 // frees some objects through a base of another size, which is not ours to mend.
 extern "C" const char* __asan_default_options()
