@@ -35,6 +35,8 @@ struct Options {
     std::string signature = "test-signature";
     std::string title; // UTF-8 from the command line; empty: the game's own title
     std::string serverHost = "127.0.0.1";
+    // The hosts of the hall's allow-list; none given: the loopback names.
+    std::vector<std::string> allowedHosts;
     int port = 0;
     int gameId = 1001;
     int roomId = 7;
@@ -52,7 +54,7 @@ void Usage()
         "usage: test-hall --client PROGRAM [--keys keys.ini] [--server HOST] [--port N] [--game-id N]\n"
         "                 [--room N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]\n"
         "                 [--signature TEXT] [--folder DIR] [--exit-report FILE] [--vanish-after SECONDS]\n"
-        "                 [--bots CHAIR,...]\n");
+        "                 [--bots CHAIR,...] [--allow-host HOST]...\n");
 }
 
 bool ParseNumber(const char* text, int& out)
@@ -104,6 +106,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.title = value;
         else if (name == "--server")
             options.serverHost = value;
+        else if (name == "--allow-host")
+            options.allowedHosts.emplace_back(value);
         else if (name == "--port")
             ok = ParseNumber(value, options.port);
         else if (name == "--game-id")
@@ -207,7 +211,8 @@ int main(int argc, char** argv)
         }
         HallFolderContents contents;
         contents.userIds = { options.userId };
-        contents.allowedHosts = { "127.0.0.1", "localhost" };
+        contents.allowedHosts = options.allowedHosts.empty() ? std::vector<std::string> { "127.0.0.1", "localhost" }
+                                                             : options.allowedHosts;
         CHallFolder folder(root, contents, keys.AllowListKey());
         folder.ExportSystemFolder();
         log("hall folder " + folder.HallFolder());
