@@ -138,6 +138,29 @@ std::string Utf8ToGbk(std::string_view utf8)
     return out;
 }
 
+char32_t GbkCharToUcs4(std::string_view character)
+{
+    if (character.empty() || character.size() > 2)
+        return 0;
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1)
+        return lead < 0x80 ? lead : 0;
+    thread_local const IconvHandle handle("UCS-4LE", "GBK");
+    if (!handle.Valid())
+        return 0;
+    handle.ResetState();
+    char* inPtr = const_cast<char*>(character.data());
+    std::size_t inLeft = character.size();
+    unsigned char out[8];
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t outLeft = sizeof out;
+    if (iconv(handle.Get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0
+        || sizeof out - outLeft != 4)
+        return 0;
+    return static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 | static_cast<char32_t>(out[2]) << 16
+        | static_cast<char32_t>(out[3]) << 24;
+}
+
 void GbkLowerAsciiInPlace(std::string& gbk)
 {
     for (std::size_t i = 0; i < gbk.size();) {

@@ -28,6 +28,9 @@ std::size_t GbkCharLength(std::string_view gbk, std::size_t pos);
 std::string GbkToUtf8(std::string_view gbk);
 // UTF-8 to GBK; a character outside GBK (or bad UTF-8) becomes '?'.
 std::string Utf8ToGbk(std::string_view utf8);
+// The code point of one GBK character (one byte, or a lead and a trail
+// byte), as a glyph library wants it; 0 when the bytes are not one GBK character.
+char32_t GbkCharToUcs4(std::string_view character);
 
 // ASCII A-Z lowered; the second byte of a double-byte character is never touched.
 std::string GbkToLowerAscii(std::string_view gbk);

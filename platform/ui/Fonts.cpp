@@ -1,5 +1,6 @@
 #include "platform/ui/Fonts.h"
 
+#include "platform/base/FontFaces.h"
 #include "platform/ui/UiText.h"
 
 #include <QFontMetrics>
@@ -16,7 +17,12 @@ namespace {
 // In the order of preference; QFont falls through to the next one that is installed.
 const QStringList& CjkStandIns()
 {
-    static const QStringList faces { "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Droid Sans Fallback" };
+    static const QStringList faces = [] {
+        QStringList list;
+        for (const char* family : CjkStandInFamilies())
+            list << QString::fromUtf8(family);
+        return list;
+    }();
     return faces;
 }
 
@@ -26,9 +32,7 @@ void InstallFontSubstitutes()
 {
     static std::once_flag installed;
     std::call_once(installed, [] {
-        static const char* const systemFaces[] = { "宋体", "新宋体", "黑体", "微软雅黑", "SimSun", "NSimSun", "SimHei",
-            "Microsoft YaHei", "MS Shell Dlg", "MS Sans Serif" };
-        for (const char* face : systemFaces) {
+        for (const char* face : SystemFaceNames()) {
             const QString name = ToQString(face);
             if (QFont::substitutes(name).isEmpty())
                 QFont::insertSubstitutions(name, CjkStandIns());

@@ -110,3 +110,15 @@ TEST(GbkText, FixedFieldsAreZeroTerminatedAndZeroFilled)
     const char unterminated[3] = { 'x', 'y', 'z' };
     EXPECT_EQ(GbkFromField(unterminated, sizeof(unterminated)), "xyz");
 }
+
+TEST(GbkText, OneCharacterToItsCodePoint)
+{
+    EXPECT_EQ(GbkCharToUcs4("A"), U'A');
+    EXPECT_EQ(GbkCharToUcs4("确"), U'\u786E');
+    EXPECT_EQ(GbkCharToUcs4("定"), U'\u5B9A');
+    // A lead byte alone, a lead byte with a byte that cannot follow it, and more than one character.
+    EXPECT_EQ(GbkCharToUcs4("\x81"), 0u);
+    EXPECT_EQ(GbkCharToUcs4("\x81\x20"), 0u);
+    EXPECT_EQ(GbkCharToUcs4("ab"), 0u);
+    EXPECT_EQ(GbkCharToUcs4(""), 0u);
+}
