@@ -67,6 +67,7 @@ ResourceManager::ResourceManager()
             m_extensions.emplace(RSHash(extension), RSHash(row.type));
     }
     m_ids.reserve(10);
+    m_textRenderer.Init();
     SetBasePath(GetExeDir());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/resources/MemoryBlocks.h"
 #include "engine/resources/ResourceLock.h"
 #include "engine/resources/ResourceRecord.h"
+#include "engine/text/MarkupTextRenderer.h"
 
 #include <cstdint>
 #include <functional>
@@ -106,6 +107,9 @@ public:
     // log line when the file cannot be read.
     std::unique_ptr<std::string> ReadResourceBytes(const std::string& path, DWORD flags, DWORD offset, DWORD& size);
 
+    // The engine's one shared text renderer, initialised with the manager.
+    CMarkupTextRenderer& TextRenderer() { return m_textRenderer; }
+
 private:
     int LoadImageResource(ResourceRecord& record);
     int LoadPpsImageResource(const std::string& bytes, ImageRecord& image);
@@ -121,6 +125,7 @@ private:
     std::map<std::string, CColorTable> m_palettes;
     std::map<std::string, DWORD> m_cursors; // nothing adds a cursor
     std::vector<std::int32_t> m_ids;
+    CMarkupTextRenderer m_textRenderer;
     std::string m_basePath;
     ScriptLoader* m_scriptSystem = nullptr;
     int m_users = 0;
