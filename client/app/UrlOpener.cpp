@@ -22,12 +22,19 @@ void OpenAndReport(std::unique_ptr<UrlOpenJob> job)
         job.release(); // the window frees it
 }
 
+// A report still queued when its window goes is freed where it is dropped.
+void DiscardUrlOpenJob(UINT, WPARAM wParam, LPARAM)
+{
+    delete reinterpret_cast<UrlOpenJob*>(wParam);
+}
+
 } // namespace
 
 bool StartUrlOpener(std::unique_ptr<UrlOpenJob> job)
 {
     if (!job)
         return false;
+    platform::SetMessageDiscarder(WM_URL_OPENED, &DiscardUrlOpenJob);
     job->address = platform::GbkTruncate(job->address, UrlOpenJob::kMaxAddressBytes);
     try {
         // The worker owns its job and touches nothing else, so it may outlive the window.

@@ -168,6 +168,9 @@ TEST_F(ClientSessionTest, LookersOnStatisticsAndAddressesWhileAtTheTable)
         [&opened] { return std::filesystem::exists(opened) && std::filesystem::file_size(opened) > 0; }, 5000));
     EXPECT_EQ(testing_support::ReadFile(opened), "http://127.0.0.1/rules/Korvo.html?uid=10001&sign=test-signature");
     platform::SetWebOpenerForTesting("");
+    // The worker reports back to the frame once the opener has ended; the
+    // report is taken before the client goes.
+    testing_support::PumpFor(1000);
 }
 
 TEST_F(ClientSessionTest, AnotherSkinIsAppliedOneTickLaterAndTheCurrentOneChangesNothing)

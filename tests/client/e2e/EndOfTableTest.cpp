@@ -149,7 +149,8 @@ TEST_F(EndOfTableTest, EveryEndOfTableBoxClosesTheClientWhicheverWayItGoes)
         EXPECT_EQ(Gbk(box->Settings().title), Gbk("四人麻将"));
         Finish(box, row.ending);
         ExpectTheFramesClose(frameWindow);
-        EXPECT_GE(session->Server().CountRequests(GAME_LEAVE), 1);
+        // The leave request wants no reply: the frame may be gone before the server counts it.
+        EXPECT_TRUE(PumpUntil([&] { return session->Server().CountRequests(GAME_LEAVE) >= 1; }));
         End();
     }
 }
@@ -226,7 +227,7 @@ TEST_F(EndOfTableTest, TheHallsLeaveRecordEndsALookerOnAndAClientWithoutItsEnter
     leave = InBackground([this] { return session->Hall().SendLeaveRequest(kUser + 1, 1); });
     ExpectTheFramesClose(frameWindow);
     EXPECT_TRUE(leave.get());
-    EXPECT_GE(session->Server().CountRequests(GAME_LEAVE), 1);
+    EXPECT_TRUE(PumpUntil([&] { return session->Server().CountRequests(GAME_LEAVE) >= 1; }));
 }
 
 } // namespace
