@@ -7,6 +7,8 @@
 #include "client/ui/ScreenUnits.h"
 #include "client/ui/SkinManager.h"
 #include "foundation/DailyLog.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioLog.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
@@ -70,6 +72,7 @@ BOOL CGameApp::InitInstance(const std::string& commandLine)
 {
     InitLog("Game", kLogFlags);
     platform::SetHallLogWriter([](const char* text) { WriteLog("%s", text); });
+    platform::audio::SetAudioLogWriter([](const char* text) { WriteLog("%s", text); });
     m_keys = CKeySettings::Load();
     if (CSkinManager* skin = GetSkinManager())
         skin->Load();
@@ -85,6 +88,7 @@ int CGameApp::ExitInstance()
 {
     if (CSkinManager* skin = GetSkinManager())
         skin->Unload();
+    platform::audio::CloseAudioDevice();
     CloseLog();
     StopCommThread();
     return 0;

@@ -1,5 +1,7 @@
 #include "client/generic/GenericGameApp.h"
 
+#include "client/app/SoundResources.h"
+#include "platform/base/Profile.h"
 #include "platform/ui/UiText.h"
 
 #include <QGuiApplication>
@@ -10,8 +12,15 @@ CGenericGameApp::CGenericGameApp()
     , m_dispatcher(*this)
     , m_skin(GetGameIniPath(), GetExeDir())
     , m_startRecord(kStartRecordSize, 0)
+    , m_silence(static_cast<int>(GetPrivateProfileInt("GAMESET", "Silence", 0, GetGameIniPath().c_str())))
 {
     m_connection.SetApp(this);
+}
+
+void CGenericGameApp::PlaySoundRes(int resourceId, unsigned flags)
+{
+    if (!GetSilence())
+        PlaySoundResourceEx(resourceId, flags);
 }
 
 CGenericGameApp::~CGenericGameApp()

@@ -28,6 +28,10 @@ public:
     CSkinManager* GetSkinManager() override { return &m_skin; }
     CGameConnection* GetConnection() override { return &m_connection; }
     std::span<std::uint8_t> GetGameStartRecord() override { return m_startRecord; }
+    // The wave resource by the caller's flags, unless the Silence setting is on.
+    void PlaySoundRes(int resourceId, unsigned flags) override;
+    // Silence of the game's settings file (section GAMESET), read at start.
+    int GetSilence() override { return m_silence; }
 
     CGenericFrame* Frame() { return m_frame.get(); }
 
@@ -40,5 +44,6 @@ private:
     CNotifyDispatcher m_dispatcher;
     CSkinManager m_skin;
     std::vector<std::uint8_t> m_startRecord;
+    int m_silence = 0;
     std::unique_ptr<CGenericFrame> m_frame;
 };

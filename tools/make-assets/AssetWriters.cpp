@@ -4,6 +4,7 @@
 #include "tools/make-assets/ImageAssetEncoders.h"
 #include "tools/make-assets/IniWriter.h"
 #include "tools/make-assets/PictureWriter.h"
+#include "tools/make-assets/ToneWriter.h"
 
 #include <memory>
 
@@ -23,6 +24,8 @@ std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
     writers.push_back(std::make_unique<PictureWriter>("pcx", PcxFileBytes));
     writers.push_back(std::make_unique<PictureWriter>("wbmp", WbmpFileBytes));
     writers.push_back(std::make_unique<PictureWriter>("tiff", TiffFileBytes));
+    writers.push_back(std::make_unique<ToneWriter>("wave", ToneWriter::WaveBytes));
+    writers.push_back(std::make_unique<ToneWriter>("ogg", ToneWriter::OggBytes));
     return writers;
 }
 

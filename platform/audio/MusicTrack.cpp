@@ -1,0 +1,87 @@
+#include "platform/audio/MusicTrack.h"
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioLog.h"
+#include "platform/audio/AudioObserver.h"
+#include "platform/base/Paths.h"
+
+#include <SDL_mixer.h>
+
+namespace platform::audio {
+
+CMusicTrack::~CMusicTrack()
+{
+    Close();
+}
+
+int CMusicTrack::Open(std::string_view gbkPath)
+{
+    Close();
+    std::string error;
+    if (!EnsureAudioDevice(&error)) {
+        LogAudio("Music: " + std::string(gbkPath) + " not opened: no audio device (" + error + ")");
+        return kMusicNoDevice;
+    }
+    m_music = Mix_LoadMUS(ResolvePath(gbkPath).c_str());
+    if (!m_music) {
+        LogAudio("Music: " + std::string(gbkPath) + " not opened: " + Mix_GetError());
+        return kMusicCannotOpen;
+    }
+    m_path = gbkPath;
+    return kMusicOk;
+}
+
+unsigned CMusicTrack::LengthMs() const
+{
+    if (!m_music)
+        return 0;
+    const double seconds = Mix_MusicDuration(m_music);
+    return seconds > 0 ? static_cast<unsigned>(seconds * 1000.0) : 0u;
+}
+
+int CMusicTrack::Play()
+{
+    if (!m_music)
+        return kMusicNotOpen;
+    if (m_started && Mix_PlayingMusic())
+        return kMusicOk;
+    if (Mix_PlayMusic(m_music, 1) != 0) {
+        LogAudio("Music: " + m_path + " not played: " + Mix_GetError());
+        return kMusicFailed;
+    }
+    m_started = true;
+    NotifySoundStarted(m_path, LengthMs());
+    return kMusicOk;
+}
+
+std::string CMusicTrack::Mode() const
+{
+    if (!m_music)
+        return {};
+    return m_started && Mix_PlayingMusic() ? "playing" : "stopped";
+}
+
+int CMusicTrack::SeekToStart()
+{
+    if (!m_music)
+        return kMusicNotOpen;
+    if (m_started)
+        Mix_HaltMusic();
+    m_started = false;
+    return kMusicOk;
+}
+
+int CMusicTrack::Close()
+{
+    if (!m_music)
+        return kMusicNotOpen;
+    if (m_started)
+        Mix_HaltMusic();
+    Mix_FreeMusic(m_music);
+    m_music = nullptr;
+    m_started = false;
+    m_path.clear();
+    return kMusicOk;
+}
+
+} // namespace platform::audio

@@ -1,0 +1,53 @@
+// A program folder of its own for a sound test, with the engine log read back
+// and sound files written into it; the suite's folder comes back afterwards.
+#pragma once
+
+#include "engine/core/EngineLog.h"
+#include "platform/base/Paths.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TempDir.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+class SoundTestFolder {
+public:
+    SoundTestFolder()
+        : m_previous(platform::GetProgramFolder())
+    {
+        platform::SetProgramFolderForTesting(m_folder.Path());
+    }
+    ~SoundTestFolder() { platform::SetProgramFolderForTesting(m_previous); }
+
+    const std::string& Path() const { return m_folder.Path(); }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+
+    std::string WriteTone(const std::string& name, unsigned durationMs, unsigned frequencyHz = 660) const
+    {
+        const std::string path = m_folder.File(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        testing_support::WriteFile(path, testing_support::ToneWave(durationMs, frequencyHz));
+        return path;
+    }
+
+    // Today's engine log, "" when nothing was written.
+    std::string Log() const
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        const std::string path = m_folder.File(EngineLogFileName(local));
+        return std::filesystem::exists(path) ? testing_support::ReadFile(path) : std::string();
+    }
+    int LogLines() const
+    {
+        const std::string log = Log();
+        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    }
+
+private:
+    std::string m_previous;
+    testing_support::TempDir m_folder;
+};

@@ -1,0 +1,139 @@
+// The plain calls on SDL's dummy driver: one channel, a sound still playing
+// keeping it under the no-stop flag, a new one cutting it off otherwise,
+// blocking play, and what is refused.
+#include "platform/audio/PlainSound.h"
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/SoundChunk.h"
+#include "tests/support/AudioRecorder.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TempDir.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace platform::audio;
+using testing_support::AudioEvent;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class PlainSoundTest : public testing::Test {
+protected:
+    std::string Write(const std::string& name, unsigned durationMs, unsigned frequencyHz = 660)
+    {
+        const std::string path = folder.File(name);
+        testing_support::WriteFile(path, testing_support::ToneWave(durationMs, frequencyHz));
+        return path;
+    }
+
+    testing_support::TempDir folder;
+    testing_support::AudioRecorder recorder;
+};
+
+long MsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+}
+
+TEST_F(PlainSoundTest, UnderNoStopASoundStillPlayingKeepsTheChannelAndOneAfterItPlays)
+{
+    const std::string first = Write("first.wav", 300);
+    const std::string second = Write("second.wav", 100, 880);
+    ASSERT_EQ(PlaySoundFile(first, SND_ASYNC | SND_NOSTOP), 1);
+    EXPECT_EQ(PlaySoundFile(second, SND_ASYNC | SND_NOSTOP), 0);
+    ASSERT_TRUE(recorder.WaitFor(AudioEvent::kEnded, 1));
+    EXPECT_EQ(PlaySoundFile(second, SND_ASYNC | SND_NOSTOP), 1);
+    ASSERT_TRUE(recorder.WaitFor(AudioEvent::kEnded, 2));
+    EXPECT_EQ(recorder.Story(),
+        (std::vector<std::string> {
+            "started " + first, "dropped " + second, "ended " + first, "started " + second, "ended " + second }));
+    const std::vector<AudioEvent> events = recorder.Events();
+    EXPECT_GE(MsBetween(events[0].at, events[2].at), 250) << "the first played to its end";
+}
+
+TEST_F(PlainSoundTest, WithoutNoStopTheNewSoundCutsTheOldOneOff)
+{
+    const std::string longOne = Write("long.wav", 2000);
+    const std::string shortOne = Write("short.wav", 100, 880);
+    ASSERT_EQ(PlaySoundFile(longOne, SND_ASYNC), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(PlaySoundFile(shortOne, SND_ASYNC), 1);
+    ASSERT_TRUE(recorder.WaitFor(AudioEvent::kEnded, 2));
+    EXPECT_EQ(recorder.Story(),
+        (std::vector<std::string> {
+            "started " + longOne, "ended " + longOne, "started " + shortOne, "ended " + shortOne }));
+    const std::vector<AudioEvent> events = recorder.Events();
+    EXPECT_LT(MsBetween(events[0].at, events[1].at), 1000) << "cut off long before its 2 s";
+}
+
+TEST_F(PlainSoundTest, BlockingPlayReturnsOnceTheSoundHasPlayed)
+{
+    const std::string tone = testing_support::ToneWave(250);
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(PlaySoundMemory(AsBytes(tone), SND_SYNC | SND_MEMORY), 1);
+    const long took = MsBetween(start, Clock::now());
+    EXPECT_GE(took, 200);
+    EXPECT_LT(took, 250 + static_cast<long>(kBlockingMarginMs));
+    EXPECT_EQ(recorder.Story(), (std::vector<std::string> { "started memory", "ended memory" }));
+    EXPECT_FALSE(IsPlainSoundPlaying());
+}
+
+TEST_F(PlainSoundTest, WhatCannotBePlayedIsLoggedAndNothingStarts)
+{
+    const std::string notSound = folder.File("notes.wav");
+    testing_support::WriteFile(notSound, "RIFF and then nothing a wave file has");
+    const std::string huge = folder.File("huge.wav");
+    testing_support::WriteFile(huge, testing_support::ToneWave(10));
+    std::filesystem::resize_file(huge, kMaxSoundBytes + 1);
+    const std::string garbage = "not a sound at all";
+    const std::string shortGarbage = "not a wave"; // shorter than what the decoder reads first
+
+    struct Case {
+        const char* what;
+        std::function<int()> play;
+    };
+    const Case cases[] = {
+        { "bytes that do not decode", [&] { return PlaySoundFile(notSound, SND_ASYNC); } },
+        { "a memory block that does not decode", [&] { return PlaySoundMemory(AsBytes(garbage), SND_ASYNC); } },
+        { "a short block that does not decode", [&] { return PlaySoundMemory(AsBytes(shortGarbage), SND_ASYNC); } },
+        { "a file over the size cap", [&] { return PlaySoundFile(huge, SND_ASYNC); } },
+        { "a missing file", [&] { return PlaySoundFile(folder.File("missing.wav"), SND_SYNC); } },
+        { "an empty block", [&] { return PlaySoundMemory({}, SND_SYNC); } },
+    };
+    for (const Case& c : cases) {
+        const std::size_t logged = testing_support::AudioRecorder::Log().size();
+        EXPECT_EQ(c.play(), 0) << c.what;
+        EXPECT_EQ(testing_support::AudioRecorder::Log().size(), logged + 1) << c.what;
+    }
+    EXPECT_TRUE(recorder.Events().empty());
+}
+
+TEST_F(PlainSoundTest, WithoutADeviceEveryCallFailsAtOnceWithOneLogLine)
+{
+    const std::string tone = Write("tone.wav", 500);
+    const char* const before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    CloseAudioDevice();
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(PlaySoundFile(tone, SND_SYNC), 0);
+    EXPECT_EQ(PlaySoundFile(tone, SND_ASYNC | SND_NOSTOP), 0);
+    EXPECT_LT(MsBetween(start, Clock::now()), 400) << "a blocking play of 500 ms did not wait";
+    const std::vector<std::string> log = testing_support::AudioRecorder::Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("no audio device"), std::string::npos) << log[0];
+    EXPECT_TRUE(recorder.Events().empty());
+
+    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    CloseAudioDevice();
+    EXPECT_EQ(PlaySoundFile(tone, SND_ASYNC), 1) << "closing forgets the failure";
+}
+
+} // namespace
