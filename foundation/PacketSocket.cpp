@@ -577,10 +577,6 @@ int CPacketSocket::SendRequest(const ContextBlock& context, const MessageBlock& 
         for (std::uint32_t at = 0; at < size; at += static_cast<std::uint32_t>(m_maxChunkLength))
             m_chunkViews.push_back(ChunkView {
                 m_payload.Data(at), static_cast<std::int32_t>(std::min<std::uint32_t>(size - at, m_maxChunkLength)) });
-        {
-            std::lock_guard response(peer->responseLock);
-            peer->responseEvent.Reset();
-        }
         if (!SendChunksLocked(*peer, m_chunkViews, context.wantResponse, crcRequest, &serial))
             return 0;
     }
@@ -598,37 +594,40 @@ bool CPacketSocket::WaitForResponse(PeerContext& peer, std::int32_t serial, int 
     const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
     const bool modal = OnUserInterfaceThread();
     for (;;) {
+        {
+            // The stored reply is looked at before every wait, and the event
+            // is cleared only here, by the requester, under the lock that
+            // the reply is stored under: a reply stored after this look
+            // sets the event again, and one stored before it is taken now,
+            // without a wait. Nobody else clears it, so a send on another
+            // thread can never hide a reply that has come.
+            std::lock_guard guard(peer.responseLock);
+            if (peer.responseSerial == serial) {
+                if (reply) {
+                    std::copy(std::begin(peer.response.head), std::end(peer.response.head), std::begin(reply->head));
+                    reply->length = peer.response.length;
+                    reply->data = std::move(peer.response.data);
+                }
+                FreeMessageBlock(&peer.response);
+                peer.responseSerial = 0;
+                peer.responseEvent.Reset();
+                return true;
+            }
+            // Nothing yet, or another request's reply: not ours, wait on.
+            peer.responseEvent.Reset();
+        }
         const std::uint64_t now = NowMs();
         if (now >= deadline || m_stop.Wait(0) || m_sendBroken.load())
             return false;
         const DWORD remaining = static_cast<DWORD>(deadline - now);
-        bool signalled = false;
         if (modal) {
-            const auto result = platform::ModalWaitFor(peer.responseEvent, remaining);
-            if (result == platform::ModalWaitResult::Quit)
+            if (platform::ModalWaitFor(peer.responseEvent, remaining) == platform::ModalWaitResult::Quit)
                 return false;
-            signalled = result == platform::ModalWaitResult::Signalled;
         } else {
-            signalled = platform::Event::WaitForAny({ &m_stop, &peer.responseEvent }, remaining) == 1;
+            platform::Event::WaitForAny({ &m_stop, &peer.responseEvent }, remaining);
         }
         if (m_stop.Wait(0) || m_sendBroken.load())
             return false;
-        if (!signalled)
-            continue; // the deadline check above decides
-        std::lock_guard guard(peer.responseLock);
-        if (peer.responseSerial == serial) {
-            if (reply) {
-                std::copy(std::begin(peer.response.head), std::end(peer.response.head), std::begin(reply->head));
-                reply->length = peer.response.length;
-                reply->data = std::move(peer.response.data);
-            }
-            FreeMessageBlock(&peer.response);
-            peer.responseSerial = 0;
-            peer.responseEvent.Reset();
-            return true;
-        }
-        // Another request's reply: not ours, keep waiting.
-        peer.responseEvent.Reset();
     }
 }
 

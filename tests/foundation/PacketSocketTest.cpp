@@ -560,6 +560,46 @@ TEST_F(PacketSocketTest, EightThreadsOfMixedSizesKeepEveryMessageWholeAndMatched
     EXPECT_EQ(server.InterleavedParts(), 0);
 }
 
+// Sends that want no reply, going on while a requester waits, must not
+// take away the signal of its reply: each small request is answered at
+// once, so the window between the reply's arrival and the requester's wake
+// comes round hundreds of times.
+TEST_F(PacketSocketTest, SendsWithoutReplyNeverHideAWaitingRequestersReply)
+{
+    constexpr int kRequests = 200;
+    constexpr int kSenders = 3;
+    server.SetResponder([](TestPacketServer& s, const ReceivedMessage& m) {
+        if (m.first.wantResponse)
+            s.Reply(m, m.code + 1, m.data);
+    });
+    Connect();
+
+    std::atomic<bool> done { false };
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kSenders; ++t)
+        senders.emplace_back([&, t] {
+            while (!done.load()) {
+                ContextBlock context;
+                socket.SendRequest(context, Request(3000 + t, Bytes(4)), nullptr, nullptr, 0, 0, 0, 0, nullptr, 0);
+            }
+        });
+    int answered = 0;
+    for (; answered < kRequests; ++answered) {
+        ContextBlock context;
+        context.wantResponse = 1;
+        const std::vector<std::uint8_t> data = Bytes(8, static_cast<std::uint8_t>(answered));
+        MessageBlock reply;
+        int timedOut = 0;
+        if (!socket.SendRequest(context, Request(4000, data), &reply, &timedOut, 5000, 0, 0, 0, nullptr, 0)
+            || reply.Code() != 4001 || DataOf(reply) != data)
+            break;
+    }
+    done = true;
+    for (auto& sender : senders)
+        sender.join();
+    EXPECT_EQ(answered, kRequests);
+}
+
 } // namespace
 
 namespace {
