@@ -9,6 +9,7 @@
 #include "engine/core/ScriptValue.h"
 #include "engine/render/PpsReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,6 +70,19 @@ ResourceManager::ResourceManager()
     m_ids.reserve(10);
     m_textRenderer.Init();
     SetBasePath(GetExeDir());
+    m_samples.SetRegisteredSounds([this](const std::string& key) { return RegisteredSoundBytes(key); });
+}
+
+std::optional<std::string> ResourceManager::RegisteredSoundBytes(const std::string& key)
+{
+    ResourceLockGuard guard(m_lock);
+    ResourceRecord* record = GetResourceRecordByName(key);
+    if (record == nullptr || record->bytes == nullptr)
+        return std::nullopt;
+    // The sample keeps its own copy, so the record's bytes go again at once.
+    std::string bytes = record->bytes->substr(0, std::min<std::size_t>(record->size, record->bytes->size()));
+    UnloadResource(record->resID);
+    return bytes;
 }
 
 ResourceManager::~ResourceManager()
@@ -429,6 +443,7 @@ void ResourceManager::UnloadAll()
     for (auto& [id, record] : m_records)
         DefaultRecordDeleter(record);
     m_packages.clear();
+    FreeBass();
     m_records.clear();
     m_palettes.clear();
     m_cursors.clear();

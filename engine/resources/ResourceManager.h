@@ -1,19 +1,22 @@
 // The engine's one registry of loadable things: images (decoded into
 // ImageRecords), global palettes, scripts and raw bytes, each registered
 // under a text key and addressed by a resource id made of the key's three
-// hashes. It also keeps the engine's tracked memory blocks and its unique
-// ids. A resource that is needed and cannot be had ends the process.
+// hashes. It also keeps the engine's tracked memory blocks, its unique ids
+// and the optional sample library with its cache of samples. A resource that is needed and cannot be had ends the
+// process.
 #pragma once
 
 #include "engine/render/ColorTable.h"
 #include "engine/resources/MemoryBlocks.h"
 #include "engine/resources/ResourceLock.h"
 #include "engine/resources/ResourceRecord.h"
+#include "engine/sound/SampleBank.h"
 #include "engine/text/MarkupTextRenderer.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +110,20 @@ public:
     // log line when the file cannot be read.
     std::unique_ptr<std::string> ReadResourceBytes(const std::string& path, DWORD flags, DWORD offset, DWORD& size);
 
+    // The optional sample library and its samples; a sound without a file
+    // of its own is looked up among the registered ".sound" resources.
+    void* InitBass() { return m_samples.InitBass(); }
+    void FreeBass() { m_samples.FreeBass(); }
+    unsigned GetBassState() const { return m_samples.GetBassState(); }
+    CSampleBank::Sample FindSample(const std::string& name) const { return m_samples.FindSample(name); }
+    CSampleBank::Sample LoadSampleFile(const std::string& path) { return m_samples.LoadSampleFile(path); }
+    CSampleBank::Sample LoadSampleFromModule(int id, const std::string& name, const std::string& type)
+    {
+        return m_samples.LoadSampleFromModule(id, name, type);
+    }
+    int GetSampleCount() const { return m_samples.SampleCount(); }
+    CSampleBank& SampleBank() { return m_samples; }
+
     // The engine's one shared text renderer, initialised with the manager.
     CMarkupTextRenderer& TextRenderer() { return m_textRenderer; }
 
@@ -117,6 +134,7 @@ private:
     int LoadPaletteResource(ResourceRecord& record);
     void DefaultRecordDeleter(ResourceRecord& record);
     ResourceRecord* FindRecord(std::int32_t resID);
+    std::optional<std::string> RegisteredSoundBytes(const std::string& key);
 
     std::map<std::int32_t, ResourceRecord> m_records;
     std::map<std::int32_t, std::int32_t> m_extensions; // extension hash -> type hash
@@ -126,6 +144,7 @@ private:
     std::map<std::string, DWORD> m_cursors; // nothing adds a cursor
     std::vector<std::int32_t> m_ids;
     CMarkupTextRenderer m_textRenderer;
+    CSampleBank m_samples;
     std::string m_basePath;
     ScriptLoader* m_scriptSystem = nullptr;
     int m_users = 0;

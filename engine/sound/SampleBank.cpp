@@ -56,14 +56,34 @@ CSampleBank::Sample CSampleBank::LoadSampleFile(const std::string& path)
     if (!(GetBassState() & kBassLoaded))
         return 0;
     const std::string extension = GetExtensionLower(path);
+    if (extension.empty())
+        return Cache(path, LoadRegisteredSound(path));
     if (extension != ".wav" && extension != ".mp3" && extension != ".ogg" && extension != ".sound") {
         WriteGameLog("SampleBank::LoadSampleFile %s: not a sound file", Shown(path).c_str());
         return 0;
     }
-    const Sample sample = m_library.LoadSampleFile(path);
+    Sample sample = m_library.LoadSampleFile(path);
+    if (!sample && extension == ".sound")
+        return Cache(path, LoadRegisteredSound(path));
     if (!sample)
         WriteGameLog("SampleBank::LoadSampleFile %s: not loaded", Shown(path).c_str());
     return Cache(path, sample);
+}
+
+CSampleBank::Sample CSampleBank::LoadRegisteredSound(const std::string& path)
+{
+    const std::string key = GetFileStem(path) + ".sound";
+    const std::optional<std::string> bytes = m_registered ? m_registered(key) : std::nullopt;
+    if (!bytes) {
+        WriteGameLog(
+            "SampleBank::LoadSampleFile %s: no file and no resource %s", Shown(path).c_str(), Shown(key).c_str());
+        return 0;
+    }
+    const Sample sample = m_library.LoadSampleMemory(platform::audio::AsBytes(*bytes));
+    if (!sample)
+        WriteGameLog(
+            "SampleBank::LoadSampleFile %s: the resource %s does not decode", Shown(path).c_str(), Shown(key).c_str());
+    return sample;
 }
 
 CSampleBank::Sample CSampleBank::LoadSampleFromModule(int id, const std::string& name, const std::string& type)
