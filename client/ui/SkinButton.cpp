@@ -1,6 +1,8 @@
 #include "client/ui/SkinButton.h"
 
+#include "client/app/SoundResources.h"
 #include "client/ui/SkinPainter.h"
+#include "platform/audio/PlainSound.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Process.h"
 #include "platform/messages/Messages.h"
@@ -192,14 +194,42 @@ int CSkinButton::SetPressShift(BYTE style, BOOL repaint)
     return kOk;
 }
 
+namespace {
+
+// Keeps at most size - 1 bytes of the text, never half a character; empty for null.
+template <std::size_t size> void CopyBounded(std::array<char, size>& field, const char* gbkText)
+{
+    field.fill('\0');
+    if (gbkText != nullptr) {
+        const std::string kept = platform::GbkTruncate(gbkText, size - 1);
+        std::memcpy(field.data(), kept.data(), kept.size());
+    }
+}
+
+} // namespace
+
 int CSkinButton::SetClickTarget(const char* gbkTarget)
 {
-    m_clickTarget.fill('\0');
-    if (gbkTarget != nullptr) {
-        const std::string kept = platform::GbkTruncate(gbkTarget, kClickTargetSize - 1);
-        std::memcpy(m_clickTarget.data(), kept.data(), kept.size());
-    }
+    CopyBounded(m_clickTarget, gbkTarget);
     return kOk;
+}
+
+int CSkinButton::SetSound(const char* gbkFile, int resourceId, unsigned flags, bool onClick)
+{
+    Sound& sound = onClick ? m_clickSound : m_hoverSound;
+    CopyBounded(sound.file, gbkFile);
+    sound.resourceId = gbkFile != nullptr ? 0 : resourceId;
+    sound.flags = flags;
+    return kOk;
+}
+
+void CSkinButton::PlayButtonSound(const Sound& sound, unsigned extraFlags)
+{
+    const unsigned flags = sound.flags | extraFlags;
+    if (sound.file[0] != '\0')
+        platform::audio::PlaySoundFile(sound.file.data(), flags | platform::audio::SND_FILENAME);
+    else if (sound.resourceId != 0)
+        PlaySoundResourceEx(sound.resourceId, flags);
 }
 
 int CSkinButton::SetTipText(const char* gbkText, BOOL activate)
@@ -457,6 +487,7 @@ void CSkinButton::enterEvent(QEnterEvent* event)
         return;
     m_hover = true;
     update();
+    PlayButtonSound(m_hoverSound, platform::audio::SND_NOSTOP);
 }
 
 void CSkinButton::leaveEvent(QEvent* event)
@@ -498,6 +529,7 @@ QSize CSkinButton::sizeHint() const
 void CSkinButton::OnClicked()
 {
     setFocus(Qt::MouseFocusReason);
+    PlayButtonSound(m_clickSound, 0);
     if (m_checkBoxMode) {
         m_checkState = m_checkState ? 0 : 1;
         update();

@@ -1,7 +1,8 @@
 // The program's owner-drawn push button: a flat button whose background and
 // text colours follow its state (normal, hovered or pressed, focused), with
 // an optional picture beside or above the caption, a tooltip, a check-box
-// mode, a drop-down menu and a web address opened on a click.
+// mode, a drop-down menu, a web address opened on a click, and sounds played
+// when the pointer comes over it and when it is clicked.
 #pragma once
 
 #include "platform/base/Win32Types.h"
@@ -64,6 +65,11 @@ public:
     int SetClickTarget(const char* gbkTarget);
     const char* ClickTarget() const { return m_clickTarget.data(); }
     int SetTipText(const char* gbkText, BOOL activate = TRUE);
+    // The hover or click sound: a sound file (at most 259 bytes, never half a
+    // character) or, with a file of null, the program's sound resource of
+    // that id; the play flags are the plain sound calls' (SND_ASYNC...). A
+    // null file and id 0 clear it.
+    int SetSound(const char* gbkFile, int resourceId, unsigned flags, bool onClick);
     // The menu whose first pop-up drops down on a click; its command goes to the owner.
     int SetMenu(platform::ui::HMENU menu, HWND owner);
     int SetAlignment(BYTE alignment, BOOL repaint = TRUE);
@@ -105,6 +111,12 @@ private:
         QImage image;
         COLORREF transparent = 0;
     };
+    struct Sound {
+        std::array<char, kClickTargetSize> file {};
+        int resourceId = 0;
+        unsigned flags = 0;
+    };
+    static void PlayButtonSound(const Sound& sound, unsigned extraFlags);
     void OnClicked();
     void EndHover();
     void ReleaseImages();
@@ -134,5 +146,7 @@ private:
     std::array<char, kClickTargetSize> m_clickTarget {};
     std::array<Picture, 2> m_icons;
     std::array<Picture, 2> m_bitmaps;
+    Sound m_hoverSound;
+    Sound m_clickSound;
     QImage m_backgroundCache;
 };
