@@ -2,17 +2,13 @@
 #include "platform/hall/HallListener.h"
 #include "tests/support/TempDir.h"
 
-#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-using namespace std::chrono_literals;
 
 // A peer of another user can only be arranged when the tests may change user.
 class ForeignPeerTest : public ::testing::Test {
@@ -74,9 +70,14 @@ TEST_F(ForeignPeerTest, ClientRefusesAHallOfAnotherUser)
 {
     const std::string path = folder.File("hall-10.sock");
     const sockaddr_un address = Address(path);
+    // The child says through a pipe when it listens: the socket file exists
+    // from its bind on, and a connect before the listen would be refused.
+    int listening[2];
+    ASSERT_EQ(::pipe(listening), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(listening[0]);
         if (::setuid(kOtherUser) != 0)
             ::_exit(2);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -84,13 +85,19 @@ TEST_F(ForeignPeerTest, ClientRefusesAHallOfAnotherUser)
             || ::listen(fd, 1) != 0)
             ::_exit(3);
         ::fchmod(fd, 0777);
+        const char ready = 1;
+        if (::write(listening[1], &ready, 1) != 1)
+            ::_exit(5);
         const int client = ::accept(fd, nullptr, nullptr);
         const timespec pause { 1, 0 };
         ::nanosleep(&pause, nullptr);
         ::_exit(client >= 0 ? 0 : 4);
     }
-    for (int i = 0; i < 300 && ::access(path.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(10ms);
+    ::close(listening[1]);
+    char ready = 0;
+    const bool listens = ::read(listening[0], &ready, 1) == 1; // end of file: the child failed
+    ::close(listening[0]);
+    ASSERT_TRUE(listens) << "the peer of another user could not listen";
     std::string error;
     auto link = platform::CHallLink::ConnectPath(path, 4660, &error);
     EXPECT_FALSE(link);
