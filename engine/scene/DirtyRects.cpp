@@ -24,3 +24,20 @@ void CopyDirtyRects(const SurfaceDesc& destination, const SurfaceDesc& source, c
         }
     }
 }
+
+void MergeDirtyRect(std::vector<RECT>& list, const RECT& rect)
+{
+    for (RECT& listed : list) {
+        const RECT both { std::min(rect.left, listed.left), std::min(rect.top, listed.top),
+            std::max(rect.right, listed.right), std::max(rect.bottom, listed.bottom) };
+        const auto same = [](const RECT& a, const RECT& b) {
+            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        };
+        if (same(both, rect) || same(both, listed) || (rect.left == listed.left && rect.right == listed.right)
+            || (rect.top == listed.top && rect.bottom == listed.bottom)) {
+            listed = both;
+            return;
+        }
+    }
+    list.push_back(rect);
+}

@@ -3,6 +3,7 @@
 #include "engine/core/Geometry.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 namespace {
@@ -56,6 +57,14 @@ void CEntity::InitGeometry(std::string_view /*name*/, LONG x, LONG y, LONG width
 
 void CEntity::SetKindData(std::unique_ptr<KindData> data)
 {
+    // A layer's display item points at the kind data: a block that exists
+    // keeps its place and takes the new contents.
+    if (m_kindData && data) {
+        if (m_kindData->payload != nullptr)
+            m_freePayload(m_kindData->payload, m_kindData->payloadSize);
+        *m_kindData = *data;
+        return;
+    }
     FreeKindData();
     m_kindData = std::move(data);
 }
@@ -88,6 +97,9 @@ void CEntity::FreeKindData()
 {
     if (!m_kindData)
         return;
+    // Without kind data the item would point at nothing.
+    if (m_layer != -1)
+        DetachFromLayer();
     if (m_kindData->payload != nullptr)
         m_freePayload(m_kindData->payload, m_kindData->payloadSize);
     m_kindData.reset();
@@ -104,8 +116,11 @@ void CEntity::Teardown()
     m_childCapacity = 0;
     if (m_parent != nullptr)
         m_parent->RemoveChild(m_id);
-    FreeKindData();
+    // The layer keeps pointers to the record and the kind data: it lets go
+    // of them before they go.
     DetachFromLayer();
+    assert(m_layer == -1 && m_displayItem == 0);
+    FreeKindData();
 }
 
 bool CEntity::Follows(const ChildLink& link, LONG flag) const

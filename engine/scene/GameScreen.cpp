@@ -1,0 +1,509 @@
+#include "engine/scene/GameScreen.h"
+
+#include "engine/core/EngineLog.h"
+#include "engine/core/Geometry.h"
+#include "engine/render/DrawImage.h"
+#include "engine/render/ImageScaling.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/CanvasEntity.h"
+#include "engine/scene/DirtyRects.h"
+#include "engine/scene/Entity.h"
+#include "engine/scene/ImageEntity.h"
+#include "engine/scene/LinkEntity.h"
+#include "engine/scene/TrackAdvance.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr LONG kDone = 999999;
+constexpr LONG kMaxViewSide = 0xFFFF;
+
+bool IsLayer(int layer)
+{
+    return layer >= 0 && layer < kLayerCount;
+}
+
+DWORD Serial(DisplayItem item)
+{
+    return static_cast<DWORD>(item);
+}
+
+bool IsPlayingDrawnTrack(const SceneItem& item)
+{
+    if (item.content == nullptr || item.content->kind != ENTITY_TRACK || item.content->payload == nullptr)
+        return false;
+    const auto& state = *static_cast<const TrackState*>(item.content->payload);
+    return (state.flags & TRACK_STEP_ON_DRAW) && (state.flags & TRACK_PLAYING);
+}
+
+} // namespace
+
+CGameScreen::CGameScreen(ResourceManager* resources)
+    : m_resources(resources != nullptr ? resources : &GetResourceManager())
+{
+    for (CSceneView& view : m_layers)
+        view.SetResources(m_resources);
+    SelectPreset(1);
+}
+
+CGameScreen::~CGameScreen() = default;
+
+CSceneView* CGameScreen::View(int layer)
+{
+    return IsLayer(layer) ? &m_layers[static_cast<std::size_t>(layer)] : nullptr;
+}
+
+const CSceneView* CGameScreen::Layer(int layer) const
+{
+    return IsLayer(layer) ? &m_layers[static_cast<std::size_t>(layer)] : nullptr;
+}
+
+void CGameScreen::Init(LONG width, LONG height)
+{
+    m_pictures = BackgroundPictures {};
+    SetWorldSize(width, height);
+    CreateSurface(width, height);
+    ScrollTo(width / 2 + 1, height / 2 + 1, 1);
+}
+
+int CGameScreen::CreateSurface(LONG width, LONG height)
+{
+    return SetViewSize(width, height);
+}
+
+int CGameScreen::Resize(LONG width, LONG height)
+{
+    if (width == m_viewport.viewWidth && height == m_viewport.viewHeight)
+        return 0;
+    return CreateSurface(width, height) != 0 ? 1 : 0;
+}
+
+int CGameScreen::SetViewSize(LONG width, LONG height)
+{
+    if (width < 1 || height < 1 || width > kMaxViewSide || height > kMaxViewSide
+        || static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxScaledPixels) {
+        WriteGameLog("CGameScreen::SetViewSize: %d x %d refused", static_cast<int>(width), static_cast<int>(height));
+        return 0;
+    }
+    m_viewport.viewWidth = width;
+    m_viewport.viewHeight = height;
+    m_viewport.halfWidth = width / 2;
+    m_viewport.halfHeight = height / 2;
+    ClampView();
+    m_memory.Resize(width, height);
+    m_backBuffer.Resize(width, height);
+    m_background.Resize(width, height);
+    SetLayerViewports();
+    if (m_pictures.flags & BACKGROUND_PRERENDERED)
+        RenderBackgroundInto(m_background.Desc());
+    // New surfaces hold nothing drawn yet.
+    InvalidateAll();
+    return 1;
+}
+
+void CGameScreen::SetLayerViewports()
+{
+    const ViewportRecord fixed { m_viewport.halfWidth, m_viewport.halfHeight, m_viewport.viewWidth,
+        m_viewport.viewHeight, m_viewport.halfWidth, m_viewport.halfHeight, m_viewport.viewWidth,
+        m_viewport.viewHeight };
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        CSceneView& view = m_layers[static_cast<std::size_t>(layer)];
+        if (layer < kFirstFixedLayer) {
+            view.SetViewport(m_viewport);
+        } else {
+            view.SetWorldRect(RECT { 0, 0, m_viewport.viewWidth, m_viewport.viewHeight });
+            view.SetViewport(fixed);
+        }
+    }
+}
+
+void CGameScreen::ClampView()
+{
+    ViewportRecord& v = m_viewport;
+    v.centreX = std::min(v.centreX, v.worldWidth - v.halfWidth);
+    v.centreX = std::max(v.centreX, v.halfWidth);
+    v.centreY = std::min(v.centreY, v.worldHeight - v.halfHeight);
+    v.centreY = std::max(v.centreY, v.halfHeight);
+}
+
+void CGameScreen::SetWorldSize(LONG width, LONG height)
+{
+    m_viewport.worldWidth = width;
+    m_viewport.worldHeight = height;
+    ClampView();
+    for (int layer = 0; layer < kFirstFixedLayer; ++layer)
+        m_layers[static_cast<std::size_t>(layer)].SetWorldRect(RECT { 0, 0, width, height });
+}
+
+void CGameScreen::ScrollTo(LONG x, LONG y, int rerender)
+{
+    const LONG oldX = m_viewport.centreX;
+    const LONG oldY = m_viewport.centreY;
+    m_viewport.centreX = x;
+    m_viewport.centreY = y;
+    ClampView();
+    if ((m_pictures.flags & BACKGROUND_PRERENDERED) && rerender != 0)
+        RenderBackgroundInto(m_background.Desc());
+    for (int layer = 0; layer < kFirstFixedLayer; ++layer)
+        m_layers[static_cast<std::size_t>(layer)].SetViewCentre(m_viewport);
+    // The view shows another part of the world: all of it changed.
+    if (m_viewport.centreX != oldX || m_viewport.centreY != oldY)
+        InvalidateAll();
+}
+
+void CGameScreen::ScrollBy(LONG dx, LONG dy)
+{
+    const LONG oldX = m_viewport.centreX;
+    const LONG oldY = m_viewport.centreY;
+    m_viewport.centreX += dx;
+    m_viewport.centreY += dy;
+    ClampView();
+    if (m_pictures.flags & BACKGROUND_PRERENDERED)
+        RenderBackgroundInto(m_background.Desc());
+    for (int layer = 0; layer < kFirstFixedLayer; ++layer)
+        m_layers[static_cast<std::size_t>(layer)].SetViewCentre(m_viewport);
+    if (m_viewport.centreX != oldX || m_viewport.centreY != oldY)
+        InvalidateAll();
+}
+
+LONG CGameScreen::SetBackgroundMode(int mode)
+{
+    m_backgroundMode = mode;
+    m_windowReadMode = 2;
+    if (m_pictures.flags & BACKGROUND_PRERENDERED)
+        RenderBackgroundInto(m_background.Desc());
+    InvalidateAll();
+    return kDone;
+}
+
+LONG CGameScreen::SetBackgroundImage(std::int32_t imageId, LONG x, LONG y, LONG width, LONG height, DWORD flags)
+{
+    const ImageRecord* image = imageId != 0 ? m_resources->GetImage(imageId) : nullptr;
+    if (image == nullptr)
+        return 0;
+    const LONG imageHeight = image->frameCount > 1 ? LONG { image->height } * image->frameCount : image->height;
+    width = std::min<LONG>(width, image->width - x);
+    height = std::min<LONG>(height, imageHeight - y);
+    if (width < 0 || height < 0 || x < 0 || y < 0)
+        return 0;
+    m_viewport.centreX = m_viewport.halfWidth;
+    m_viewport.centreY = m_viewport.halfHeight;
+    SetWorldSize(m_viewport.viewWidth, m_viewport.viewHeight);
+    for (int layer = 0; layer < kFirstFixedLayer; ++layer)
+        m_layers[static_cast<std::size_t>(layer)].SetViewCentre(m_viewport);
+    m_pictures.cells[0] = PictureCell { imageId, x, y, width, height };
+    m_pictures.pictureMode = 1;
+    m_pictures.tilesPerRow = 1;
+    m_pictures.tileRows = 1;
+    m_pictures.tileWidth = image->width - x;
+    m_pictures.tileHeight = imageHeight - y;
+    m_pictures.flags = flags;
+    m_backgroundMode = BACKGROUND_IMAGE;
+    if (flags & BACKGROUND_PRERENDERED)
+        RenderBackgroundInto(m_background.Desc());
+    InvalidateRect(0, 0, m_viewport.viewWidth, m_viewport.viewHeight);
+    return kDone;
+}
+
+void CGameScreen::SelectPreset(int n)
+{
+    switch (n) {
+    case 0:
+        m_preset = { 0, 256, 2 };
+        break;
+    case 1:
+        m_preset = { 2, 512, 2 };
+        break;
+    case 2:
+        m_preset = { 2, 256, 2 };
+        break;
+    case 4:
+        m_preset = { 2, 256, 4 };
+        break;
+    case 8:
+        m_preset = { 2, 256, 8 };
+        break;
+    case 4096:
+        m_preset = { 1, 256, 8 };
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameScreen::FillRect(const SurfaceDesc& surface, const DrawRecord& record, COLORREF colour)
+{
+    FillSurfaceRect(surface, record, colour);
+}
+
+void CGameScreen::RenderBackgroundInto(const SurfaceDesc& surface)
+{
+    RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, m_viewport, *m_resources);
+}
+
+void CGameScreen::InvalidateRect(LONG left, LONG top, LONG right, LONG bottom)
+{
+    DrawRecord area;
+    area.x = left + (right - left) / 2;
+    area.y = top + (bottom - top) / 2;
+    area.viewX = area.x;
+    area.viewY = area.y;
+    area.width = right - left;
+    area.height = bottom - top;
+    area.radius = static_cast<LONG>(EntityRadius(area.width, area.height));
+    m_layers[0].AddDirtyArea(area);
+    m_changed = true;
+}
+
+void CGameScreen::InvalidateAll()
+{
+    InvalidateRect(0, 0, m_backBuffer.Width(), m_backBuffer.Height());
+}
+
+bool CGameScreen::HasDirtyLayers() const
+{
+    for (const CSceneView& view : m_layers) {
+        if (view.HasPendingDirty())
+            return true;
+    }
+    return false;
+}
+
+void CGameScreen::ComputeDirtyRects()
+{
+    m_dirtyRects.clear();
+    if (m_fullRedraw) {
+        m_dirtyRects.push_back(RECT { 0, 0, m_viewport.viewWidth, m_viewport.viewHeight });
+        // The areas are drawn whole anyway; they are forgotten.
+        std::vector<RECT> dropped;
+        for (CSceneView& view : m_layers)
+            view.MergeDirtyRects(dropped);
+        return;
+    }
+    for (CSceneView& view : m_layers)
+        view.MergeDirtyRects(m_dirtyRects);
+}
+
+void CGameScreen::FillBackBuffer()
+{
+    if (!(m_pictures.flags & BACKGROUND_PRERENDERED)) {
+        RenderBackgroundInto(m_backBuffer.Desc());
+        return;
+    }
+    // Only the changed areas are copied out, so only they need the background.
+    CopyDirtyRects(m_backBuffer.Desc(), m_background.Desc(), m_dirtyRects);
+}
+
+void CGameScreen::ReadWindowBackground(const SurfaceDesc& target)
+{
+    if (m_windowReadMode != 2)
+        return;
+    const std::vector<RECT> whole { RECT { 0, 0, m_viewport.viewWidth, m_viewport.viewHeight } };
+    CopyDirtyRects(m_memory.Desc(), target, whole);
+    CopyDirtyRects(m_backBuffer.Desc(), m_memory.Desc(), whole);
+}
+
+int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
+{
+    m_frameTime = frameTime;
+    // A playing track that advances as it is drawn changes every frame.
+    for (int layer = 1; layer < kLayerCount; ++layer)
+        m_layers[static_cast<std::size_t>(layer)].ForceRedrawWhere(IsPlayingDrawnTrack);
+    if (!HasDirtyLayers())
+        return -1;
+    if (target.pixels == nullptr || target.bytesPerPixel != 4 || target.width < 1 || target.height < 1) {
+        WriteGameLog("CGameScreen::Draw: no 32-bit target");
+        return -1;
+    }
+    ComputeDirtyRects();
+    if (Resize(target.width, target.height) == 1) {
+        // The new surfaces and the target hold nothing of the old frame.
+        m_dirtyRects.assign(1, RECT { 0, 0, m_viewport.viewWidth, m_viewport.viewHeight });
+        for (CSceneView& view : m_layers) {
+            std::vector<RECT> dropped;
+            view.MergeDirtyRects(dropped);
+        }
+    }
+    if (m_backgroundMode == BACKGROUND_WINDOW)
+        ReadWindowBackground(target);
+    else
+        FillBackBuffer();
+    const bool whole = m_fullRedraw
+        || (m_dirtyRects.size() == 1 && m_dirtyRects[0].left <= 0 && m_dirtyRects[0].top <= 0
+            && m_dirtyRects[0].right >= m_viewport.viewWidth && m_dirtyRects[0].bottom >= m_viewport.viewHeight);
+    for (int layer = 1; layer < kLayerCount; ++layer) {
+        CSceneView& view = m_layers[static_cast<std::size_t>(layer)];
+        if (whole)
+            view.CollectAllItems();
+        else
+            view.CollectDirtyItems(m_dirtyRects);
+        DrawLayer(view);
+    }
+    if (m_fullRedraw) {
+        CopyDirtyRects(target, m_backBuffer.Desc(), m_dirtyRects);
+    } else {
+        CopyDirtyRects(m_memory.Desc(), m_backBuffer.Desc(), m_dirtyRects);
+        CopyDirtyRects(target, m_memory.Desc(), m_dirtyRects);
+    }
+    m_changed = true;
+    return 0;
+}
+
+void CGameScreen::DrawLayer(CSceneView& view)
+{
+    for (SceneItem& item : view.DrawList())
+        DrawItem(item);
+    view.ClearDrawList();
+}
+
+void CGameScreen::DrawItem(SceneItem& item)
+{
+    DrawContent(item.content, item.record, item.brightness, true);
+}
+
+void CGameScreen::DrawContent(const KindData* content, DrawRecord& record, double brightness, bool followLinks)
+{
+    if (content == nullptr || content->payload == nullptr)
+        return;
+    const SurfaceDesc back = m_backBuffer.Desc();
+    switch (content->kind) {
+    case ENTITY_IMAGE: {
+        const auto& state = *static_cast<const ImageState*>(content->payload);
+        if (state.imageId == 0)
+            return;
+        if (const ImageRecord* image = m_resources->GetImage(state.imageId))
+            DrawImage(back, record, *image, state.sourceX, state.sourceY, state.width, state.height, brightness,
+                state.backColour);
+        return;
+    }
+    case ENTITY_TRACK: {
+        auto& state = *static_cast<TrackState*>(content->payload);
+        if (state.flags & TRACK_STEP_ON_DRAW)
+            AdvanceTrack(state, m_frameTime);
+        if (state.imageId == 0)
+            return;
+        if (const ImageRecord* image = m_resources->GetImage(state.imageId))
+            DrawImage(back, record, *image, state.word1, state.word2, state.segmentWord0, state.segmentWord1,
+                brightness, 0xFF00FF);
+        return;
+    }
+    case ENTITY_PLANE: {
+        const auto& state = *static_cast<const CanvasState*>(content->payload);
+        DrawImage(back, record, state.image, 0, 0, state.width, state.height, brightness, state.backColour);
+        return;
+    }
+    case ENTITY_LINK: {
+        // A link shows its target's picture, never another link's.
+        if (!followLinks)
+            return;
+        const auto& state = *static_cast<const LinkState*>(content->payload);
+        const CSceneView* view = Layer(state.layer);
+        const SceneItem* linked = view != nullptr ? view->FindItem(Serial(state.item)) : nullptr;
+        if (linked != nullptr)
+            DrawContent(linked->content, record, brightness, false);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+LONG CGameScreen::HitTest(LONG x, LONG y) const
+{
+    for (int layer = kLayerCount - 1; layer >= 1; --layer) {
+        if (const DWORD id = m_layers[static_cast<std::size_t>(layer)].HitTest(x, y))
+            return static_cast<LONG>(id);
+    }
+    return 0;
+}
+
+void CGameScreen::FreeSurfaces()
+{
+    m_memory = PixelSurface {};
+    m_backBuffer = PixelSurface {};
+    m_background = PixelSurface {};
+}
+
+DisplayItem CGameScreen::AddLayerItem(int layer, std::string_view, LONG entityId, int, const DrawRecord& record,
+    double brightness, bool visible, const KindData* kindData)
+{
+    CSceneView* view = View(layer);
+    if (view == nullptr)
+        return 0;
+    // The view writes its view position and visible marks into the entity's
+    // own record, which the entity hands over as its live record.
+    return view->AddItem(static_cast<DWORD>(entityId), const_cast<DrawRecord&>(record), brightness, visible, kindData);
+}
+
+void CGameScreen::RemoveLayerItem(int layer, DisplayItem item)
+{
+    if (CSceneView* view = View(layer))
+        view->RemoveItem(Serial(item));
+}
+
+void CGameScreen::UpdateLayerItemEx(
+    int layer, DisplayItem item, bool visible, int, double brightness, const DrawRecord&)
+{
+    // The record given is the live one the item already points at.
+    if (CSceneView* view = View(layer))
+        view->UpdateItem(Serial(item), visible ? 1 : 0, brightness);
+}
+
+void CGameScreen::UpdateLayerItem(int layer, DisplayItem item, bool visible, int, double brightness)
+{
+    if (CSceneView* view = View(layer))
+        view->UpdateItemState(Serial(item), visible ? 1 : 0, brightness);
+}
+
+int CGameScreen::SetLayerItemHitTest(int layer, DisplayItem item, int flag)
+{
+    CSceneView* view = View(layer);
+    return view != nullptr ? view->SetHitTestable(Serial(item), flag != 0) : 0;
+}
+
+LONG CGameScreen::GetItemEntity(int layer, DisplayItem item) const
+{
+    const CSceneView* view = Layer(layer);
+    return view != nullptr ? static_cast<LONG>(view->GetItemEntity(Serial(item))) : 0;
+}
+
+POINT CGameScreen::ScreenToWorld(int layer, POINT point) const
+{
+    const CSceneView* view = Layer(layer);
+    return view != nullptr ? view->ViewToWorld(point) : point;
+}
+
+POINT CGameScreen::WorldToScreen(int layer, POINT point) const
+{
+    const CSceneView* view = Layer(layer);
+    return view != nullptr ? view->WorldToView(point) : point;
+}
+
+int CGameScreen::LayerIntersects(int layer, RECT& rect) const
+{
+    const CSceneView* view = Layer(layer);
+    return view != nullptr ? view->WorldRectToView(rect) : 0;
+}
+
+void CGameScreen::MarkLayerItem(int layer, DisplayItem item)
+{
+    if (CSceneView* view = View(layer))
+        view->ForceRedraw(Serial(item));
+}
+
+void CGameScreen::SetFocusItem(DisplayItem item)
+{
+    m_layers[kFocusLayer].PushFocus(Serial(item));
+}
+
+void CGameScreen::ClearFocusItem(DisplayItem item)
+{
+    m_layers[kFocusLayer].RemoveFocus(Serial(item));
+}
+
+LONG CGameScreen::GetFocusEntity() const
+{
+    return static_cast<LONG>(m_layers[kFocusLayer].GetFocusEntity());
+}

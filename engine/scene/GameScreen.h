@@ -1,0 +1,116 @@
+// The engine's render device: a 32-bit back buffer the size of the view,
+// five display layers, the background, the viewport onto the world and the
+// dirty rectangles of the frame. Each frame it redraws the background and
+// the items that meet the changed areas and copies only those areas to the
+// window's picture.
+#pragma once
+
+#include "engine/render/PixelSurface.h"
+#include "engine/scene/EntityScreen.h"
+#include "engine/scene/SceneView.h"
+#include "engine/scene/ScreenBackground.h"
+#include "engine/scene/ViewportRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class ResourceManager;
+
+inline constexpr int kLayerCount = 5;
+// Layers 3 and 4 are fixed to the screen; 0 to 2 scroll with the view.
+inline constexpr int kFirstFixedLayer = 3;
+inline constexpr int kFocusLayer = 4;
+
+class CGameScreen : public EntityScreen {
+public:
+    // Images are looked up in the given manager (the process's one by default).
+    explicit CGameScreen(ResourceManager* resources = nullptr);
+    ~CGameScreen() override;
+    CGameScreen(const CGameScreen&) = delete;
+    CGameScreen& operator=(const CGameScreen&) = delete;
+
+    // The logical screen: world = view = width x height, view centred.
+    void Init(LONG width, LONG height);
+    // (Re)makes the surfaces at the size; 0 when the size is refused.
+    int CreateSurface(LONG width, LONG height);
+    // CreateSurface when the size differs from the view's: 1, else 0.
+    int Resize(LONG width, LONG height);
+    // Sizes below 1, or a picture larger than the engine makes, are refused (0).
+    int SetViewSize(LONG width, LONG height);
+    void SetWorldSize(LONG width, LONG height);
+    void ScrollTo(LONG x, LONG y, int rerender);
+    void ScrollBy(LONG dx, LONG dy);
+
+    LONG SetBackgroundMode(int mode);
+    // 999999, or 0 (the old background kept) when the rectangle lies outside the image.
+    LONG SetBackgroundImage(std::int32_t imageId, LONG x, LONG y, LONG width, LONG height, DWORD flags);
+    void SetFullRedraw(bool on) { m_fullRedraw = on; }
+    void SelectPreset(int n);
+    std::array<LONG, 3> GetPreset() const { return m_preset; }
+    static void FillRect(const SurfaceDesc& surface, const DrawRecord& record, COLORREF colour);
+
+    // Draws the frame of time t into the target (4 bytes per pixel): 0, or
+    // -1 when nothing changed (the target is left alone).
+    int Draw(DWORD frameTime, const SurfaceDesc& target);
+    void InvalidateRect(LONG left, LONG top, LONG right, LONG bottom);
+    void InvalidateAll();
+    bool HasDirtyLayers() const;
+    void ComputeDirtyRects();
+    const std::vector<RECT>& GetDirtyRects() const { return m_dirtyRects; }
+    // The topmost hit-testable entity at (x, y) on layers 4 to 1; 0 when none.
+    LONG HitTest(LONG x, LONG y) const;
+    void GetViewport(ViewportRecord& out) const { out = m_viewport; }
+
+    bool IsChanged() const { return m_changed; }
+    void ClearChanged() { m_changed = false; }
+    DWORD GetFrameTime() const { return m_frameTime; }
+    const PixelSurface& BackBuffer() const { return m_backBuffer; }
+    void FreeSurfaces();
+
+    // The layer forwards.
+    DisplayItem AddLayerItem(int layer, std::string_view name, LONG entityId, int reserved, const DrawRecord& record,
+        double brightness, bool visible, const KindData* kindData) override;
+    void RemoveLayerItem(int layer, DisplayItem item) override;
+    void UpdateLayerItemEx(
+        int layer, DisplayItem item, bool visible, int reserved, double brightness, const DrawRecord& record) override;
+    void UpdateLayerItem(int layer, DisplayItem item, bool visible, int reserved, double brightness) override;
+    int SetLayerItemHitTest(int layer, DisplayItem item, int flag) override;
+    LONG GetItemEntity(int layer, DisplayItem item) const override;
+    POINT ScreenToWorld(int layer, POINT point) const override;
+    POINT WorldToScreen(int layer, POINT point) const;
+    // 0 when the world rectangle misses the layer's view, else 1 with it in view coordinates.
+    int LayerIntersects(int layer, RECT& rect) const;
+    void MarkLayerItem(int layer, DisplayItem item);
+    void SetFocusItem(DisplayItem item);
+    void ClearFocusItem(DisplayItem item);
+    LONG GetFocusEntity() const;
+    const CSceneView* Layer(int layer) const;
+
+private:
+    CSceneView* View(int layer);
+    void ClampView();
+    void SetLayerViewports();
+    void RenderBackgroundInto(const SurfaceDesc& surface);
+    void FillBackBuffer();
+    void ReadWindowBackground(const SurfaceDesc& target);
+    void DrawLayer(CSceneView& view);
+    void DrawItem(SceneItem& item);
+    void DrawContent(const KindData* content, DrawRecord& record, double brightness, bool followLinks);
+
+    ResourceManager* m_resources;
+    bool m_changed = false;
+    bool m_fullRedraw = false;
+    int m_windowReadMode = 2;
+    std::array<LONG, 3> m_preset {};
+    PixelSurface m_memory; // the screen's own picture of the window
+    PixelSurface m_backBuffer;
+    int m_backgroundMode = BACKGROUND_COLOUR;
+    PixelSurface m_background; // pre-rendered with flag bit 0
+    BackgroundPictures m_pictures;
+    COLORREF m_backgroundColour = 0;
+    ViewportRecord m_viewport;
+    std::array<CSceneView, kLayerCount> m_layers;
+    std::vector<RECT> m_dirtyRects;
+    DWORD m_frameTime = 0;
+};
