@@ -114,26 +114,26 @@ private:
     int m_step = 0;
 };
 
-void BM_SceneFrameDirtyAreas(benchmark::State& state)
+void DrawFrames(benchmark::State& state, bool fullRedraw)
 {
     Scene scene;
+    scene.Screen().SetFullRedraw(fullRedraw);
     DWORD time = 100;
     for (auto _ : state)
         scene.Frame(time += 30);
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("frames");
 }
+
+void BM_SceneFrameDirtyAreas(benchmark::State& state)
+{
+    DrawFrames(state, false);
+}
 BENCHMARK(BM_SceneFrameDirtyAreas)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneFrameFullRedraw(benchmark::State& state)
 {
-    Scene scene;
-    scene.Screen().SetFullRedraw(true);
-    DWORD time = 100;
-    for (auto _ : state)
-        scene.Frame(time += 30);
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel("frames");
+    DrawFrames(state, true);
 }
 BENCHMARK(BM_SceneFrameFullRedraw)->Unit(benchmark::kMicrosecond);
 

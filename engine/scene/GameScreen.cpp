@@ -139,31 +139,26 @@ void CGameScreen::SetWorldSize(LONG width, LONG height)
 
 void CGameScreen::ScrollTo(LONG x, LONG y, int rerender)
 {
+    MoveViewCentre(x, y, rerender != 0);
+}
+
+void CGameScreen::ScrollBy(LONG dx, LONG dy)
+{
+    MoveViewCentre(m_viewport.centreX + dx, m_viewport.centreY + dy, true);
+}
+
+void CGameScreen::MoveViewCentre(LONG x, LONG y, bool rerender)
+{
     const LONG oldX = m_viewport.centreX;
     const LONG oldY = m_viewport.centreY;
     m_viewport.centreX = x;
     m_viewport.centreY = y;
     ClampView();
-    if ((m_pictures.flags & BACKGROUND_PRERENDERED) && rerender != 0)
+    if ((m_pictures.flags & BACKGROUND_PRERENDERED) && rerender)
         RenderBackgroundInto(m_background.Desc());
     for (int layer = 0; layer < kFirstFixedLayer; ++layer)
         m_layers[static_cast<std::size_t>(layer)].SetViewCentre(m_viewport);
     // The view shows another part of the world: all of it changed.
-    if (m_viewport.centreX != oldX || m_viewport.centreY != oldY)
-        InvalidateAll();
-}
-
-void CGameScreen::ScrollBy(LONG dx, LONG dy)
-{
-    const LONG oldX = m_viewport.centreX;
-    const LONG oldY = m_viewport.centreY;
-    m_viewport.centreX += dx;
-    m_viewport.centreY += dy;
-    ClampView();
-    if (m_pictures.flags & BACKGROUND_PRERENDERED)
-        RenderBackgroundInto(m_background.Desc());
-    for (int layer = 0; layer < kFirstFixedLayer; ++layer)
-        m_layers[static_cast<std::size_t>(layer)].SetViewCentre(m_viewport);
     if (m_viewport.centreX != oldX || m_viewport.centreY != oldY)
         InvalidateAll();
 }

@@ -90,6 +90,7 @@ public:
 private:
     CSceneView* View(int layer);
     void ClampView();
+    void MoveViewCentre(LONG x, LONG y, bool rerender);
     void SetLayerViewports();
     void RenderBackgroundInto(const SurfaceDesc& surface);
     void FillBackBuffer();
