@@ -26,6 +26,10 @@ struct PlainChannel {
     std::condition_variable ended;
     std::string label;
     bool playing = false;
+    // A sound short enough to end before its start was reported has its end
+    // reported after the start, so observers always hear them in order.
+    bool startReported = false;
+    bool endPending = false;
     std::uint64_t serial = 0; // one per sound started
     // Kept until the next sound replaces it. Last, so that at exit it goes
     // first, while the end it may report still finds the rest.
@@ -44,15 +48,19 @@ void OnChannelFinished(int channelNumber)
         return; // a sample library's channel
     PlainChannel& channel = Channel();
     std::string label;
+    bool report = false;
     {
         std::lock_guard lock(channel.lock);
         if (!channel.playing)
             return;
         channel.playing = false;
         label = channel.label;
+        report = channel.startReported;
+        channel.endPending = !report;
     }
     channel.ended.notify_all();
-    NotifySoundEnded(label);
+    if (report)
+        NotifySoundEnded(label);
 }
 
 bool OpenForPlay(std::string_view label)
@@ -92,6 +100,8 @@ int Play(std::span<const std::uint8_t> bytes, std::string_view label, unsigned f
         channel.current = std::move(chunk);
         channel.label = label;
         channel.playing = true;
+        channel.startReported = false;
+        channel.endPending = false;
         serial = ++channel.serial;
     }
     previous.reset();
@@ -104,6 +114,17 @@ int Play(std::span<const std::uint8_t> bytes, std::string_view label, unsigned f
         return 0;
     }
     NotifySoundStarted(label, lengthMs);
+    bool endedMeanwhile = false;
+    {
+        std::lock_guard lock(channel.lock);
+        if (channel.serial == serial) {
+            channel.startReported = true;
+            endedMeanwhile = channel.endPending;
+            channel.endPending = false;
+        }
+    }
+    if (endedMeanwhile)
+        NotifySoundEnded(label);
 
     if (!(flags & SND_ASYNC)) {
         std::unique_lock lock(channel.lock);

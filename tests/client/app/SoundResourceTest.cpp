@@ -25,8 +25,9 @@ protected:
         platform::SetProgramFolderForTesting(folder.Path());
         ::setenv("GAMEHALL_SYSTEM_DIR", (folder.Path() + "no-hall/").c_str(), 1);
         std::filesystem::create_directories(folder.File("res/sound"));
-        for (const int id : { 29012, 29014 })
-            testing_support::WriteFile(resourceFile(id), testing_support::ToneWave(150, 500 + id % 100 * 20));
+        // The first sound lasts long enough that the second surely comes while it plays.
+        testing_support::WriteFile(resourceFile(29014), testing_support::ToneWave(600, 780));
+        testing_support::WriteFile(resourceFile(29012), testing_support::ToneWave(150, 740));
     }
 
     std::string resourceFile(int id) const { return folder.File("res/sound/" + std::to_string(id) + ".wav"); }
@@ -41,6 +42,8 @@ TEST_F(SoundResourceTest, AResourcePlaysWithoutCuttingOffOneStillPlaying)
     PlaySoundResource(29012);
     ASSERT_TRUE(recorder.WaitFor(AudioEvent::kEnded, 1));
     EXPECT_EQ(PlaySoundResourceEx(29012, SND_SYNC), 1) << "played to its end";
+    // The mixer's thread reports the end just after the waiting call is let go.
+    ASSERT_TRUE(recorder.WaitFor(AudioEvent::kEnded, 2));
     EXPECT_EQ(recorder.Story(),
         (std::vector<std::string> { "started " + resourceFile(29014), "dropped " + resourceFile(29012),
             "ended " + resourceFile(29014), "started " + resourceFile(29012), "ended " + resourceFile(29012) }));

@@ -80,6 +80,8 @@ TEST_F(PlainSoundTest, BlockingPlayReturnsOnceTheSoundHasPlayed)
     const long took = MsBetween(start, Clock::now());
     EXPECT_GE(took, 200);
     EXPECT_LT(took, 250 + static_cast<long>(kBlockingMarginMs));
+    // The mixer's thread reports the end just after the waiting call is let go.
+    ASSERT_TRUE(recorder.WaitFor(AudioEvent::kEnded, 1));
     EXPECT_EQ(recorder.Story(), (std::vector<std::string> { "started memory", "ended memory" }));
     EXPECT_FALSE(IsPlainSoundPlaying());
 }
