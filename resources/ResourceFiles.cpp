@@ -20,6 +20,8 @@ struct ResourceRange {
 constexpr std::array kResourceRanges = {
     ResourceRange { kSoundResourceType, 29000, 29020, "res/sound/", ".wav" },
     ResourceRange { kSoundResourceType, 29100, 29108, "res/sound/", ".wav" },
+    ResourceRange { kBitmapResourceType, 162, 162, "res/bitmap/", ".bmp" },
+    ResourceRange { kIconResourceType, 151, 152, "res/icon/", ".ico" },
 };
 
 } // namespace

@@ -11,6 +11,10 @@ namespace resources {
 
 // The wave sounds: type "sound", ids 29000 to 29020 and 29100 to 29108.
 inline constexpr std::string_view kSoundResourceType = "sound";
+// The bitmaps (id 162, the default portrait) and icons (151 the player
+// without a portrait, 152 the chat's face button).
+inline constexpr std::string_view kBitmapResourceType = "bitmap";
+inline constexpr std::string_view kIconResourceType = "icon";
 
 // The file's name relative to the program folder ("res/sound/29000.wav"),
 // or nullopt when the program has no resource of that type (compared

@@ -1,5 +1,6 @@
-// The program's sound resources by type and id: exactly the two ranges it
-// carries, the type without regard to case, under the program folder.
+// The program's resource files by type and id: exactly the sound ranges, the
+// bitmap and the icons it carries, the type without regard to case, under the
+// program folder.
 #include "resources/ResourceFiles.h"
 
 #include "platform/base/Paths.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-TEST(ResourceFiles, OnlyTheProgramsSoundIdsHaveFiles)
+TEST(ResourceFiles, OnlyTheProgramsResourceIdsHaveFiles)
 {
     struct Case {
         const char* type;
@@ -28,6 +29,16 @@ TEST(ResourceFiles, OnlyTheProgramsSoundIdsHaveFiles)
         { "wave", 29000, nullptr },
         { "", 29000, nullptr },
         { "sound/../..", 29000, nullptr },
+        { "bitmap", 162, "res/bitmap/162.bmp" },
+        { "BITMAP", 161, nullptr },
+        { "bitmap", 163, nullptr },
+        { "icon", 151, "res/icon/151.ico" },
+        { "Icon", 152, "res/icon/152.ico" },
+        { "icon", 150, nullptr },
+        { "icon", 153, nullptr },
+        { "icon", 162, nullptr },
+        { "bitmap", 151, nullptr },
+        { "sound", 162, nullptr },
     };
     for (const Case& c : cases) {
         const std::optional<std::string> name = resources::ResourceFileName(c.type, c.id);

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDescriptionExtension = ".asset";
+constexpr const char* kStagingFolder = ".make-assets-staging";
 
 bool ReadWhole(const fs::path& path, std::string& bytes)
 {
@@ -25,20 +26,60 @@ bool ReadWhole(const fs::path& path, std::string& bytes)
     return !in.bad();
 }
 
-// Writes through a fresh file renamed over the old one, so a reader (or an
-// interrupted build) never sees half a file.
 bool WriteWhole(const fs::path& path, const std::string& bytes)
 {
-    const fs::path fresh = path.string() + ".new";
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// The files whose bytes changed are first written whole into a staging
+// folder inside the output folder and only then renamed into place, so a
+// full disk or an unwritable file leaves the old tree as it was, never half
+// of a new one; renames within one file system do not fail for want of room.
+bool PutInPlace(const fs::path& outFolder, const std::vector<std::pair<fs::path, std::string>>& made,
+    AssetMakerReport& report, std::string& error)
+{
     std::error_code failed;
-    fs::rename(fresh, path, failed);
-    return !failed;
+    const fs::path staging = outFolder / kStagingFolder;
+    fs::remove_all(staging, failed);
+    std::vector<std::pair<fs::path, fs::path>> moves; // staged -> output
+    for (const auto& [output, bytes] : made) {
+        report.made.push_back(output);
+        std::string old;
+        if (fs::exists(output, failed) && ReadWhole(output, old) && old == bytes)
+            continue;
+        const fs::path staged = staging / output.lexically_relative(outFolder);
+        fs::create_directories(staged.parent_path(), failed);
+        if (!WriteWhole(staged, bytes)) {
+            fs::remove_all(staging, failed);
+            error = "cannot write " + output.string();
+            return false;
+        }
+        moves.push_back({ staged, output });
+    }
+    // Every folder first, so that a folder that cannot be made stops the
+    // run before any file has moved.
+    for (const auto& [staged, output] : moves) {
+        fs::create_directories(output.parent_path(), failed);
+        if (!fs::is_directory(output.parent_path(), failed)) {
+            error = "cannot write " + output.string() + ": its folder cannot be made";
+            fs::remove_all(staging, failed);
+            return false;
+        }
+    }
+    for (const auto& [staged, output] : moves) {
+        fs::rename(staged, output, failed);
+        if (failed) {
+            error = "cannot write " + output.string() + ": " + failed.message();
+            fs::remove_all(staging, failed);
+            return false;
+        }
+        ++report.rewritten;
+    }
+    fs::remove_all(staging, failed);
+    return true;
 }
 
 std::vector<fs::path> FindDescriptions(const fs::path& assetsFolder)
@@ -92,29 +133,23 @@ bool MakeAssets(const fs::path& assetsFolder, const fs::path& outFolder, AssetMa
                 error = block.Where(block.headerLine, "the file name must stay inside its folder");
                 return false;
             }
-            const fs::path output = (folder / block.fileName).lexically_normal();
-            if (!outputs.insert(output).second) {
-                error = block.Where(block.headerLine, "another block already makes " + output.string());
+            std::vector<AssetFile> files;
+            if (!writer->WriteFiles(block, files, error))
                 return false;
+            for (AssetFile& file : files) {
+                if (!IsPlainRelativeName(file.name)) {
+                    error = block.Where(block.headerLine, "the file " + file.name + " must stay inside its folder");
+                    return false;
+                }
+                const fs::path output = (folder / file.name).lexically_normal();
+                if (!outputs.insert(output).second) {
+                    error = block.Where(block.headerLine, "another block already makes " + output.string());
+                    return false;
+                }
+                made.push_back({ output, std::move(file.bytes) });
             }
-            std::string bytes;
-            if (!writer->Write(block, bytes, error))
-                return false;
-            made.push_back({ output, std::move(bytes) });
         }
     }
     // Only once every description was made whole: a fault leaves the old files.
-    for (const auto& [output, bytes] : made) {
-        std::string old;
-        if (!fs::exists(output, failed) || !ReadWhole(output, old) || old != bytes) {
-            fs::create_directories(output.parent_path(), failed);
-            if (!WriteWhole(output, bytes)) {
-                error = "cannot write " + output.string();
-                return false;
-            }
-            ++report.rewritten;
-        }
-        report.made.push_back(output);
-    }
-    return true;
+    return PutInPlace(outFolder, made, report, error);
 }

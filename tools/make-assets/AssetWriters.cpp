@@ -4,6 +4,7 @@
 #include "tools/make-assets/ImageAssetEncoders.h"
 #include "tools/make-assets/IniWriter.h"
 #include "tools/make-assets/PictureWriter.h"
+#include "tools/make-assets/SpeechWriters.h"
 #include "tools/make-assets/ToneWriter.h"
 
 #include <memory>
@@ -26,6 +27,8 @@ std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
     writers.push_back(std::make_unique<PictureWriter>("tiff", TiffFileBytes));
     writers.push_back(std::make_unique<ToneWriter>("wave", ToneWriter::WaveBytes));
     writers.push_back(std::make_unique<ToneWriter>("ogg", ToneWriter::OggBytes));
+    writers.push_back(std::make_unique<SpeechWriter>());
+    writers.push_back(std::make_unique<VoiceFolderWriter>());
     return writers;
 }
 

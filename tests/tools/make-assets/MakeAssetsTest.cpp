@@ -49,7 +49,7 @@ TEST(MakeAssets, TwoRunsMakeTheSameBytesAndASecondRunInPlaceRewritesNothing)
     for (std::size_t i = 0; i < one.made.size(); ++i) {
         const fs::path relative = fs::relative(one.made[i], first.Path());
         EXPECT_EQ(relative, fs::relative(two.made[i], second.Path()));
-        EXPECT_EQ(ReadFile(one.made[i].string()), ReadFile(two.made[i].string())) << relative;
+        EXPECT_TRUE(ReadFile(one.made[i].string()) == ReadFile(two.made[i].string())) << relative << " differs";
     }
     AssetMakerReport again;
     ASSERT_TRUE(MakeAssets(kAssets, first.Path(), again, error)) << error;

@@ -1,6 +1,7 @@
-// The asset maker's sounds: every wave resource the program looks up is made,
-// each different and decodable by the mixer; the sound folder's effects and
-// music decode; bad sound lines are refused with the line named.
+// The asset maker's sounds: every wave resource the program looks up and
+// every voice of the voice folders is made, each different, audible, short
+// and decodable by the mixer; the sound folder's effects and music decode;
+// bad sound lines are refused with the line named.
 #include "platform/audio/MusicTrack.h"
 #include "platform/audio/SoundChunk.h"
 #include "resources/ResourceFiles.h"
@@ -9,6 +10,8 @@
 #include "tools/make-assets/AssetMaker.h"
 #include "tools/make-assets/ToneSynth.h"
 
+#include <SDL2/SDL_mixer.h>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -21,6 +24,33 @@ using testing_support::WriteFile;
 namespace {
 
 const fs::path kAssets = MJ_ASSETS_FOLDER;
+
+struct DecodedSound {
+    std::string error; // empty when the mixer decoded it
+    unsigned lengthMs = 0;
+    int peak = 0; // the loudest sample, 0 to 32767
+};
+
+// Through the mixer, as the program plays it; the device gives 16-bit samples.
+DecodedSound Decode(const std::string& bytes)
+{
+    DecodedSound sound;
+    const platform::audio::ChunkPtr chunk = platform::audio::DecodeSound(platform::audio::AsBytes(bytes), sound.error);
+    if (!chunk)
+        return sound;
+    sound.lengthMs = platform::audio::ChunkLengthMs(*chunk);
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS) {
+        sound.error = "the mixer's device is not 16-bit";
+        return sound;
+    }
+    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+    for (Uint32 i = 0; i < chunk->alen / 2; ++i)
+        sound.peak = std::max(sound.peak, std::abs(static_cast<int>(samples[i])));
+    return sound;
+}
 
 class SoundAssetsTest : public testing::Test {
 protected:
@@ -35,7 +65,7 @@ protected:
     testing_support::AudioRecorder recorder; // closes the device after each test
 };
 
-TEST_F(SoundAssetsTest, EveryWaveResourceIsADistinctSoundTheMixerDecodes)
+TEST_F(SoundAssetsTest, EveryWaveResourceIsADistinctAudibleSoundTheMixerDecodes)
 {
     std::map<std::string, int> seen; // bytes -> id
     int made = 0;
@@ -48,14 +78,52 @@ TEST_F(SoundAssetsTest, EveryWaveResourceIsADistinctSoundTheMixerDecodes)
         ASSERT_TRUE(fs::exists(path)) << *name;
         const std::string bytes = ReadFile(path);
         EXPECT_TRUE(seen.emplace(bytes, id).second) << id << " sounds like " << seen[bytes];
-        std::string error;
-        const platform::audio::ChunkPtr chunk = platform::audio::DecodeSound(platform::audio::AsBytes(bytes), error);
-        ASSERT_NE(chunk, nullptr) << id << ": " << error;
-        const unsigned lengthMs = platform::audio::ChunkLengthMs(*chunk);
-        EXPECT_GE(lengthMs, 150u) << id;
-        EXPECT_LE(lengthMs, 600u) << id;
+        const DecodedSound sound = Decode(bytes);
+        ASSERT_TRUE(sound.error.empty()) << id << ": " << sound.error;
+        EXPECT_GE(sound.lengthMs, 50u) << id;
+        EXPECT_LT(sound.lengthMs, 1500u) << id;
+        EXPECT_GT(sound.peak, 3000) << id << " is silent";
     }
     EXPECT_EQ(made, 21 + 9);
+    // The table waits for these to end before it goes on.
+    for (const int blocking : { 29102, 29103, 29106 }) {
+        const std::string bytes = ReadFile(out.File(*resources::ResourceFileName("sound", blocking)));
+        EXPECT_LE(Decode(bytes).lengthMs, 200u) << blocking;
+    }
+}
+
+TEST_F(SoundAssetsTest, EveryVoiceFolderSpeaksEveryTileShapeAndAction)
+{
+    std::vector<std::string> stems;
+    for (const auto& [first, last] : { std::pair { 1, 9 }, { 11, 19 }, { 21, 29 }, { 31, 37 }, { 41, 48 }, { 51, 58 } })
+        for (int shape = first; shape <= last; ++shape)
+            stems.push_back(std::to_string(shape));
+    for (const char* action :
+        { "peng0", "peng1", "gang0", "gang1", "gang2", "chi0", "chi1", "hu0", "hu1", "hua0", "hua1", "dice" })
+        stems.push_back(action);
+    ASSERT_EQ(stems.size(), 62u);
+    std::map<std::string, std::string> seen; // bytes -> file: no two files alike, in a folder or across
+    for (const char* folder : { "00", "01", "10", "11" }) {
+        for (const std::string& stem : stems) {
+            const std::string name = std::string("sound/") + folder + "/" + stem + ".wav";
+            ASSERT_TRUE(fs::exists(out.File(name))) << name;
+            const std::string bytes = ReadFile(out.File(name));
+            EXPECT_TRUE(seen.emplace(bytes, name).second) << name << " sounds like " << seen[bytes];
+            const DecodedSound sound = Decode(bytes);
+            ASSERT_TRUE(sound.error.empty()) << name << ": " << sound.error;
+            EXPECT_GE(sound.lengthMs, 100u) << name;
+            EXPECT_LT(sound.lengthMs, 1500u) << name;
+            EXPECT_GT(sound.peak, 3000) << name << " is silent";
+        }
+    }
+    // The seat plates pick among the folders beginning with '0' and with '1':
+    // no other folder may begin so.
+    int voiceFolders = 0;
+    for (const auto& entry : fs::directory_iterator(out.File("sound")))
+        if (entry.is_directory()
+            && (entry.path().filename().string()[0] == '0' || entry.path().filename().string()[0] == '1'))
+            ++voiceFolders;
+    EXPECT_EQ(voiceFolders, 4);
 }
 
 TEST_F(SoundAssetsTest, TheSoundFolderHasEffectsAndMusic)
@@ -86,6 +154,16 @@ TEST(SoundWriters, BadSoundLinesAreRefusedWithTheLineNamed)
         { "wave a.wav\n    note 440 0\n", "one.asset:2:" },
         { "wave a.wav\n    note 440 60001\n", "one.asset:2:" },
         { "wave a.wav\n", "one.asset:1:" },
+        // Spoken sounds: a voice espeak-ng lacks fails with the file's name.
+        { "speech a.wav\n    voice no-such-voice\n    say a\n", "a.wav: espeak-ng has no voice no-such-voice" },
+        { "speech a.wav\n    voice yue\n", "one.asset:1:" },
+        { "speech a.wav\n    voice yue\n    pitch 100\n    say a\n", "one.asset:3:" },
+        { "speech a.wav\n    voice yue\n    say\n", "one.asset:3:" },
+        { "voices v\n    voice yue\n    word 1 yat1\n", "one.asset:1:" },
+        { "voices v\n    voice yue\n    folder ../up m3 50 170\n    word 1 yat1\n", "one.asset:3:" },
+        { "voices v\n    voice yue\n    folder 00 m3 50 170\n    word ../1 yat1\n", "one.asset:4:" },
+        { "voices v\n    voice yue\n    folder 00 m3 50 170\n    word 1 ...\n", "00/1.wav: espeak-ng said nothing" },
+        { "voices v\n    voice yue\n    folder 00 m3 50 20\n    word 1 yat1\n", "one.asset:3:" },
     };
     for (const Case& c : cases) {
         TempDir in;
