@@ -3,7 +3,11 @@
 #include "engine/core/EngineClock.h"
 #include "engine/core/EngineFiles.h"
 #include "engine/core/EngineLog.h"
+#include "engine/scene/CanvasEntity.h"
 #include "engine/scene/GameScreen.h"
+#include "engine/scene/ImageEntity.h"
+#include "engine/scene/LinkEntity.h"
+#include "engine/scene/TrackEntity.h"
 #include "platform/base/Paths.h"
 
 #include <algorithm>
@@ -49,6 +53,18 @@ CEntity* CObjectManager::CreateEntity(LONG kind, std::string_view name, LONG x, 
     switch (kind) {
     case ENTITY_CONTAINER:
         entity = std::make_unique<CEntity>();
+        break;
+    case ENTITY_IMAGE:
+        entity = std::make_unique<CImageEntity>();
+        break;
+    case ENTITY_TRACK:
+        entity = std::make_unique<CTrackEntity>();
+        break;
+    case ENTITY_LINK:
+        entity = std::make_unique<CLinkEntity>();
+        break;
+    case ENTITY_PLANE:
+        entity = std::make_unique<CCanvasEntity>();
         break;
     default:
         return nullptr;
@@ -173,6 +189,11 @@ int CObjectManager::IsFrameDue()
         return 0;
     m_lastFrame = m_now;
     return 1;
+}
+
+int CObjectManager::Present(const SurfaceDesc& target)
+{
+    return m_screen->Draw(m_now, target);
 }
 
 LONG CObjectManager::NewEntityId()

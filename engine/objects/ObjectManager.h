@@ -20,6 +20,7 @@
 class CEngineClock;
 class CGameScreen;
 class CSampleBank;
+struct SurfaceDesc;
 
 // Posting modes: deliver a targeted event at once, or queue it.
 inline constexpr int POST_AT_ONCE = 0;
@@ -103,6 +104,9 @@ public:
     void SetFrameInterval(LONG ms) { m_frameInterval = ms; }
     LONG GetFrameInterval() const { return m_frameInterval; }
     DWORD GetNow() const { return m_now; }
+    // The screen's frame of the current time into the target: 0, or -1 when
+    // nothing changed.
+    int Present(const SurfaceDesc& target);
     void SetNow(DWORD now) { m_now = now; }
 
     // Ids: the first of each counter is 1.

@@ -98,6 +98,7 @@ struct EngineRig {
         : clock(ticks, counter, 1)
         , core(bank, &clock)
     {
+        core.GetScreen().Init(744, 710);
     }
 
     // The input manager as the main object sets it up, with the global

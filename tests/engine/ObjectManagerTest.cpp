@@ -1,4 +1,6 @@
 #include "engine/core/EngineFiles.h"
+#include "engine/scene/CanvasEntity.h"
+#include "engine/scene/ImageEntity.h"
 #include "platform/base/Paths.h"
 #include "tests/engine/EngineObjectsSupport.h"
 #include "tests/support/TempDir.h"
@@ -40,6 +42,23 @@ TEST_F(ObjectManagerTest, CountersStartAtOneEachOnItsOwn)
     EXPECT_EQ(rig.core.NewControlId(), 2);
     EXPECT_EQ(rig.core.EntityCount(), 1);
     EXPECT_EQ(rig.core.ControlCount(), 1);
+}
+
+TEST_F(ObjectManagerTest, EachKindIsMadeByItsOwnClassAndUnknownKindsByNone)
+{
+    LONG expectedId = 1;
+    for (LONG kind : { ENTITY_CONTAINER, ENTITY_IMAGE, ENTITY_TRACK, ENTITY_LINK, ENTITY_PLANE }) {
+        CEntity* entity = rig.core.CreateEntity(kind, "", 5, 5, 8, 8, 0.0, 1, true, 1.0);
+        ASSERT_NE(entity, nullptr) << kind;
+        EXPECT_EQ(entity->GetKind(), kind);
+        EXPECT_EQ(entity->GetId(), expectedId++);
+    }
+    EXPECT_NE(dynamic_cast<CImageEntity*>(rig.core.FindEntity(2)), nullptr);
+    EXPECT_NE(dynamic_cast<CCanvasEntity*>(rig.core.FindEntity(5)), nullptr);
+    // Fills, regions and particle emitters are not made here yet.
+    for (LONG kind : { 2, ENTITY_FILL, ENTITY_REGION, ENTITY_PARTICLE, -1 })
+        EXPECT_EQ(rig.core.CreateEntity(kind, "", 0, 0, 1, 1, 0.0, 1, true, 1.0), nullptr) << kind;
+    EXPECT_EQ(rig.core.NewEntityId(), expectedId);
 }
 
 TEST_F(ObjectManagerTest, ASecondBoundControlTakesTheEntityWithAWarning)
