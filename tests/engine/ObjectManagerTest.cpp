@@ -316,7 +316,10 @@ TEST_F(ObjectManagerTest, AFrameIsDueOncePerInterval)
 
 TEST(ObjectManagerFiles, TheGameLogSettingsGoFromTheProgramFolderOnly)
 {
+    testing_support::TempDir program;
     testing_support::TempDir elsewhere;
+    const std::string previousFolder = platform::GetProgramFolder();
+    platform::SetProgramFolderForTesting(program.Path());
     const std::string programFile = platform::ResolvePath(MakeExePath("GameLog.ini"));
     testing_support::WriteFile(programFile, "[x]\n");
     testing_support::WriteFile(elsewhere.File("GameLog.ini"), "[x]\n");
@@ -326,6 +329,7 @@ TEST(ObjectManagerFiles, TheGameLogSettingsGoFromTheProgramFolderOnly)
         EngineRig rig;
     }
     std::filesystem::current_path(previous);
+    platform::SetProgramFolderForTesting(previousFolder);
     EXPECT_FALSE(std::filesystem::exists(programFile));
     EXPECT_TRUE(std::filesystem::exists(elsewhere.File("GameLog.ini")));
 }
