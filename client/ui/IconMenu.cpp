@@ -1,6 +1,7 @@
 #include "client/ui/IconMenu.h"
 
 #include "client/ui/MemoryDC.h"
+#include "client/ui/MenuImages.h"
 #include "foundation/DailyLog.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/Colors.h"
@@ -204,14 +205,26 @@ BOOL CIconMenu::LoadMenuTemplate(std::span<const WORD> words)
     return TRUE;
 }
 
-std::unique_ptr<CIconMenuItem> CIconMenu::MakeRecord(std::string_view gbkText, UINT flags, UINT idOrSubmenu, int)
+std::unique_ptr<CIconMenuItem> CIconMenu::MakeRecord(
+    std::string_view gbkText, UINT flags, UINT idOrSubmenu, int imageId) const
 {
     auto record = std::make_unique<CIconMenuItem>();
     record->m_text = std::string(gbkText);
     record->m_flags = flags;
     record->m_commandId = idOrSubmenu;
-    // Images by resource id (toolbar bitmaps) are not kept by this program:
-    // only images copied from an image list (ModifyItem) are drawn.
+    if (imageId < 0 || (flags & (MF_POPUP | MF_SEPARATOR)))
+        return record;
+    int image = 0;
+    if (!FindToolbarImage(idOrSubmenu, imageId, image) || image < 0)
+        image = 0;
+    auto images = std::make_unique<ImageList>(kIconWidth, kIconHeight);
+    const COLORREF mask = m_useBitmapBackground ? m_bitmapBackground : platform::ui::GetSysColor(COLOR_BTNFACE);
+    if (AddImage(*images, imageId, mask) == 0)
+        return record; // no such bitmap: an item without a picture
+    // A command beyond the bitmap's pictures shows its first.
+    record->m_imageIndex = image < images->Count() ? image : 0;
+    record->m_imageId = imageId;
+    record->m_images = std::move(images);
     return record;
 }
 

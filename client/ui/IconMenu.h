@@ -35,6 +35,8 @@ public:
     // mark, has an unterminated text or nests deeper than kMaxLoadDepth.
     BOOL LoadMenuTemplate(std::span<const WORD> words);
 
+    // An image id of 0 or more takes the item's picture from the bitmap
+    // resource of that id (the toolbar's image of the command, else the first).
     BOOL AppendItem(std::string_view gbkText, UINT flags, UINT idOrSubmenu, int imageId = -1);
     BOOL InsertItem(UINT position, UINT flags, UINT id, std::string_view gbkText, int imageId = -1);
     // Every item of the command in the whole tree gets the text (when not
@@ -81,8 +83,8 @@ private:
     void ForgetSubmenu(platform::ui::HMENU submenu);
     // The menu object and position that hold the command, depth first.
     bool FindMenuOf(UINT command, CIconMenu*& holder, int& position);
-    static std::unique_ptr<CIconMenuItem> MakeRecord(
-        std::string_view gbkText, UINT flags, UINT idOrSubmenu, int imageId);
+    std::unique_ptr<CIconMenuItem> MakeRecord(
+        std::string_view gbkText, UINT flags, UINT idOrSubmenu, int imageId) const;
     bool InsertRecord(int position, std::unique_ptr<CIconMenuItem> record);
 
     platform::ui::HMENU m_menu = 0;
@@ -90,4 +92,6 @@ private:
     std::vector<platform::ui::HMENU> m_submenus;
     std::vector<std::unique_ptr<CIconMenu>> m_submenuObjects; // the pop-ups LoadMenu made
     UINT m_boldItem = 0;
+    COLORREF m_bitmapBackground = 0xC0C0C0;
+    bool m_useBitmapBackground = false; // else added bitmaps are masked by the button face colour
 };
