@@ -26,6 +26,10 @@ constexpr ControlTemplate kTimedMsgBoxControls[] = {
     { IDC_MSGBOX_TEXT, ControlKind::Static, "", 39, 11, 130, 31 },
 };
 
+constexpr ControlTemplate kChatPaneControls[] = {
+    { IDC_CHAT_TEXT, ControlKind::RichEdit, "", 87, 25, 49, 25 },
+};
+
 constexpr DialogTemplate kTemplates[] = {
     { IDD_COMM_WAIT, "", 207, 45, DialogStyle::Disabled | DialogStyle::CenterScreen | DialogStyle::SystemModal, "宋体",
         9, kCommWaitControls },
@@ -33,6 +37,8 @@ constexpr DialogTemplate kTemplates[] = {
         DialogStyle::Caption | DialogStyle::SysMenu | DialogStyle::ModalFrame | DialogStyle::SystemModal
             | DialogStyle::SetForeground,
         "宋体", 9, kTimedMsgBoxControls },
+    // A pane: a child window without a frame of its own.
+    { IDD_CHAT_PANE, "", 217, 110, 0, "宋体", 9, kChatPaneControls },
 };
 
 } // namespace

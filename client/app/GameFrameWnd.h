@@ -86,6 +86,9 @@ public:
 
     // The close sequence; false when the frame stays open.
     bool OnClose();
+    // Starts a download of the game's notice file now (the chat pane asks
+    // for one when the table is entered).
+    void FetchNoticeFile() { StartNoticeDownloadJob(); }
 
 protected:
     CGameApp& App() { return m_app; }

@@ -3,6 +3,7 @@
 #include "client/app/GameApp.h"
 #include "client/ui/SkinLibrary.h"
 #include "client/ui/SkinManager.h"
+#include "platform/messages/Messages.h"
 
 #include <QResizeEvent>
 
@@ -10,19 +11,30 @@ namespace {
 
 constexpr int kMinTableWidth = 160;
 constexpr int kMinSeatListWidth = 80;
+constexpr int kSeatListHeight = 120;
+constexpr int kMinPaneHeight = 40;
 
 } // namespace
 
 CGenericFrame::CGenericFrame(CGameApp& app)
     : CGameFrameWnd(app)
     , m_splitter(new CSkinSplitter(1, 2, this))
+    , m_column(new CSkinSplitter(2, 1, m_splitter))
 {
     m_tableView = new CGenericTableView(app, m_splitter);
-    m_seatList = new CSeatListView(app.GetSeatTables(), m_splitter);
+    m_seatList = new CSeatListView(app.GetSeatTables(), m_column);
+    m_chat = new CGameChatView(CGameChatView::kTemplateId, m_column);
+    m_column->SetPane(0, 0, m_seatList);
+    m_column->SetPane(1, 0, m_chat);
+    m_column->SetRowInfo(0, kSeatListHeight, kMinPaneHeight);
+    m_column->SetRowInfo(1, 0, kMinPaneHeight);
+    m_column->SetDrawMode(CSkinSplitter::kModeBitmaps);
     m_splitter->SetPane(0, 0, m_tableView);
-    m_splitter->SetPane(0, 1, m_seatList);
+    m_splitter->SetPane(0, 1, m_column);
     m_splitter->SetColumnInfo(1, 0, kMinSeatListWidth);
     m_splitter->SetDrawMode(CSkinSplitter::kModeBitmaps);
+    m_chat->OnInitialUpdate();
+    m_chat->SetFaceIcon(kFaceIconId);
     setCentralWidget(m_splitter);
     ApplySkin();
 }
@@ -30,10 +42,12 @@ CGenericFrame::CGenericFrame(CGameApp& app)
 void CGenericFrame::ApplySkin()
 {
     m_splitter->SetBarBitmaps(skinppGetBitmapRes("SplitterVerBK"), skinppGetBitmapRes("SplitterHorBK"));
+    m_column->SetBarBitmaps(skinppGetBitmapRes("SplitterVerBK"), skinppGetBitmapRes("SplitterHorBK"));
     if (CSkinManager* skin = App().GetSkinManager())
         m_tableView->SetBackgroundColor(
             skin->ReadColor("CommColors", "TableColor", CGenericTableView::kDefaultTableColor));
     m_splitter->RecalcLayout();
+    m_column->RecalcLayout();
     m_tableView->update();
 }
 
@@ -48,5 +62,6 @@ void CGenericFrame::resizeEvent(QResizeEvent* event)
 void CGenericFrame::OnTableEntered()
 {
     m_seatList->RebuildSeats();
+    SendMessage(m_chat->Handle(), WM_TABLE_ENTERED, 0, 0);
     m_tableView->update();
 }

@@ -1,19 +1,24 @@
-// The generic client's main window: the table view beside the seat list,
-// split by the skinned splitter.
+// The generic client's main window: the table view beside a column of the
+// seat list over the chat pane, split by the skinned splitters.
 #pragma once
 
 #include "client/app/GameFrameWnd.h"
 #include "client/generic/GenericTableView.h"
 #include "client/generic/SeatListView.h"
+#include "client/panes/GameChatView.h"
 #include "client/ui/SkinSplitter.h"
 
 class CGenericFrame : public CGameFrameWnd {
     Q_OBJECT
 public:
+    static constexpr UINT kFaceIconId = 152;
+
     explicit CGenericFrame(CGameApp& app);
 
     CGameTableView* GetTableView() override { return m_tableView; }
     CNoticePlayerList* GetPlayerView() override { return m_seatList; }
+    CNoticeChatPane* GetChatView() override { return m_chat; }
+    CGameChatView* ChatPane() { return m_chat; }
     CGenericTableView* TableView() { return m_tableView; }
     CSeatListView* SeatList() { return m_seatList; }
     CSkinSplitter* Splitter() { return m_splitter; }
@@ -27,6 +32,8 @@ protected:
 
 private:
     CSkinSplitter* m_splitter;
+    CSkinSplitter* m_column; // the seat list over the chat pane
     CGenericTableView* m_tableView; // panes of the window
     CSeatListView* m_seatList;
+    CGameChatView* m_chat;
 };

@@ -4,12 +4,14 @@
 #include "client/ui/SkinPainter.h"
 #include "platform/audio/PlainSound.h"
 #include "platform/base/GbkText.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UiText.h"
+#include "resources/ResourceFiles.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -87,6 +89,23 @@ int CSkinButton::SetIcons(const QImage& normalAndActive, const QImage& other)
         m_icons[1].image = other.convertToFormat(QImage::Format_ARGB32);
     update();
     return kOk;
+}
+
+QImage CSkinButton::LoadIconResource(UINT id)
+{
+    const std::optional<std::string> file
+        = resources::FindResourceFile(resources::kIconResourceType, static_cast<int>(id));
+    if (!file || !platform::FileExists(*file))
+        return QImage();
+    return QImage(QString::fromStdString(platform::ResolvePath(*file)), "ICO");
+}
+
+int CSkinButton::LoadIcons(UINT id, UINT otherId)
+{
+    const QImage first = LoadIconResource(id);
+    if (otherId == kGrayCopy)
+        return SetIconsWithGrayCopy(first);
+    return SetIcons(first, otherId == 0 ? QImage() : LoadIconResource(otherId));
 }
 
 int CSkinButton::SetIconsWithGrayCopy(const QImage& normalAndActive)

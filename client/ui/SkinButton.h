@@ -46,6 +46,11 @@ public:
     // Picture 0 shows while hovered or pressed, picture 1 otherwise (picture
     // 0 when there is none). A null first picture releases both and gives kBadIcon.
     int SetIcons(const QImage& normalAndActive, const QImage& other = QImage());
+    // The program's icon resources of those ids (see resources/ResourceFiles.h);
+    // other id 0 means none, kGrayCopy a grey copy of the first. Then SetIcons.
+    static constexpr UINT kGrayCopy = static_cast<UINT>(-2);
+    int LoadIcons(UINT id, UINT otherId = 0);
+    static QImage LoadIconResource(UINT id);
     // Picture 1 becomes a grey copy of picture 0 (MakeGrayIcon).
     int SetIconsWithGrayCopy(const QImage& normalAndActive);
     // Pictures drawn through a colour key; chosen like the icons.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/RichTextView.h"
 #include "platform/ui/UiText.h"
 
 #include <QAbstractButton>
@@ -96,6 +97,9 @@ void Dialog::BuildControls()
         }
         case ControlKind::Edit:
             widget = new QLineEdit(text, this);
+            break;
+        case ControlKind::RichEdit:
+            widget = new RichTextView(this);
             break;
         }
         if (t.kind == ControlKind::Icon)

@@ -20,6 +20,7 @@ enum class ControlKind {
     Button, // a push button; its id is the command it sends
     Icon, // a 32 x 32 icon picture; the size comes from the icon, not the template
     Edit, // a one-line text field
+    RichEdit, // a read-only rich text (RichTextView)
 };
 
 // Control style bits.
