@@ -171,9 +171,7 @@ void CGameChatView::SendInput()
     if (CGameConnection* connection = Connection())
         connection->SendChat(text);
     AppendLine(Format(" 我说：%s%s<>\r\n", Format("<c=%d>", static_cast<int>(kChatColor)).c_str(), text.c_str()));
-    m_input->setEditText(QString());
-    m_input->addItem(platform::ui::ToQString(text));
-    NoteSent();
+    KeepSentLine(text);
 }
 
 void CGameChatView::SendInput2()
@@ -183,8 +181,15 @@ void CGameChatView::SendInput2()
         return;
     if (CGameConnection* connection = Connection())
         connection->SendChat2(text);
-    m_input->setEditText(QString());
+    KeepSentLine(text);
+}
+
+void CGameChatView::KeepSentLine(const std::string& text)
+{
+    // The first item of an editable list would become the input's text: none is current.
     m_input->addItem(platform::ui::ToQString(text));
+    m_input->setCurrentIndex(-1);
+    m_input->setEditText(QString());
     NoteSent();
 }
 

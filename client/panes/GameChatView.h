@@ -109,6 +109,8 @@ private:
     // Whether a line or face may go now.
     bool MaySendNow() const;
     void NoteSent();
+    // The input empties, its list keeps the line and the send time is noted.
+    void KeepSentLine(const std::string& text);
     std::string TakeInputText() const;
     // A user's name as the lines show it: without links.
     std::string NameOf(std::int32_t userId) const;
