@@ -16,8 +16,11 @@ inline constexpr UINT WM_TABLE_ENTERED = 0x85B1;
 inline constexpr UINT WM_CHAT_CLEAR = 0x85B3;
 // To the chat pane (sent): wParam a mark-up text (const std::string*), the sender's.
 inline constexpr UINT WM_CHAT_APPEND = 0x85B5;
+// To the chat pane (sent): wParam the text that replaces the input's (const std::string*, GBK, the sender's).
 inline constexpr UINT WM_CHAT_SET_INPUT = 0x85B6;
+// The face picker to its owner (sent): wParam the face number.
 inline constexpr UINT WM_FACE_CHOSEN = 0x85B7;
+// The chat pane to itself (sent): wParam the link's shown text (const std::string*), lParam its first position.
 inline constexpr UINT WM_CHAT_LINK = 0x85B8;
 inline constexpr UINT WM_URL_ACTION = 0x85B9;
 inline constexpr UINT WM_ADVERT_TEXT = 0x85BA;

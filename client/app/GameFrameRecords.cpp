@@ -114,6 +114,12 @@ void CGameFrameWnd::StartNoticeDownloadJob()
         m_noticeJobs.pop_back();
 }
 
+void CGameFrameWnd::FetchNoticeFile()
+{
+    if (m_app.GetNoticeInterval() > 0)
+        StartNoticeDownloadJob();
+}
+
 void CGameFrameWnd::OnNotifyFileReady(const NoticeJob* job)
 {
     // The job is the frame's only while it is in the list; it leaves the list once used.

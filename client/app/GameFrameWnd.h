@@ -87,8 +87,9 @@ public:
     // The close sequence; false when the frame stays open.
     bool OnClose();
     // Starts a download of the game's notice file now (the chat pane asks
-    // for one when the table is entered).
-    void FetchNoticeFile() { StartNoticeDownloadJob(); }
+    // for one when the table is entered); nothing in a room without notices
+    // (a notice interval of 0), as for the periodic download.
+    void FetchNoticeFile();
 
 protected:
     CGameApp& App() { return m_app; }

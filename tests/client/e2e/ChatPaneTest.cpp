@@ -15,6 +15,7 @@
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestHttpServer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -53,9 +54,14 @@ std::string ReadIfThere(const std::string& path)
 
 class ChatPaneTest : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Enter(SessionOptions {}); }
+    void Enter(const SessionOptions& options)
     {
-        session = std::make_unique<ClientSession>();
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        session.reset();
+        session = std::make_unique<ClientSession>(options);
         app = std::make_unique<CGenericGameApp>();
         ASSERT_TRUE(app->InitInstance(session->CommandLine()));
         ASSERT_TRUE(PumpUntil([this] { return app->Frame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }));
@@ -303,6 +309,22 @@ TEST_F(ChatPaneTest, ALinkOpensItsTargetOrItsShownTextOutside)
         },
         5000));
     EXPECT_EQ(ReadIfThere(opened), "http://127.0.0.1/shop?uid=10001&sign=test-signature\nhttp://127.0.0.1/plain.htm\n");
+}
+
+TEST_F(ChatPaneTest, TheNoticeFileFetchedOnEnteringShowsWithItsLinks)
+{
+    testing_support::TestHttpServer web;
+    web.Serve("//notify/game/1001.txt", "<notify><l=http://127.0.0.1/event,e=ul>活动<>\r\n");
+    SessionOptions options;
+    options.noticeInterval = 3600; // the periodic download does not come within the test
+    options.noticeHost = web.HostAndPort();
+    Enter(options);
+    ASSERT_TRUE(ShowsLast("活动\r\n")) << Gbk(Text());
+    const std::vector<RichTextRun> runs = LastLineRuns();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_TRUE(runs.back().format.link);
+    EXPECT_TRUE(runs.back().format.underline);
+    EXPECT_EQ(pane->ChatText().GetLinkTarget("活动", nullptr), "http://127.0.0.1/event");
 }
 
 } // namespace
