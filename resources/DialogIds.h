@@ -18,4 +18,12 @@ inline constexpr int IDC_MSGBOX_ICON = 1012;
 inline constexpr int IDD_CHAT_PANE = 147;
 inline constexpr int IDC_CHAT_TEXT = 1005;
 
+// The look-on request pop-up: the requester's portrait and name, agree and refuse.
+inline constexpr int IDD_LOOKON_REQUEST = 148;
+inline constexpr int IDC_STATIC_TEXT = -1;
+inline constexpr int IDC_LOOKON_NAME = 1015;
+inline constexpr int IDC_LOOKON_PORTRAIT = 1016;
+inline constexpr int IDC_LOOKON_AGREE = 1017;
+inline constexpr int IDC_LOOKON_REFUSE = 1018;
+
 } // namespace resources

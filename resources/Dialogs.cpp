@@ -30,6 +30,14 @@ constexpr ControlTemplate kChatPaneControls[] = {
     { IDC_CHAT_TEXT, ControlKind::RichEdit, "", 87, 25, 49, 25 },
 };
 
+constexpr ControlTemplate kLookOnRequestControls[] = {
+    { IDC_LOOKON_PORTRAIT, ControlKind::Static, "", 2, 2, 15, 14 },
+    { IDC_STATIC_TEXT, ControlKind::Static, "请求\r\n看牌", 4, 25, 16, 16 },
+    { IDC_LOOKON_NAME, ControlKind::Static, "", 27, 8, 85, 8, ControlStyle::NoWrap },
+    { IDC_LOOKON_AGREE, ControlKind::Static, "同意", 33, 28, 22, 8, ControlStyle::NoWrap },
+    { IDC_LOOKON_REFUSE, ControlKind::Static, "拒绝", 74, 28, 22, 8, ControlStyle::NoWrap },
+};
+
 constexpr DialogTemplate kTemplates[] = {
     { IDD_COMM_WAIT, "", 207, 45, DialogStyle::Disabled | DialogStyle::CenterScreen | DialogStyle::SystemModal, "宋体",
         9, kCommWaitControls },
@@ -39,6 +47,8 @@ constexpr DialogTemplate kTemplates[] = {
         "宋体", 9, kTimedMsgBoxControls },
     // A pane: a child window without a frame of its own.
     { IDD_CHAT_PANE, "", 217, 110, 0, "宋体", 9, kChatPaneControls },
+    { IDD_LOOKON_REQUEST, "", 115, 41, DialogStyle::ModalFrame | DialogStyle::SystemModal | DialogStyle::SetForeground,
+        "宋体", 9, kLookOnRequestControls },
 };
 
 } // namespace

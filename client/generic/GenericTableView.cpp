@@ -31,4 +31,5 @@ void CGenericTableView::paintEvent(QPaintEvent*)
     painter.setFont(platform::ui::MakeFont("宋体", 14, true));
     painter.setPen(QColor(0xF0, 0xE8, 0xC0));
     painter.drawText(rect(), Qt::AlignCenter, platform::ui::ToQString(Caption()));
+    PaintBlits(painter);
 }

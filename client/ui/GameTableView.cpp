@@ -40,6 +40,34 @@ void CGameTableView::OnGameOver() { }
 
 void CGameTableView::DrawBackground(platform::ui::DrawContext&, const RECT&) { }
 
+void CGameTableView::BlitToView(const RECT& rect, const QImage& picture)
+{
+    const QRect area = QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)
+                           .intersected(QRect(QPoint(0, 0), picture.size()));
+    if (area.isEmpty())
+        return;
+    if (m_blits.size() != picture.size()) {
+        QImage grown(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        grown.fill(Qt::transparent);
+        if (!m_blits.isNull()) {
+            QPainter keep(&grown);
+            keep.drawImage(0, 0, m_blits);
+        }
+        m_blits = grown;
+    }
+    QPainter painter(&m_blits);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area.topLeft(), picture, area);
+    painter.end();
+    update(area);
+}
+
+void CGameTableView::PaintBlits(QPainter& painter) const
+{
+    if (!m_blits.isNull())
+        painter.drawImage(0, 0, m_blits);
+}
+
 void CGameTableView::OnTimer(UINT) { }
 
 void CGameTableView::SetCursorMode(int mode)

@@ -57,8 +57,16 @@ public:
     // From the cache at the same place, or the background colour without one.
     void PaintBackground(platform::ui::DrawContext& dc, const RECT& rect);
 
+    // Copies the rectangle of a picture the size of the view onto the view at
+    // the same place, as a copy onto the window does; the copies show over
+    // whatever the view paints of its own (PaintBlits).
+    void BlitToView(const RECT& rect, const QImage& picture);
+    const QImage& Blits() const { return m_blits; }
+
 protected:
     BOOL OnSize(int cx, int cy) override;
+    // Draws the copies BlitToView made; a view's paint ends with it.
+    void PaintBlits(QPainter& painter) const;
     // The game timer and any other timer of the view.
     virtual void OnTimer(UINT id);
 
@@ -68,5 +76,6 @@ private:
     COLORREF m_backgroundColor = 0;
     QImage m_backgroundBitmap;
     QImage m_backgroundCache;
+    QImage m_blits; // transparent where nothing was copied
     UINT m_gameTimerId = 0;
 };

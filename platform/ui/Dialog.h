@@ -62,6 +62,8 @@ public:
     QWidget* AttachControl(int id, std::unique_ptr<QWidget> widget);
     // Presses a button as a click would: nothing when it is disabled or hidden.
     void PressButton(int id);
+    // A command as a control sends it (a static that notifies of clicks).
+    void SendCommand(int id) { OnCommand(id); }
 
     // The Close item of the window menu (and the title bar's close button).
     void SetCloseEnabled(bool enabled) { m_closeEnabled = enabled; }
