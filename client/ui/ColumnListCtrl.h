@@ -28,7 +28,7 @@ public:
 
     void SetColumnSpec(std::string_view gbkSpec) { m_spec = gbkSpec; }
     const std::string& ColumnSpec() const { return m_spec; }
-    // Deletes every column and builds count / 3 columns from the specification.
+    // Deletes every column and builds count / 3 columns from the column text (title|width|format triples).
     void BuildColumns();
     // The first column whose title equals the text without regard to case, else -1.
     int FindColumn(std::string_view gbkTitle) const;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ColumnListCtrl, BuildsColumnsFromTheSpecificationAndFindsThemByTitle)
+TEST(ColumnListCtrl, BuildsColumnsFromTheColumnTextAndFindsThemByTitle)
 {
     CColumnListCtrl list;
     list.SetColumnSpec("用户名|140|0|银子|80|1|级别|60|2|积分|60|0|旁观对象|100|0|");
@@ -15,7 +15,7 @@ TEST(ColumnListCtrl, BuildsColumnsFromTheSpecificationAndFindsThemByTitle)
     EXPECT_EQ(list.FindColumn("积分"), 3);
     EXPECT_EQ(list.FindColumn("nothing"), -1);
 
-    // A new specification replaces every column; an incomplete last triple is dropped.
+    // A new column text replaces every column; an incomplete last triple is dropped.
     list.SetColumnSpec("Name|50|0|Score|40|0|Extra|9");
     list.BuildColumns();
     EXPECT_EQ(list.ColumnCount(), 2);
