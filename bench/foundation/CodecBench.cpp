@@ -1,6 +1,6 @@
 // Encode and decode of one payload with the connection's settings (AES on,
 // compression off) and with both stages on, beside a baseline that does the
-// same work with zlib and EVP directly: the same copies, the same header
+// same work with zlib and EVP directly (cipher contexts kept): the same copies, the same header
 // bytes, the same zlib pieces and flushes.
 #include "foundation/CodecFlags.h"
 #include "foundation/PacketCodec.h"
@@ -27,15 +27,34 @@ std::vector<std::uint8_t> Payload(std::size_t n)
     return b;
 }
 
-void Aes(bool encrypt, const std::uint8_t* in, std::size_t n, std::uint8_t* out)
-{
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, kKey, nullptr, encrypt ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    int produced = 0;
-    EVP_CipherUpdate(ctx, out, &produced, in, static_cast<int>(n));
-    EVP_CIPHER_CTX_free(ctx);
-}
+// Raw EVP as a connection would use it: one context per direction, made
+// and keyed once, then only updated for each payload.
+class KeptAes {
+public:
+    KeptAes()
+    {
+        for (int encrypt : { 0, 1 }) {
+            m_contexts[encrypt] = EVP_CIPHER_CTX_new();
+            EVP_CipherInit_ex(m_contexts[encrypt], EVP_aes_128_ecb(), nullptr, kKey, nullptr, encrypt);
+            EVP_CIPHER_CTX_set_padding(m_contexts[encrypt], 0);
+        }
+    }
+    KeptAes(const KeptAes&) = delete;
+    KeptAes& operator=(const KeptAes&) = delete;
+    ~KeptAes()
+    {
+        for (EVP_CIPHER_CTX* context : m_contexts)
+            EVP_CIPHER_CTX_free(context);
+    }
+    void Run(bool encrypt, const std::uint8_t* in, std::size_t n, std::uint8_t* out)
+    {
+        int produced = 0;
+        EVP_CipherUpdate(m_contexts[encrypt ? 1 : 0], out, &produced, in, static_cast<int>(n));
+    }
+
+private:
+    EVP_CIPHER_CTX* m_contexts[2] = {};
+};
 
 void Deflate(const std::uint8_t* in, std::size_t n, std::vector<std::uint8_t>& out)
 {
@@ -88,8 +107,11 @@ void BM_CodecEncode(benchmark::State& state)
 {
     const auto payload = Payload(static_cast<std::size_t>(state.range(0)));
     CPacketCodec codec(kKey, 128, CODEC_AES, Settings(static_cast<int>(state.range(1))));
+    // The stream is kept as the packet socket keeps its payload, so that
+    // the codec's own kept buffer and this one settle at their size.
+    CByteStream s;
     for (auto _ : state) {
-        CByteStream s;
+        s.Truncate(0);
         s.Append(payload.data(), static_cast<std::uint32_t>(payload.size()));
         codec.Process(s, CODEC_ENCODE);
         benchmark::DoNotOptimize(s.Data());
@@ -104,6 +126,7 @@ void BM_BaselineEncode(benchmark::State& state)
     const auto payload = Payload(static_cast<std::size_t>(state.range(0)));
     const bool both = state.range(1) != 0;
     std::vector<std::uint8_t> zipped, plain, out;
+    KeptAes aes;
     for (auto _ : state) {
         const std::uint8_t* body = payload.data();
         std::size_t bodyLength = payload.size();
@@ -119,7 +142,7 @@ void BM_BaselineEncode(benchmark::State& state)
         plain.insert(plain.end(), body, body + bodyLength);
         plain.resize(d, 0);
         out.resize(20 + d);
-        Aes(true, plain.data(), d, out.data() + 20);
+        aes.Run(true, plain.data(), d, out.data() + 20);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload.size()));
@@ -132,8 +155,9 @@ void BM_CodecDecode(benchmark::State& state)
     CByteStream encoded;
     encoded.Append(payload.data(), static_cast<std::uint32_t>(payload.size()));
     codec.Process(encoded, CODEC_ENCODE);
+    CByteStream s;
     for (auto _ : state) {
-        CByteStream s;
+        s.Truncate(0);
         s.Append(encoded.Data(), encoded.Size());
         codec.Process(s, CODEC_DECODE);
         benchmark::DoNotOptimize(s.Data());
@@ -151,9 +175,10 @@ void BM_BaselineDecode(benchmark::State& state)
     codec.Process(encoded, CODEC_ENCODE);
     const std::size_t d = encoded.Size() - 20;
     std::vector<std::uint8_t> input, plain(d), out;
+    KeptAes aes;
     for (auto _ : state) {
         input.assign(encoded.Data(), encoded.Data() + encoded.Size()); // as received
-        Aes(false, input.data() + 20, d, plain.data());
+        aes.Run(false, input.data() + 20, d, plain.data());
         out.clear();
         if (both) {
             std::uint32_t zlen = 0;
