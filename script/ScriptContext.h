@@ -62,6 +62,7 @@ public:
     CScriptValue GetScriptName() const { return m_scriptName; }
     CScriptValue GetErrorText() const { return m_errorText; }
     CScriptValue GetFunctionName() const { return m_functionName; }
+    const CScriptValue& FunctionName() const { return m_functionName; }
     CScriptValue GetLoweredText() const;
     void SetErrorText(std::string text) { m_errorText = CScriptValue(std::move(text)); }
 

@@ -1,5 +1,6 @@
 #include "script/ScriptSystem.h"
 
+#include "engine/core/EngineLog.h"
 #include "script/ScriptBytes.h"
 
 #include <algorithm>
@@ -90,6 +91,13 @@ CScriptContext* CScriptSystem::StartCopy(const CScriptContext& prototype)
     CScriptContext* started = context.get();
     m_running.push_back(std::move(context));
     return started;
+}
+
+CScriptContext* CScriptSystem::FindRunning(int serial) const
+{
+    const auto found = std::find_if(
+        m_running.begin(), m_running.end(), [serial](const auto& c) { return c->GetSerial() == serial; });
+    return found == m_running.end() ? nullptr : found->get();
 }
 
 bool CScriptSystem::IsRunning(const CScriptContext* context) const
@@ -206,7 +214,7 @@ int CScriptSystem::CallFunction(CScriptContext* context)
     context->ClearArgs();
     if (context->GetDeferredCalls() > 0) {
         context->SetDeferredCalls(context->GetDeferredCalls() - 1);
-        m_host.PostScriptEvent(EV_SCRIPT_DEFERRED_CALL, callee);
+        m_host.PostScriptEvent(EV_SCRIPT_DEFERRED_CALL, callee->GetSerial());
         return SCRIPT_CONTINUE;
     }
     callee->SetCaller(context);
@@ -293,16 +301,18 @@ int CScriptSystem::ReportScriptError(CScriptContext* context, int code)
     return SCRIPT_ERROR;
 }
 
-int CScriptSystem::OnEvent(int type, void* data)
+int CScriptSystem::OnEvent(int type, int serial)
 {
     if (type != EV_SCRIPT_RESUME && type != EV_SCRIPT_DEFERRED_CALL)
         return 1;
-    // The event only points at the context; a context that has gone, failed
-    // or been stopped meanwhile, or that waits for a script it called, is
-    // not run from a stray event.
-    auto* context = static_cast<CScriptContext*>(data);
-    if (!IsRunning(context))
+    // The event only names the context; one that has gone, failed or been
+    // stopped meanwhile, or that waits for a script it called, is not run
+    // from a stray event.
+    CScriptContext* context = FindRunning(serial);
+    if (context == nullptr) {
+        WriteGameLog("CScriptSystem::OnEvent:脚本%d已不存在,事件%d被丢弃", serial, type);
         return 0;
+    }
     const int state = context->GetState();
     if (state == SCRIPT_ERROR || state == SCRIPT_STOPPED || context->GetWaitedSerial() != 0)
         return 0;

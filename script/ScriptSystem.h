@@ -42,9 +42,11 @@ public:
     virtual int HostFunction(CScriptContext* context);
     virtual void ReportError(std::string_view text);
     virtual int ReportScriptError(CScriptContext* context, int code);
-    // The engine event entry: 131 and 132 run the context they carry and
-    // answer 0 (the data stays the script system's); any other event answers 1.
-    virtual int OnEvent(int type, void* data);
+    // The engine event entry: 131 and 132 run the running context of that
+    // serial and answer 0; any other event answers 1. A serial that names no
+    // running context (it ended, failed or was stopped meanwhile) is dropped
+    // with a line in the engine log.
+    virtual int OnEvent(int type, int serial);
 
     // The built-ins: the base group always, the others by feature bit; the
     // first status that is not 15000.
@@ -62,6 +64,8 @@ public:
     int GetRunningCount() const { return static_cast<int>(m_running.size()); }
     int GetLoadedCount() const { return static_cast<int>(m_templates.size()); }
     const CScriptContext* FindTemplate(std::string_view name) const;
+    // The running context of that serial, or null.
+    CScriptContext* FindRunning(int serial) const;
     ScriptVariableMap& Globals() { return m_globals; }
     ScriptHost& Host() { return m_host; }
 

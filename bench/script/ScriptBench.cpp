@@ -12,8 +12,8 @@ namespace {
 
 class BenchHost : public ScriptHost {
 public:
-    void PostScriptEvent(int, CScriptContext*) override { }
-    void PostScriptEventAfter(unsigned, int, CScriptContext*) override { }
+    void PostScriptEvent(int, int) override { }
+    void PostScriptEventAfter(unsigned, int, int) override { }
     void ShowText(const std::string& markup) override { lastText = markup; }
     std::string lastText;
 };

@@ -1,4 +1,5 @@
 #include "ScriptTestSystem.h"
+#include "engine/core/EngineLog.h"
 #include "tests/support/GbkPrint.h"
 
 #include <chrono>
@@ -252,9 +253,15 @@ TEST(ScriptInterpreter, WaitsResumeThroughEvents)
     system.DispatchAll();
     EXPECT_EQ(system.results, (std::vector<std::string> { "b done", "a done" }));
     EXPECT_EQ(system.GetRunningCount(), 0);
-    // An event for a context that has gone is dropped.
-    EXPECT_EQ(system.OnEvent(EV_SCRIPT_RESUME, &system), 0);
-    EXPECT_EQ(system.OnEvent(1, nullptr), 1);
+    // An event for a context that has gone is dropped, and says so in the log.
+    std::vector<std::string> log;
+    SetGameLogSink([&log](std::string_view line) { log.emplace_back(line); });
+    EXPECT_EQ(system.OnEvent(EV_SCRIPT_RESUME, 1), 0);
+    SetGameLogSink(nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("CScriptSystem::OnEvent"), std::string::npos);
+    EXPECT_EQ(system.results.size(), 2u);
+    EXPECT_EQ(system.OnEvent(1, 0), 1);
 }
 
 TEST(ScriptInterpreter, ParallelMakesTheNextCallsDeferred)

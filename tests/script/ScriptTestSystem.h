@@ -13,16 +13,13 @@ namespace script_testing {
 
 struct PostedEvent {
     int type = 0;
-    CScriptContext* context = nullptr;
+    int serial = 0;
 };
 
 class TestHost : public ScriptHost {
 public:
-    void PostScriptEvent(int type, CScriptContext* context) override { events.push_back({ type, context }); }
-    void PostScriptEventAfter(unsigned, int type, CScriptContext* context) override
-    {
-        events.push_back({ type, context });
-    }
+    void PostScriptEvent(int type, int serial) override { events.push_back({ type, serial }); }
+    void PostScriptEventAfter(unsigned, int type, int serial) override { events.push_back({ type, serial }); }
     void ShowText(const std::string& markup) override { texts.push_back(markup); }
 
     std::vector<PostedEvent> events;
@@ -44,7 +41,8 @@ public:
             return SCRIPT_CONTINUE;
         }
         if (name == "等待") {
-            host.PostScriptEventAfter(static_cast<unsigned>(context->GetArg(0).ToInt()), EV_SCRIPT_RESUME, context);
+            host.PostScriptEventAfter(
+                static_cast<unsigned>(context->GetArg(0).ToInt()), EV_SCRIPT_RESUME, context->GetSerial());
             return SCRIPT_WAITING;
         }
         return SCRIPT_NOT_HANDLED;
@@ -56,7 +54,7 @@ public:
         for (int rounds = 0; !host.events.empty() && rounds < 1000; ++rounds) {
             const PostedEvent event = host.events.front();
             host.events.erase(host.events.begin());
-            OnEvent(event.type, event.context);
+            OnEvent(event.type, event.serial);
         }
     }
 
