@@ -85,6 +85,8 @@ CEntity* CObjectManager::FindEntity(LONG id) const
 
 void CObjectManager::DestroyEntity(LONG id)
 {
+    // Its applies end at the next pass, whether or not the entity is still here.
+    StopEntityAppliesNow(id, APPLY_LEVEL_DESTROY, STOP_KEEP_EVENT);
     CEntity* entity = FindEntity(id);
     if (entity == nullptr || m_destroying.count(id) != 0)
         return;
@@ -224,6 +226,8 @@ LONG CObjectManager::NewControlId()
 
 void CObjectManager::ClearAll()
 {
+    ReleaseAllApplySets();
+    StopAllApplies();
     DeleteAllControls();
     while (!m_entities.empty())
         m_entities.erase(m_entities.begin());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/events/EventQueue.h"
+#include "engine/objects/Apply.h"
 #include "engine/objects/EngineControl.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/scene/Entity.h"
@@ -16,6 +17,8 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 class CEngineClock;
 class CGameScreen;
@@ -127,7 +130,48 @@ public:
     EngineEvent PopEvent() { return m_events.Pop(); }
     LONG EventCount() const { return static_cast<LONG>(m_events.Count()); }
 
-    // Controls, entities and the objects they own, gone; the queue stays.
+    // Timed actions. A new apply or request waits in the pending list until
+    // the next pass. Creation refuses (0, no id taken) a target that is not
+    // registered or not on a screen layer; the chained form also a chain key
+    // the event counter has not handed out yet. The result is the apply id.
+    LONG CreateApply(LONG targetId, const ApplyParams& params, ApplyStep step, LONG chainKey, LONG flags,
+        LONG holdValue, LONG level);
+    LONG CreateChainedApply(LONG targetId, const ApplyParams& params, ApplyStep step, LONG chainKey, LONG flags,
+        LONG holdValue, LONG level);
+    // InitApplyParams at the engine time of this manager's last clock read.
+    void InitApplyParams(
+        ApplyParams& params, LONG interval, LONG completionType, EventData completionData, LONG target) const;
+    void QueueRequest(const ApplyRequest& request);
+    // A running apply of that id restarts: 1, else 0.
+    int ResumeApply(LONG applyId);
+    // A running apply of that id waits: the hold value set (0: its id), or 0.
+    LONG HoldApply(LONG applyId, LONG value);
+    // Stops at once (not through a request) the applies of the entity up to
+    // the level; they end at the next pass.
+    void StopEntityAppliesNow(LONG entityId, LONG level, int mode);
+    int IsEntityAnimating(LONG entityId) const;
+    // Whether a running apply (stopped or not) carries the chain key.
+    int IsChannelBusy(LONG chainKey) const;
+    // Running applies, pending items or apply sets.
+    int IsBusy() const;
+    // One pass: requests carried out and applies promoted, then every due
+    // apply stepped and the finished and stopped ones ended. 0 when nothing runs.
+    int RunApplies();
+    // Every apply ended without its event and dropped.
+    void StopAllApplies();
+    void AddApplySet(ApplySet set);
+    void ReleaseAllApplySets();
+    // Running applies plus groups.
+    LONG ApplyCount() const { return static_cast<LONG>(m_running.size() + m_groups.size()); }
+    const CApply* FindApply(LONG applyId) const;
+    const ApplyGroup* FindGroup(LONG groupId) const;
+    LONG GetCurrentGroup() const { return m_currentGroup; }
+    LONG GetEnclosingGroup() const { return m_enclosingGroup; }
+    DWORD GetLastEngineTime() const;
+    DWORD GetClockMode() const;
+
+    // Apply sets, applies, controls, entities and the objects they own,
+    // gone; the queue stays.
     void ClearAll();
 
 private:
@@ -137,6 +181,26 @@ private:
     // The entity bound to the control when it sits on layer 4.
     CEntity* FocusableEntity(LONG controlId) const;
     void SendToControl(LONG controlId, LONG type);
+
+    using PendingItem = std::variant<CApply, ApplyRequest>;
+    LONG AddPendingApply(LONG targetId, const ApplyParams& params, ApplyStep step, LONG chainKey, LONG flags,
+        LONG holdValue, LONG level);
+    void PromotePending();
+    void PromoteApply(CApply apply);
+    void HandleRequest(const ApplyRequest& request);
+    void RestartApply(CApply& apply);
+    static void StopApply(CApply& apply, int mode);
+    template <typename Pick> void ForEachRunning(Pick pick, bool firstOnly);
+    void CompleteApply(CApply& apply, bool post);
+    void ResumeFollower(const CApply& apply);
+    LONG NewGroup();
+    void NestGroup(LONG outer, LONG inner);
+    void NextGroup();
+    void LeaveGroup();
+    void StartGroup(LONG groupId);
+    void CompleteGroupMember(LONG groupId);
+    void ResumeChain(LONG chainKey);
+    void EndAllSilently();
 
     std::unique_ptr<CGameScreen> m_screen;
     std::map<LONG, std::unique_ptr<CEntity>> m_entities;
@@ -157,4 +221,14 @@ private:
     LONG m_globalMouseControl = 0;
     CEngineClock& m_clock;
     CSoundPlayer m_soundPlayer;
+    std::vector<ApplySet> m_applySets;
+    std::list<CApply> m_running;
+    std::vector<PendingItem> m_pending;
+    std::map<LONG, ApplyGroup> m_groups;
+    LONG m_currentGroup = 0;
+    LONG m_enclosingGroup = 0;
+    // While a pass walks the running list nothing else removes from it: a
+    // stop of everything asked for meanwhile is carried out when the walk ends.
+    bool m_applyPassRunning = false;
+    bool m_stopAllAsked = false;
 };
