@@ -337,15 +337,16 @@ TEST_F(ApplyManagerTest, AnApplyWhoseEntityWentEndsAtTheNextPassAndDestroysNothi
     EXPECT_TRUE(g_steps.empty()); // no step touched the gone entity
     EXPECT_EQ(TakeEvents(), std::vector<LONG> { kEventA });
     EXPECT_EQ(rig.core.EntityCount(), 1);
-    EXPECT_NE(rig.core.FindEntity(other.GetId()), nullptr);
+    const LONG otherId = other.GetId();
+    EXPECT_NE(rig.core.FindEntity(otherId), nullptr);
 
     // A finished apply with the flag destroys its entity, and the entity's
     // other applies end with it.
-    rig.core.CreateApply(other.GetId(), Params(2, 1), &CountingStep, 0, APPLY_DESTROY_TARGET, 0, 2);
-    rig.core.CreateApply(other.GetId(), Params(3, 0, kEventA + 1), &CountingStep, 0, 0, 0, 2);
+    rig.core.CreateApply(otherId, Params(2, 1), &CountingStep, 0, APPLY_DESTROY_TARGET, 0, 2);
+    rig.core.CreateApply(otherId, Params(3, 0, kEventA + 1), &CountingStep, 0, 0, 0, 2);
     Pass(0);
     Pass();
-    EXPECT_EQ(rig.core.FindEntity(other.GetId()), nullptr);
+    EXPECT_EQ(rig.core.FindEntity(otherId), nullptr);
     Pass();
     EXPECT_EQ(TakeEvents(), std::vector<LONG> { kEventA + 1 });
     EXPECT_EQ(rig.core.IsBusy(), 0);
