@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -403,24 +404,55 @@ int CPacketSocket::SendAll(const std::uint8_t* bytes, std::uint32_t length)
             sent += static_cast<std::uint32_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-            OnSendBroken();
+        if (!RetryAfterFailedSend(fd, n))
             break;
-        }
-        if (m_thread && m_thread->SocketWindow()) {
-            m_thread->ArmWritable();
-            if (platform::Event::WaitForAny({ &m_stop, &m_writable }, kSendWaitMs) != 1)
-                break;
-        } else {
-            // Before the socket thread runs (the hello): wait on the socket.
-            pollfd p { fd, POLLOUT, 0 };
-            if (m_stop.Wait(0) || poll(&p, 1, static_cast<int>(kSendWaitMs)) != 1)
-                break;
-        }
     }
     return static_cast<int>(sent);
+}
+
+bool CPacketSocket::RetryAfterFailedSend(int fd, int result)
+{
+    if (result < 0 && errno == EINTR)
+        return true;
+    if (result == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        OnSendBroken();
+        return false;
+    }
+    if (m_thread && m_thread->SocketWindow()) {
+        m_thread->ArmWritable();
+        return platform::Event::WaitForAny({ &m_stop, &m_writable }, kSendWaitMs) == 1;
+    }
+    // Before the socket thread runs (the hello): wait on the socket.
+    pollfd p { fd, POLLOUT, 0 };
+    return !m_stop.Wait(0) && poll(&p, 1, static_cast<int>(kSendWaitMs)) == 1;
+}
+
+bool CPacketSocket::SendGathered(std::vector<iovec>& pieces)
+{
+    // The packets' heads lie in one buffer and their chunks where the
+    // payload holds them: the kernel gathers them, so a large message is
+    // never copied into a packet buffer first.
+    const int fd = m_socket.load();
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        msghdr message {};
+        message.msg_iov = pieces.data() + next;
+        message.msg_iovlen = std::min<std::size_t>(pieces.size() - next, IOV_MAX);
+        const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n > 0) {
+            auto left = static_cast<std::size_t>(n);
+            while (next < pieces.size() && left >= pieces[next].iov_len)
+                left -= pieces[next++].iov_len;
+            if (left) {
+                pieces[next].iov_base = static_cast<std::uint8_t*>(pieces[next].iov_base) + left;
+                pieces[next].iov_len -= left;
+            }
+            continue;
+        }
+        if (!RetryAfterFailedSend(fd, static_cast<int>(n)))
+            return false;
+    }
+    return true;
 }
 
 int CPacketSocket::SendRaw(const void* bytes, std::int32_t length, const char*, int)
@@ -439,29 +471,37 @@ int CPacketSocket::SendRaw(const void* bytes, std::int32_t length, const char*, 
     return SendAll(packet.Data(), packet.Size()) == static_cast<int>(packet.Size()) ? 1 : 0;
 }
 
-bool CPacketSocket::AppendPacket(
+bool CPacketSocket::AppendPacketHead(
     CByteStream& out, const std::uint8_t* chunk, std::int32_t length, PartHeader header, bool crc) const
 {
     if (length <= 0 || length > m_maxChunkLength)
         return false;
-    const std::uint32_t total = kPacketChunkOffset + static_cast<std::uint32_t>(length);
-    std::uint8_t* packet = out.AppendSpace(total);
-    if (!packet)
+    std::uint8_t* head = out.AppendSpace(kPacketChunkOffset);
+    if (!head)
         return false;
-    CWireWriter w(packet, total);
+    CWireWriter w(head, kPacketChunkOffset);
     header.crcFlag = 0;
     header.crc = 0;
     w.I32(kPacketOverhead + length);
     header.Write(w);
     w.I32(length);
-    w.Bytes(chunk, static_cast<std::size_t>(length));
     if (!w.Ok())
         return false;
     if (crc) {
-        CWireWriter::Store32(packet + kPacketHeaderOffset + PartHeader::kCrcOffset, CCrc32::Compute(packet, total));
-        CWireWriter::Store32(packet + kPacketHeaderOffset + PartHeader::kCrcFlagOffset, 1);
+        // Over the whole packet as built, its CRC fields still 0.
+        const std::uint32_t value
+            = CCrc32::Extend(CCrc32::Compute(head, kPacketChunkOffset), chunk, static_cast<std::size_t>(length));
+        CWireWriter::Store32(head + kPacketHeaderOffset + PartHeader::kCrcOffset, value);
+        CWireWriter::Store32(head + kPacketHeaderOffset + PartHeader::kCrcFlagOffset, 1);
     }
     return true;
+}
+
+bool CPacketSocket::AppendPacket(
+    CByteStream& out, const std::uint8_t* chunk, std::int32_t length, PartHeader header, bool crc) const
+{
+    return AppendPacketHead(out, chunk, length, header, crc)
+        && out.Append(chunk, static_cast<std::uint32_t>(length)) == static_cast<std::uint32_t>(length);
 }
 
 int CPacketSocket::SendPart(
@@ -498,18 +538,26 @@ int CPacketSocket::SendChunksLocked(
         ExpectResponse(header.messageSerial, peer); // before any part: a fast reply is never missed
     if (chunks.empty())
         return 1;
-    // Every packet of the message in one buffer, kept from message to
-    // message, and on the wire in one send where the socket takes it all.
+    // Every packet's head in one buffer kept from message to message; the
+    // heads and the chunks go out together in as few calls as the socket
+    // takes them.
     const bool crc = crcRequest == 1 || m_alwaysCrc;
     m_sendBuffer.Truncate(0);
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         header.partSerial = ++peer.partCounter;
         ++header.partIndex;
         header.lastPart = i + 1 == chunks.size() ? 1 : 0;
-        if (!AppendPacket(m_sendBuffer, chunks[i].data, chunks[i].length, header, crc))
+        if (!AppendPacketHead(m_sendBuffer, chunks[i].data, chunks[i].length, header, crc))
             return 0;
     }
-    return SendAll(m_sendBuffer.Data(), m_sendBuffer.Size()) == static_cast<int>(m_sendBuffer.Size()) ? 1 : 0;
+    m_sendPieces.clear();
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        m_sendPieces.push_back(
+            iovec { m_sendBuffer.Data(static_cast<std::uint32_t>(i * kPacketChunkOffset)), kPacketChunkOffset });
+        m_sendPieces.push_back(
+            iovec { const_cast<std::uint8_t*>(chunks[i].data), static_cast<std::size_t>(chunks[i].length) });
+    }
+    return SendGathered(m_sendPieces) ? 1 : 0;
 }
 
 int CPacketSocket::SendMessage(

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/uio.h>
 #include <vector>
 
 class CSocketThread;
@@ -129,12 +130,22 @@ private:
         const std::uint8_t* data;
         std::int32_t length;
     };
-    // One packet at the end of out; false for a chunk length out of range.
+    // A packet's 60 head bytes at the end of out, its CRC taken over the
+    // head and the chunk; false for a chunk length out of range.
+    bool AppendPacketHead(
+        CByteStream& out, const std::uint8_t* chunk, std::int32_t length, PartHeader header, bool crc) const;
+    // One whole packet at the end of out.
     bool AppendPacket(
         CByteStream& out, const std::uint8_t* chunk, std::int32_t length, PartHeader header, bool crc) const;
     // Numbers the message and sends all its packets at once (send lock held).
     int SendChunksLocked(PeerContext& peer, const std::vector<ChunkView>& chunks, int wantResponse, int crcRequest,
         std::int32_t* serialOut);
+    // Sends every piece, in order, however the socket splits them.
+    bool SendGathered(std::vector<iovec>& pieces);
+    // After a send call returned result: true to try again (interrupted,
+    // or the socket became writable in time); false when the connection
+    // cannot send (then marked broken) or the wait ended.
+    bool RetryAfterFailedSend(int fd, int result);
 
     std::atomic<int> m_socket { -1 };
     std::atomic<int> m_connectionId { 0 };
@@ -172,6 +183,7 @@ private:
     CByteStream m_payload;
     CByteStream m_sendBuffer;
     std::vector<ChunkView> m_chunkViews;
+    std::vector<iovec> m_sendPieces;
     // A send failed for good: waiting requesters end (raised once per attach).
     std::atomic<bool> m_sendBroken { false };
 };

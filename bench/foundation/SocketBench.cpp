@@ -14,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +26,23 @@ using testing_support::ReceivedMessage;
 using testing_support::TestPacketServer;
 
 constexpr int kBatch = 50;
+
+// CPU time of the whole process (client, socket thread and test peer): on a
+// shared machine the wall-clock rates swing with the load, the work per
+// round trip much less.
+double ProcessCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void ReportCpuPerRoundTrip(benchmark::State& state, double cpuSeconds)
+{
+    const double trips = static_cast<double>(state.iterations()) * kBatch;
+    if (trips > 0)
+        state.counters["cpu_us_per_trip"] = cpuSeconds * 1e6 / trips;
+}
 
 // range(0): request bytes; range(1): 1 = requests from the user-interface
 // thread (the modal wait), 0 = from another thread (a plain event wait).
@@ -47,6 +65,7 @@ void PacketRoundTrips(benchmark::State& state)
     ContextBlock context;
     context.wantResponse = 1;
     std::atomic<bool> failed { false };
+    double cpu = 0;
     auto batch = [&] {
         const auto started = std::chrono::steady_clock::now();
         for (int i = 0; i < kBatch; ++i) {
@@ -59,12 +78,14 @@ void PacketRoundTrips(benchmark::State& state)
     };
     for (auto _ : state) {
         double seconds = 0;
+        const double cpuBefore = ProcessCpuSeconds();
         if (modal) {
             seconds = batch();
         } else {
             std::thread worker([&] { seconds = batch(); });
             worker.join();
         }
+        cpu += ProcessCpuSeconds() - cpuBefore;
         state.SetIterationTime(seconds);
         if (failed) {
             state.SkipWithError("request failed");
@@ -72,6 +93,7 @@ void PacketRoundTrips(benchmark::State& state)
         }
     }
     socket.Close();
+    ReportCpuPerRoundTrip(state, cpu);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size) * kBatch);
 }
@@ -111,7 +133,9 @@ void RawEchoRoundTrips(benchmark::State& state)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     std::vector<std::uint8_t> out(size, 7), back(4);
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpuBefore = ProcessCpuSeconds();
         const auto started = std::chrono::steady_clock::now();
         for (int i = 0; i < kBatch; ++i) {
             std::size_t sent = 0;
@@ -121,11 +145,13 @@ void RawEchoRoundTrips(benchmark::State& state)
             while (got < 4)
                 got += static_cast<std::size_t>(std::max<ssize_t>(1, ::recv(fd, back.data() + got, 4 - got, 0)));
         }
+        cpu += ProcessCpuSeconds() - cpuBefore;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     ::close(fd);
     server.join();
     ::close(listener);
+    ReportCpuPerRoundTrip(state, cpu);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size) * kBatch);
 }

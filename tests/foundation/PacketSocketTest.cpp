@@ -117,6 +117,28 @@ TEST_F(PacketSocketTest, RequestAndMultiPartResponse)
     EXPECT_EQ(DataOf(p.reply), answer);
 }
 
+// With a small send buffer a message of three MiB goes out over many
+// gathered sends, each resuming inside a head or a chunk where the last one
+// stopped, and waiting for the socket to take more.
+TEST_F(PacketSocketTest, AMessageLargerThanTheSocketTakesAtOnceArrivesWholeWithEveryCrcValid)
+{
+    Connect();
+    const int small = 64 * 1024;
+    ASSERT_EQ(setsockopt(socket.GetSocket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    Pending p;
+    const auto sent = Bytes(3 << 20, 5);
+    StartRequest(p, 201000, 10000, false, sent);
+    ReceivedMessage m;
+    ASSERT_TRUE(server.NextMessage(m, 10000));
+    p.thread.join();
+    EXPECT_EQ(p.result, 1);
+    EXPECT_EQ(m.code, 201000);
+    EXPECT_TRUE(m.data == sent) << "the bytes arrive in order, none lost or doubled";
+    EXPECT_EQ(m.parts, static_cast<int>((sent.size() + 28 + 16 + 15) / 16 * 16 / 4000 + 1));
+    EXPECT_TRUE(m.allCrcValid);
+    EXPECT_EQ(server.InterleavedParts(), 0);
+}
+
 TEST_F(PacketSocketTest, RequestFromTheUserInterfaceThreadWaitsModally)
 {
     Connect();

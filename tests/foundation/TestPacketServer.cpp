@@ -82,12 +82,12 @@ bool TestPacketServer::Accept(int timeoutMs)
     return true;
 }
 
-bool TestPacketServer::Decode(const CByteStream& chunks, ReceivedMessage& message)
+bool TestPacketServer::Decode(ReceivedMessage& message)
 {
     // The connection's payload buffer and codec are kept from message to
     // message, as the client keeps its own, so that a benchmark against this
     // peer measures the client and not this peer's allocations.
-    if (JoinChunks(chunks, m_payload, kMaxChunkLength) <= 0 || !m_decoder.Process(m_payload, CODEC_DECODE))
+    if (m_payload.Size() == 0 || !m_decoder.Process(m_payload, CODEC_DECODE))
         return false;
     CWireReader r(m_payload.Data(), m_payload.Size());
     std::int32_t head[6] = {};
@@ -105,12 +105,11 @@ void TestPacketServer::ReaderLoop(int fd)
 {
     const CPacketFrameReader reader(fd, m_stopping);
     ReceivedMessage current;
-    CByteStream chunks;
     PacketFrame frame;
     bool inProgress = false;
     for (;;) {
         std::string error;
-        if (!reader.ReadPacket(frame, error))
+        if (!reader.ReadPacketChunk(frame, m_payload, error))
             return;
         const PartHeader& header = frame.header;
         // Each part must continue the message in progress, and a new
@@ -127,16 +126,19 @@ void TestPacketServer::ReaderLoop(int fd)
             current.anyCrc = false;
             current.code = 0;
             current.data.clear();
-            chunks.Truncate(0);
+            // A message left unfinished is dropped: only this first chunk stays.
+            const auto chunk = static_cast<std::uint32_t>(frame.chunkLength);
+            if (m_payload.Size() > chunk)
+                m_payload.Discard(m_payload.Size() - chunk);
         }
         ++current.parts;
         current.anyCrc = current.anyCrc || header.crcFlag != 0;
         current.allCrcValid = current.allCrcValid && frame.crcValid;
-        frame.AppendChunkRecord(chunks);
         if (!header.lastPart)
             continue;
-        if (!Decode(chunks, current))
+        if (!Decode(current))
             current.code = -1;
+        m_payload.Truncate(0);
         if (m_responder) {
             m_responder(*this, current);
             continue;

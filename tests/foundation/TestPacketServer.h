@@ -91,7 +91,8 @@ public:
 
 private:
     void ReaderLoop(int fd);
-    bool Decode(const CByteStream& chunks, ReceivedMessage& message);
+    // The joined chunks of m_payload deciphered into message.
+    bool Decode(ReceivedMessage& message);
 
     int m_listener = -1;
     int m_port = 0;

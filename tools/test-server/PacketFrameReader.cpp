@@ -110,26 +110,26 @@ bool CPacketFrameReader::Fill(std::size_t n, int timeoutMs) const
     return true;
 }
 
-bool CPacketFrameReader::ReadPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs) const
+const std::uint8_t* CPacketFrameReader::NextPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs) const
 {
     error.clear();
     if (!Fill(4, -1))
-        return false;
+        return nullptr;
     const std::int32_t n = CWireReader::LoadI32(m_held->Data());
     if (n < kPacketOverhead + 1 || n > kPacketOverhead + kMaxChunkLength) {
         error = "packet length word out of range: " + std::to_string(n);
-        return false;
+        return nullptr;
     }
     const std::size_t total = static_cast<std::size_t>(n) + 4;
     if (!Fill(total, bodyTimeoutMs))
-        return false;
+        return nullptr;
     const std::uint8_t* packet = m_held->Data();
     CWireReader reader(packet + kPacketHeaderOffset, static_cast<std::size_t>(n));
     out.header = PartHeader();
     out.chunkLength = 0;
     if (!out.header.Read(reader) || !reader.I32(out.chunkLength) || out.chunkLength != n - kPacketOverhead) {
         error = "packet with a chunk length that does not fill it";
-        return false;
+        return nullptr;
     }
     out.crcValid = false;
     if (out.header.crcFlag) {
@@ -141,7 +141,35 @@ bool CPacketFrameReader::ReadPacket(PacketFrame& out, std::string& error, int bo
         crc = CCrc32::Extend(crc, packet + kCrcWords + 8, total - kCrcWords - 8);
         out.crcValid = crc == out.header.crc;
     }
+    return packet;
+}
+
+bool CPacketFrameReader::ReadPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs) const
+{
+    const std::uint8_t* packet = NextPacket(out, error, bodyTimeoutMs);
+    if (!packet)
+        return false;
+    const std::size_t total = kPacketChunkOffset + static_cast<std::size_t>(out.chunkLength);
     out.bytes.assign(packet, packet + total);
     m_held->Take(total);
+    return true;
+}
+
+bool CPacketFrameReader::ReadPacketChunk(
+    PacketFrame& out, CByteStream& message, std::string& error, int bodyTimeoutMs) const
+{
+    const std::uint8_t* packet = NextPacket(out, error, bodyTimeoutMs);
+    if (!packet)
+        return false;
+    out.bytes.clear();
+    const auto length = static_cast<std::uint32_t>(out.chunkLength);
+    // Grown geometrically: a message of many chunks is not moved per chunk.
+    std::uint8_t* at = message.AppendSpace(length);
+    if (!at) {
+        error = "no room for the message's chunks";
+        return false;
+    }
+    std::memcpy(at, packet + kPacketChunkOffset, length);
+    m_held->Take(kPacketChunkOffset + length);
     return true;
 }

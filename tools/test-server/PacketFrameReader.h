@@ -41,8 +41,16 @@ public:
     // the chunk does not fill the packet: the framing is lost then. Reads
     // as much as the socket holds, so that a burst of packets costs one read.
     bool ReadPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs = -1) const;
+    // The same, but the chunk goes straight to the end of message (the
+    // chunks joined as they come) and out.bytes stays empty: a large message
+    // is copied once on its way in.
+    bool ReadPacketChunk(PacketFrame& out, CByteStream& message, std::string& error, int bodyTimeoutMs = -1) const;
 
 private:
+    // The next whole packet where the reader holds it (valid until the next
+    // read), with out's header, chunk length and CRC check filled in; null
+    // as ReadPacket fails. Nothing is taken yet.
+    const std::uint8_t* NextPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs) const;
     // Waits until the socket is readable; false on a stop or at timeoutMs.
     bool WaitReadable(int& waitedMs, int timeoutMs) const;
     // At least n bytes held; false as for ReadExact.
