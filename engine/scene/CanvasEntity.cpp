@@ -207,6 +207,12 @@ void CCanvasEntity::SetFont(int size, int weight, std::string_view face)
     platform::GbkCopyToField(state->text.face, sizeof state->text.face, face);
 }
 
+void CCanvasEntity::SetTextState(const TextState& text)
+{
+    if (CanvasState* state = MutableState())
+        state->text = text;
+}
+
 template <typename Use> void CCanvasEntity::WithRenderer(CanvasState& state, Use use)
 {
     if (state.renderer != nullptr) {

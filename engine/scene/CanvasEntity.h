@@ -52,6 +52,7 @@ public:
     void AttachTextRenderer(CMarkupTextRenderer* renderer, bool copyState);
     void SetTextColor(COLORREF colour);
     void SetFont(int size, int weight, std::string_view face);
+    void SetTextState(const TextState& state);
     void DrawText(int x, int y, std::string_view text);
     void FitToText(std::string_view text, LONG ignored = 0);
     void DrawPicture(LONG x, LONG y, const PictureCell& picture, LONG width, LONG height, double angle,

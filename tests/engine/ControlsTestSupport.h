@@ -1,0 +1,102 @@
+// The engine's own controls on the small engine of the object tests: buttons
+// registered as the engine registers them, pictures written as real files
+// into the process's resource manager, and frames of the screen grabbed.
+#pragma once
+
+#include "engine/render/PixelSurface.h"
+#include "engine/resources/ResourceManager.h"
+#include "tests/engine/EngineObjectsSupport.h"
+#include "tests/engine/PngFile.h"
+#include "tests/support/TempDir.h"
+#include "tools/make-assets/ImageWriters.h"
+#include "tools/sprite-maker/PpsWriter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace controls_test {
+
+class ControlsRig : public engine_testing::EngineRig {
+public:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+
+    ControlsRig()
+    {
+        core.GetScreen().Init(kWidth, kHeight);
+        StartInput();
+    }
+
+    // A control object registered with a control of its own, then created.
+    template <typename T> T& Make()
+    {
+        T* object = core.RegisterObject(std::make_unique<T>());
+        object->SetCore(&core);
+        core.CreateControl()->SetOwner(object);
+        object->OnCreate();
+        return *object;
+    }
+
+    // A true-colour sprite of stacked frames of one colour each (0xAARRGGBB),
+    // registered and loaded under its name.
+    std::int32_t AddFrames(const std::string& name, int width, int height, const std::vector<DWORD>& colours)
+    {
+        PpsSprite sprite;
+        sprite.width = static_cast<WORD>(width);
+        sprite.height = static_cast<WORD>(height);
+        for (const DWORD c : colours) {
+            PpsFrame frame;
+            for (int i = 0; i < width * height; ++i)
+                frame.pixels.insert(frame.pixels.end(),
+                    { BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF), BYTE(c >> 24) });
+            sprite.frames.push_back(std::move(frame));
+        }
+        return AddFile(name, name + ".pps", WritePps(sprite));
+    }
+    std::int32_t AddSolid(const std::string& name, int width, int height, DWORD colour)
+    {
+        WriterImage image;
+        image.width = width;
+        image.height = height;
+        image.colours.assign(static_cast<std::size_t>(width) * height, colour);
+        return AddFile(name, name + ".png", WritePng(image));
+    }
+
+    // The screen's frame at the current fake time.
+    const PixelSurface& Grab()
+    {
+        frameTime += 100;
+        frame.Resize(kWidth, kHeight);
+        core.SetNow(frameTime);
+        core.GetScreen().InvalidateAll();
+        core.Present(frame.Desc());
+        return frame;
+    }
+    // Writes the last grabbed frame where a failing test can be looked at.
+    void Save(const std::string& name) const { text_test::WritePng(testing::TempDir() + name + ".png", frame); }
+
+    testing_support::TempDir files;
+    PixelSurface frame;
+    DWORD frameTime = 1000;
+
+private:
+    std::int32_t AddFile(const std::string& name, const std::string& file, const std::string& bytes)
+    {
+        testing_support::WriteFile(files.File(file), bytes);
+        const std::int32_t id = GetResourceManager().RegisterResource(files.File(file), name.c_str(), ".imge", true, 0);
+        EXPECT_NE(GetResourceManager().GetImage(id), nullptr) << file;
+        return id;
+    }
+};
+
+// How many queued events have the type; the queue is emptied.
+inline int DrainCount(CObjectManager& core, LONG type)
+{
+    int count = 0;
+    for (EngineEvent e = core.PopEvent(); e.type != 0; e = core.PopEvent())
+        count += e.type == type ? 1 : 0;
+    return count;
+}
+
+} // namespace controls_test
