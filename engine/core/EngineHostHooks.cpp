@@ -22,6 +22,24 @@ MainWindowVisibleQuery& VisibleQuery()
     return query;
 }
 
+EngineTimerKiller& TimerKiller()
+{
+    static EngineTimerKiller killer;
+    return killer;
+}
+
+CursorPlacer& Placer()
+{
+    static CursorPlacer placer;
+    return placer;
+}
+
+ChatTextSink& ChatSink()
+{
+    static ChatTextSink sink;
+    return sink;
+}
+
 } // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler)
@@ -32,6 +50,21 @@ void SetMessageBoxHandler(MessageBoxHandler handler)
 void SetMainWindowVisibleQuery(MainWindowVisibleQuery query)
 {
     VisibleQuery() = std::move(query);
+}
+
+void SetEngineTimerKiller(EngineTimerKiller killer)
+{
+    TimerKiller() = std::move(killer);
+}
+
+void SetCursorPlacer(CursorPlacer placer)
+{
+    Placer() = std::move(placer);
+}
+
+void SetChatTextSink(ChatTextSink sink)
+{
+    ChatSink() = std::move(sink);
 }
 
 void ShowEngineErrorBox(std::string_view text, std::string_view caption)
@@ -60,4 +93,22 @@ void ShowSystemError(std::string_view what)
 int IsMainWindowVisible()
 {
     return VisibleQuery() && VisibleQuery()() ? 1 : 0;
+}
+
+void KillMainTableViewTimers()
+{
+    if (TimerKiller())
+        TimerKiller()();
+}
+
+void PlaceCursor(int screenX, int screenY)
+{
+    if (Placer())
+        Placer()(screenX, screenY);
+}
+
+void AppendEngineChatText(std::string_view text)
+{
+    if (ChatSink())
+        ChatSink()(text);
 }

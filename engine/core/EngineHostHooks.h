@@ -1,7 +1,9 @@
 // What the toolkit-free engine asks of the window system around it: a
-// message box and whether the main window shows. The host installs both;
-// without a host the box goes to the engine log and standard error, and no
-// main window is visible.
+// message box, whether the main window shows, stopping the main table
+// view's engine timers, placing the mouse cursor on the screen and a line
+// for the chat pane. The host installs them; without a host the box goes to
+// the engine log and standard error, no main window is visible and the
+// other calls do nothing.
 #pragma once
 
 #include <functional>
@@ -9,9 +11,15 @@
 
 using MessageBoxHandler = std::function<void(std::string_view text, std::string_view caption)>;
 using MainWindowVisibleQuery = std::function<bool()>;
+using EngineTimerKiller = std::function<void()>;
+using CursorPlacer = std::function<void(int screenX, int screenY)>;
+using ChatTextSink = std::function<void(std::string_view text)>;
 
 void SetMessageBoxHandler(MessageBoxHandler handler);
 void SetMainWindowVisibleQuery(MainWindowVisibleQuery query);
+void SetEngineTimerKiller(EngineTimerKiller killer);
+void SetCursorPlacer(CursorPlacer placer);
+void SetChatTextSink(ChatTextSink sink);
 
 // Shows an error box (error icon) with the caption.
 void ShowEngineErrorBox(std::string_view text, std::string_view caption);
@@ -19,3 +27,9 @@ void ShowEngineErrorBox(std::string_view text, std::string_view caption);
 void ShowSystemError(std::string_view what);
 // 1 when the application's main window exists and is visible, else 0.
 int IsMainWindowVisible();
+// The main table view's frame and enter/leave timers stop.
+void KillMainTableViewTimers();
+// The mouse cursor goes to the screen point.
+void PlaceCursor(int screenX, int screenY);
+// A marked-up chat line (with its "\r\n") for the chat pane.
+void AppendEngineChatText(std::string_view text);

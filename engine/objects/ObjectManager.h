@@ -21,6 +21,7 @@
 #include <vector>
 
 class CEngineClock;
+class CGameBase;
 class CGameScreen;
 class CSampleBank;
 struct SurfaceDesc;
@@ -83,6 +84,9 @@ public:
     LONG GetCaptureControl() const { return m_captureControl; }
     void SetGlobalMouseControl(LONG controlId) { m_globalMouseControl = controlId; }
     LONG GetGlobalMouseControl() const { return m_globalMouseControl; }
+    // The engine's main object, from its start-up to its shut-down (else null).
+    void SetMainObject(CGameBase* main) { m_mainObject = main; }
+    CGameBase* GetMainObject() const { return m_mainObject; }
 
     // Focus: the current item of screen layer 4; controls of entities on any
     // other layer are ignored.
@@ -219,6 +223,7 @@ private:
     LONG m_frameInterval = kInitialFrameInterval;
     DWORD m_lastFrame = 0;
     LONG m_globalMouseControl = 0;
+    CGameBase* m_mainObject = nullptr;
     CEngineClock& m_clock;
     CSoundPlayer m_soundPlayer;
     std::vector<ApplySet> m_applySets;
