@@ -340,7 +340,9 @@ protected:
 private:
     int OnDefaultControlBehaviour(LONG type, EventData& data);
     int OnEdgeScroll(EventData& data);
-    void RetestHoverIfLeft(CEntity& entity);
+    // Refresh, the hover re-tested when the pointer is no longer over it;
+    // 1 when it is the hovered entity.
+    int AfterEntityMove(CEntity& entity);
     CCanvasEntity* FindCanvas(LONG planeId) const;
 
     // The core first: it goes last, after everything that may still reach it.

@@ -111,10 +111,12 @@ void CGameBase::ShowEntity(CEntity* entity, int show)
     }
 }
 
-void CGameBase::RetestHoverIfLeft(CEntity& entity)
+int CGameBase::AfterEntityMove(CEntity& entity)
 {
+    entity.Refresh();
     if (entity.IsHitTestable() && IsMouseOverEntity(&entity) == 0 && m_inputManager != nullptr)
         m_inputManager->RefreshHover();
+    return m_inputManager != nullptr && m_inputManager->GetMouseState().hoveredEntity == entity.GetId() ? 1 : 0;
 }
 
 int CGameBase::MoveEntityTo(CEntity* entity, LONG x, LONG y)
@@ -124,9 +126,7 @@ int CGameBase::MoveEntityTo(CEntity* entity, LONG x, LONG y)
         return 0;
     }
     entity->MoveTo(x, y);
-    entity->Refresh();
-    RetestHoverIfLeft(*entity);
-    return m_inputManager != nullptr && m_inputManager->GetMouseState().hoveredEntity == entity->GetId() ? 1 : 0;
+    return AfterEntityMove(*entity);
 }
 
 int CGameBase::MoveEntityBy(CEntity* entity, LONG dx, LONG dy)
@@ -136,9 +136,7 @@ int CGameBase::MoveEntityBy(CEntity* entity, LONG dx, LONG dy)
         return 0;
     }
     entity->MoveBy(dx, dy);
-    entity->Refresh();
-    RetestHoverIfLeft(*entity);
-    return m_inputManager != nullptr && m_inputManager->GetMouseState().hoveredEntity == entity->GetId() ? 1 : 0;
+    return AfterEntityMove(*entity);
 }
 
 int CGameBase::IsMouseOverEntity(const CEntity* entity) const
