@@ -254,6 +254,11 @@ public:
         LONG interval, LONG completionType, EventData data, LONG target);
     // The entity is destroyed at the first due step.
     LONG ApplyDestroy(CEntity* entity, LONG chainKey, LONG target, LONG completionType, EventData data);
+    // The object manager's own, with every field given.
+    LONG CreateApply(LONG targetId, const ApplyParams& params, ApplyStep step, LONG chainKey, LONG flags,
+        LONG holdValue, LONG level);
+    LONG CreateChainedApply(LONG targetId, const ApplyParams& params, ApplyStep step, LONG chainKey, LONG flags,
+        LONG holdValue, LONG level);
     // Through the next pass's requests.
     void StopEntityApplies(LONG entityId, LONG level, int mode);
     LONG HoldApply(LONG applyId, LONG value);
@@ -344,6 +349,10 @@ private:
     // 1 when it is the hovered entity.
     int AfterEntityMove(CEntity& entity);
     CCanvasEntity* FindCanvas(LONG planeId) const;
+    // An interval of 0 or less is the frame interval.
+    LONG StepInterval(LONG interval) const;
+    // Chained on the key, or on its own without one, at the game's level.
+    LONG MakeApply(LONG targetId, const ApplyParams& params, ApplyStep step, LONG chainKey, LONG flags);
 
     // The core first: it goes last, after everything that may still reach it.
     CObjectManager m_objectManager;

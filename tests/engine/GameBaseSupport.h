@@ -108,6 +108,7 @@ struct GameRig {
     ~GameRig() { game.Shutdown(); }
 
     // One pass of the host's frame timer, the clock first moved on.
+    // Frames come when the frame interval has passed.
     void Pass(DWORD ms)
     {
         ticks.Advance(ms);
@@ -115,6 +116,8 @@ struct GameRig {
         if (game.IsFrameDue() == 0)
             return;
         game.OnFrame();
+        if (game.GetObjectManager().IsBusy())
+            game.GetObjectManager().RunApplies();
         game.Draw();
         game.OnAfterDraw();
     }
