@@ -64,6 +64,8 @@ public:
     const QImage& Blits() const { return m_blits; }
 
 protected:
+    // A game's view that runs its game timer under an id of its own records it here.
+    void SetGameTimerId(UINT id) { m_gameTimerId = id; }
     BOOL OnSize(int cx, int cy) override;
     // Draws the copies BlitToView made; a view's paint ends with it.
     void PaintBlits(QPainter& painter) const;

@@ -109,9 +109,12 @@ public:
     // The seat's voice kind as the hall's record carries it.
     static std::int32_t VoiceKindOf(const PlayerRecord& record);
 
+protected:
+    // The program folder (GBK, ending in a separator) the voice folders lie under.
+    std::string ProgramFolder() const;
+
 private:
     const CSeatTables* Seats() const;
-    std::string ProgramFolder() const;
     int ListVoices(std::vector<std::string>& first, std::vector<std::string>& second) const;
     // The positions that have a plate at this player count.
     bool IsShownPosition(int position) const;

@@ -1,0 +1,209 @@
+#include "mahjong/app/MJGameApp.h"
+
+#include "client/app/GameFrameWnd.h"
+#include "client/app/SoundResources.h"
+#include "client/net/GameConnection.h"
+#include "client/ui/GameTableView.h"
+#include "client/ui/SeatLabels.h"
+#include "foundation/DailyLog.h"
+#include "mahjong/app/MJGameFrameWnd.h"
+#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/game/VariantScene.h"
+#include "platform/messages/Messages.h"
+#include "platform/messages/ModalWait.h"
+#include "platform/ui/UiText.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdio>
+
+CMJGameApp::CMJGameApp(std::string gameCode, int defaultPort, int clientMajor, int clientMinor)
+    : CGameApp(std::move(gameCode), defaultPort, clientMajor, clientMinor)
+{
+}
+
+CMJGameApp::~CMJGameApp()
+{
+    ReleaseMainWindow();
+}
+
+CMJGameApp* CMJGameApp::CurrentMJ()
+{
+    return dynamic_cast<CMJGameApp*>(CGameApp::Current());
+}
+
+void CMJGameApp::ReleaseMainWindow()
+{
+    if (m_frame && GetMainFrame() == m_frame.get())
+        SetMainFrame(nullptr);
+    m_frame.reset();
+}
+
+BOOL CMJGameApp::InitInstance(const std::string& commandLine)
+{
+    if (CVariantScene* game = GetGame())
+        SetDisplayMode(game->GetDisplayMode());
+    return CGameApp::InitInstance(commandLine);
+}
+
+int CMJGameApp::IsGameRunning() const
+{
+    if (m_displayMode == kClassicDisplayMode || IsStandAlone())
+        return CGameApp::IsGameRunning();
+    const CVariantScene* game = const_cast<CMJGameApp*>(this)->GetGame();
+    return game && game->PlayingFlag() == 1 ? 1 : 0;
+}
+
+int CMJGameApp::PlayWaveRes(int resourceId, unsigned flags)
+{
+    if (m_silence != 0)
+        return m_silence;
+    return PlaySoundResourceEx(resourceId, flags);
+}
+
+void CMJGameApp::SetGameSet(const GameSetValues& values)
+{
+    m_silence = values.nSilence;
+    m_rejectKanPaiAsk = values.nRejectKanPaiAsk;
+    m_quickCatch = values.nQuickCatch;
+    m_language = values.nLanguage;
+}
+
+void CMJGameApp::SetPlayerCount(int count)
+{
+    if (CSeatLabels* labels = GetSeatLabels())
+        labels->SetPlayerCount(count);
+    if (CVariantScene* game = GetGame())
+        game->SeatMap().SetPlayerCount(count);
+    if (CMJGameDesc* desc = GetTableDesc())
+        desc->SetPlayerCount(count);
+}
+
+void CMJGameApp::SetLayoutWordA(int value)
+{
+    if (CSeatLabels* labels = GetSeatLabels())
+        labels->SetLayoutWordA(value);
+    if (CVariantScene* game = GetGame())
+        game->SeatMap().SetLayoutWordA(value);
+    if (CMJGameDesc* desc = GetTableDesc())
+        desc->SetLayoutWordA(value);
+}
+
+void CMJGameApp::SetLayoutWordB(int value)
+{
+    if (CSeatLabels* labels = GetSeatLabels())
+        labels->SetLayoutWordB(value);
+    if (CVariantScene* game = GetGame())
+        game->SeatMap().SetLayoutWordB(value);
+    if (CMJGameDesc* desc = GetTableDesc())
+        desc->SetLayoutWordB(value);
+}
+
+void CMJGameApp::SetDisplayMode(int mode)
+{
+    if (CSeatLabels* labels = GetSeatLabels())
+        labels->SetDisplayMode(mode);
+    if (CMJGameDesc* desc = GetTableDesc())
+        desc->SetDisplayMode(mode);
+    m_displayMode = mode;
+}
+
+int CMJGameApp::GetTableViewWidth() const
+{
+    CGameFrameWnd* frame = GetMainFrame();
+    return frame ? frame->GetTableViewWidth() : 0;
+}
+
+int CMJGameApp::GetTableViewHeight() const
+{
+    CGameFrameWnd* frame = GetMainFrame();
+    return frame ? frame->GetTableViewHeight() : 0;
+}
+
+void CMJGameApp::Resync()
+{
+    if (IsStandAlone())
+        return;
+    CGameConnection* connection = GetConnection();
+    for (int attempt = 0; attempt < kResyncTries; ++attempt) {
+        if (connection && connection->Resync()) {
+            WriteLog("the table was resynchronised (attempt %d)", attempt + 1);
+            if (CGameTableView* view = GetTableView())
+                view->OnGameOver();
+            if (CVariantScene* game = GetGame()) {
+                game->ResetTable();
+                game->RestoreTable();
+                game->Relayout(CVariantScene::kRelayoutAfterRestore);
+            }
+            return;
+        }
+        ResyncPause(kResyncPauseMs);
+    }
+    WriteLog("the table could not be resynchronised: the main window closes");
+    int countdown = kResyncBoxSeconds;
+    ShowTimedMessage("您的网络出现了异常，请重新登录大厅。", "确定", "取消", &countdown, 65);
+    const HWND window = GetMainWindowHandle();
+    if (window != 0 && IsWindow(window)) {
+        CloseConnection();
+        PostMessage(window, WM_CLOSE, 0, 0);
+    }
+}
+
+void CMJGameApp::ResyncPause(DWORD ms)
+{
+    platform::ModalSleep(ms);
+}
+
+int CMJGameApp::CreateMainWindow()
+{
+    ShowWaitText("正在创建游戏窗口......");
+    return CreateFrameWindow(std::make_unique<CMJGameFrameWnd>(*this));
+}
+
+int CMJGameApp::CreateFrameWindow(std::unique_ptr<CGameFrameWnd> frame)
+{
+    ReleaseMainWindow();
+    m_frame = std::move(frame);
+    SetMainFrame(m_frame.get());
+    if (m_frame->OnCreate() == -1) {
+        WriteLog("CMJGameApp::CreateMainWindow: the main window could not be created");
+        ReleaseMainWindow();
+        return 0;
+    }
+    RegisterGameWindow(m_frame->Handle());
+    m_frame->setWindowTitle(platform::ui::ToQString(GetGameTitle()));
+    // Without a window manager (a bare X server) maximising does nothing: the
+    // frame takes the screen's free area itself first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_frame->setGeometry(screen->availableGeometry());
+    m_frame->showMaximized();
+    // On top of every window and back at once: brought to the front.
+    m_frame->raise();
+    m_frame->activateWindow();
+    return 1;
+}
+
+void CMJGameApp::ShowPlayerDetail(PlayerRecord& record)
+{
+    // For a looker-on the pop-up names the player he watches.
+    if (record.nLookOn != 0)
+        std::snprintf(record.szWatching, sizeof record.szWatching, "%s",
+            Seats().GetSeatName(record.nChair).c_str());
+}
+
+void CMJGameApp::ShowSettings()
+{
+    GameSetValues values = GetGameSet();
+    if (!RunGameSetDialog(values))
+        return;
+    SetGameSet(values);
+    // The language may have changed the voice folders.
+    if (CSeatLabels* labels = GetSeatLabels())
+        labels->PickVoices();
+}
+
+bool CMJGameApp::RunGameSetDialog(GameSetValues& values)
+{
+    (void)values;
+    return false;
+}

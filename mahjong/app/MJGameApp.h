@@ -1,0 +1,101 @@
+// CMJGameApp: the mahjong layer of the application. It keeps the player's
+// game settings, hands out the game's long-lived objects (the game object,
+// the seat name plates, the table description) through virtual accessors,
+// gives the seat maps their player count and display mode, creates the main
+// window, resynchronises the table after a failed game request and plays
+// the program's wave sounds unless the player silenced them.
+#pragma once
+
+#include "client/app/GameApp.h"
+#include "client/records/SeatMap.h"
+
+#include <memory>
+
+class CGameFrameWnd;
+class CMJGameDesc;
+class CSeatLabels;
+class CVariantScene;
+
+// The values the settings dialog edits.
+struct GameSetValues {
+    int nSilence = 0;
+    int nRejectKanPaiAsk = 0;
+    int nQuickCatch = 1;
+    int nLanguage = 0;
+};
+
+class CMJGameApp : public CGameApp, public SeatMapHost {
+public:
+    static constexpr COLORREF kPaneBackColor = 0xFFFFF0;
+    static constexpr int kResyncTries = 3;
+    static constexpr DWORD kResyncPauseMs = 3000;
+    static constexpr int kResyncBoxSeconds = 10;
+    static constexpr int kClassicDisplayMode = 1;
+
+    CMJGameApp(std::string gameCode, int defaultPort, int clientMajor, int clientMinor);
+    ~CMJGameApp() override;
+
+    // The process's application object when it is a mahjong one, else null.
+    static CMJGameApp* CurrentMJ();
+
+    // The display mode of the game object, then the framework's start-up.
+    BOOL InitInstance(const std::string& commandLine) override;
+
+    // --- The framework's hooks ---
+    int IsGameRunning() const override;
+    int GetQuickCatch() override { return m_quickCatch != 0 ? 1 : 0; }
+    // The wave resource with the caller's flags, nothing while Silence is on.
+    void PlaySoundRes(int resourceId, unsigned flags) override { PlayWaveRes(resourceId, flags); }
+    int GetSilence() override { return m_silence; }
+
+    // --- The mahjong layer's own ---
+    virtual CVariantScene* GetGame() { return nullptr; }
+    virtual CSeatLabels* GetSeatLabels() { return nullptr; }
+    virtual CMJGameDesc* GetTableDesc() { return nullptr; }
+    // Up to three table-state requests 3 s apart; the table rebuilt after the
+    // first that succeeds, the main window closed after three failures.
+    virtual void Resync();
+    // The frame with its panes, shown maximised; 0 when it cannot be made.
+    virtual int CreateMainWindow();
+    // The hall's player details in the details pop-up.
+    virtual void ShowPlayerDetail(PlayerRecord& record);
+    virtual int GetRejectKanPaiAsk() { return m_rejectKanPaiAsk; }
+    // The settings dialog over the main window; nothing reaches the file here.
+    virtual void ShowSettings();
+    virtual void SetPlayerCount(int count);
+    virtual void SetLayoutWordA(int value);
+    virtual void SetLayoutWordB(int value);
+    virtual void SetDisplayMode(int mode);
+    virtual COLORREF GetPaneBackColor() { return kPaneBackColor; }
+
+    // PlaySoundRes with its result: the Silence value when silenced, else
+    // whether the sound started.
+    int PlayWaveRes(int resourceId, unsigned flags);
+    int GetDisplayMode() const { return m_displayMode; }
+    GameSetValues GetGameSet() const { return { m_silence, m_rejectKanPaiAsk, m_quickCatch, m_language }; }
+    void SetGameSet(const GameSetValues& values);
+
+    // --- What the seat maps ask of their host ---
+    int GetMyChair() const override { return CGameApp::GetMyChair(); }
+    int GetTableViewWidth() const override;
+    int GetTableViewHeight() const override;
+    int PlaySoundRes(int resourceId, int flags) override { return PlayWaveRes(resourceId, static_cast<unsigned>(flags)); }
+
+protected:
+    // The main window made, created, registered and shown; 0 on failure.
+    int CreateFrameWindow(std::unique_ptr<CGameFrameWnd> frame);
+    // The settings dialog with the values; true when it ended with OK.
+    virtual bool RunGameSetDialog(GameSetValues& values);
+    // The pause between two failed resynchronisations.
+    virtual void ResyncPause(DWORD ms);
+    void ReleaseMainWindow();
+
+    int m_displayMode = kClassicDisplayMode;
+    int m_silence = 0;
+    int m_rejectKanPaiAsk = 0;
+    int m_quickCatch = 0;
+    int m_language = 0;
+
+private:
+    std::unique_ptr<CGameFrameWnd> m_frame;
+};

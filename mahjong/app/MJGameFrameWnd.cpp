@@ -1,0 +1,204 @@
+#include "mahjong/app/MJGameFrameWnd.h"
+
+#include "client/app/FrameMessages.h"
+#include "client/records/PlayerRecord.h"
+#include "client/ui/SkinLibrary.h"
+#include "client/ui/SkinSplitter.h"
+#include "foundation/DailyLog.h"
+#include "mahjong/app/MJGameApp.h"
+#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/game/VariantScene.h"
+#include "mahjong/views/AdvertBetView.h"
+#include "mahjong/views/MJChatView2.h"
+#include "mahjong/views/MJGameChatView.h"
+#include "mahjong/views/MJGamePlayerView.h"
+#include "mahjong/views/MJGameTableView2.h"
+#include "mahjong/views/MJOperateView.h"
+#include "platform/messages/Messages.h"
+
+#include <QPushButton>
+#include <memory>
+
+namespace {
+
+// The advert address posted with WM_TABLE_ENTERED and never delivered is freed where it is dropped.
+void DiscardAdvertAddress(UINT, WPARAM wParam, LPARAM)
+{
+    delete reinterpret_cast<std::string*>(wParam);
+}
+
+} // namespace
+
+CMJGameFrameWnd::CMJGameFrameWnd(CMJGameApp& app)
+    : CGameFrameWnd(app)
+    , m_mjApp(app)
+{
+    platform::SetMessageDiscarder(WM_TABLE_ENTERED, &DiscardAdvertAddress);
+}
+
+CMJGameFrameWnd::~CMJGameFrameWnd() = default;
+
+int CMJGameFrameWnd::OnCreate()
+{
+    if (CGameFrameWnd::OnCreate() == -1)
+        return -1;
+    if (!OnCreateClient())
+        return -1;
+    // An empty bar of no size with one button: it owns the skins menu.
+    m_dialogBar = new QWidget(this);
+    m_dialogBar->setObjectName(QString::number(kDialogBarId));
+    new QPushButton(m_dialogBar);
+    m_dialogBar->setFixedSize(0, 0);
+    return 0;
+}
+
+bool CMJGameFrameWnd::OnCreateClient()
+{
+    CMJGameDesc* desc = GetTableDesc();
+    if (desc == nullptr) {
+        WriteLog("CMJGameFrameWnd::OnCreateClient: the application has no table description");
+        return false;
+    }
+    m_outer = new CSkinSplitter(1, 2, this);
+    m_table = CreateTableView(m_outer);
+    if (m_table == nullptr)
+        return false;
+    m_outer->SetPane(0, 0, m_table);
+    m_outer->SetColumnInfo(0, desc->GetTableViewWidth(), 0);
+
+    m_right = new CSkinSplitter(kRightRows, 1, m_outer);
+    m_outer->SetPane(0, 1, m_right);
+    m_operate = CreateOperateView(m_right);
+    m_advert = m_operate ? CreateAdvertView(m_right) : nullptr;
+    m_players = m_advert ? CreatePlayerView(m_right) : nullptr;
+    if (m_players == nullptr)
+        return false;
+    m_right->SetPane(kOperateRow, 0, m_operate);
+    m_right->SetRowInfo(kOperateRow, desc->GetOperateBarHeight(), 0);
+    m_right->SetPane(kAdvertRow, 0, m_advert);
+    m_right->SetRowInfo(kAdvertRow, desc->GetAdvertPaneHeight(), 0);
+    m_right->SetPane(kPlayerRow, 0, m_players);
+    m_right->SetRowInfo(kPlayerRow, desc->GetPlayerListHeight(), 0);
+
+    m_chat = CreateChatView(m_right);
+    if (m_chat != nullptr) {
+        m_chatPane = m_chat;
+        m_chat->OnInitialUpdate();
+    } else {
+        WriteLog("CMJGameFrameWnd::OnCreateClient: the chat pane could not be made; a blank pane stands in its place");
+        m_chatFailed = true;
+        m_chatPane = new CMJChatView2(m_right);
+    }
+    m_right->SetPane(kChatRow, 0, m_chatPane);
+    setCentralWidget(m_outer);
+    ApplySkin();
+    return true;
+}
+
+CGameTableView* CMJGameFrameWnd::CreateTableView(QWidget* parent)
+{
+    const CVariantScene* game = m_mjApp.GetGame();
+    if (game == nullptr || game->GetDisplayMode() != CVariantScene::kDisplayMode) {
+        WriteLog("CMJGameFrameWnd::OnCreateClient: no table view for display mode %d",
+            game ? game->GetDisplayMode() : 0);
+        return nullptr;
+    }
+    return new CMJGameTableView2(parent);
+}
+
+CMJOperateView* CMJGameFrameWnd::CreateOperateView(QWidget* parent)
+{
+    return new CMJOperateView(parent);
+}
+
+CAdvertBetView* CMJGameFrameWnd::CreateAdvertView(QWidget* parent)
+{
+    return new CAdvertBetView(parent);
+}
+
+CMJGamePlayerView* CMJGameFrameWnd::CreatePlayerView(QWidget* parent)
+{
+    return new CMJGamePlayerView(parent);
+}
+
+CGameChatView* CMJGameFrameWnd::CreateChatView(QWidget* parent)
+{
+    return new CMJGameChatView(parent);
+}
+
+CGameTableView* CMJGameFrameWnd::GetTableView()
+{
+    return m_table;
+}
+
+CNoticeChatPane* CMJGameFrameWnd::GetChatView()
+{
+    return m_chatFailed ? nullptr : m_chat;
+}
+
+CNoticePlayerList* CMJGameFrameWnd::GetPlayerView()
+{
+    return m_players;
+}
+
+CMJGameDesc* CMJGameFrameWnd::GetTableDesc()
+{
+    return m_mjApp.GetTableDesc();
+}
+
+QWidget* CMJGameFrameWnd::GetAdvertPane()
+{
+    return m_advert;
+}
+
+QWidget* CMJGameFrameWnd::GetOperatePane()
+{
+    return m_operate;
+}
+
+CAdvertBetView* CMJGameFrameWnd::GetAdvertView()
+{
+    return m_advert;
+}
+
+void CMJGameFrameWnd::ApplySkin()
+{
+    const SkinBitmap vertical = skinppGetBitmapRes("SplitterVerBK");
+    const SkinBitmap horizontal = skinppGetBitmapRes("SplitterHorBK");
+    for (CSkinSplitter* splitter : { m_outer, m_right }) {
+        if (splitter == nullptr)
+            continue;
+        splitter->SetDrawMode(CSkinSplitter::kModeBitmaps);
+        splitter->SetBarBitmaps(vertical, horizontal);
+        splitter->RecalcLayout();
+        splitter->update();
+    }
+    if (m_operate) {
+        m_operate->LoadSkin();
+        m_operate->LayoutButtons(m_operate->width(), m_operate->height());
+        m_operate->update();
+    }
+    if (auto* view = dynamic_cast<CMJGameTableView2*>(m_table))
+        view->OnSkinApplied();
+}
+
+void CMJGameFrameWnd::OnTableEntered()
+{
+    if (CGameChatView* chat = m_chatFailed ? nullptr : m_chat)
+        SendMessage(chat->Handle(), WM_TABLE_ENTERED, 0, 0);
+    if (m_players)
+        SendMessage(m_players->Handle(), WM_TABLE_ENTERED, 0, 0);
+    if (auto* table = dynamic_cast<platform::MessageTarget*>(m_table))
+        SendMessage(table->Handle(), WM_TABLE_ENTERED, 0, 0);
+    if (m_advert) {
+        auto address = std::make_unique<std::string>(App().GetAdvertUrl());
+        if (PostMessage(m_advert->Handle(), WM_TABLE_ENTERED, reinterpret_cast<WPARAM>(address.get()), 0))
+            address.release(); // the pane's now
+    }
+}
+
+void CMJGameFrameWnd::OnShowPlayerDetail(const PlayerRecord& record)
+{
+    PlayerRecord copy = record;
+    m_mjApp.ShowPlayerDetail(copy);
+}

@@ -1,0 +1,78 @@
+// CMJGameFrameWnd: the mahjong layer of the main frame. It lays the panes out
+// with two skinned splitters (the table view beside a column of the
+// operation bar, the advert and results pane, the player list and the chat
+// pane), sized by the table description, hands the panes out, tiles the
+// skin's splitter bars after every skin switch and passes WM_TABLE_ENTERED
+// on to its panes.
+#pragma once
+
+#include "client/app/GameFrameWnd.h"
+
+class CAdvertBetView;
+class CGameChatView;
+class CMJGameApp;
+class CMJGameDesc;
+class CMJGamePlayerView;
+class CMJGameTableView2;
+class CMJOperateView;
+class CSkinSplitter;
+
+class CMJGameFrameWnd : public CGameFrameWnd {
+    Q_OBJECT
+public:
+    static constexpr int kDialogBarId = 141;
+    static constexpr int kRightRows = 4;
+    enum RightRow { kOperateRow = 0, kAdvertRow = 1, kPlayerRow = 2, kChatRow = 3 };
+
+    explicit CMJGameFrameWnd(CMJGameApp& app);
+    ~CMJGameFrameWnd() override;
+
+    // The base's creation, the panes, then the dialog bar; -1 when any fails.
+    int OnCreate() override;
+
+    QWidget* GetSkinMenuOwner() override { return m_dialogBar; }
+    CGameTableView* GetTableView() override;
+    // Null when the chat pane could not be made.
+    CNoticeChatPane* GetChatView() override;
+    CNoticePlayerList* GetPlayerView() override;
+    void ApplySkin() override;
+    void OnTableEntered() override;
+    void OnShowPlayerDetail(const PlayerRecord& record) override;
+
+    virtual CMJGameDesc* GetTableDesc();
+    virtual QWidget* GetAdvertPane();
+    virtual QWidget* GetOperatePane();
+    // The advert pane as the notices, the player list and the table view reach it.
+    virtual CAdvertBetView* GetAdvertView();
+
+    CSkinSplitter* OuterSplitter() const { return m_outer; }
+    CSkinSplitter* RightSplitter() const { return m_right; }
+    CMJOperateView* OperateView() const { return m_operate; }
+    QWidget* ChatPaneWidget() const { return m_chatPane; }
+    bool ChatPaneFailed() const { return m_chatFailed; }
+
+protected:
+    // The splitters and the panes in their cells; false when any pane fails.
+    virtual bool OnCreateClient();
+    // The panes, each made in its splitter; null when it cannot be made.
+    virtual CGameTableView* CreateTableView(QWidget* parent);
+    virtual CMJOperateView* CreateOperateView(QWidget* parent);
+    virtual CAdvertBetView* CreateAdvertView(QWidget* parent);
+    virtual CMJGamePlayerView* CreatePlayerView(QWidget* parent);
+    virtual CGameChatView* CreateChatView(QWidget* parent);
+
+    CMJGameApp& MJApp() { return m_mjApp; }
+
+private:
+    CMJGameApp& m_mjApp;
+    QWidget* m_dialogBar = nullptr; // children of the frame
+    CSkinSplitter* m_outer = nullptr;
+    CSkinSplitter* m_right = nullptr;
+    CGameTableView* m_table = nullptr;
+    CMJOperateView* m_operate = nullptr;
+    CAdvertBetView* m_advert = nullptr;
+    CMJGamePlayerView* m_players = nullptr;
+    CGameChatView* m_chat = nullptr; // null when the blank pane stands in its place
+    QWidget* m_chatPane = nullptr; // the chat pane or the blank one
+    bool m_chatFailed = false;
+};

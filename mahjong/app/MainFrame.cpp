@@ -1,0 +1,26 @@
+#include "mahjong/app/MainFrame.h"
+
+#include "mahjong/app/MJGameApp.h"
+#include "mahjong/game/MJGameDesc.h"
+
+CMainFrame::CMainFrame(CMJGameApp& app)
+    : CMJGameFrameWnd(app)
+{
+}
+
+int CMainFrame::ConfirmClose()
+{
+    const CMJGameDesc* desc = GetTableDesc();
+    const int sent = desc ? desc->GetQuitRequestCount(MJApp().GetMyChair()) : 0;
+    // Where the others cannot be asked (any more), the framework's questions decide.
+    if (MJApp().HasRoomOption2() || sent >= kQuitRequestsAllowed)
+        return CGameFrameWnd::ConfirmClose();
+    MJApp().PlaySoundRes(kQuitDialogSound, 1);
+    return RunExitRequestDialog();
+}
+
+int CMainFrame::RunExitRequestDialog()
+{
+    // Without the quit-request dialog the player meets the penalty question.
+    return CGameFrameWnd::ConfirmClose();
+}

@@ -1,0 +1,48 @@
+// CMJGameTableView2: the live table pane of this client, the left pane of
+// the frame. It runs the one-second game timer 10000 that drives the turn
+// clock, writes the seat name plates when players sit down or leave (and
+// tells the advert pane's results rows), and passes the skin and hand-end
+// hooks on to the game object.
+#pragma once
+
+#include "client/ui/GameTableView.h"
+#include "platform/messages/MessageTarget.h"
+
+class CSeatLabels;
+class CVariantScene;
+
+class CMJGameTableView2 : public CGameTableView, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 140;
+    static constexpr UINT kGameTimerId = 10000;
+    static constexpr UINT kGameTimerPeriodMs = 1000;
+
+    explicit CMJGameTableView2(QWidget* parent = nullptr, const platform::TickClock& clock = platform::SystemClock());
+
+    // Replaces a running game timer; the id it runs under.
+    UINT StartGameTimer() override;
+    // A running game timer set again, so that its next tick comes a full second from now.
+    virtual void RestartGameTimer();
+    void OnPlayerSat(const PlayerRecord& player) override;
+    void OnPlayerLeft(const PlayerRecord& player) override;
+    void OnSeatsReset() override;
+    void OnGameOver() override;
+    // The table's background for the rectangle, as the base paints it.
+    void DrawBackground(platform::ui::DrawContext& dc, const RECT& rect) override;
+    virtual void OnHandEndHook();
+    virtual CVariantScene* GetGame() const;
+    virtual CSeatLabels* GetSeatLabels() const;
+    virtual void RelayoutScene();
+    // After a skin was applied: the game's hook, then the plates' dealer mark.
+    virtual void OnSkinApplied();
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The plate of the player's position shows that name; the advert pane hears of it.
+    void UpdatePlate(const PlayerRecord& player, const char* name);
+};
