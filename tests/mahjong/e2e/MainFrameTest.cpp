@@ -1,0 +1,381 @@
+// The mahjong frame in the test's own process, started against the test
+// hall and the test server: its panes and their sizes, the skin's splitter
+// bars, the table entry passed on to the panes, and the close decision.
+#include "client/app/FrameMessages.h"
+#include "client/net/GameRequestCodes.h"
+#include "client/ui/SkinButton.h"
+#include "client/ui/SkinManager.h"
+#include "client/ui/SkinSplitter.h"
+#include "client/ui/TimedBoxBase.h"
+#include "mahjong/app/MainFrame.h"
+#include "mahjong/app/VariantApp.h"
+#include "mahjong/views/AdvertBetView.h"
+#include "mahjong/views/MJChatView2.h"
+#include "mahjong/views/MJGameChatView.h"
+#include "mahjong/views/MJGamePlayerView.h"
+#include "mahjong/views/MJGameTableView2.h"
+#include "mahjong/views/MJOperateView.h"
+#include "tests/client/e2e/ClientSession.h"
+#include "tests/support/GbkPrint.h"
+#include "tools/make-assets/AssetMaker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace client_e2e;
+using testing_support::Gbk;
+
+namespace {
+
+COLORREF PixelAt(const QImage& image, int x, int y)
+{
+    const QRgb p = image.pixel(x, y);
+    return RGB(static_cast<BYTE>(qRed(p)), static_cast<BYTE>(qGreen(p)), static_cast<BYTE>(qBlue(p)));
+}
+
+// Where each pane heard that the table was entered, in order.
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+class HeardChat : public CMJGameChatView {
+public:
+    using CMJGameChatView::CMJGameChatView;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TABLE_ENTERED)
+            Heard().push_back("chat");
+        return CMJGameChatView::WindowProc(message, wParam, lParam);
+    }
+};
+
+class HeardPlayers : public CMJGamePlayerView {
+public:
+    using CMJGamePlayerView::CMJGamePlayerView;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TABLE_ENTERED)
+            Heard().push_back("players");
+        return CMJGamePlayerView::WindowProc(message, wParam, lParam);
+    }
+};
+
+class HeardTable : public CMJGameTableView2 {
+public:
+    using CMJGameTableView2::CMJGameTableView2;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TABLE_ENTERED)
+            Heard().push_back("table");
+        return CMJGameTableView2::WindowProc(message, wParam, lParam);
+    }
+};
+
+class HeardAdvert : public CAdvertBetView {
+public:
+    using CAdvertBetView::CAdvertBetView;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = CAdvertBetView::WindowProc(message, wParam, lParam);
+        if (message == WM_TABLE_ENTERED)
+            Heard().push_back("advert " + AdvertUrl());
+        return result;
+    }
+};
+
+// The frame with panes that note the table entry, a chat pane that may fail,
+// and a quit-request dialog that answers as told.
+class TestFrame : public CMainFrame {
+public:
+    TestFrame(CMJGameApp& app, bool chatFails)
+        : CMainFrame(app)
+        , m_chatFails(chatFails)
+    {
+    }
+    int exitDialogs = 0;
+    int exitDialogAnswer = 0;
+    int confirmations = 0;
+
+    int ConfirmClose() override
+    {
+        ++confirmations;
+        return CMainFrame::ConfirmClose();
+    }
+
+protected:
+    CGameTableView* CreateTableView(QWidget* parent) override { return new HeardTable(parent); }
+    CAdvertBetView* CreateAdvertView(QWidget* parent) override { return new HeardAdvert(parent); }
+    CMJGamePlayerView* CreatePlayerView(QWidget* parent) override { return new HeardPlayers(parent); }
+    CGameChatView* CreateChatView(QWidget* parent) override
+    {
+        return m_chatFails ? nullptr : new HeardChat(parent);
+    }
+    int RunExitRequestDialog() override
+    {
+        ++exitDialogs;
+        return exitDialogAnswer;
+    }
+
+private:
+    bool m_chatFails;
+};
+
+class TestApp : public CVariantApp {
+public:
+    bool chatFails = false;
+    TestFrame* Frame() { return dynamic_cast<TestFrame*>(GetMainFrame()); }
+
+    int CreateMainWindow() override { return CreateFrameWindow(std::make_unique<TestFrame>(*this, chatFails)); }
+};
+
+class MainFrameTest : public testing::Test {
+protected:
+    void Start(SessionOptions options = {}, bool chatFails = false, bool assets = false)
+    {
+        Heard().clear();
+        session = std::make_unique<ClientSession>(options);
+        if (assets) {
+            AssetMakerReport report;
+            std::string error;
+            ASSERT_TRUE(MakeAssets(MJ_ASSETS_FOLDER, session->ProgramFolder(), report, error)) << error;
+        }
+        app = std::make_unique<TestApp>();
+        app->chatFails = chatFails;
+        app->SetBoxClock(boxClock);
+        ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
+        ASSERT_TRUE(PumpUntil([this] { return app->Frame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
+            << "the client never entered the table; its log: " << Gbk(session->ClientLog());
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        session.reset();
+    }
+
+    platform::FakeTickClock boxClock { 5000 };
+    std::unique_ptr<ClientSession> session;
+    std::unique_ptr<TestApp> app;
+};
+
+TEST_F(MainFrameTest, ThePanesStandInTheirCellsWithTheDescriptionsSizes)
+{
+    Start();
+    TestFrame& frame = *app->Frame();
+    const CMJGameDesc& desc = *app->GetTableDesc();
+    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible() && frame.RightSplitter()->height() > 300; }));
+    PumpUntil([] { return false; }, 100);
+
+    CSkinSplitter& outer = *frame.OuterSplitter();
+    CSkinSplitter& right = *frame.RightSplitter();
+    EXPECT_EQ(outer.GetPane(0, 0), frame.GetTableView());
+    EXPECT_EQ(outer.GetPane(0, 1), &right);
+    EXPECT_NE(dynamic_cast<CMJGameTableView2*>(frame.GetTableView()), nullptr);
+    EXPECT_EQ(right.GetPane(CMJGameFrameWnd::kOperateRow, 0), frame.GetOperatePane());
+    EXPECT_EQ(right.GetPane(CMJGameFrameWnd::kAdvertRow, 0), frame.GetAdvertPane());
+    EXPECT_EQ(frame.GetAdvertPane(), frame.GetAdvertView());
+    EXPECT_EQ(right.GetPane(CMJGameFrameWnd::kPlayerRow, 0), dynamic_cast<QWidget*>(frame.GetPlayerView()));
+    EXPECT_EQ(right.GetPane(CMJGameFrameWnd::kChatRow, 0), dynamic_cast<QWidget*>(frame.GetChatView()));
+    EXPECT_NE(dynamic_cast<CMJGameChatView*>(frame.GetChatView()), nullptr);
+    EXPECT_EQ(frame.GetSkinMenuOwner()->size(), QSize(0, 0));
+
+    // Each pane takes its cell and one pixel more on every side.
+    EXPECT_EQ(frame.GetTableView()->width(), desc.GetTableViewWidth() + 2);
+    EXPECT_EQ(frame.GetOperatePane()->height(), desc.GetOperateBarHeight() + 2);
+    EXPECT_EQ(frame.GetAdvertPane()->height(), desc.GetAdvertPaneHeight() + 2);
+    EXPECT_EQ(right.GetPane(CMJGameFrameWnd::kPlayerRow, 0)->height(), desc.GetPlayerListHeight() + 2);
+    const int rest = right.height() - 2 * right.BorderWidth() - desc.GetOperateBarHeight() - desc.GetAdvertPaneHeight()
+        - desc.GetPlayerListHeight() - 3 * right.BarHeight();
+    EXPECT_EQ(frame.ChatPaneWidget()->height(), rest + 2) << "the chat pane takes the rest";
+    EXPECT_EQ(app->SeatLabels().GetPlayerCount(), 4);
+    EXPECT_EQ(app->GetDisplayMode(), 2);
+}
+
+TEST_F(MainFrameTest, TheTableEntryReachesChatPlayersAndTableInOrderThenTheAdvertPaneItsAddress)
+{
+    Start();
+    ASSERT_TRUE(PumpUntil([] { return Heard().size() >= 4; })) << Heard().size();
+    EXPECT_EQ(Heard(), (std::vector<std::string> { "chat", "players", "table", "advert " + app->GetAdvertUrl() }));
+    EXPECT_FALSE(app->GetAdvertUrl().empty());
+}
+
+TEST_F(MainFrameTest, AChatPaneThatCannotBeMadeLeavesABlankPaneAndNoChatView)
+{
+    Start({}, true);
+    TestFrame& frame = *app->Frame();
+    EXPECT_TRUE(frame.ChatPaneFailed());
+    EXPECT_EQ(frame.GetChatView(), nullptr);
+    EXPECT_NE(dynamic_cast<CMJChatView2*>(frame.ChatPaneWidget()), nullptr);
+    EXPECT_EQ(frame.RightSplitter()->GetPane(CMJGameFrameWnd::kChatRow, 0), frame.ChatPaneWidget());
+    ASSERT_TRUE(PumpUntil([] { return Heard().size() >= 3; }));
+    EXPECT_EQ(Heard(), (std::vector<std::string> { "players", "table", "advert " + app->GetAdvertUrl() }));
+    const QImage blank = frame.ChatPaneWidget()->grab().toImage();
+    EXPECT_EQ(PixelAt(blank, blank.width() / 2, blank.height() / 2), 0xFFFFFFu);
+}
+
+// The share of a bar's visible pixels that are not the picture tiled from the splitter's corner.
+int BarPixelsOffThePicture(CSkinSplitter& splitter, const RECT& bar, const QImage& picture)
+{
+    const QImage image = splitter.grab().toImage();
+    int off = 0;
+    // The panes cover the bar's outer rows and columns by one pixel.
+    for (int y = bar.top + 1; y < std::min(bar.bottom - 1, bar.top + 40); ++y)
+        for (int x = bar.left + 1; x < std::min(bar.right - 1, bar.left + 60); ++x)
+            off += PixelAt(image, x, y) != PixelAt(picture, x % picture.width(), y % picture.height());
+    return off;
+}
+
+TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
+{
+    Start({}, false, true);
+    TestFrame& frame = *app->Frame();
+    CSkinManager& skin = *app->GetSkinManager();
+    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
+    PumpUntil([] { return false; }, 100);
+    const auto pictures = [&] {
+        return std::pair { QImage(QString::fromStdString(skin.GetBitmapResourcePath("SplitterVerBK")))
+                               .convertToFormat(QImage::Format_RGB32),
+            QImage(QString::fromStdString(skin.GetBitmapResourcePath("SplitterHorBK")))
+                .convertToFormat(QImage::Format_RGB32) };
+    };
+    const auto [vertical, horizontal] = pictures();
+    ASSERT_FALSE(vertical.isNull());
+    ASSERT_FALSE(horizontal.isNull());
+    CSkinSplitter& outer = *frame.OuterSplitter();
+    CSkinSplitter& right = *frame.RightSplitter();
+    EXPECT_EQ(outer.GetDrawMode(), CSkinSplitter::kModeBitmaps);
+    EXPECT_EQ(BarPixelsOffThePicture(outer, outer.VerticalBarRects().at(0), vertical), 0);
+    ASSERT_EQ(right.HorizontalBarRects().size(), 3u);
+    for (const RECT& bar : right.HorizontalBarRects())
+        EXPECT_EQ(BarPixelsOffThePicture(right, bar, horizontal), 0);
+    const QImage before = outer.grab().toImage();
+    QDir().mkpath(QString(MJ_TEST_IMAGE_FOLDER));
+    before.save(QString(MJ_TEST_IMAGE_FOLDER) + "mahjong-frame-skin1.png");
+
+    const int other = 1 - skin.FindCurrentIndex();
+    const std::string chosen = skin.GetSkinPathOfIndex(other);
+    ASSERT_FALSE(chosen.empty());
+    PostMessage(frame.Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + other, 0);
+    ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !frame.isMinimized(); }, 3000));
+    PumpUntil([] { return false; }, 100);
+    const auto [vertical2, horizontal2] = pictures();
+    ASSERT_NE(vertical2, vertical) << "the other skin has other bars";
+    EXPECT_EQ(BarPixelsOffThePicture(outer, outer.VerticalBarRects().at(0), vertical2), 0);
+    for (const RECT& bar : right.HorizontalBarRects())
+        EXPECT_EQ(BarPixelsOffThePicture(right, bar, horizontal2), 0);
+    outer.grab().toImage().save(QString(MJ_TEST_IMAGE_FOLDER) + "mahjong-frame-skin2.png");
+}
+
+// The timed box on screen, or null.
+CTimedBoxBase* OpenTimedBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<CTimedBoxBase*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+enum class Answer { None, Countdown, First };
+
+TEST_F(MainFrameTest, TheCloseDecisionFollowsTheRoomTheQuitRequestsSentAndTheLock)
+{
+    const std::string question = "游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？";
+    const std::string locked = "生命不息，战斗不止，请继续游戏。\r\n(如果有玩家长时间不活动，请您等待2分钟后再退出)";
+    struct Case {
+        const char* name;
+        std::int32_t roomOptions;
+        std::int32_t requestsSent;
+        bool leaveLocked;
+        Answer answer;
+        std::string box; // the box's text; empty: none
+        int exitDialogs;
+        int result;
+    };
+    const Case cases[] = {
+        { "room option 2, the countdown runs out", 2, 0, false, Answer::Countdown, question, 0, 0 },
+        { "room option 2, OK", 2, 0, false, Answer::First, question, 0, 1 },
+        { "two requests sent", 0, 2, false, Answer::Countdown, question, 0, 0 },
+        { "two requests sent, OK", 0, 2, false, Answer::First, question, 0, 1 },
+        { "leaving locked", 2, 0, true, Answer::Countdown, locked, 0, 0 },
+        { "leaving locked, OK", 0, 2, true, Answer::First, locked, 0, 0 },
+        { "one request sent: the quit-request dialog", 0, 1, false, Answer::None, "", 1, 1 },
+        { "none sent, leaving locked: the dialog still", 0, 0, true, Answer::None, "", 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOptions options;
+        options.roomOptions = c.roomOptions;
+        Start(options);
+        TestFrame& frame = *app->Frame();
+        frame.exitDialogAnswer = 1;
+        app->SetRoomFlags(c.leaveLocked ? 0x4000 : 0);
+        auto& image = *reinterpret_cast<rules::TableSnapshotRecord*>(app->TableDesc().GetTableImage().data());
+        image.nVariantWords[kChair] = c.requestsSent;
+        std::string shown;
+        // The box runs its own loop: the answer comes from inside it.
+        if (c.answer != Answer::None)
+            QTimer::singleShot(0, &frame, [this, &shown, answer = c.answer] {
+                if (!PumpUntil([] { return OpenTimedBox() != nullptr; }, 5000)) {
+                    ADD_FAILURE() << "no box";
+                    return;
+                }
+                CTimedBoxBase* box = OpenTimedBox();
+                shown = box->Settings().message;
+                if (answer == Answer::First) {
+                    PressButton(box, "确定");
+                    return;
+                }
+                for (int second = 0; second < 6 && OpenTimedBox(); ++second) {
+                    boxClock.Advance(1000);
+                    PumpUntil([] { return false; }, 30);
+                }
+            });
+        EXPECT_EQ(frame.ConfirmClose(), c.result);
+        EXPECT_EQ(Gbk(shown), Gbk(c.box));
+        EXPECT_EQ(frame.exitDialogs, c.exitDialogs);
+        EXPECT_EQ(OpenTimedBox(), nullptr);
+        TearDown();
+    }
+}
+
+TEST_F(MainFrameTest, ALookerOnOrATableWithoutARunningGameClosesWithoutAQuestion)
+{
+    for (const bool lookOn : { true, false }) {
+        SCOPED_TRACE(lookOn ? "looker-on" : "no game running");
+        SessionOptions options;
+        options.lookOn = lookOn;
+        Start(options);
+        TestFrame& frame = *app->Frame();
+        const HWND window = frame.Handle();
+        PostMessage(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !session->Hall().ExitReports().empty(); })) << Gbk(session->ClientLog());
+        EXPECT_EQ(session->Hall().ExitReports().front().report.nMainWindow, window);
+        EXPECT_EQ(frame.confirmations, 0);
+        EXPECT_EQ(session->Server().CountRequests(GAME_QUERY_RUNNING), lookOn ? 0 : 1);
+        TearDown();
+    }
+}
+
+TEST_F(MainFrameTest, TheOperationBarsCloseButtonRunsTheFramesClose)
+{
+    Start();
+    TestFrame& frame = *app->Frame();
+    frame.OperateView()->Button(CMJOperateView::kCloseButton)->click();
+    const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(PumpUntil([&] { return session->Server().CountRequests(GAME_LEAVE) >= 1; }));
+    bool quit = false;
+    RunLoopUntilQuit(kWaitMs, &quit);
+    EXPECT_TRUE(quit);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// The mahjong client program itself, started by the test hall as the real
+// hall starts it: from its own folder, which holds its keys.
+#include "client/net/GameRequestCodes.h"
+#include "platform/base/GbkText.h"
+#include "platform/base/Profile.h"
+#include "tests/client/e2e/ClientSession.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace client_e2e;
+
+namespace {
+
+std::string InstallProgram(const ClientSession& session)
+{
+    const std::filesystem::path target = session.ProgramFolder() + "mahjong-client";
+    std::error_code error;
+    std::filesystem::create_hard_link(MAHJONG_CLIENT_PROGRAM, target, error);
+    if (error)
+        std::filesystem::copy_file(
+            MAHJONG_CLIENT_PROGRAM, target, std::filesystem::copy_options::overwrite_existing);
+    return target.string();
+}
+
+TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWritesItsSettings)
+{
+    ClientSession session;
+    const std::string program = InstallProgram(session);
+    const std::string ini = session.ProgramFolder() + "Korvo.ini";
+    ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
+    const std::optional<HWND> window = session.Hall().WaitForGameWindow(kWaitMs);
+    ASSERT_TRUE(window) << "the client never named its window";
+    ServerRequest enter;
+    ASSERT_TRUE(session.Server().WaitForRequest(GAME_ENTER, enter, kWaitMs));
+    EXPECT_FALSE(std::filesystem::exists(ini)) << "the settings are written at the exit";
+
+    ASSERT_TRUE(session.Hall().SendLeaveRequest(kUser, kChair)) << platform::GbkToUtf8(session.ClientLog());
+    const std::optional<test_hall::ReceivedExitReport> report = session.Hall().WaitForExitReport(kWaitMs);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->recordType, 2u);
+    EXPECT_EQ(report->report.nMainWindow, *window);
+    EXPECT_TRUE(session.Hall().WaitForClientGone(kWaitMs));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!std::filesystem::exists(ini) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(GetPrivateProfileInt("GAMESET", "QuickCatch", -1, ini.c_str()), 1u);
+    EXPECT_EQ(GetPrivateProfileInt("GAMESET", "Language", -1, ini.c_str()), 0u);
+}
+
+} // namespace
