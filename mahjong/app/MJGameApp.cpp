@@ -187,8 +187,7 @@ void CMJGameApp::ShowPlayerDetail(PlayerRecord& record)
 {
     // For a looker-on the pop-up names the player he watches.
     if (record.nLookOn != 0)
-        std::snprintf(record.szWatching, sizeof record.szWatching, "%s",
-            Seats().GetSeatName(record.nChair).c_str());
+        std::snprintf(record.szWatching, sizeof record.szWatching, "%s", Seats().GetSeatName(record.nChair).c_str());
 }
 
 void CMJGameApp::ShowSettings()

@@ -79,7 +79,10 @@ public:
     int GetMyChair() const override { return CGameApp::GetMyChair(); }
     int GetTableViewWidth() const override;
     int GetTableViewHeight() const override;
-    int PlaySoundRes(int resourceId, int flags) override { return PlayWaveRes(resourceId, static_cast<unsigned>(flags)); }
+    int PlaySoundRes(int resourceId, int flags) override
+    {
+        return PlayWaveRes(resourceId, static_cast<unsigned>(flags));
+    }
 
 protected:
     // The main window made, created, registered and shown; 0 on failure.

@@ -99,8 +99,8 @@ CGameTableView* CMJGameFrameWnd::CreateTableView(QWidget* parent)
 {
     const CVariantScene* game = m_mjApp.GetGame();
     if (game == nullptr || game->GetDisplayMode() != CVariantScene::kDisplayMode) {
-        WriteLog("CMJGameFrameWnd::OnCreateClient: no table view for display mode %d",
-            game ? game->GetDisplayMode() : 0);
+        WriteLog(
+            "CMJGameFrameWnd::OnCreateClient: no table view for display mode %d", game ? game->GetDisplayMode() : 0);
         return nullptr;
     }
     return new CMJGameTableView2(parent);

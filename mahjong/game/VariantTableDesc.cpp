@@ -41,8 +41,8 @@ int CVariantTableDesc::KeepStartRecord(std::span<const std::uint8_t> body)
 {
     rules::GameStartRecord record;
     if (!rules::ReadRecord(body.data(), body.size(), record)) {
-        WriteLog("CVariantTableDesc::KeepStartRecord: a start record of %zu bytes (%zu needed) is dropped",
-            body.size(), kStartRecordSize);
+        WriteLog("CVariantTableDesc::KeepStartRecord: a start record of %zu bytes (%zu needed) is dropped", body.size(),
+            kStartRecordSize);
         return 0;
     }
     m_image.header = record.header;

@@ -1,13 +1,14 @@
 // The mahjong frame in the test's own process, started against the test
 // hall and the test server: its panes and their sizes, the skin's splitter
 // bars, the table entry passed on to the panes, and the close decision.
+#include "mahjong/app/MainFrame.h"
+
 #include "client/app/FrameMessages.h"
 #include "client/net/GameRequestCodes.h"
 #include "client/ui/SkinButton.h"
 #include "client/ui/SkinManager.h"
 #include "client/ui/SkinSplitter.h"
 #include "client/ui/TimedBoxBase.h"
-#include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJChatView2.h"
@@ -114,10 +115,7 @@ protected:
     CGameTableView* CreateTableView(QWidget* parent) override { return new HeardTable(parent); }
     CAdvertBetView* CreateAdvertView(QWidget* parent) override { return new HeardAdvert(parent); }
     CMJGamePlayerView* CreatePlayerView(QWidget* parent) override { return new HeardPlayers(parent); }
-    CGameChatView* CreateChatView(QWidget* parent) override
-    {
-        return m_chatFails ? nullptr : new HeardChat(parent);
-    }
+    CGameChatView* CreateChatView(QWidget* parent) override { return m_chatFails ? nullptr : new HeardChat(parent); }
     int RunExitRequestDialog() override
     {
         ++exitDialogs;

@@ -20,8 +20,7 @@ std::string InstallProgram(const ClientSession& session)
     std::error_code error;
     std::filesystem::create_hard_link(MAHJONG_CLIENT_PROGRAM, target, error);
     if (error)
-        std::filesystem::copy_file(
-            MAHJONG_CLIENT_PROGRAM, target, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(MAHJONG_CLIENT_PROGRAM, target, std::filesystem::copy_options::overwrite_existing);
     return target.string();
 }
 
