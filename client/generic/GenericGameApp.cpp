@@ -1,11 +1,8 @@
 #include "client/generic/GenericGameApp.h"
 
+#include "client/app/ClientProgram.h"
 #include "client/app/SoundResources.h"
 #include "platform/base/Profile.h"
-#include "platform/ui/UiText.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 CGenericGameApp::CGenericGameApp()
     : CGameApp("Korvo", kDefaultPort, 4, 0)
@@ -37,14 +34,7 @@ BOOL CGenericGameApp::InitInstance(const std::string& commandLine)
     SetMainFrame(m_frame.get());
     m_frame->OnCreate();
     RegisterGameWindow(m_frame->Handle());
-    m_frame->setWindowTitle(platform::ui::ToQString(GetGameTitle()));
-    // Without a window manager (a bare X server) maximising does nothing: the
-    // frame takes the screen's free area itself first.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_frame->setGeometry(screen->availableGeometry());
-    m_frame->showMaximized();
-    m_frame->raise();
-    m_frame->activateWindow();
+    ShowMainFrame(*m_frame, GetGameTitle());
     return TRUE;
 }
 

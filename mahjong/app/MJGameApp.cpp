@@ -1,5 +1,6 @@
 #include "mahjong/app/MJGameApp.h"
 
+#include "client/app/ClientProgram.h"
 #include "client/app/GameFrameWnd.h"
 #include "client/app/SoundResources.h"
 #include "client/net/GameConnection.h"
@@ -11,10 +12,7 @@
 #include "mahjong/game/VariantScene.h"
 #include "platform/messages/Messages.h"
 #include "platform/messages/ModalWait.h"
-#include "platform/ui/UiText.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <cstdio>
 
 CMJGameApp::CMJGameApp(std::string gameCode, int defaultPort, int clientMajor, int clientMinor)
@@ -171,15 +169,8 @@ int CMJGameApp::CreateFrameWindow(std::unique_ptr<CGameFrameWnd> frame)
         return 0;
     }
     RegisterGameWindow(m_frame->Handle());
-    m_frame->setWindowTitle(platform::ui::ToQString(GetGameTitle()));
-    // Without a window manager (a bare X server) maximising does nothing: the
-    // frame takes the screen's free area itself first.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_frame->setGeometry(screen->availableGeometry());
-    m_frame->showMaximized();
-    // On top of every window and back at once: brought to the front.
-    m_frame->raise();
-    m_frame->activateWindow();
+    // On top of every window and back at once: shown in front.
+    ShowMainFrame(*m_frame, GetGameTitle());
     return 1;
 }
 

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace client_e2e;
@@ -41,55 +42,37 @@ COLORREF PixelAt(const QImage& image, int x, int y)
 }
 
 // Where each pane heard that the table was entered, in order.
-std::vector<std::string>& Heard()
+std::vector<std::string>& HeardLog()
 {
     static std::vector<std::string> heard;
     return heard;
 }
 
-class HeardChat : public CMJGameChatView {
+// A pane that notes, by name, that it heard WM_TABLE_ENTERED; after its own
+// handling, so that the advert pane can show the address it kept.
+template <class Pane> class Heard : public Pane {
 public:
-    using CMJGameChatView::CMJGameChatView;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    Heard(QWidget* parent, std::string name)
+        : Pane(parent)
+        , m_name(std::move(name))
     {
-        if (message == WM_TABLE_ENTERED)
-            Heard().push_back("chat");
-        return CMJGameChatView::WindowProc(message, wParam, lParam);
     }
-};
-
-class HeardPlayers : public CMJGamePlayerView {
-public:
-    using CMJGamePlayerView::CMJGamePlayerView;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        const LRESULT result = Pane::WindowProc(message, wParam, lParam);
         if (message == WM_TABLE_ENTERED)
-            Heard().push_back("players");
-        return CMJGamePlayerView::WindowProc(message, wParam, lParam);
-    }
-};
-
-class HeardTable : public CMJGameTableView2 {
-public:
-    using CMJGameTableView2::CMJGameTableView2;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_TABLE_ENTERED)
-            Heard().push_back("table");
-        return CMJGameTableView2::WindowProc(message, wParam, lParam);
-    }
-};
-
-class HeardAdvert : public CAdvertBetView {
-public:
-    using CAdvertBetView::CAdvertBetView;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        const LRESULT result = CAdvertBetView::WindowProc(message, wParam, lParam);
-        if (message == WM_TABLE_ENTERED)
-            Heard().push_back("advert " + AdvertUrl());
+            HeardLog().push_back(m_name + Suffix());
         return result;
     }
+
+private:
+    std::string Suffix() const
+    {
+        if constexpr (std::is_same_v<Pane, CAdvertBetView>)
+            return " " + this->AdvertUrl();
+        return std::string();
+    }
+    std::string m_name;
 };
 
 // The frame with panes that note the table entry, a chat pane that may fail,
@@ -112,10 +95,16 @@ public:
     }
 
 protected:
-    CGameTableView* CreateTableView(QWidget* parent) override { return new HeardTable(parent); }
-    CAdvertBetView* CreateAdvertView(QWidget* parent) override { return new HeardAdvert(parent); }
-    CMJGamePlayerView* CreatePlayerView(QWidget* parent) override { return new HeardPlayers(parent); }
-    CGameChatView* CreateChatView(QWidget* parent) override { return m_chatFails ? nullptr : new HeardChat(parent); }
+    CGameTableView* CreateTableView(QWidget* parent) override { return new Heard<CMJGameTableView2>(parent, "table"); }
+    CAdvertBetView* CreateAdvertView(QWidget* parent) override { return new Heard<CAdvertBetView>(parent, "advert"); }
+    CMJGamePlayerView* CreatePlayerView(QWidget* parent) override
+    {
+        return new Heard<CMJGamePlayerView>(parent, "players");
+    }
+    CGameChatView* CreateChatView(QWidget* parent) override
+    {
+        return m_chatFails ? nullptr : new Heard<CMJGameChatView>(parent, "chat");
+    }
     int RunExitRequestDialog() override
     {
         ++exitDialogs;
@@ -138,7 +127,7 @@ class MainFrameTest : public testing::Test {
 protected:
     void Start(SessionOptions options = {}, bool chatFails = false, bool assets = false)
     {
-        Heard().clear();
+        HeardLog().clear();
         session = std::make_unique<ClientSession>(options);
         if (assets) {
             AssetMakerReport report;
@@ -201,8 +190,8 @@ TEST_F(MainFrameTest, ThePanesStandInTheirCellsWithTheDescriptionsSizes)
 TEST_F(MainFrameTest, TheTableEntryReachesChatPlayersAndTableInOrderThenTheAdvertPaneItsAddress)
 {
     Start();
-    ASSERT_TRUE(PumpUntil([] { return Heard().size() >= 4; })) << Heard().size();
-    EXPECT_EQ(Heard(), (std::vector<std::string> { "chat", "players", "table", "advert " + app->GetAdvertUrl() }));
+    ASSERT_TRUE(PumpUntil([] { return HeardLog().size() >= 4; })) << HeardLog().size();
+    EXPECT_EQ(HeardLog(), (std::vector<std::string> { "chat", "players", "table", "advert " + app->GetAdvertUrl() }));
     EXPECT_FALSE(app->GetAdvertUrl().empty());
 }
 
@@ -214,8 +203,8 @@ TEST_F(MainFrameTest, AChatPaneThatCannotBeMadeLeavesABlankPaneAndNoChatView)
     EXPECT_EQ(frame.GetChatView(), nullptr);
     EXPECT_NE(dynamic_cast<CMJChatView2*>(frame.ChatPaneWidget()), nullptr);
     EXPECT_EQ(frame.RightSplitter()->GetPane(CMJGameFrameWnd::kChatRow, 0), frame.ChatPaneWidget());
-    ASSERT_TRUE(PumpUntil([] { return Heard().size() >= 3; }));
-    EXPECT_EQ(Heard(), (std::vector<std::string> { "players", "table", "advert " + app->GetAdvertUrl() }));
+    ASSERT_TRUE(PumpUntil([] { return HeardLog().size() >= 3; }));
+    EXPECT_EQ(HeardLog(), (std::vector<std::string> { "players", "table", "advert " + app->GetAdvertUrl() }));
     const QImage blank = frame.ChatPaneWidget()->grab().toImage();
     EXPECT_EQ(PixelAt(blank, blank.width() / 2, blank.height() / 2), 0xFFFFFFu);
 }

@@ -1,0 +1,34 @@
+// What every client program does around its application object: the Qt
+// application the hall's command line runs in, and the main frame shown.
+#pragma once
+
+#include "client/hall/HallCommandLine.h"
+#include "platform/ui/Fonts.h"
+
+#include <QApplication>
+#include <string>
+
+class QWidget;
+
+// The frame with the game's title, maximised and in front. Without a window
+// manager (a bare X server) maximising does nothing: the frame takes the
+// screen's free area itself first.
+void ShowMainFrame(QWidget& frame, const std::string& gbkTitle);
+
+// The program as the hall starts it: one argument, the hall's command line.
+// The application's start-up, its loop and its exit; 1 when the start fails.
+template <class App> int RunHallClient(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    // The waiting dialog and the boxes come and go: only the frame's own end ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::ui::InstallFontSubstitutes();
+    App app;
+    if (!app.InitInstance(JoinCommandLineArguments(argc, argv))) {
+        app.ExitInstance();
+        return 1;
+    }
+    const int code = QApplication::exec();
+    app.ExitInstance();
+    return code;
+}
