@@ -1,18 +1,20 @@
 // CVariantScene: the game object of this client, the engine's main object
-// and the table. Here it declares what the application and the frame ask of
-// it before the table is played: its display mode, its seat-map words, the
-// playing flag, the table's reset and restore after a resynchronisation, and
-// what the seat name plates ask of the game.
+// (a CGameBase the table view hosts) and the table. Here it declares what the
+// application and the frame ask of it before the table is played: its
+// display mode, its seat-map words, the playing flag, the table's reset and
+// restore after a resynchronisation, and what the seat name plates ask of
+// the game.
 #pragma once
 
 #include "client/records/SeatMap.h"
 #include "client/ui/SeatLabels.h"
+#include "engine/objects/GameBase.h"
 
 #include <cstdint>
 
 class CMJGameDesc;
 
-class CVariantScene : public CSeatPlateGame {
+class CVariantScene : public CGameBase, public CSeatPlateGame {
 public:
     // The engine-hosted table view; 1 would be the classic one.
     static constexpr int kDisplayMode = 2;
