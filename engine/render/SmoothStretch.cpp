@@ -36,15 +36,14 @@ std::vector<Sample> Samples(int from, int to)
     return samples;
 }
 
+// a * (256 - weight) + b * weight, two channels at a time in 16-bit lanes.
 DWORD Mix(DWORD a, DWORD b, DWORD weight)
 {
-    DWORD out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const DWORD ca = (a >> shift) & 255;
-        const DWORD cb = (b >> shift) & 255;
-        out |= ((ca * (256 - weight) + cb * weight + 128) >> 8) << shift;
-    }
-    return out;
+    const DWORD keep = 256 - weight;
+    const DWORD redBlue = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const DWORD alphaGreen
+        = ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+    return redBlue | (alphaGreen << 8);
 }
 
 } // namespace
@@ -55,15 +54,21 @@ void StretchSmooth(const PixelSurface& source, PixelSurface& target)
         return;
     const std::vector<Sample> columns = Samples(source.Width(), target.Width());
     const std::vector<Sample> rows = Samples(source.Height(), target.Height());
+    // Each destination row mixes two source rows once, then along the row.
+    std::vector<DWORD> mixed(static_cast<std::size_t>(source.Width()));
+    const DWORD* pixels = source.Pixels();
+    const std::size_t stride = static_cast<std::size_t>(source.Width());
     for (int y = 0; y < target.Height(); ++y) {
         const Sample& row = rows[static_cast<std::size_t>(y)];
+        const DWORD* upper = pixels + static_cast<std::size_t>(row.first) * stride;
+        const DWORD* lower = pixels + static_cast<std::size_t>(row.second) * stride;
+        for (std::size_t x = 0; x < stride; ++x)
+            mixed[x] = row.weight == 0 ? upper[x] : Mix(upper[x], lower[x], row.weight);
+        DWORD* out = target.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.Width());
         for (int x = 0; x < target.Width(); ++x) {
             const Sample& column = columns[static_cast<std::size_t>(x)];
-            const DWORD top
-                = Mix(source.At(column.first, row.first), source.At(column.second, row.first), column.weight);
-            const DWORD bottom
-                = Mix(source.At(column.first, row.second), source.At(column.second, row.second), column.weight);
-            target.At(x, y) = Mix(top, bottom, row.weight);
+            out[x] = Mix(mixed[static_cast<std::size_t>(column.first)], mixed[static_cast<std::size_t>(column.second)],
+                column.weight);
         }
     }
 }

@@ -1,0 +1,266 @@
+// A small game on the engine's main object, run without a window as the
+// host view runs it: attached, its screen made at 744 x 710 and stretched
+// to a larger window, its pictures loaded from files the asset maker's
+// writers make, its scene built from images, planes with text, a track,
+// chained moves and fades and a button whose click reaches the game; the
+// frames go to PNG files (MJ_FRAME_DIR names a folder to keep them in).
+#include "engine/input/InputManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/CanvasEntity.h"
+#include "engine/scene/ImageEntity.h"
+#include "engine/scene/TrackEntity.h"
+#include "tests/engine/GameBaseSupport.h"
+#include "tests/engine/PngFile.h"
+#include "tests/support/TempDir.h"
+#include "tools/make-assets/ImageWriters.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <new>
+
+namespace {
+
+using engine_testing::FakeHost;
+using engine_testing::NoCounter;
+
+constexpr LONG kPlayCommand = 210010;
+constexpr LONG kFadedCommand = 210011;
+constexpr COLORREF kTileColours[] = { RGB(230, 40, 40), RGB(40, 200, 60), RGB(40, 80, 230), RGB(240, 200, 30) };
+
+WriterImage Solid(int w, int h, COLORREF colour)
+{
+    WriterImage image;
+    image.width = w;
+    image.height = h;
+    image.colours.assign(static_cast<std::size_t>(w) * h, PixelFromColour(colour, 0));
+    return image;
+}
+
+// The game: four tiles, a title plane, a spark track and a play button.
+class TableGame : public CGameBase {
+public:
+    TableGame(CEngineClock* clock, std::string folder)
+        : CGameBase(clock)
+        , m_folder(std::move(folder))
+    {
+    }
+
+    void LoadGameResources() override
+    {
+        // The frames of a GIF share one palette: white, the four tile colours, black.
+        std::vector<COLORREF> palette { RGB(255, 255, 255) };
+        palette.insert(palette.end(), std::begin(kTileColours), std::end(kTileColours));
+        palette.push_back(RGB(0, 0, 0));
+        std::vector<WriterImage> frames;
+        for (BYTE tile = 1; tile <= 4; ++tile) {
+            WriterImage frame;
+            frame.width = 40;
+            frame.height = 56;
+            frame.palette = palette;
+            for (int y = 0; y < 56; ++y)
+                for (int x = 0; x < 40; ++x)
+                    frame.indices.push_back(x < 2 || y < 2 || x > 37 || y > 53 ? 5 : (x > 8 && x < 31 ? tile : 0));
+            frame.delay = 10;
+            frames.push_back(frame);
+        }
+        testing_support::WriteFile(m_folder + "tiles.gif", WriteGif(frames));
+        WriterImage spark = Solid(90, 30, RGB(255, 0, 255));
+        for (int i = 0; i < 3; ++i)
+            for (int y = 5; y < 25; ++y)
+                for (int x = 5 + i * 30; x < 25 + i * 30; ++x)
+                    spark.colours[static_cast<std::size_t>(y) * 90 + x] = PixelFromColour(RGB(255, 255, 80 * i), 0);
+        testing_support::WriteFile(m_folder + "spark.png", WritePng(spark));
+        m_tiles = LoadImage(m_folder + "tiles.gif", true, "tiles", 0xFF00FF, 0);
+        m_spark = LoadImage(m_folder + "spark.png", true, "spark", RGB(255, 0, 255), 0);
+    }
+
+    void InitGameData() override
+    {
+        CCanvasEntity* table = CreatePlane(1, 372, 355, 744, 710, RGB(20, 90, 50), "table");
+        table->Clear();
+        WritePlaneText(table->GetId(), 20, 20, "<size=28;color=16777215>测试牌桌 Table 1", nullptr);
+        ShowEntity(table, 1);
+
+        for (int i = 0; i < 4; ++i) {
+            m_tileEntities[i] = CreateImageEntityEx(2, 100 + 60 * i, 120, GetPictureByName("tiles", i), "", 0xFF00FF);
+            ShowEntity(m_tileEntities[i], 1);
+        }
+        // Tile 0 goes to the discards and then dims, in turn on one chain.
+        const LONG chain = NewEventId();
+        ApplyMoveTo(m_tileEntities[0], chain, 372, 400, 8.0, 0, 0, EventData {}, 0);
+        ApplyFade(m_tileEntities[0], -0.1, 0.5, chain, 0, 0, EventData {}, 0, 0);
+        // Tile 3 speeds up from 3 pixels a step.
+        ApplyMoveToEx(m_tileEntities[3], 0, 600, 300, 3.0, 0.3, 0.0, 20.0, 0, 0, EventData {}, 0, 0);
+
+        void* block = NewMemRes(sizeof(TrackSegment), nullptr);
+        auto* segment = new (block) TrackSegment {};
+        BuildUniformTrack(*segment, 3, m_spark, 30, 30, 100);
+        m_track = CreateTrackEntity(2, 650, 80, segment, "spark");
+        m_track->Play();
+        ShowEntity(m_track, 1);
+
+        m_button = CreatePlane(3, 372, 640, 120, 40, RGB(200, 60, 30), "play");
+        m_button->Clear();
+        m_button->DrawBorder(RGB(255, 255, 255));
+        WritePlaneText(m_button->GetId(), 36, 8, "<size=22;color=16777215>出牌", nullptr);
+        ShowEntity(m_button, 1);
+        m_control = CreateBoundControl(m_button->GetId(), BIND_ENGINE);
+        EnableControl(m_control, 1);
+        SetControlEvent(m_control, 25, kPlayCommand);
+    }
+
+    void OnFrame() override
+    {
+        ++frames;
+        if (m_track != nullptr && m_track->Step(GetObjectManager().GetNow()) != 0)
+            m_track->Refresh();
+    }
+
+    int OnEngineEvent(LONG type, EventData&, LONG) override
+    {
+        if (type == kPlayCommand) {
+            ++clicks;
+            // The played tile leaves the table once it has faded out.
+            ApplyFade(m_tileEntities[1], -0.2, 0.0, 0, 0, kFadedCommand, EventData {}, 1, 0);
+        } else if (type == kFadedCommand) {
+            ++faded;
+        }
+        return 1;
+    }
+
+    void OnExit() override { exitedWithEntities = GetObjectManager().EntityCount(); }
+
+    CImageEntity* Tile(int i) const { return m_tileEntities[i]; }
+    CCanvasEntity* Button() const { return m_button; }
+
+    int frames = 0;
+    int clicks = 0;
+    int faded = 0;
+    LONG exitedWithEntities = 0;
+
+private:
+    std::string m_folder;
+    std::int32_t m_tiles = 0;
+    std::int32_t m_spark = 0;
+    CImageEntity* m_tileEntities[4] {};
+    CTrackEntity* m_track = nullptr;
+    CCanvasEntity* m_button = nullptr;
+    CEngineControl* m_control = nullptr;
+};
+
+// The frame with its alpha made opaque, as a window shows it.
+PixelSurface Opaque(const PixelSurface& frame)
+{
+    PixelSurface copy = frame;
+    for (int y = 0; y < copy.Height(); ++y)
+        for (int x = 0; x < copy.Width(); ++x)
+            copy.At(x, y) |= 0xFF000000u;
+    return copy;
+}
+
+bool Near(DWORD pixel, COLORREF colour, int tolerance)
+{
+    const DWORD want = PixelFromColour(colour);
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((pixel >> shift) & 255) - static_cast<int>((want >> shift) & 255);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
+{
+    testing_support::TempDir folder;
+    const char* keep = std::getenv("MJ_FRAME_DIR");
+    const std::string frameDir = keep != nullptr && *keep != '\0' ? std::string(keep) + "/" : folder.Path();
+
+    FakeHost host;
+    platform::FakeTickClock ticks { 5000 };
+    NoCounter counter;
+    CEngineClock clock { ticks, counter, 1 };
+    TableGame game(&clock, folder.Path());
+
+    // As the host view brings it up.
+    ASSERT_EQ(game.Attach(), 1);
+    game.SetLogicalSize(744, 710, true);
+    SurfaceDesc windowDc;
+    game.InitScreen(&windowDc, 1116, 1065);
+    game.OnScreenCreated();
+    game.LoadGameResources();
+    game.InitGameData();
+    game.OnGameStart();
+    EXPECT_EQ(game.GetWorldWidth(), 744);
+    EXPECT_EQ(game.GetWorldHeight(), 710);
+
+    auto pass = [&] {
+        ticks.Advance(10);
+        game.DispatchEvents();
+        if (game.IsFrameDue() == 0)
+            return;
+        game.OnFrame();
+        if (game.GetObjectManager().IsBusy())
+            game.GetObjectManager().RunApplies();
+        game.Draw();
+        game.OnAfterDraw();
+    };
+    std::vector<std::string> written;
+    auto shoot = [&](const std::string& name) {
+        ASSERT_NE(game.GetPresentedSurface(), nullptr);
+        const std::string path = frameDir + name;
+        ASSERT_TRUE(text_test::WritePng(path, Opaque(*game.GetPresentedSurface())));
+        written.push_back(path);
+    };
+
+    for (int i = 0; i < 30; ++i)
+        pass();
+    shoot("frame-0300ms.png");
+    for (int i = 0; i < 170; ++i)
+        pass();
+    shoot("frame-2000ms.png");
+
+    // The moves and the fade after them have ended.
+    EXPECT_EQ(game.Tile(0)->GetX(), 372);
+    EXPECT_EQ(game.Tile(0)->GetY(), 400);
+    EXPECT_NEAR(game.Tile(0)->GetBrightness(), 0.5, 1e-9);
+    EXPECT_EQ(game.Tile(3)->GetX(), 600);
+    EXPECT_EQ(game.Tile(3)->GetY(), 300);
+    EXPECT_GT(game.frames, 60);
+
+    // The window shows the frame 1.5 times as large: tile 2 at (220, 120)
+    // has its colour at (330, 180) of the window.
+    PixelSurface window(1116, 1065);
+    SurfaceDesc dc = window.Desc();
+    game.Paint(&dc);
+    EXPECT_TRUE(Near(window.At(330, 180), kTileColours[2], 12));
+    EXPECT_TRUE(Near(window.At(20, 1000), RGB(20, 90, 50), 4));
+
+    // A click on the play button, in window coordinates.
+    const LONG tile1 = game.Tile(1)->GetId();
+    game.OnMouseMove(0, 558, 960);
+    game.OnLButtonDown(0, 558, 960);
+    game.OnLButtonUp(0, 558, 960);
+    for (int i = 0; i < 100; ++i)
+        pass();
+    shoot("frame-3000ms.png");
+    EXPECT_EQ(game.clicks, 1);
+    EXPECT_EQ(game.faded, 1);
+    EXPECT_EQ(game.FindEntity(tile1), nullptr);
+
+    // What was written is the frame.
+    PixelSurface read;
+    ASSERT_TRUE(text_test::ReadPng(written.back(), read));
+    ASSERT_EQ(read.Width(), 1116);
+    ASSERT_EQ(read.Height(), 1065);
+    const PixelSurface shown = Opaque(*game.GetPresentedSurface());
+    EXPECT_EQ(read.At(558, 960), shown.At(558, 960));
+    EXPECT_EQ(read.At(330, 180), shown.At(330, 180));
+
+    game.Shutdown();
+    EXPECT_GT(game.exitedWithEntities, 0);
+    EXPECT_EQ(game.GetObjectManager().EntityCount(), 0);
+    EXPECT_EQ(game.GetObjectManager().ControlCount(), 0);
+    EXPECT_EQ(host.timerKills, 1);
+}
+
+} // namespace
