@@ -18,8 +18,10 @@ CGenericTableView::CGenericTableView(CGameApp& app, QWidget* parent)
 
 std::string CGenericTableView::Caption() const
 {
+    // Tables are numbered from 0 on the wire and from 1 for the player, as
+    // the chat's lines count them.
     char text[192];
-    std::snprintf(text, sizeof text, "%s  第%d桌", m_app.GetRoomName().c_str(), m_app.GetTableNo());
+    std::snprintf(text, sizeof text, "%s  第%d桌", m_app.GetRoomName().c_str(), m_app.GetTableNo() + 1);
     return text;
 }
 
