@@ -14,6 +14,9 @@ inline constexpr int IDC_MSGBOX_TEXT = 1010;
 inline constexpr int IDC_MSGBOX_COUNTDOWN = 1011;
 inline constexpr int IDC_MSGBOX_ICON = 1012;
 
+// The player list pane: its list is made in code.
+inline constexpr int IDD_PLAYER_PANE = 144;
+
 // The chat pane: the chat text; the input and the face button are made in code.
 inline constexpr int IDD_CHAT_PANE = 147;
 inline constexpr int IDC_CHAT_TEXT = 1005;

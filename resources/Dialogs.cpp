@@ -45,7 +45,8 @@ constexpr DialogTemplate kTemplates[] = {
         DialogStyle::Caption | DialogStyle::SysMenu | DialogStyle::ModalFrame | DialogStyle::SystemModal
             | DialogStyle::SetForeground,
         "宋体", 9, kTimedMsgBoxControls },
-    // A pane: a child window without a frame of its own.
+    // Panes: child windows without a frame of their own.
+    { IDD_PLAYER_PANE, "", 217, 110, 0, "宋体", 9, {} },
     { IDD_CHAT_PANE, "", 217, 110, 0, "宋体", 9, kChatPaneControls },
     { IDD_LOOKON_REQUEST, "", 115, 41, DialogStyle::ModalFrame | DialogStyle::SystemModal | DialogStyle::SetForeground,
         "宋体", 9, kLookOnRequestControls },

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr int kMinTableWidth = 160;
-constexpr int kMinSeatListWidth = 80;
-constexpr int kSeatListHeight = 120;
+constexpr int kMinPlayerListWidth = 80;
+constexpr int kPlayerListHeight = 120;
 constexpr int kMinPaneHeight = 40;
 
 } // namespace
@@ -22,17 +22,18 @@ CGenericFrame::CGenericFrame(CGameApp& app)
     , m_column(new CSkinSplitter(2, 1, m_splitter))
 {
     m_tableView = new CGenericTableView(app, m_splitter);
-    m_seatList = new CSeatListView(app.GetSeatTables(), m_column);
+    m_playerView = new CGamePlayerView(CGamePlayerView::kTemplateId, m_column);
     m_chat = new CGameChatView(CGameChatView::kTemplateId, m_column);
-    m_column->SetPane(0, 0, m_seatList);
+    m_column->SetPane(0, 0, m_playerView);
     m_column->SetPane(1, 0, m_chat);
-    m_column->SetRowInfo(0, kSeatListHeight, kMinPaneHeight);
+    m_column->SetRowInfo(0, kPlayerListHeight, kMinPaneHeight);
     m_column->SetRowInfo(1, 0, kMinPaneHeight);
     m_column->SetDrawMode(CSkinSplitter::kModeBitmaps);
     m_splitter->SetPane(0, 0, m_tableView);
     m_splitter->SetPane(0, 1, m_column);
-    m_splitter->SetColumnInfo(1, 0, kMinSeatListWidth);
+    m_splitter->SetColumnInfo(1, 0, kMinPlayerListWidth);
     m_splitter->SetDrawMode(CSkinSplitter::kModeBitmaps);
+    m_playerView->OnInitialUpdate();
     m_chat->OnInitialUpdate();
     m_chat->SetFaceIcon(kFaceIconId);
     setCentralWidget(m_splitter);
@@ -61,7 +62,7 @@ void CGenericFrame::resizeEvent(QResizeEvent* event)
 
 void CGenericFrame::OnTableEntered()
 {
-    m_seatList->RebuildSeats();
+    SendMessage(m_playerView->Handle(), WM_TABLE_ENTERED, 0, 0);
     SendMessage(m_chat->Handle(), WM_TABLE_ENTERED, 0, 0);
     m_tableView->update();
 }

@@ -1,11 +1,11 @@
 // The generic client's main window: the table view beside a column of the
-// seat list over the chat pane, split by the skinned splitters.
+// player list over the chat pane, split by the skinned splitters.
 #pragma once
 
 #include "client/app/GameFrameWnd.h"
 #include "client/generic/GenericTableView.h"
-#include "client/generic/SeatListView.h"
 #include "client/panes/GameChatView.h"
+#include "client/panes/GamePlayerView.h"
 #include "client/ui/SkinSplitter.h"
 
 class CGenericFrame : public CGameFrameWnd {
@@ -16,11 +16,11 @@ public:
     explicit CGenericFrame(CGameApp& app);
 
     CGameTableView* GetTableView() override { return m_tableView; }
-    CNoticePlayerList* GetPlayerView() override { return m_seatList; }
+    CNoticePlayerList* GetPlayerView() override { return m_playerView; }
     CNoticeChatPane* GetChatView() override { return m_chat; }
     CGameChatView* ChatPane() { return m_chat; }
     CGenericTableView* TableView() { return m_tableView; }
-    CSeatListView* SeatList() { return m_seatList; }
+    CGamePlayerView* PlayerList() { return m_playerView; }
     CSkinSplitter* Splitter() { return m_splitter; }
 
     void OnTableEntered() override;
@@ -32,8 +32,8 @@ protected:
 
 private:
     CSkinSplitter* m_splitter;
-    CSkinSplitter* m_column; // the seat list over the chat pane
+    CSkinSplitter* m_column; // the player list over the chat pane
     CGenericTableView* m_tableView; // panes of the window
-    CSeatListView* m_seatList;
+    CGamePlayerView* m_playerView;
     CGameChatView* m_chat;
 };

@@ -112,7 +112,7 @@ TEST_F(ChatPaneTest, TheTableEnteredShowsTheInputAndTheWelcomeLine)
     EXPECT_EQ(Gbk(runs[1].text), Gbk("测试房间"));
     EXPECT_EQ(runs[1].format.color, CGameChatView::kWelcomeColor);
     EXPECT_TRUE(runs[1].format.bold);
-    // The pane lies under the seat list, the input and the face button along its bottom.
+    // The pane lies under the player list, the input and the face button along its bottom.
     const QRect input = pane->Input()->geometry();
     const QRect face = pane->FaceButton()->geometry();
     EXPECT_EQ(input.bottom(), pane->height() - 1);

@@ -5,6 +5,7 @@
 #include "client/generic/GenericGameApp.h"
 #include "client/net/GameRequestCodes.h"
 #include "client/net/NotifyCodes.h"
+#include "client/ui/ColumnListCtrl.h"
 #include "client/ui/CommWaitDlg.h"
 #include "client/ui/ModelessMsgBox.h"
 #include "foundation/MessageBlock.h"
@@ -99,7 +100,7 @@ TEST_F(ClientSessionTest, EntersTheTableSeesThePlayersAndLeavesWithTheExitReport
     ServerRequest enter;
     EXPECT_TRUE(session->Server().WaitForRequest(GAME_ENTER, enter, 0));
 
-    // The seat tables and the seat list hold the hall's four players.
+    // The seat tables and the player list hold the hall's four players.
     const test_hall::HallTable table = test_hall::HallTable::FourPlayers(kUser, kTable, kChair, false);
     for (const PlayerRecord& player : table.players) {
         const PlayerRecord* seated = app->FindPlayer(player.nUserId);
@@ -107,9 +108,9 @@ TEST_F(ClientSessionTest, EntersTheTableSeesThePlayersAndLeavesWithTheExitReport
         EXPECT_EQ(seated->nChair, player.nChair);
         EXPECT_STREQ(seated->szUserName, player.szUserName);
     }
-    const std::vector<std::string> lines = app->Frame()->SeatList()->Lines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_NE(lines[1].find(table.players[1].szUserName), std::string::npos) << Gbk(lines[1]);
+    const CColumnListCtrl& list = app->Frame()->PlayerList()->List();
+    ASSERT_EQ(list.ItemCount(), 4);
+    EXPECT_EQ(Gbk(list.GetItemText(1, 0)), Gbk(table.players[1].szUserName));
 
     // A generic notice reaches the seat tables through the frame and the dispatcher.
     EXPECT_EQ(session->Server().PushNotice(GAME_SCORES, ScoresNotice(kUser + 2, 777, 5000)), 1);
@@ -151,7 +152,7 @@ TEST_F(ClientSessionTest, LookersOnStatisticsAndAddressesWhileAtTheTable)
     EXPECT_TRUE(PumpUntil([this] { return app->FindPlayer(20001) != nullptr; }));
     EXPECT_TRUE(looker.get());
     EXPECT_EQ(app->Seats().Looker(0)->nUserId, 20001);
-    EXPECT_EQ(app->Frame()->SeatList()->Lines().size(), 5u);
+    EXPECT_EQ(app->Frame()->PlayerList()->List().ItemCount(), 5);
 
     // The statistics go out on their timer (a minute in play, a second here).
     EXPECT_NE(app->Frame()->StartStatsTimer(1), 0u);
