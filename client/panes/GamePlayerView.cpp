@@ -164,8 +164,8 @@ void CGamePlayerView::AddPlayerRow(const PlayerRecord& record)
     if (app != nullptr && !record.nLookOn) {
         const int index = app->Portraits().GetPortraitIndex(record.nPortraitId);
         if (index >= 0)
-            m_list->SetItemImage(row, app->IsSmallScreen() ? app->Portraits().Small(index)
-                                                           : app->Portraits().Large(index));
+            m_list->SetItemImage(
+                row, app->IsSmallScreen() ? app->Portraits().Small(index) : app->Portraits().Large(index));
     }
     ShowRecordValues(row, record);
     m_list->SetItemData(row, record.nUserId);
@@ -322,7 +322,8 @@ void CGamePlayerView::ShowContextMenu(int row, const QPoint& screenPoint)
     if (player != nullptr) {
         const int index = app->Portraits().GetPortraitIndex(player->nPortraitId);
         if (index >= 0) {
-            portrait = std::make_unique<platform::ui::ImageList>(CPortraitLists::kSmallSide, CPortraitLists::kSmallSide);
+            portrait
+                = std::make_unique<platform::ui::ImageList>(CPortraitLists::kSmallSide, CPortraitLists::kSmallSide);
             portrait->Add(app->Portraits().Small(index));
         }
     }

@@ -74,6 +74,7 @@ ClientSession::ClientSession(SessionOptions options)
     test_hall::TestHallSettings settings;
     settings.table = test_hall::HallTable::FourPlayers(kUser, kTable, kChair, options.lookOn);
     settings.table.room.nRoomOptions = options.roomOptions;
+    settings.table.room.nRoomFlags = options.roomFlags;
     settings.table.room.nNoticeInterval = options.noticeInterval;
     platform::GbkCopyToField(
         settings.table.room.szNoticeHost, sizeof settings.table.room.szNoticeHost, options.noticeHost);
@@ -87,6 +88,9 @@ ClientSession::ClientSession(SessionOptions options)
     settings.launch.title = "四人麻将";
     settings.launch.nServerPort = port;
     settings.launch.nRoomOptions = options.roomOptions;
+    settings.launch.nRoomFlags = options.roomFlags;
+    if (options.adjustTable)
+        options.adjustTable(settings.table);
     settings.sendEnterRecordOnGameWindow = options.sendEnterRecord;
     settings.log = [](const std::string& line) { std::fprintf(stderr, "hall: %s\n", line.c_str()); };
     m_hall = std::make_unique<test_hall::CTestHall>(settings);

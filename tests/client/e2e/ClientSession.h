@@ -36,10 +36,13 @@ struct SessionOptions {
     // Whether the hall sends its enter record once the client's window is there.
     bool sendEnterRecord = true;
     std::int32_t roomOptions = 0;
+    std::int32_t roomFlags = 0;
     std::int32_t noticeInterval = 0; // seconds; 0: no notice download
     std::string noticeHost;
     // The hall's proxy settings: none means a direct connection.
     std::optional<test_hall::HallProxySettings> proxy;
+    // Changes to the hall's table of four players before the hall starts.
+    std::function<void(test_hall::HallTable&)> adjustTable;
 };
 
 class ClientSession {
