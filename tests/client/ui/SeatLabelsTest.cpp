@@ -1,6 +1,9 @@
 #include "client/ui/SeatLabels.h"
 
+#include "client/app/GameApp.h"
+#include "client/app/GameFrameWnd.h"
 #include "client/records/SeatTables.h"
+#include "client/ui/GameTableView.h"
 #include "platform/ui/DrawContext.h"
 #include "tests/client/ui/ClientUiTestSupport.h"
 
@@ -48,6 +51,26 @@ PlayerRecord Seat(int userId, int chair, const char* name, int voiceKind)
     record.nHallWord68 = voiceKind;
     return record;
 }
+
+// A table view whose background is plain green.
+class GreenTable : public CGameTableView {
+public:
+    GreenTable()
+        : CGameTableView(200)
+    {
+    }
+    void DrawBackground(platform::ui::DrawContext& dc, const RECT& rect) override
+    {
+        dc.FillSolidRect(rect, RGB(0, 128, 0));
+    }
+};
+
+class TableFrame : public CGameFrameWnd {
+public:
+    using CGameFrameWnd::CGameFrameWnd;
+    CGameTableView* table = nullptr;
+    CGameTableView* GetTableView() override { return table; }
+};
 
 } // namespace
 
@@ -262,4 +285,52 @@ TEST(SeatLabels, VoicesOfOneKindDifferWhileThereAreFoldersAndThenFallBackToTheFi
     });
     labels.CopySeatInfo();
     EXPECT_STREQ(labels.Plate(3).szVoiceFolder, "kept");
+}
+
+TEST(SeatLabels, AClassicRedrawCopiesThePlateOverTheBackgroundOntoTheTableView)
+{
+    FixedHost host;
+    TestGame game;
+    CSeatLabels labels(&host);
+    labels.SetGame(&game);
+    labels.SetDisplayMode(1);
+    std::snprintf(labels.Plate(1).szName, sizeof labels.Plate(1).szName, "%s", "MMMM");
+    labels.RedrawPlate(1); // no application: nowhere to copy to, and no fault
+
+    CGameApp app("Korvo", 21393, 4, 0);
+    TableFrame frame(app);
+    GreenTable table;
+    frame.table = &table;
+    app.SetMainFrame(&frame);
+    labels.RedrawPlate(1);
+    RECT plate {};
+    ASSERT_TRUE(labels.GetPlateRect(1, plate));
+    const QImage& copied = table.Blits();
+    ASSERT_EQ(copied.size(), QSize(800, 600));
+    // Inside the plate: the green background with the white name over it; nothing outside.
+    int green = 0, white = 0, outside = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const QRgb p = copied.pixel(x, y);
+            const bool in = x >= plate.left && x < plate.right && y >= plate.top && y < plate.bottom;
+            if (!in) {
+                outside += qAlpha(p) != 0;
+                continue;
+            }
+            green += p == qRgb(0, 128, 0);
+            white += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(green, (plate.right - plate.left) * (plate.bottom - plate.top) / 2);
+    EXPECT_GT(white, 10);
+    EXPECT_TRUE(game.drawn.empty()) << "in display mode 1 the plates draw themselves";
+
+    // A later redraw of another plate keeps the first copy; a position outside the four copies nothing.
+    labels.RedrawPlate(3);
+    labels.RedrawPlate(4);
+    RECT own {};
+    ASSERT_TRUE(labels.GetPlateRect(3, own));
+    EXPECT_EQ(copied.pixel(plate.left + 1, plate.top + 1), qRgb(0, 128, 0));
+    EXPECT_EQ(copied.pixel(own.left + 1, own.top + 1), qRgb(0, 128, 0));
+    app.SetMainFrame(nullptr);
 }
