@@ -241,12 +241,10 @@ void CGamePlayerView::RebuildSeats()
 void CGamePlayerView::OnTableEntered()
 {
     SetupColumns();
-    m_list->DeleteAllItems();
+    RebuildSeats();
     const CGameApp* app = GetApp();
     if (app == nullptr)
         return;
-    for (int chair = 0; chair < kSeatCount; ++chair)
-        AddPlayerRow(*app->Seats().Seat(chair));
     for (int slot = 0; slot < kLookerCount; ++slot)
         AddPlayerRow(*app->Seats().Looker(slot));
 }
