@@ -1,6 +1,8 @@
 // Status codes, error codes, operand types and engine events of the script system.
 #pragma once
 
+#include "engine/events/EventTypes.h"
+
 // What every statement handler and every run operation answers.
 enum ScriptStatus : int {
     SCRIPT_END = 10000,
@@ -29,12 +31,8 @@ enum ScriptOperandType : int {
     SCRIPT_OPERAND_STRING = 4,
 };
 
-// Engine events of the script system.
-enum ScriptEngineEvent : int {
-    SYS_SHOW_TEXT = 88,
-    EV_SCRIPT_RESUME = 131,
-    EV_SCRIPT_DEFERRED_CALL = 132,
-};
+// The engine events of the script system (SYS_SHOW_TEXT, EV_SCRIPT_RESUME
+// and EV_SCRIPT_DEFERRED_CALL) are the engine's own numbers.
 
 // Feature bits: which built-in groups CallBuiltin tries besides the base group.
 enum ScriptFeatureBits : int {

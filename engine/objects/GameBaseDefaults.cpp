@@ -1,14 +1,9 @@
 // The main object's operations whose real bodies come with the parts they
-// drive: the script system, the console and message box, the button groups.
-// Until those parts are built in, the engine runs without them: no script
-// system is made, no console word matches, no box is built, and the two
-// commands only let go of their data.
+// drive: the console and message box, the button groups.
+// Until those parts are built in, the engine runs without them: no
+// console word matches, no box is built, and the two commands only let go
+// of their data.
 #include "engine/objects/GameBase.h"
-
-int CGameBase::CreateScriptSystem()
-{
-    return 0;
-}
 
 void CGameBase::BuildMessageBox(MessageBoxSpec& /*spec*/) { }
 

@@ -111,6 +111,8 @@ public:
     void SetFrameInterval(LONG ms) { m_frameInterval = ms; }
     LONG GetFrameInterval() const { return m_frameInterval; }
     DWORD GetNow() const { return m_now; }
+    // The clock frames are timed on.
+    CEngineClock& GetEngineClock() const { return m_clock; }
     // The screen's frame of the current time into the target: 0, or -1 when
     // nothing changed.
     int Present(const SurfaceDesc& target);

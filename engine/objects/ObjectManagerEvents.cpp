@@ -1,12 +1,17 @@
 // The object manager's event posting: at once to a control's owner, or
 // through the queue.
+#include "engine/core/EngineLog.h"
 #include "engine/objects/ObjectManager.h"
 
 int CObjectManager::Deliver(LONG target, LONG type, EventData data)
 {
     CEngineControl* control = FindControl(target);
-    if (control == nullptr)
+    if (control == nullptr) {
+        // Its owner went meanwhile (a script system, a button): nobody to tell.
+        WriteGameLog(
+            "CObjectManager::PostEvent:控件%d不存在,事件%d被丢弃", static_cast<int>(target), static_cast<int>(type));
         return 0;
+    }
     // Whatever the owner answers, the event's hold on its data ends here:
     // a block the owner did not take is freed, and only then.
     control->SendToOwner(type, std::move(data));

@@ -91,6 +91,7 @@ public:
     int GetPaletteCount() const { return static_cast<int>(m_palettes.size()); }
 
     void SetScriptSystem(ScriptLoader* system) { m_scriptSystem = system; }
+    ScriptLoader* GetScriptSystem() const { return m_scriptSystem; }
     void AddRef() { ++m_users; }
     int UserCount() const { return m_users; }
     void UnloadAll();

@@ -5,6 +5,7 @@
 #include "tools/make-assets/IniWriter.h"
 #include "tools/make-assets/PictureWriter.h"
 #include "tools/make-assets/SpeechWriters.h"
+#include "tools/make-assets/TextWriter.h"
 #include "tools/make-assets/ToneWriter.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
     writers.push_back(std::make_unique<ToneWriter>("ogg", ToneWriter::OggBytes));
     writers.push_back(std::make_unique<SpeechWriter>());
     writers.push_back(std::make_unique<VoiceFolderWriter>());
+    writers.push_back(std::make_unique<TextWriter>());
     return writers;
 }
 

@@ -1,6 +1,6 @@
 #include "tools/make-assets/IniWriter.h"
 
-#include "platform/base/GbkText.h"
+#include "tools/make-assets/TextWriter.h"
 
 bool IniWriter::Write(const AssetBlock& block, std::string& bytes, std::string& error) const
 {
@@ -12,13 +12,8 @@ bool IniWriter::Write(const AssetBlock& block, std::string& bytes, std::string& 
             error = block.Where(line.number, "an INI line is \"[SECTION]\", \"Key=value\" or \"; comment\"");
             return false;
         }
-        const std::string gbk = platform::Utf8ToGbk(line.text);
-        if (gbk.find('?') != std::string::npos && line.text.find('?') == std::string::npos) {
-            error = block.Where(line.number, "a character GBK lacks");
+        if (!AppendGbkLine(block, line, bytes, error))
             return false;
-        }
-        bytes += gbk;
-        bytes += "\r\n";
     }
     return true;
 }

@@ -1,0 +1,357 @@
+#include "engine/host/KxGameTableView.h"
+
+#include "client/app/FrameMessages.h"
+#include "engine/core/EngineClock.h"
+#include "engine/host/HostHooks.h"
+#include "engine/host/WindowsInput.h"
+#include "engine/input/InputManager.h"
+#include "engine/objects/GameBase.h"
+#include "engine/resources/ResourceManager.h"
+#include "platform/messages/Messages.h"
+#include "platform/messages/WindowMessages.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <numeric>
+
+namespace {
+
+// The host's drawing context: the pane's size, no pixels of its own (the
+// pane paints the engine's presented frame directly).
+SurfaceDesc WindowContext(const QWidget& pane)
+{
+    return SurfaceDesc { nullptr, pane.width(), pane.height(), 4 };
+}
+
+Qt::CursorShape ShapeOf(const EngineCursor& cursor)
+{
+    if (cursor.source != EngineCursor::Source::System)
+        return Qt::ArrowCursor;
+    switch (cursor.id) {
+    case IDC_IBEAM:
+        return Qt::IBeamCursor;
+    case IDC_WAIT:
+        return Qt::WaitCursor;
+    case IDC_CROSS:
+        return Qt::CrossCursor;
+    case IDC_SIZEWE:
+        return Qt::SizeHorCursor;
+    case IDC_SIZENS:
+        return Qt::SizeVerCursor;
+    case IDC_HAND:
+        return Qt::PointingHandCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+CKxGameTableView::CKxGameTableView(QWidget* parent)
+    : CGameTableView(kTemplateId, parent)
+    , m_cursorReader([] { return QCursor::pos(); })
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    InstallHostHooks(*this);
+}
+
+CKxGameTableView::~CKxGameTableView()
+{
+    // The pane's destruction: the engine shuts down before the base goes.
+    if (m_engine != nullptr)
+        m_engine->Shutdown();
+    KillEngineTimers();
+    RemoveHostHooks(*this);
+}
+
+int CKxGameTableView::AttachEngine(CGameBase* engine)
+{
+    m_engine = engine;
+    if (engine == nullptr || engine->Attach() == 0)
+        return 0;
+    if (CInputManager* input = engine->GetInputManager())
+        input->SetCursorSink([this](const EngineCursor& cursor) { setCursor(ShapeOf(cursor)); });
+    return 1;
+}
+
+void CKxGameTableView::SetEarlyInit(int flag)
+{
+    if (m_gameStarted == 0)
+        m_earlyInit = flag;
+}
+
+void CKxGameTableView::KillEngineTimers()
+{
+    KillTimer(Handle(), m_frameTimerId);
+    KillTimer(Handle(), m_pollTimerId);
+}
+
+int CKxGameTableView::AverageFrameTime(int costMs)
+{
+    const int slot = static_cast<int>(static_cast<unsigned>(m_ringIndex) % kFrameCostSlots);
+    m_frameCosts[static_cast<std::size_t>(slot)] = costMs;
+    m_ringIndex = slot + 1;
+    return std::accumulate(m_frameCosts.begin(), m_frameCosts.end(), 0) / kFrameCostSlots;
+}
+
+void CKxGameTableView::InitEngineScreen()
+{
+    if (m_gameStarted != 0 || m_engine == nullptr)
+        return;
+    SurfaceDesc dc = WindowContext(*this);
+    m_engine->InitScreen(&dc, ClientWidth(), ClientHeight());
+    StoreWindowPosition();
+    m_engine->OnScreenCreated();
+    m_engine->LoadGameResources();
+}
+
+int CKxGameTableView::OnStartEngine()
+{
+    // Entering the table again changes nothing: the timers run and the game
+    // has started once.
+    if (m_engine == nullptr || m_gameStarted != 0)
+        return 0;
+    if (m_earlyInit == 0)
+        InitEngineScreen();
+    if (InTickMode())
+        SetTimer(Handle(), m_frameTimerId, kFrameTimerPeriodMs);
+    else
+        SetTimer(Handle(), m_frameTimerId, kProcedureFramePeriodMs);
+    m_pollTimerId = static_cast<UINT>(NewResourceId());
+    SetTimer(Handle(), m_pollTimerId, kPollTimerPeriodMs);
+    m_engine->InitGameData();
+    m_engine->OnGameStart();
+    m_gameStarted = 1;
+    if (m_earlyInit != 0)
+        m_engine->OnLayout();
+    return 1;
+}
+
+void CKxGameTableView::OnInitialUpdate()
+{
+    if (m_earlyInit != 0)
+        InitEngineScreen();
+}
+
+LRESULT CKxGameTableView::WindowProc(UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_TABLE_ENTERED:
+        return OnStartEngine();
+    case WM_TIMER:
+        OnTimer(static_cast<UINT>(wParam));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CKxGameTableView::OnTimer(UINT id)
+{
+    if (m_engine == nullptr)
+        return;
+    if (id == m_frameTimerId) {
+        if (InTickMode())
+            FramePass();
+        else
+            RunFrame();
+    } else if (id == m_pollTimerId) {
+        PollPointer();
+    } else {
+        m_engine->OnTimer(id);
+    }
+}
+
+void CKxGameTableView::FramePass()
+{
+    CGameBase& engine = *m_engine;
+    engine.DispatchEvents();
+    if (m_engine == nullptr || !engine.IsFrameDue())
+        return;
+    CEngineClock& clock = engine.GetObjectManager().GetEngineClock();
+    const DWORD start = clock.GetEngineTime();
+    engine.OnFrame();
+    if (engine.GetObjectManager().IsBusy())
+        engine.GetObjectManager().RunApplies();
+    engine.Draw();
+    engine.OnAfterDraw();
+    update(0, 0, engine.GetDeviceWidth(), engine.GetDeviceHeight());
+    engine.SetFrameCost(AverageFrameTime(static_cast<int>(clock.GetEngineTime() - start)));
+}
+
+void CKxGameTableView::RunFrame()
+{
+    if (m_engine == nullptr)
+        return;
+    CGameBase& engine = *m_engine;
+    // In this order the applies step on every pass, not only on due frames.
+    if (engine.GetObjectManager().IsBusy())
+        engine.GetObjectManager().RunApplies();
+    engine.DispatchEvents();
+    if (!engine.IsFrameDue())
+        return;
+    CEngineClock& clock = engine.GetObjectManager().GetEngineClock();
+    const DWORD start = clock.GetEngineTime();
+    engine.OnFrame();
+    engine.Draw();
+    engine.OnAfterDraw();
+    update(0, 0, engine.GetDeviceWidth(), engine.GetDeviceHeight());
+    engine.SetFrameCost(AverageFrameTime(static_cast<int>(clock.GetEngineTime() - start)));
+}
+
+void CKxGameTableView::PollPointer()
+{
+    const QRect window(mapToGlobal(QPoint(0, 0)), size());
+    if (window.contains(m_cursorReader())) {
+        if (m_pointerInside == 0) {
+            m_pointerInside = 1;
+            m_engine->OnMouseEnter();
+        }
+        m_engine->OnHoverTick(m_pollTimerId);
+    } else if (m_pointerInside != 0) {
+        m_pointerInside = 0;
+        m_engine->OnMouseLeave();
+    }
+}
+
+BOOL CKxGameTableView::OnSize(int cx, int cy)
+{
+    const BOOL changed = CGameTableView::OnSize(cx, cy);
+    if (changed && m_engine != nullptr && m_engine->IsStarted()) {
+        SurfaceDesc dc = WindowContext(*this);
+        m_engine->OnResize(&dc, cx, cy);
+        StoreWindowPosition();
+        if (m_gameStarted != 0)
+            m_engine->OnLayout();
+    }
+    return changed;
+}
+
+void CKxGameTableView::StoreWindowPosition()
+{
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    m_engine->SetWindowPos(topLeft.x(), topLeft.y());
+}
+
+void CKxGameTableView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const PixelSurface* frame
+        = m_engine != nullptr && m_engine->IsStarted() ? m_engine->GetPresentedSurface() : nullptr;
+    if (frame == nullptr || frame->Width() <= 0 || frame->Height() <= 0) {
+        PaintBlits(painter);
+        return;
+    }
+    // The presented frame as it stands, without a copy.
+    const QImage image(reinterpret_cast<const uchar*>(frame->Pixels()), frame->Width(), frame->Height(),
+        frame->Width() * 4, QImage::Format_RGB32);
+    painter.drawImage(QPoint(0, 0), image, QRect(0, 0, m_engine->GetDeviceWidth(), m_engine->GetDeviceHeight()));
+    PaintBlits(painter);
+}
+
+bool CKxGameTableView::InTickMode() const
+{
+    return m_engine->GetObjectManager().GetEngineClock().GetClockMode() == 1;
+}
+
+CGameBase* CKxGameTableView::InputEngine() const
+{
+    return m_engine != nullptr && m_engine->IsStarted() ? m_engine : nullptr;
+}
+
+void CKxGameTableView::mouseMoveEvent(QMouseEvent* event)
+{
+    CGameBase* engine = InputEngine();
+    if (engine == nullptr)
+        return;
+    // What WM_SETCURSOR does before every move.
+    if (CInputManager* input = engine->GetInputManager())
+        input->ApplyCursor();
+    const QPoint at = event->position().toPoint();
+    engine->OnMouseMove(MouseKeyFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+}
+
+void CKxGameTableView::mousePressEvent(QMouseEvent* event)
+{
+    CGameBase* engine = InputEngine();
+    if (engine == nullptr)
+        return;
+    const DWORD flags = MouseKeyFlags(event->buttons(), event->modifiers());
+    const QPoint at = event->position().toPoint();
+    switch (event->button()) {
+    case Qt::LeftButton:
+        engine->OnLButtonDown(flags, at.x(), at.y());
+        break;
+    case Qt::RightButton:
+        engine->OnRButtonDown(flags, at.x(), at.y());
+        break;
+    case Qt::MiddleButton:
+        engine->OnMButtonDown(flags, at.x(), at.y());
+        break;
+    default:
+        break;
+    }
+}
+
+void CKxGameTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click of the left button is a press as any other; the others
+    // come as presses of their own.
+    mousePressEvent(event);
+}
+
+void CKxGameTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    CGameBase* engine = InputEngine();
+    if (engine == nullptr)
+        return;
+    const DWORD flags = MouseKeyFlags(event->buttons(), event->modifiers());
+    const QPoint at = event->position().toPoint();
+    switch (event->button()) {
+    case Qt::LeftButton:
+        engine->OnLButtonUp(flags, at.x(), at.y());
+        break;
+    case Qt::RightButton:
+        engine->OnRButtonUp(flags, at.x(), at.y());
+        break;
+    case Qt::MiddleButton:
+        engine->OnMButtonUp(flags, at.x(), at.y());
+        break;
+    default:
+        break;
+    }
+}
+
+void CKxGameTableView::wheelEvent(QWheelEvent* event)
+{
+    CGameBase* engine = InputEngine();
+    if (engine == nullptr)
+        return;
+    // Qt's angle delta is in eighths of a degree, 120 a notch, as the wheel message's.
+    const QPoint at = event->position().toPoint();
+    engine->OnMouseWheel(MouseKeyFlags(event->buttons(), event->modifiers()), event->angleDelta().y(), at.x(), at.y());
+}
+
+void CKxGameTableView::keyPressEvent(QKeyEvent* event)
+{
+    // Each key reaches the engine once, from the pane that has the focus.
+    CGameBase* engine = InputEngine();
+    const LONG key = VirtualKeyOf(*event);
+    if (engine != nullptr && key != 0)
+        engine->OnKeyDown(key, 1, KeyMessageFlags(*event, false));
+    CGameTableView::keyPressEvent(event);
+}
+
+void CKxGameTableView::keyReleaseEvent(QKeyEvent* event)
+{
+    CGameBase* engine = InputEngine();
+    const LONG key = VirtualKeyOf(*event);
+    if (engine != nullptr && key != 0)
+        engine->OnKeyUp(key, 1, KeyMessageFlags(*event, true));
+    CGameTableView::keyReleaseEvent(event);
+}

@@ -1,0 +1,98 @@
+// The table pane that hosts the engine. It holds the engine's main object,
+// brings it up when the pane is created and sized, runs its frames from two
+// window timers (1 ms: events on every pass and a frame whenever the frame
+// interval has passed; 100 ms: the pointer's enter, hover and leave), hands
+// the pane's mouse and keys to it as Windows-style calls, paints its last
+// frame and shuts it down when the pane goes. The only engine code that
+// touches the window system.
+#pragma once
+
+#include "client/ui/GameTableView.h"
+#include "platform/messages/MessageTarget.h"
+
+#include <QPoint>
+#include <array>
+#include <functional>
+
+class CGameBase;
+
+class CKxGameTableView : public CGameTableView, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 140;
+    static constexpr UINT kFrameTimerPeriodMs = 1;
+    static constexpr UINT kProcedureFramePeriodMs = 5;
+    static constexpr UINT kPollTimerPeriodMs = 100;
+    static constexpr int kFrameCostSlots = 100;
+    static constexpr LONG kWheelNotch = 120;
+
+    // Where the pointer is on the screen (QCursor::pos unless a test says).
+    using CursorReader = std::function<QPoint()>;
+
+    explicit CKxGameTableView(QWidget* parent = nullptr);
+    ~CKxGameTableView() override;
+
+    // Keeps the engine and attaches it: 0 when it refuses (the pointer stays).
+    int AttachEngine(CGameBase* engine);
+    CGameBase* GetEngine() const { return m_engine; }
+    // 1: the engine's screen is made at the initial update, and its layout
+    // runs at the start. Only before the game has started.
+    void SetEarlyInit(int flag);
+    int GetEarlyInit() const { return m_earlyInit; }
+    void KillEngineTimers();
+    // Keeps the cost in the ring and answers the mean of the last 100 (the
+    // slots not yet written count as 0).
+    int AverageFrameTime(int costMs);
+    // The first sizing: the engine's screen at the pane's size, then its
+    // resources.
+    void InitEngineScreen();
+    // The table has been entered: timers, game data and the game's start,
+    // once. 1 when it started the game now.
+    int OnStartEngine();
+    // The frame pass of the timer procedure's order (applies first), for a
+    // clock not in tick mode.
+    void RunFrame();
+
+    // The frame's initial update of the pane.
+    virtual void OnInitialUpdate();
+
+    UINT GetFrameTimerId() const { return m_frameTimerId; }
+    UINT GetPollTimerId() const { return m_pollTimerId; }
+    bool IsGameStarted() const { return m_gameStarted != 0; }
+    bool IsPointerInside() const { return m_pointerInside != 0; }
+    void SetCursorReader(CursorReader reader) { m_cursorReader = std::move(reader); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void OnTimer(UINT id) override;
+    BOOL OnSize(int cx, int cy) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    // Mouse and keys reach an engine that has made its screen.
+    CGameBase* InputEngine() const;
+    // The engine clock counts ticks (this client's mode): a plain 1 ms timer
+    // drives the frames.
+    bool InTickMode() const;
+    void FramePass();
+    void PollPointer();
+    void StoreWindowPosition();
+
+    CGameBase* m_engine = nullptr;
+    std::array<int, kFrameCostSlots> m_frameCosts {};
+    int m_ringIndex = 0;
+    int m_pointerInside = 0;
+    UINT m_frameTimerId = 0;
+    UINT m_pollTimerId = 0;
+    int m_gameStarted = 0;
+    int m_earlyInit = 0;
+    CursorReader m_cursorReader;
+};
