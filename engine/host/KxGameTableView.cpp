@@ -171,7 +171,7 @@ void CKxGameTableView::FramePass()
 {
     CGameBase& engine = *m_engine;
     engine.DispatchEvents();
-    if (m_engine == nullptr || !engine.IsFrameDue())
+    if (!engine.IsFrameDue())
         return;
     CEngineClock& clock = engine.GetObjectManager().GetEngineClock();
     const DWORD start = clock.GetEngineTime();
@@ -300,9 +300,10 @@ void CKxGameTableView::mousePressEvent(QMouseEvent* event)
 
 void CKxGameTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A double click of the left button is a press as any other; the others
-    // come as presses of their own.
-    mousePressEvent(event);
+    // A left double click is a press as any other; the other buttons' double
+    // clicks are not the engine's (a window's double-click messages).
+    if (event->button() == Qt::LeftButton)
+        mousePressEvent(event);
 }
 
 void CKxGameTableView::mouseReleaseEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace script_builtins;
 
@@ -150,12 +151,11 @@ int CBuiltinScriptSystem::ReadEntity(CScriptContext& context)
     const CEntity* entity = m_engine.Core().FindEntity(IntArg(context, 0));
     if (entity == nullptr)
         return ReportScriptError(&context, SCRIPT_ERR_FAILED);
-    std::string values;
-    auto add = [&values](const std::string& value) {
-        if (!values.empty())
-            values += ',';
-        values += value;
-    };
+    // Each value arrives as a string value, in the order of the keys, as
+    // the split of their comma-joined text would give them.
+    std::vector<CScriptValue> values;
+    values.reserve(static_cast<std::size_t>(count));
+    auto add = [&values](std::string value) { values.emplace_back(std::move(value)); };
     auto addNumber = [&add](LONG value) { add(std::to_string(value)); };
     for (int i = 1; i < count; ++i) {
         const std::string& key = TextArg(context, i);
@@ -199,7 +199,8 @@ int CBuiltinScriptSystem::ReadEntity(CScriptContext& context)
         }
     }
     context.ClearArgs();
-    context.SetArgs(values);
+    for (const CScriptValue& value : values)
+        context.PushResult(value);
     return SCRIPT_CONTINUE;
 }
 

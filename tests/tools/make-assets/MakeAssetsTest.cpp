@@ -143,6 +143,16 @@ TEST(MakeAssets, IniLinesBecomeGbkWithWindowsLineEnds)
     EXPECT_EQ(ReadFile(out.File("s.ini")), "[SKIN]\r\nName=海蓝\r\n; a note\r\n");
 }
 
+TEST(MakeAssets, TextLinesStandAsTheyAreInGbk)
+{
+    TempDir out;
+    ASSERT_EQ(
+        MakeFromDescription(platform::GbkToUtf8("text s.kxs\n  脚本开始 t();\n    x = 1; // 注释\n  }\n"), out), "");
+    EXPECT_EQ(ReadFile(out.File("s.kxs")), "脚本开始 t();\r\nx = 1; // 注释\r\n}\r\n");
+    EXPECT_NE(MakeFromDescription("text s.kxs\n  \xF0\x9F\x98\x80\n", out).find(":2: a character GBK lacks"),
+        std::string::npos);
+}
+
 TEST(MakeAssets, AFaultyDescriptionNamesItsLineAndMakesNothing)
 {
     struct Case {
