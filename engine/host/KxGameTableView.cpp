@@ -173,10 +173,16 @@ void CKxGameTableView::FramePass()
     engine.DispatchEvents();
     if (!engine.IsFrameDue())
         return;
+    DrawFrame(true);
+}
+
+void CKxGameTableView::DrawFrame(bool withApplies)
+{
+    CGameBase& engine = *m_engine;
     CEngineClock& clock = engine.GetObjectManager().GetEngineClock();
     const DWORD start = clock.GetEngineTime();
     engine.OnFrame();
-    if (engine.GetObjectManager().IsBusy())
+    if (withApplies && engine.GetObjectManager().IsBusy())
         engine.GetObjectManager().RunApplies();
     engine.Draw();
     engine.OnAfterDraw();
@@ -193,15 +199,8 @@ void CKxGameTableView::RunFrame()
     if (engine.GetObjectManager().IsBusy())
         engine.GetObjectManager().RunApplies();
     engine.DispatchEvents();
-    if (!engine.IsFrameDue())
-        return;
-    CEngineClock& clock = engine.GetObjectManager().GetEngineClock();
-    const DWORD start = clock.GetEngineTime();
-    engine.OnFrame();
-    engine.Draw();
-    engine.OnAfterDraw();
-    update(0, 0, engine.GetDeviceWidth(), engine.GetDeviceHeight());
-    engine.SetFrameCost(AverageFrameTime(static_cast<int>(clock.GetEngineTime() - start)));
+    if (engine.IsFrameDue())
+        DrawFrame(false);
 }
 
 void CKxGameTableView::PollPointer()
@@ -276,26 +275,33 @@ void CKxGameTableView::mouseMoveEvent(QMouseEvent* event)
     engine->OnMouseMove(MouseKeyFlags(event->buttons(), event->modifiers()), at.x(), at.y());
 }
 
-void CKxGameTableView::mousePressEvent(QMouseEvent* event)
+void CKxGameTableView::PassButton(QMouseEvent* event, bool down)
 {
     CGameBase* engine = InputEngine();
     if (engine == nullptr)
         return;
-    const DWORD flags = MouseKeyFlags(event->buttons(), event->modifiers());
-    const QPoint at = event->position().toPoint();
+    using Handler = void (CGameBase::*)(DWORD, LONG, LONG);
+    Handler handler = nullptr;
     switch (event->button()) {
     case Qt::LeftButton:
-        engine->OnLButtonDown(flags, at.x(), at.y());
+        handler = down ? &CGameBase::OnLButtonDown : &CGameBase::OnLButtonUp;
         break;
     case Qt::RightButton:
-        engine->OnRButtonDown(flags, at.x(), at.y());
+        handler = down ? &CGameBase::OnRButtonDown : &CGameBase::OnRButtonUp;
         break;
     case Qt::MiddleButton:
-        engine->OnMButtonDown(flags, at.x(), at.y());
+        handler = down ? &CGameBase::OnMButtonDown : &CGameBase::OnMButtonUp;
         break;
     default:
-        break;
+        return;
     }
+    const QPoint at = event->position().toPoint();
+    (engine->*handler)(MouseKeyFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+}
+
+void CKxGameTableView::mousePressEvent(QMouseEvent* event)
+{
+    PassButton(event, true);
 }
 
 void CKxGameTableView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -308,24 +314,7 @@ void CKxGameTableView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CKxGameTableView::mouseReleaseEvent(QMouseEvent* event)
 {
-    CGameBase* engine = InputEngine();
-    if (engine == nullptr)
-        return;
-    const DWORD flags = MouseKeyFlags(event->buttons(), event->modifiers());
-    const QPoint at = event->position().toPoint();
-    switch (event->button()) {
-    case Qt::LeftButton:
-        engine->OnLButtonUp(flags, at.x(), at.y());
-        break;
-    case Qt::RightButton:
-        engine->OnRButtonUp(flags, at.x(), at.y());
-        break;
-    case Qt::MiddleButton:
-        engine->OnMButtonUp(flags, at.x(), at.y());
-        break;
-    default:
-        break;
-    }
+    PassButton(event, false);
 }
 
 void CKxGameTableView::wheelEvent(QWheelEvent* event)

@@ -83,6 +83,10 @@ private:
     // drives the frames.
     bool InTickMode() const;
     void FramePass();
+    // A due frame: the game's frame, the applies when asked, the drawing,
+    // the invalidation and the frame cost.
+    void DrawFrame(bool withApplies);
+    void PassButton(QMouseEvent* event, bool down);
     void PollPointer();
     void StoreWindowPosition();
 
