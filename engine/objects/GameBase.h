@@ -17,6 +17,7 @@
 #include "engine/render/PixelSurface.h"
 #include "engine/resources/MemoryBlocks.h"
 #include "engine/scene/PictureCell.h"
+#include "engine/scene/PictureList.h"
 #include "engine/scene/ViewportRecord.h"
 
 #include <cstdint>
@@ -286,6 +287,8 @@ public:
     LONG GetWorldWidth() const { return GetViewport().worldWidth; }
     LONG GetWorldHeight() const { return GetViewport().worldHeight; }
     void ResetView();
+    // A pre-rendered background (background flag 1) is rendered again.
+    void RefreshBackground();
     void SetFullRedraw(int flag);
 
     // ---- Text. ----
@@ -321,6 +324,9 @@ public:
     PictureCell GetPicture(std::int32_t imageId, LONG frame) const;
     PictureCell GetPictureByName(std::string_view name, LONG frame) const;
     void* NewMemRes(DWORD size, MemoryBlockDeleter deleter);
+    // An empty picture list with the flag, a block of the resource manager's
+    // memory (FreeMemRes, or the manager's end, lets it go).
+    PictureList* NewPictureList(LONG flag);
     // The resource folder becomes the program folder + name + "\": a plain
     // folder name below the program folder only (0 otherwise, nothing changed).
     int SetResourceDir(std::string_view name);

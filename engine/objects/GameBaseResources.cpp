@@ -10,6 +10,8 @@
 #include "engine/scene/GameScreen.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 namespace {
@@ -110,6 +112,13 @@ ViewportRecord CGameBase::GetViewport() const
 void CGameBase::ResetView()
 {
     GetScreen().InvalidateAll();
+}
+
+void CGameBase::RefreshBackground()
+{
+    // Scrolling to where the view stands renders a pre-rendered background again.
+    const ViewportRecord view = GetViewport();
+    GetScreen().ScrollTo(view.centreX, view.centreY, 1);
 }
 
 void CGameBase::SetFullRedraw(int flag)
@@ -266,6 +275,17 @@ PictureCell CGameBase::GetPictureByName(std::string_view name, LONG frame) const
 void* CGameBase::NewMemRes(DWORD size, MemoryBlockDeleter deleter)
 {
     return GetResourceManager().NewMemRes(size, deleter);
+}
+
+PictureList* CGameBase::NewPictureList(LONG flag)
+{
+    void* block = NewMemRes(sizeof(PictureList), [](void* list) {
+        static_cast<PictureList*>(list)->~PictureList();
+        std::free(list);
+    });
+    if (block == nullptr)
+        return nullptr;
+    return new (block) PictureList { {}, flag };
 }
 
 int CGameBase::SetResourceDir(std::string_view name)

@@ -283,6 +283,21 @@ TEST_F(GameBaseOperationsTest, TheResourceFolderStaysBelowTheProgramFolder)
     EXPECT_EQ(resources.BasePath(), GetExeDir() + "sound\\");
 }
 
+TEST_F(GameBaseOperationsTest, PictureListsAreBlocksOfTheResourceMemory)
+{
+    ResourceManager& resources = rig.game.GetResourceManager();
+    const std::uint64_t before = resources.GetMemResTotal();
+    PictureList* list = rig.game.NewPictureList(3);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->flag, 3);
+    EXPECT_TRUE(list->cells.empty());
+    list->cells.assign(5, PictureCell { 1, 2, 3, 4, 5 });
+    EXPECT_EQ(resources.GetMemResTotal(), before + sizeof(PictureList));
+    EXPECT_EQ(resources.FreeMemRes(list), sizeof(PictureList));
+    // One left for the manager's end to let go, cells and all.
+    rig.game.NewPictureList(0)->cells.resize(3);
+}
+
 TEST_F(GameBaseOperationsTest, ReleasingResourcesClipsTheRangeToTheArray)
 {
     const std::int32_t a = Load("a.png", WritePng(Checker(2, 2)));

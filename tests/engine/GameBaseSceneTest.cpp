@@ -64,14 +64,16 @@ public:
             frames.push_back(frame);
         }
         testing_support::WriteFile(m_folder + "tiles.gif", WriteGif(frames));
-        WriterImage spark = Solid(90, 30, RGB(255, 0, 255));
+        // Three sparks on a transparent ground.
+        WriterImage spark = Solid(90, 30, RGB(0, 0, 0));
+        spark.alpha = true;
         for (int i = 0; i < 3; ++i)
             for (int y = 5; y < 25; ++y)
                 for (int x = 5 + i * 30; x < 25 + i * 30; ++x)
-                    spark.colours[static_cast<std::size_t>(y) * 90 + x] = PixelFromColour(RGB(255, 255, 80 * i), 0);
+                    spark.colours[static_cast<std::size_t>(y) * 90 + x] = PixelFromColour(RGB(255, 255, 80 * i));
         testing_support::WriteFile(m_folder + "spark.png", WritePng(spark));
         m_tiles = LoadImage(m_folder + "tiles.gif", true, "tiles", 0xFF00FF, 0);
-        m_spark = LoadImage(m_folder + "spark.png", true, "spark", RGB(255, 0, 255), 0);
+        m_spark = LoadImage(m_folder + "spark.png", true, "spark", 0xFF00FF, 0);
     }
 
     void InitGameData() override
