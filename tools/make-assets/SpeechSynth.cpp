@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <poll.h>
+#include <string_view>
 #include <espeak-ng/speak_lib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,21 +42,6 @@ bool WriteAll(int fd, const void* data, std::size_t size)
     return true;
 }
 
-bool ReadAll(int fd, void* data, std::size_t size)
-{
-    char* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = ::read(fd, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // One answer on the pipe: a status word (0 samples follow, else an error
 // text follows), then a length and the samples or the text.
 void Answer(int fd, std::uint32_t status, const void* data, std::uint32_t length)
@@ -81,13 +70,16 @@ void AnswerError(int fd, const std::string& text)
     }
     espeak_SetSynthCallback(&Collect);
     std::vector<std::int16_t> samples;
+    std::string voiceInUse;
     for (const SpeechRequest& request : requests) {
         const SpeechVoice& voice = request.voice;
         const std::string name = voice.variant.empty() ? voice.name : voice.name + "+" + voice.variant;
-        if (espeak_SetVoiceByName(name.c_str()) != EE_OK) {
+        // Loading a voice reads its files again: only when it changes.
+        if (name != voiceInUse && espeak_SetVoiceByName(name.c_str()) != EE_OK) {
             AnswerError(fd, "espeak-ng has no voice " + name);
             break;
         }
+        voiceInUse = name;
         espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, 99), 0);
         espeak_SetParameter(espeakRATE, std::clamp(voice.rate, 80, 450), 0);
         samples.clear();
@@ -125,29 +117,118 @@ void TrimSilence(std::vector<std::int16_t>& samples)
     }
 }
 
-// The answers from the child, as many as it gave.
-bool ReadAnswers(int fd, std::size_t expected, std::vector<std::vector<std::int16_t>>& samples, std::string& error)
+// One child saying one group's words, and what it wrote back.
+struct Speaker {
+    std::vector<std::size_t> indices; // of its requests in the caller's list
+    pid_t pid = -1;
+    int fd = -1; // the read end of its pipe
+    std::string answers;
+};
+
+// Reads every child's pipe until each has closed it, whichever writes first.
+void ReadUntilAllClosed(std::vector<Speaker>& speakers)
 {
-    while (samples.size() < expected) {
+    std::vector<pollfd> open;
+    for (const Speaker& speaker : speakers)
+        open.push_back({ speaker.fd, POLLIN, 0 });
+    std::size_t left = open.size();
+    char chunk[65536];
+    while (left > 0) {
+        if (::poll(open.data(), open.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            if (open[i].fd < 0 || open[i].revents == 0)
+                continue;
+            const ssize_t got = ::read(open[i].fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got > 0) {
+                speakers[i].answers.append(chunk, static_cast<std::size_t>(got));
+                continue;
+            }
+            open[i].fd = -1; // closed (or failed): what came is all there is
+            --left;
+        }
+    }
+}
+
+// Takes a 32-bit word off the front of the bytes.
+bool TakeWord(std::string_view& bytes, std::uint32_t& word)
+{
+    if (bytes.size() < sizeof word)
+        return false;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    bytes.remove_prefix(sizeof word);
+    return true;
+}
+
+// The child's answers, one per request of its group, into samples; false
+// with the child's message (or a stop without one) at the first it lacks.
+bool ParseAnswers(const Speaker& speaker, std::vector<std::vector<std::int16_t>>& samples, std::size_t& failedIndex,
+    std::string& error)
+{
+    std::string_view bytes = speaker.answers;
+    for (const std::size_t index : speaker.indices) {
+        failedIndex = index;
         std::uint32_t status = 0;
         std::uint32_t length = 0;
-        if (!ReadAll(fd, &status, sizeof status) || !ReadAll(fd, &length, sizeof length)
-            || length > kMostSamples * sizeof(std::int16_t)) {
-            error = "espeak-ng stopped without an answer";
-            return false;
-        }
-        std::string bytes(length, '\0');
-        if (!ReadAll(fd, bytes.data(), length)) {
+        if (!TakeWord(bytes, status) || !TakeWord(bytes, length) || length > kMostSamples * sizeof(std::int16_t)
+            || length > bytes.size()) {
             error = "espeak-ng stopped without an answer";
             return false;
         }
         if (status != 0) {
-            error = bytes;
+            error = std::string(bytes.substr(0, length));
             return false;
         }
-        std::vector<std::int16_t> word(length / sizeof(std::int16_t));
-        std::copy_n(bytes.data(), word.size() * sizeof(std::int16_t), reinterpret_cast<char*>(word.data()));
-        samples.push_back(std::move(word));
+        std::vector<std::int16_t>& word = samples[index];
+        word.resize(length / sizeof(std::int16_t));
+        std::memcpy(word.data(), bytes.data(), word.size() * sizeof(std::int16_t));
+        bytes.remove_prefix(length);
+    }
+    return true;
+}
+
+// Starts one child per group, every one before any is read. Each child
+// gets only its own pipe's write end.
+bool StartSpeakers(const std::vector<SpeechRequest>& requests, std::vector<Speaker>& speakers, std::string& error)
+{
+    std::map<int, std::size_t> byGroup;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const auto [found, added] = byGroup.try_emplace(requests[i].group, speakers.size());
+        if (added)
+            speakers.emplace_back();
+        speakers[found->second].indices.push_back(i);
+    }
+    for (Speaker& speaker : speakers) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            error = "no pipe to espeak-ng";
+            return false;
+        }
+        const pid_t child = ::fork();
+        if (child < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            error = "espeak-ng cannot be started: no process";
+            return false;
+        }
+        if (child == 0) {
+            ::close(fds[0]);
+            for (const Speaker& other : speakers)
+                if (other.fd >= 0)
+                    ::close(other.fd);
+            std::vector<SpeechRequest> group;
+            for (const std::size_t index : speaker.indices)
+                group.push_back(requests[index]);
+            SayInChild(group, fds[1]);
+        }
+        ::close(fds[1]);
+        speaker.pid = child;
+        speaker.fd = fds[0];
     }
     return true;
 }
@@ -157,32 +238,35 @@ bool ReadAnswers(int fd, std::size_t expected, std::vector<std::vector<std::int1
 bool SpeakAll(const std::vector<SpeechRequest>& requests, std::vector<std::vector<std::int16_t>>& samples,
     std::size_t& failedIndex, std::string& error)
 {
-    samples.clear();
+    samples.assign(requests.size(), {});
     failedIndex = 0;
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        error = "no pipe to espeak-ng";
+    std::vector<Speaker> speakers;
+    bool good = StartSpeakers(requests, speakers, error);
+    std::erase_if(speakers, [](const Speaker& speaker) { return speaker.pid < 0; });
+    ReadUntilAllClosed(speakers);
+    for (const Speaker& speaker : speakers) {
+        ::close(speaker.fd);
+        int status = 0;
+        while (::waitpid(speaker.pid, &status, 0) < 0 && errno == EINTR) { }
+    }
+    if (!good)
+        return false;
+    // The first fault in the requests' order is the one reported.
+    std::size_t firstFailed = requests.size();
+    std::string firstError;
+    for (const Speaker& speaker : speakers) {
+        std::size_t failed = 0;
+        std::string why;
+        if (!ParseAnswers(speaker, samples, failed, why) && failed < firstFailed) {
+            firstFailed = failed;
+            firstError = why;
+        }
+    }
+    if (firstFailed < requests.size()) {
+        failedIndex = firstFailed;
+        error = firstError;
         return false;
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        error = "espeak-ng cannot be started: no process";
-        return false;
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-        SayInChild(requests, fds[1]);
-    }
-    ::close(fds[1]);
-    const bool answered = ReadAnswers(fds[0], requests.size(), samples, error);
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    failedIndex = samples.size();
-    if (!answered)
-        return false;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         TrimSilence(samples[i]);
         if (samples[i].empty()) {

@@ -29,7 +29,7 @@ struct SpokenFile {
     std::string name;
 };
 
-// Says every word (one child process for the lot) and makes each its wave
+// Says every word (a child process per group of requests) and makes each its wave
 // file, at most kLongestWordMs long.
 bool SpeakFiles(const AssetBlock& block, const std::vector<SpokenFile>& names,
     const std::vector<SpeechRequest>& requests, std::vector<AssetFile>& files, std::string& error)
@@ -130,7 +130,7 @@ bool VoiceFolderWriter::WriteFiles(const AssetBlock& block, std::vector<AssetFil
             Folder folder;
             good = static_cast<bool>(
                        in >> folder.name >> folder.voice.variant >> folder.voice.pitch >> folder.voice.rate)
-                && IsPlainRelativeName(folder.name) && InRange(folder.voice.pitch, 0, 99)
+                && (folder.name == "." || IsPlainRelativeName(folder.name)) && InRange(folder.voice.pitch, 0, 99)
                 && InRange(folder.voice.rate, 80, 450);
             folders.push_back(std::move(folder));
         } else if (keyword == "word") {
@@ -155,11 +155,14 @@ bool VoiceFolderWriter::WriteFiles(const AssetBlock& block, std::vector<AssetFil
     }
     std::vector<SpokenFile> names;
     std::vector<SpeechRequest> requests;
-    for (Folder& folder : folders) {
+    // One child a folder: the folders are said at once.
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        Folder& folder = folders[f];
         folder.voice.name = voiceName;
+        const std::string prefix = folder.name == "." ? std::string() : folder.name + "/";
         for (const Word& word : words) {
-            names.push_back({ word.line, folder.name + "/" + word.stem + ".wav" });
-            requests.push_back({ folder.voice, word.text });
+            names.push_back({ word.line, prefix + word.stem + ".wav" });
+            requests.push_back({ folder.voice, word.text, static_cast<int>(f) });
         }
     }
     return SpeakFiles(block, names, requests, files, error);

@@ -10,7 +10,7 @@
 // "voices" makes whole voice folders, every word in every folder; the
 // header's name only labels the set:
 //     voice <espeak-ng voice>
-//     folder <name> <variant> <pitch> <rate>    (one or more)
+//     folder <name> <variant> <pitch> <rate>    (one or more; "." is the description's own folder)
 //     word <stem> <text>                        (one or more: <folder>/<stem>.wav)
 #pragma once
 

@@ -164,6 +164,12 @@ TEST(SoundWriters, BadSoundLinesAreRefusedWithTheLineNamed)
         { "voices v\n    voice yue\n    folder 00 m3 50 170\n    word ../1 yat1\n", "one.asset:4:" },
         { "voices v\n    voice yue\n    folder 00 m3 50 170\n    word 1 ...\n", "00/1.wav: espeak-ng said nothing" },
         { "voices v\n    voice yue\n    folder 00 m3 50 20\n    word 1 yat1\n", "one.asset:3:" },
+        // Folders are said by children of their own, at once: the fault named is
+        // the first in the block's order.
+        { "voices v\n    voice yue\n    folder 00 m3 50 170\n    folder 01 f2 50 170\n    word 1 yat1\n"
+          "    word 2 ...\n",
+            "one.asset:6: 00/2.wav: espeak-ng said nothing" },
+        { "voices v\n    voice yue\n    folder . m3 50 170\n    word 7 ...\n", "one.asset:4: 7.wav: espeak-ng said" },
     };
     for (const Case& c : cases) {
         TempDir in;
