@@ -1,9 +1,11 @@
 #include "tools/make-assets/AssetMaker.h"
 
+#include "tools/make-assets/AssetManifest.h"
 #include "tools/make-assets/AssetWriters.h"
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr const char* kDescriptionExtension = ".asset";
 constexpr const char* kStagingFolder = ".make-assets-staging";
+constexpr const char* kManifestName = "manifest";
 
 bool ReadWhole(const fs::path& path, std::string& bytes)
 {
@@ -92,6 +95,43 @@ std::vector<fs::path> FindDescriptions(const fs::path& assetsFolder)
     return found;
 }
 
+// Every file the manifest lists must be made, and decode as it says.
+bool CheckManifest(const fs::path& assetsFolder, const fs::path& outFolder,
+    const std::vector<std::pair<fs::path, std::string>>& made, std::string& error)
+{
+    const fs::path manifest = assetsFolder / kManifestName;
+    std::error_code failed;
+    if (!fs::exists(manifest, failed))
+        return true;
+    std::string text;
+    std::vector<ManifestEntry> entries;
+    if (!ReadWhole(manifest, text)) {
+        error = "cannot read " + manifest.string();
+        return false;
+    }
+    if (!ReadManifest(text, entries, error)) {
+        error = (assetsFolder / error).string();
+        return false;
+    }
+    std::map<fs::path, const std::string*> byPath;
+    for (const auto& [output, bytes] : made)
+        byPath[output] = &bytes;
+    for (const ManifestEntry& entry : entries) {
+        const auto found = byPath.find((outFolder / entry.path).lexically_normal());
+        const std::string where = manifest.string() + ":" + std::to_string(entry.line) + ": " + entry.path;
+        if (found == byPath.end()) {
+            error = where + " is listed but no description makes it";
+            return false;
+        }
+        std::string why;
+        if (!CheckManifestFile(entry, *found->second, why)) {
+            error = where + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsPlainRelativeName(const std::string& fileName)
@@ -147,9 +187,12 @@ bool MakeAssets(const fs::path& assetsFolder, const fs::path& outFolder, AssetMa
                     return false;
                 }
                 made.push_back({ output, std::move(file.bytes) });
+                report.kinds.push_back(block.kind);
             }
         }
     }
+    if (!CheckManifest(assetsFolder, outFolder, made, error))
+        return false;
     // Only once every description was made whole: a fault leaves the old files.
     return PutInPlace(outFolder, made, report, error);
 }

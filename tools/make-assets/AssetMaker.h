@@ -9,6 +9,7 @@
 
 struct AssetMakerReport {
     std::vector<std::filesystem::path> made; // every output, in description order
+    std::vector<std::string> kinds; // the kind of the block that made each
     int rewritten = 0; // outputs whose bytes changed (or were new)
 };
 

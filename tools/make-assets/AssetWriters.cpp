@@ -6,6 +6,8 @@
 #include "tools/make-assets/PictureWriter.h"
 #include "tools/make-assets/SpeechWriters.h"
 #include "tools/make-assets/TextWriter.h"
+#include "tools/make-assets/SpriteWriter.h"
+#include "tools/make-assets/TileStripWriter.h"
 #include "tools/make-assets/ToneWriter.h"
 
 #include <memory>
@@ -31,6 +33,8 @@ std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
     writers.push_back(std::make_unique<SpeechWriter>());
     writers.push_back(std::make_unique<VoiceFolderWriter>());
     writers.push_back(std::make_unique<TextWriter>());
+    writers.push_back(std::make_unique<SpriteWriter>());
+    writers.push_back(std::make_unique<TileStripWriter>());
     return writers;
 }
 

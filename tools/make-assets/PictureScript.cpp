@@ -1,5 +1,7 @@
 #include "tools/make-assets/PictureScript.h"
 
+#include "tools/make-assets/GlyphPainter.h"
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
@@ -22,6 +24,30 @@ bool ParseInt(const std::string& word, int& value)
     const char* end = word.data() + word.size();
     const auto [stop, failed] = std::from_chars(word.data(), end, value);
     return failed == std::errc() && stop == end && value > -100000 && value < 100000;
+}
+
+// A die's face of 1 to 6 pips in a size × size square with cut corners;
+// the one pip and the four are red, as on the table's dice.
+void DrawDie(
+    PixelCanvas& p, int x, int y, int size, int points, std::uint32_t body, std::uint32_t edge, std::uint32_t pip)
+{
+    static const int kPips[6][6][2] = {
+        { { 1, 1 } },
+        { { 0, 0 }, { 2, 2 } },
+        { { 0, 0 }, { 1, 1 }, { 2, 2 } },
+        { { 0, 0 }, { 2, 0 }, { 0, 2 }, { 2, 2 } },
+        { { 0, 0 }, { 2, 0 }, { 1, 1 }, { 0, 2 }, { 2, 2 } },
+        { { 0, 0 }, { 2, 0 }, { 0, 1 }, { 2, 1 }, { 0, 2 }, { 2, 2 } },
+    };
+    const int n = std::clamp(points, 1, 6);
+    p.FillRect(x + 2, y, size - 4, size, edge);
+    p.FillRect(x, y + 2, size, size - 4, edge);
+    p.FillRect(x + 2, y + 1, size - 4, size - 2, body);
+    p.FillRect(x + 1, y + 2, size - 2, size - 4, body);
+    const int radius = std::max(1, size / 9) + (n == 1 ? 2 : 0);
+    const std::uint32_t colour = n == 1 || n == 4 ? 0xFFC81818u : pip;
+    for (int k = 0; k < n; ++k)
+        p.Disc(x + size * (kPips[n - 1][k][0] + 1) / 4, y + size * (kPips[n - 1][k][1] + 1) / 4, radius, colour);
 }
 
 // A drawing line's arguments: `ints` numbers, then `colours` colours.
@@ -67,6 +93,13 @@ const std::map<std::string, Command, std::less<>>& Commands()
         { "line",
             { 4, 1, [](PixelCanvas& p, const Arguments& a) { p.Line(a.n[0], a.n[1], a.n[2], a.n[3], a.c[0]); } } },
         { "disc", { 3, 1, [](PixelCanvas& p, const Arguments& a) { p.Disc(a.n[0], a.n[1], a.n[2], a.c[0]); } } },
+        { "ring",
+            { 4, 1, [](PixelCanvas& p, const Arguments& a) { p.Ring(a.n[0], a.n[1], a.n[2], a.n[3], a.c[0]); } } },
+        { "die",
+            { 4, 3,
+                [](PixelCanvas& p, const Arguments& a) {
+                    DrawDie(p, a.n[0], a.n[1], a.n[2], a.n[3], a.c[0], a.c[1], a.c[2]);
+                } } },
         { "dots",
             { 6, 1,
                 [](PixelCanvas& p, const Arguments& a) {
@@ -77,6 +110,34 @@ const std::map<std::string, Command, std::less<>>& Commands()
                 } } },
     };
     return commands;
+}
+
+// "text CX CY SIZE COLOUR FACE TEXT...": the rest of the line after the
+// face is the text, blanks included.
+bool DrawTextLine(PixelCanvas& canvas, const AssetBlock& block, const AssetLine& line,
+    const std::vector<std::string>& words, std::string& error)
+{
+    GlyphText glyphs;
+    glyphs.bold = words.front() == "boldtext";
+    if (words.size() < 7 || !ParseInt(words[1], glyphs.centreX) || !ParseInt(words[2], glyphs.centreY)
+        || !ParseInt(words[3], glyphs.size) || !ParseAssetColor(words[4], glyphs.argb)) {
+        error = block.Where(line.number, "\"" + words.front() + "\" takes CX CY SIZE COLOUR FACE TEXT");
+        return false;
+    }
+    glyphs.face = words[5];
+    // The text starts after the sixth word of the line as written.
+    std::size_t at = 0;
+    for (int word = 0; word < 6; ++word) {
+        at = line.text.find_first_not_of(' ', at);
+        at = line.text.find(' ', at);
+    }
+    glyphs.text = line.text.substr(line.text.find_first_not_of(' ', at));
+    std::string why;
+    if (!DrawGlyphText(canvas, glyphs, why)) {
+        error = block.Where(line.number, block.fileName + ": " + why);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -121,6 +182,11 @@ std::optional<PixelCanvas> DrawPicture(
         const std::vector<std::string> words = Words(line.text);
         if (std::find(extraKeywords.begin(), extraKeywords.end(), words.front()) != extraKeywords.end())
             continue;
+        if (words.front() == "text" || words.front() == "boldtext") {
+            if (!DrawTextLine(canvas, block, line, words, error))
+                return std::nullopt;
+            continue;
+        }
         const auto found = Commands().find(words.front());
         if (found == Commands().end()) {
             error = block.Where(line.number, "no drawing command \"" + words.front() + "\"");

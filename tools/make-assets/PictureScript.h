@@ -10,6 +10,11 @@
 //   line X1 Y1 X2 Y2 C
 //   disc X Y R C                   a filled circle
 //   dots X Y W H STEPX STEPY C     one pixel every STEPX across and STEPY down
+//   ring X Y R WIDTH C             a circle's outline WIDTH pixels wide
+//   die X Y SIZE N BODY EDGE PIP   a die's face showing N (1 to 6)
+//   text CX CY SIZE C FACE TEXT    characters centred on (CX, CY), SIZE pixels to the em;
+//                                  FACE "kai", "hei" or a family with '_' for blanks
+//   boldtext ...                   the same, emboldened
 // Other writers may take lines of their own; those are left to them
 // (`extraLines`).
 #pragma once

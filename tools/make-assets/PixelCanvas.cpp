@@ -98,3 +98,47 @@ void PixelCanvas::Disc(int centreX, int centreY, int radius, std::uint32_t argb)
             if (dx * dx + dy * dy <= radius * radius + radius)
                 SetPixel(centreX + dx, centreY + dy, argb);
 }
+
+void PixelCanvas::Ring(int centreX, int centreY, int radius, int width, std::uint32_t argb)
+{
+    const int inner = std::max(radius - width, 0);
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int distance = dx * dx + dy * dy;
+            if (distance <= radius * radius + radius && distance > inner * inner + inner)
+                SetPixel(centreX + dx, centreY + dy, argb);
+        }
+}
+
+void PixelCanvas::Paste(const PixelCanvas& from, int x, int y)
+{
+    for (int row = 0; row < from.Height(); ++row)
+        for (int column = 0; column < from.Width(); ++column)
+            SetPixel(x + column, y + row, from.Pixel(column, row));
+}
+
+PixelCanvas PixelCanvas::Turned(int quarterTurns) const
+{
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    const bool sideways = turns % 2 == 1;
+    PixelCanvas turned(sideways ? m_height : m_width, sideways ? m_width : m_height);
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x) {
+            const std::uint32_t pixel = Pixel(x, y);
+            switch (turns) {
+            case 0:
+                turned.SetPixel(x, y, pixel);
+                break;
+            case 1:
+                turned.SetPixel(m_height - 1 - y, x, pixel);
+                break;
+            case 2:
+                turned.SetPixel(m_width - 1 - x, m_height - 1 - y, pixel);
+                break;
+            default:
+                turned.SetPixel(y, m_width - 1 - x, pixel);
+                break;
+            }
+        }
+    return turned;
+}

@@ -21,6 +21,12 @@ public:
     void Gradient(int x, int y, int width, int height, std::uint32_t from, std::uint32_t to, bool vertical);
     void Line(int x1, int y1, int x2, int y2, std::uint32_t argb);
     void Disc(int centreX, int centreY, int radius, std::uint32_t argb);
+    // The pixels from radius - width + 1 to radius away from the centre.
+    void Ring(int centreX, int centreY, int radius, int width, std::uint32_t argb);
+    // Another picture's pixels copied in with their top-left corner at (x, y), clipped.
+    void Paste(const PixelCanvas& from, int x, int y);
+    // The picture turned clockwise by quarterTurns × 90 degrees.
+    PixelCanvas Turned(int quarterTurns) const;
 
 private:
     int m_width;

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <espeak-ng/speak_lib.h>
 #include <map>
 #include <poll.h>
 #include <string_view>
-#include <espeak-ng/speak_lib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
