@@ -4,11 +4,13 @@
 #include "tools/make-assets/AssetWriters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -17,6 +19,7 @@ namespace {
 constexpr const char* kDescriptionExtension = ".asset";
 constexpr const char* kStagingFolder = ".make-assets-staging";
 constexpr const char* kManifestName = "manifest";
+constexpr unsigned kMostThreads = 4;
 
 bool ReadWhole(const fs::path& path, std::string& bytes)
 {
@@ -132,6 +135,48 @@ bool CheckManifest(const fs::path& assetsFolder, const fs::path& outFolder,
     return true;
 }
 
+// One block to make and what came of it.
+struct Job {
+    AssetBlock block;
+    const AssetWriter* writer;
+    fs::path folder; // its description's folder in the output
+    std::vector<AssetFile> files;
+    std::string error;
+    bool made;
+};
+
+void RunJob(Job& job)
+{
+    job.made = job.writer->WriteFiles(job.block, job.files, job.error);
+}
+
+// The blocks are made on a few threads at once, each writing only its own
+// job, so the bytes do not depend on the order they finish in. The writers
+// that start child processes run afterwards on this thread alone (a process
+// is never forked while other threads run); they say their words in
+// parallel children of their own.
+void RunJobs(std::vector<Job>& jobs)
+{
+    std::vector<Job*> threaded;
+    std::vector<Job*> alone;
+    for (Job& job : jobs)
+        (job.writer->StartsChildProcesses() ? alone : threaded).push_back(&job);
+    std::atomic<std::size_t> next { 0 };
+    const auto work = [&] {
+        for (std::size_t i = next++; i < threaded.size(); i = next++)
+            RunJob(*threaded[i]);
+    };
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < count && i < threaded.size(); ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Job* job : alone)
+        RunJob(*job);
+}
+
 } // namespace
 
 bool IsPlainRelativeName(const std::string& fileName)
@@ -151,8 +196,7 @@ bool MakeAssets(const fs::path& assetsFolder, const fs::path& outFolder, AssetMa
         error = "no assets folder " + assetsFolder.string();
         return false;
     }
-    std::set<fs::path> outputs;
-    std::vector<std::pair<fs::path, std::string>> made;
+    std::vector<Job> jobs;
     for (const fs::path& description : FindDescriptions(assetsFolder)) {
         std::string text;
         if (!ReadWhole(description, text)) {
@@ -163,7 +207,7 @@ bool MakeAssets(const fs::path& assetsFolder, const fs::path& outFolder, AssetMa
         if (!ParseAssetDescription(text, description, blocks, error))
             return false;
         const fs::path folder = outFolder / fs::relative(description.parent_path(), assetsFolder);
-        for (const AssetBlock& block : blocks) {
+        for (AssetBlock& block : blocks) {
             const AssetWriter* writer = FindAssetWriter(block.kind);
             if (!writer) {
                 error = block.Where(block.headerLine, "no writer makes \"" + block.kind + "\"");
@@ -173,22 +217,29 @@ bool MakeAssets(const fs::path& assetsFolder, const fs::path& outFolder, AssetMa
                 error = block.Where(block.headerLine, "the file name must stay inside its folder");
                 return false;
             }
-            std::vector<AssetFile> files;
-            if (!writer->WriteFiles(block, files, error))
+            jobs.push_back({ std::move(block), writer, folder, {}, {}, false });
+        }
+    }
+    RunJobs(jobs);
+    std::set<fs::path> outputs;
+    std::vector<std::pair<fs::path, std::string>> made;
+    for (Job& job : jobs) {
+        if (!job.made) {
+            error = job.error;
+            return false;
+        }
+        for (AssetFile& file : job.files) {
+            if (!IsPlainRelativeName(file.name)) {
+                error = job.block.Where(job.block.headerLine, "the file " + file.name + " must stay inside its folder");
                 return false;
-            for (AssetFile& file : files) {
-                if (!IsPlainRelativeName(file.name)) {
-                    error = block.Where(block.headerLine, "the file " + file.name + " must stay inside its folder");
-                    return false;
-                }
-                const fs::path output = (folder / file.name).lexically_normal();
-                if (!outputs.insert(output).second) {
-                    error = block.Where(block.headerLine, "another block already makes " + output.string());
-                    return false;
-                }
-                made.push_back({ output, std::move(file.bytes) });
-                report.kinds.push_back(block.kind);
             }
+            const fs::path output = (job.folder / file.name).lexically_normal();
+            if (!outputs.insert(output).second) {
+                error = job.block.Where(job.block.headerLine, "another block already makes " + output.string());
+                return false;
+            }
+            made.push_back({ output, std::move(file.bytes) });
+            report.kinds.push_back(job.block.kind);
         }
     }
     if (!CheckManifest(assetsFolder, outFolder, made, error))

@@ -33,4 +33,7 @@ public:
         files.push_back(std::move(file));
         return true;
     }
+    // Writers run on several threads at once (each on its own block), but
+    // one that forks child processes runs alone.
+    virtual bool StartsChildProcesses() const { return false; }
 };

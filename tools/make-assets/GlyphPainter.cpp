@@ -9,6 +9,7 @@
 #include FT_OUTLINE_H
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -38,6 +39,8 @@ public:
         m_faces.clear();
         if (m_library != nullptr)
             FT_Done_FreeType(m_library);
+        if (m_fonts != nullptr)
+            FcConfigDestroy(m_fonts);
     }
 
     FT_Face Find(const std::string& family, std::string& error)
@@ -50,9 +53,13 @@ public:
             error = "FreeType cannot be started";
             return nullptr;
         }
+        if (m_fonts == nullptr && (m_fonts = FcInitLoadConfigAndFonts()) == nullptr) {
+            error = "fontconfig cannot be started";
+            return nullptr;
+        }
         std::string path;
         int index = 0;
-        if (!MatchFamily(family, path, index)) {
+        if (!MatchFamily(m_fonts, family, path, index)) {
             error = "no font face \"" + family + "\" is installed";
             return nullptr;
         }
@@ -67,14 +74,14 @@ public:
 private:
     // The file of exactly that family: fontconfig's nearest match may be
     // another face altogether, which would not hold the same characters.
-    static bool MatchFamily(const std::string& family, std::string& path, int& index)
+    static bool MatchFamily(FcConfig* fonts, const std::string& family, std::string& path, int& index)
     {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcConfigSubstitute(fonts, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPattern* match = FcFontMatch(fonts, pattern, &result);
         FcPatternDestroy(pattern);
         bool found = false;
         if (match != nullptr) {
@@ -96,6 +103,7 @@ private:
     }
 
     FT_Library m_library = nullptr;
+    FcConfig* m_fonts = nullptr; // a configuration of its own, freed with the cache
     std::map<std::string, std::unique_ptr<FT_FaceRec_, FaceDeleter>> m_faces;
 };
 
@@ -164,6 +172,9 @@ std::uint32_t BlendOver(std::uint32_t under, std::uint32_t colour, int coverage)
 
 bool DrawGlyphText(PixelCanvas& canvas, const GlyphText& glyphs, std::string& error)
 {
+    // FreeType's faces and fontconfig serve one thread at a time.
+    static std::mutex faceLock;
+    const std::lock_guard<std::mutex> hold(faceLock);
     std::vector<char32_t> points;
     if (!DecodeUtf8(glyphs.text, points)) {
         error = "the text is not UTF-8 characters";

@@ -20,5 +20,6 @@ struct GlyphText {
 };
 
 // Draws the text blended over the picture; false with a message naming the
-// face or the character at fault.
+// face or the character at fault. Safe from several threads (one draws at a
+// time).
 bool DrawGlyphText(PixelCanvas& canvas, const GlyphText& glyphs, std::string& error);

@@ -19,12 +19,14 @@
 class SpeechWriter : public AssetWriter {
 public:
     std::string_view Kind() const override { return "speech"; }
+    bool StartsChildProcesses() const override { return true; }
     bool Write(const AssetBlock& block, std::string& bytes, std::string& error) const override;
 };
 
 class VoiceFolderWriter : public AssetWriter {
 public:
     std::string_view Kind() const override { return "voices"; }
+    bool StartsChildProcesses() const override { return true; }
     // A set of files only: Write names the fault.
     bool Write(const AssetBlock& block, std::string& bytes, std::string& error) const override;
     bool WriteFiles(const AssetBlock& block, std::vector<AssetFile>& files, std::string& error) const override;
