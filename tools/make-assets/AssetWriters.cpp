@@ -30,6 +30,7 @@ std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
     writers.push_back(std::make_unique<PictureWriter>("tiff", TiffFileBytes));
     writers.push_back(std::make_unique<ToneWriter>("wave", ToneWriter::WaveBytes));
     writers.push_back(std::make_unique<ToneWriter>("ogg", ToneWriter::OggBytes));
+    writers.push_back(std::make_unique<ToneWriter>("mp3", ToneWriter::Mp3Bytes));
     writers.push_back(std::make_unique<SpeechWriter>());
     writers.push_back(std::make_unique<VoiceFolderWriter>());
     writers.push_back(std::make_unique<TextWriter>());

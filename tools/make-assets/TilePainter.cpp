@@ -164,9 +164,12 @@ bool PaintTile(PixelCanvas& canvas, int index, const TileScheme& scheme, std::st
         if (!Text(canvas, { 0, 0, width, height }, 1 + radius, 1 + radius, radius * 2 - 1, kRed, u8"财", true, error))
             return false;
     }
-    if (scheme.dim)
+    if (scheme.dim) // the tile, not its cut corners
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                canvas.SetPixel(x, y, Darkened(canvas.Pixel(x, y)));
+            for (int x = 0; x < width; ++x) {
+                const bool corner = (x == 0 || x == width - 1) && (y == 0 || y == height - 1);
+                if (!corner)
+                    canvas.SetPixel(x, y, Darkened(canvas.Pixel(x, y)));
+            }
     return true;
 }

@@ -29,6 +29,7 @@ bool TileStripWriter::Write(const AssetBlock& block, std::string& bytes, std::st
 {
     int cellWidth = 0, cellHeight = 0, step = 0, readWidth = 0, readHeight = 0, turn = 0;
     bool backOnly = false;
+    std::uint32_t ground = 0; // clear
     TileScheme scheme;
     for (const AssetLine& line : block.lines) {
         std::istringstream in(line.text);
@@ -52,12 +53,14 @@ bool TileStripWriter::Write(const AssetBlock& block, std::string& bytes, std::st
             scheme.dim = true;
         else if (keyword == "back")
             backOnly = true;
+        else if (keyword == "ground")
+            good = ReadColour(in, ground);
         else
             good = false;
         if (!good || !(in >> std::ws).eof()) {
             error = block.Where(line.number,
                 "a tile strip line is \"cell W H\", \"step S\", \"read W H\", \"turn 0|90|180|270\", "
-                "\"colours FACE EDGE BODY LIGHT\", \"joker\", \"dim\" or \"back\"");
+                "\"colours FACE EDGE BODY LIGHT\", \"joker\", \"dim\", \"back\" or \"ground C\"");
             return false;
         }
     }
@@ -83,6 +86,7 @@ bool TileStripWriter::Write(const AssetBlock& block, std::string& bytes, std::st
     PixelCanvas strip(stripWidth, drawHeight);
     for (int picture = 0; picture < pictures; ++picture) {
         PixelCanvas upright(sideways ? drawHeight : drawWidth, sideways ? drawWidth : drawHeight);
+        upright.FillRect(0, 0, upright.Width(), upright.Height(), ground);
         std::string why;
         if (!PaintTile(upright, backOnly ? kTileBackIndex : picture, scheme, why)) {
             error = block.Where(block.headerLine, block.fileName + ": " + why);

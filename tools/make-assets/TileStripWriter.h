@@ -12,6 +12,8 @@
 //         joker                      (optional) every face with the joker's mark
 //         dim                        (optional) darkened faces
 //         back                       (optional) one picture only: the back
+//         ground C                   (optional, clear) behind the tile's cut corners:
+//                                    the colour key of a reader that blits with one
 #pragma once
 
 #include "tools/make-assets/AssetWriter.h"

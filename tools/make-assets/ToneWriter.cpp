@@ -1,5 +1,6 @@
 #include "tools/make-assets/ToneWriter.h"
 
+#include "tools/make-assets/Mp3Encoder.h"
 #include "tools/make-assets/ToneSynth.h"
 
 #include <sstream>
@@ -22,6 +23,11 @@ bool ToneWriter::WaveBytes(std::span<const std::int16_t> samples, std::string& b
 bool ToneWriter::OggBytes(std::span<const std::int16_t> samples, std::string& bytes)
 {
     return MakeOggVorbis(samples, kToneSampleRate, bytes);
+}
+
+bool ToneWriter::Mp3Bytes(std::span<const std::int16_t> samples, std::string& bytes)
+{
+    return MakeMp3(samples, kToneSampleRate, bytes);
 }
 
 bool ToneWriter::Write(const AssetBlock& block, std::string& bytes, std::string& error) const

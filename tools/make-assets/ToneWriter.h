@@ -1,5 +1,5 @@
 // The writers of sounds: a tune of synthesized notes (ToneSynth.h) encoded
-// into "wave" (16-bit mono PCM ".wav") or "ogg" (Ogg Vorbis). Body lines:
+// into "wave" (16-bit mono PCM ".wav"), "ogg" (Ogg Vorbis) or "mp3". Body lines:
 //     note <frequency Hz> <length ms>
 //     rest <length ms>
 #pragma once
@@ -24,6 +24,7 @@ public:
 
     static bool WaveBytes(std::span<const std::int16_t> samples, std::string& bytes);
     static bool OggBytes(std::span<const std::int16_t> samples, std::string& bytes);
+    static bool Mp3Bytes(std::span<const std::int16_t> samples, std::string& bytes);
 
 private:
     std::string_view m_kind;

@@ -68,7 +68,7 @@ TEST(SkinAssets, EveryListedPictureDecodesThroughTheProgramsReadersAsTheManifest
         EXPECT_TRUE(CheckManifestFile(entry, ReadFile(file.string()), error)) << entry.path << ": " << error;
         folders.insert(fs::path(entry.path).parent_path().string());
     }
-    EXPECT_EQ(folders, (std::set<std::string> { "skins/Classic", "skins/Common", "skins/Jade" }));
+    EXPECT_EQ(folders, (std::set<std::string> { "skins/Classic", "skins/Common", "skins/Jade", "skins/skin1" }));
 }
 
 TEST(SkinAssets, TheCellsOfEveryStripArePairwiseDifferentAndTheStylesDiffer)

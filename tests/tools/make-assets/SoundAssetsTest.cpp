@@ -136,6 +136,17 @@ TEST_F(SoundAssetsTest, TheSoundFolderHasEffectsAndMusic)
     platform::audio::CMusicTrack music;
     ASSERT_EQ(music.Open(out.File("sound/music.ogg")), platform::audio::kMusicOk);
     EXPECT_NEAR(static_cast<int>(music.LengthMs()), 1850, 60);
+    // Each table style's background music, a loop of some seconds in MP3.
+    std::string styles[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string file = out.File(i == 0 ? "sound/Classic/default.mp3" : "sound/Jade/default.mp3");
+        platform::audio::CMusicTrack style;
+        ASSERT_EQ(style.Open(file), platform::audio::kMusicOk) << file;
+        EXPECT_GT(style.LengthMs(), 10000u) << file;
+        EXPECT_LT(style.LengthMs(), 60000u) << file;
+        styles[i] = ReadFile(file);
+    }
+    EXPECT_NE(styles[0].size(), styles[1].size());
 }
 
 TEST(SoundWriters, BadSoundLinesAreRefusedWithTheLineNamed)
