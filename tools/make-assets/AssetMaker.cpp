@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -98,7 +99,56 @@ std::vector<fs::path> FindDescriptions(const fs::path& assetsFolder)
     return found;
 }
 
-// Every file the manifest lists must be made, and decode as it says.
+// One block to make and what came of it.
+struct Job {
+    AssetBlock block;
+    const AssetWriter* writer;
+    fs::path folder; // its description's folder in the output
+    std::vector<AssetFile> files;
+    std::string error;
+    bool made;
+};
+
+void RunJob(Job& job)
+{
+    job.made = job.writer->WriteFiles(job.block, job.files, job.error);
+}
+
+// Runs work(0) .. work(count - 1) on a few threads at once; each call
+// writes only its own results.
+void RunOnThreads(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next { 0 };
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    const unsigned most = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < most && i < count; ++i)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// The blocks are made on a few threads at once, so the bytes do not depend
+// on the order they finish in. The writers that start child processes run
+// afterwards on this thread alone (a process is never forked while other
+// threads run); they say their words in parallel children of their own.
+void RunJobs(std::vector<Job>& jobs)
+{
+    std::vector<Job*> threaded;
+    std::vector<Job*> alone;
+    for (Job& job : jobs)
+        (job.writer->StartsChildProcesses() ? alone : threaded).push_back(&job);
+    RunOnThreads(threaded.size(), [&](std::size_t i) { RunJob(*threaded[i]); });
+    for (Job* job : alone)
+        RunJob(*job);
+}
+
+// Every file the manifest lists must be made, and decode as it says; the
+// first fault in the manifest's order is the one reported.
 bool CheckManifest(const fs::path& assetsFolder, const fs::path& outFolder,
     const std::vector<std::pair<fs::path, std::string>>& made, std::string& error)
 {
@@ -119,62 +169,23 @@ bool CheckManifest(const fs::path& assetsFolder, const fs::path& outFolder,
     std::map<fs::path, const std::string*> byPath;
     for (const auto& [output, bytes] : made)
         byPath[output] = &bytes;
-    for (const ManifestEntry& entry : entries) {
+    std::vector<std::string> faults(entries.size());
+    RunOnThreads(entries.size(), [&](std::size_t i) {
+        const ManifestEntry& entry = entries[i];
         const auto found = byPath.find((outFolder / entry.path).lexically_normal());
         const std::string where = manifest.string() + ":" + std::to_string(entry.line) + ": " + entry.path;
-        if (found == byPath.end()) {
-            error = where + " is listed but no description makes it";
-            return false;
-        }
         std::string why;
-        if (!CheckManifestFile(entry, *found->second, why)) {
-            error = where + ": " + why;
+        if (found == byPath.end())
+            faults[i] = where + " is listed but no description makes it";
+        else if (!CheckManifestFile(entry, *found->second, why))
+            faults[i] = where + ": " + why;
+    });
+    for (const std::string& fault : faults)
+        if (!fault.empty()) {
+            error = fault;
             return false;
         }
-    }
     return true;
-}
-
-// One block to make and what came of it.
-struct Job {
-    AssetBlock block;
-    const AssetWriter* writer;
-    fs::path folder; // its description's folder in the output
-    std::vector<AssetFile> files;
-    std::string error;
-    bool made;
-};
-
-void RunJob(Job& job)
-{
-    job.made = job.writer->WriteFiles(job.block, job.files, job.error);
-}
-
-// The blocks are made on a few threads at once, each writing only its own
-// job, so the bytes do not depend on the order they finish in. The writers
-// that start child processes run afterwards on this thread alone (a process
-// is never forked while other threads run); they say their words in
-// parallel children of their own.
-void RunJobs(std::vector<Job>& jobs)
-{
-    std::vector<Job*> threaded;
-    std::vector<Job*> alone;
-    for (Job& job : jobs)
-        (job.writer->StartsChildProcesses() ? alone : threaded).push_back(&job);
-    std::atomic<std::size_t> next { 0 };
-    const auto work = [&] {
-        for (std::size_t i = next++; i < threaded.size(); i = next++)
-            RunJob(*threaded[i]);
-    };
-    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
-    std::vector<std::thread> threads;
-    for (unsigned i = 1; i < count && i < threaded.size(); ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-    for (Job* job : alone)
-        RunJob(*job);
 }
 
 } // namespace

@@ -35,26 +35,26 @@ std::string ReadSkinValue(const std::string& ini, const char* section, const cha
 
 } // namespace
 
-TEST(MakeAssets, TwoRunsMakeTheSameBytesAndASecondRunInPlaceRewritesNothing)
+TEST(MakeAssets, ASecondRunInPlaceFindsEveryFileItsBytesAndRewritesNothing)
 {
-    TempDir first;
-    TempDir second;
-    AssetMakerReport one;
-    AssetMakerReport two;
+    // The second run compares each file it makes with the first run's and
+    // rewrites only those that differ: none may, so every file, spoken and
+    // drawn, comes out byte for byte the same.
+    TempDir out;
+    AssetMakerReport first;
+    AssetMakerReport second;
     std::string error;
-    ASSERT_TRUE(MakeAssets(kAssets, first.Path(), one, error)) << error;
-    ASSERT_TRUE(MakeAssets(kAssets, second.Path(), two, error)) << error;
-    ASSERT_EQ(one.made.size(), two.made.size());
-    ASSERT_FALSE(one.made.empty());
-    for (std::size_t i = 0; i < one.made.size(); ++i) {
-        const fs::path relative = fs::relative(one.made[i], first.Path());
-        EXPECT_EQ(relative, fs::relative(two.made[i], second.Path()));
-        EXPECT_TRUE(ReadFile(one.made[i].string()) == ReadFile(two.made[i].string())) << relative << " differs";
-    }
-    AssetMakerReport again;
-    ASSERT_TRUE(MakeAssets(kAssets, first.Path(), again, error)) << error;
-    EXPECT_EQ(again.rewritten, 0);
-    EXPECT_EQ(again.made.size(), one.made.size());
+    ASSERT_TRUE(MakeAssets(kAssets, out.Path(), first, error)) << error;
+    ASSERT_FALSE(first.made.empty());
+    EXPECT_EQ(first.rewritten, static_cast<int>(first.made.size()));
+    std::vector<std::string> bytes;
+    for (const fs::path& file : first.made)
+        bytes.push_back(ReadFile(file.string()));
+    ASSERT_TRUE(MakeAssets(kAssets, out.Path(), second, error)) << error;
+    EXPECT_EQ(second.rewritten, 0);
+    ASSERT_EQ(second.made, first.made);
+    for (std::size_t i = 0; i < first.made.size(); ++i)
+        EXPECT_TRUE(ReadFile(first.made[i].string()) == bytes[i]) << first.made[i] << " changed";
 }
 
 TEST(MakeAssets, EachSkinFolderHoldsEveryKeyItsReadersTakeAndPicturesThatDecode)
