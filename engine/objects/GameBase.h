@@ -34,7 +34,7 @@ class CMarkupTextRenderer;
 class CTrackEntity;
 class ResourceManager;
 class ScriptSystemObject;
-struct MessageBoxSpec;
+struct MessageBoxRequest;
 struct TrackSegment;
 
 // The result of an operation that has nothing else to report.
@@ -80,7 +80,7 @@ public:
     virtual void OnReserved(LONG, LONG) { }
     // The shared text renderer: "宋体", 20, weight 400, wrapping on.
     virtual void InitDefaultFont();
-    virtual void BuildMessageBox(MessageBoxSpec& spec);
+    virtual void BuildMessageBox(MessageBoxRequest& request);
     // The console of slash commands: 1 when a command word matched.
     virtual int DoConsoleCommand(const char* text);
     // The input manager lets go of held buttons and the pointer leaves.

@@ -5,7 +5,7 @@
 // of their data.
 #include "engine/objects/GameBase.h"
 
-void CGameBase::BuildMessageBox(MessageBoxSpec& /*spec*/) { }
+void CGameBase::BuildMessageBox(MessageBoxRequest& /*request*/) { }
 
 int CGameBase::DoConsoleCommand(const char* /*text*/)
 {
