@@ -2,6 +2,7 @@
 
 #include "client/app/FrameMessages.h"
 #include "client/app/GameApp.h"
+#include "client/net/GameConnection.h"
 #include "client/net/RequestBodies.h"
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/IconMenu.h"
@@ -18,11 +19,14 @@
 #include "rules/TableRecords.h"
 
 #include <QPalette>
+#include <array>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 using platform::ui::MF_BYCOMMAND;
+using platform::ui::MF_DISABLED;
 using platform::ui::MF_GRAYED;
 
 std::string FormatName(const char* format, const std::string& name)
@@ -75,7 +79,8 @@ void CMJGamePlayerView::ExtendContextMenu(int row, CIconMenu& menu)
         menu.SetMenuText(
             kAllowLookItem, FormatName(IsWatchAllowed(userId) ? "禁止%s看牌" : "允许%s看牌", name), MF_BYCOMMAND);
     }
-    platform::ui::EnableMenuItem(menu.GetSafeHmenu(), kAllowLookItem, MF_BYCOMMAND | (enabled ? 0u : MF_GRAYED));
+    platform::ui::EnableMenuItem(
+        menu.GetSafeHmenu(), kAllowLookItem, MF_BYCOMMAND | (enabled ? 0u : MF_GRAYED | MF_DISABLED));
 }
 
 void CMJGamePlayerView::OnCommand(int id)
@@ -92,11 +97,18 @@ void CMJGamePlayerView::OnCommand(int id)
     SendMessage(Handle(), WM_MJ_KANPAI_PERMIT, static_cast<WPARAM>(userId), IsWatchAllowed(userId) ? 0 : 1);
 }
 
-int CMJGamePlayerView::SendKanPaiPermit(std::int32_t userId, int allow)
+int CMJGamePlayerView::SendKanPaiPermit(std::span<const std::uint8_t> body)
 {
-    (void)userId;
-    (void)allow;
-    return 1;
+    CGameApp* app = GetApp();
+    CGameConnection* connection = app ? app->GetConnection() : nullptr;
+    if (connection == nullptr)
+        return 0;
+    // No reply is awaited.
+    std::string text;
+    int length = static_cast<int>(body.size());
+    int replyCode = 0;
+    std::unique_ptr<std::uint8_t[]> reply;
+    return connection->SendRequestSync(text, kKanPaiPermitCode, length, body.data(), replyCode, reply, 0);
 }
 
 void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
@@ -108,28 +120,21 @@ void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
         WriteLog("CMJGamePlayerView: no watch permission for user %d", userId);
         return;
     }
-    if (SendKanPaiPermit(userId, allow) == 0)
+    // The request's first 24 bytes are the record the chat pane writes from.
+    const RequestHeader own { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };
+    std::array<std::uint8_t, kKanPaiPermitSize> body {};
+    CWireWriter writer(body.data(), body.size());
+    WriteRequestHeader(writer, own);
+    writer.I32(userId);
+    writer.I32(allow != 0 ? 1 : 0);
+    if (SendKanPaiPermit(body) == 0)
         return;
     if (allow != 0)
         WatchPermissions().insert(userId);
     else
         WatchPermissions().erase(userId);
-
-    // The record the server sends the table: own header, the looker-on and the decision.
-    const RequestHeader own { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };
-    std::array<std::uint8_t, CMJGameChatView::kWatchPermissionSize> record {};
-    CWireWriter writer(record.data(), record.size());
-    WriteRequestHeader(writer, own);
-    writer.I32(userId);
-    writer.I32(allow != 0 ? 1 : 0);
     if (auto* chat = dynamic_cast<CMJGameChatView*>(app->GetChatPane()))
-        chat->ShowWatchPermission(record);
-}
-
-void CMJGamePlayerView::OnQuitReply(std::int32_t userId, int agree)
-{
-    (void)userId;
-    (void)agree;
+        chat->ShowWatchPermission(std::span(body).first(CMJGameChatView::kWatchPermissionSize));
 }
 
 void CMJGamePlayerView::ApplyRoundResult(const rules::GameResultRecord& result)

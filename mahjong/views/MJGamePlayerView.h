@@ -8,12 +8,17 @@
 
 #include "client/panes/GamePlayerView.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 class CMJGamePlayerView : public CGamePlayerView {
     Q_OBJECT
 public:
     static constexpr unsigned kAllowLookItem = 1906;
+    static constexpr int kKanPaiPermitCode = 221052;
+    // The permission request: own header, +16 the looker-on, +20 1 allow or 0 forbid, zeros to 40.
+    static constexpr std::size_t kKanPaiPermitSize = 40;
 
     explicit CMJGamePlayerView(QWidget* parent = nullptr);
 
@@ -29,15 +34,13 @@ public:
     // pane writes it. Nothing for a user who is not a looker-on of this
     // table watching this chair, nor when this client looks on.
     virtual void OnKanPaiPermit(std::int32_t userId, int allow);
-    // A player's answer to this client's quit request (the pop-up calls it).
-    virtual void OnQuitReply(std::int32_t userId, int agree);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void OnCommand(int id) override;
-    // The permission request to the server; 0 when it could not be sent.
-    virtual int SendKanPaiPermit(std::int32_t userId, int allow);
+    // The permission request's body to the server; 0 when it could not be sent.
+    virtual int SendKanPaiPermit(std::span<const std::uint8_t> body);
 
 private:
     // A looker-on of this table who watches this player's chair.
