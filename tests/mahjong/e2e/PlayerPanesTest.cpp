@@ -55,7 +55,8 @@ protected:
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(PumpUntil([this] { return frame->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
             << Gbk(session->ClientLog());
-        ASSERT_TRUE(PumpUntil([this, lookOn] { return frame->isVisible() && List().ItemCount() == (lookOn ? 7 : 6); })) << List().ItemCount();
+        ASSERT_TRUE(PumpUntil([this, lookOn] { return frame->isVisible() && List().ItemCount() == (lookOn ? 7 : 6); }))
+            << List().ItemCount();
         players = dynamic_cast<CMJGamePlayerView*>(frame->GetPlayerView());
         chat = dynamic_cast<CMJGameChatView*>(frame->GetChatView());
         ASSERT_NE(players, nullptr);
