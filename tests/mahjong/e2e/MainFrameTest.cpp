@@ -17,8 +17,8 @@
 #include "mahjong/views/MJGameTableView2.h"
 #include "mahjong/views/MJOperateView.h"
 #include "tests/client/e2e/ClientSession.h"
+#include "tests/mahjong/e2e/RunAssets.h"
 #include "tests/support/GbkPrint.h"
-#include "tools/make-assets/AssetMaker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,15 +125,12 @@ public:
 
 class MainFrameTest : public testing::Test {
 protected:
-    void Start(SessionOptions options = {}, bool chatFails = false, bool assets = false)
+    void Start(SessionOptions options = {}, bool chatFails = false)
     {
         HeardLog().clear();
         session = std::make_unique<ClientSession>(options);
-        if (assets) {
-            AssetMakerReport report;
-            std::string error;
-            ASSERT_TRUE(MakeAssets(MJ_ASSETS_FOLDER, session->ProgramFolder(), report, error)) << error;
-        }
+        std::string error;
+        ASSERT_TRUE(mahjong_e2e::LinkRunAssets(session->ProgramFolder(), error)) << error;
         app = std::make_unique<TestApp>();
         app->chatFails = chatFails;
         app->SetBoxClock(boxClock);
@@ -232,7 +229,7 @@ int BarPixelsOffThePicture(CSkinSplitter& splitter, const RECT& bar, const QImag
 
 TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
 {
-    Start({}, false, true);
+    Start();
     TestFrame& frame = *app->Frame();
     CSkinManager& skin = *app->GetSkinManager();
     ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));

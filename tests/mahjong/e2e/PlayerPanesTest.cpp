@@ -15,6 +15,7 @@
 #include "rules/TableRecords.h"
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/client/e2e/PlayerListDriving.h"
+#include "tests/mahjong/e2e/RunAssets.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ protected:
         options.lookOn = lookOn;
         options.adjustTable = AddLookers;
         session = std::make_unique<ClientSession>(options);
+        std::string assetError;
+        ASSERT_TRUE(mahjong_e2e::LinkRunAssets(session->ProgramFolder(), assetError)) << assetError;
         app = std::make_unique<CVariantApp>();
         ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
         frame = dynamic_cast<CMainFrame*>(app->GetMainFrame());

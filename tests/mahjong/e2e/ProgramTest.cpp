@@ -4,6 +4,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
 #include "tests/client/e2e/ClientSession.h"
+#include "tests/mahjong/e2e/RunAssets.h"
 
 #include <chrono>
 #include <filesystem>
@@ -27,6 +28,8 @@ std::string InstallProgram(const ClientSession& session)
 TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWritesItsSettings)
 {
     ClientSession session;
+    std::string error;
+    ASSERT_TRUE(mahjong_e2e::LinkRunAssets(session.ProgramFolder(), error)) << error;
     const std::string program = InstallProgram(session);
     const std::string ini = session.ProgramFolder() + "Korvo.ini";
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
@@ -34,7 +37,9 @@ TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWrites
     ASSERT_TRUE(window) << "the client never named its window";
     ServerRequest enter;
     ASSERT_TRUE(session.Server().WaitForRequest(GAME_ENTER, enter, kWaitMs));
-    EXPECT_FALSE(std::filesystem::exists(ini)) << "the settings are written at the exit";
+    // The skin's choice may be stored by now; the game settings only at the exit.
+    EXPECT_EQ(GetPrivateProfileInt("GAMESET", "QuickCatch", 7, ini.c_str()), 7u)
+        << "the settings are written at the exit";
 
     ASSERT_TRUE(session.Hall().SendLeaveRequest(kUser, kChair)) << platform::GbkToUtf8(session.ClientLog());
     const std::optional<test_hall::ReceivedExitReport> report = session.Hall().WaitForExitReport(kWaitMs);
@@ -43,7 +48,8 @@ TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWrites
     EXPECT_EQ(report->report.nMainWindow, *window);
     EXPECT_TRUE(session.Hall().WaitForClientGone(kWaitMs));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!std::filesystem::exists(ini) && std::chrono::steady_clock::now() < deadline)
+    while (GetPrivateProfileInt("GAMESET", "QuickCatch", 7, ini.c_str()) == 7u
+        && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(GetPrivateProfileInt("GAMESET", "QuickCatch", -1, ini.c_str()), 1u);
     EXPECT_EQ(GetPrivateProfileInt("GAMESET", "Language", -1, ini.c_str()), 0u);

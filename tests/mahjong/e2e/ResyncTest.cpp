@@ -9,6 +9,7 @@
 #include "mahjong/views/MJGameTableView2.h"
 #include "platform/messages/Messages.h"
 #include "tests/client/e2e/ClientSession.h"
+#include "tests/mahjong/e2e/RunAssets.h"
 #include "tests/support/GbkPrint.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ protected:
     void Enter(const std::string& faults)
     {
         session = std::make_unique<ClientSession>();
+        std::string assetError;
+        ASSERT_TRUE(mahjong_e2e::LinkRunAssets(session->ProgramFolder(), assetError)) << assetError;
         std::string error;
         ASSERT_TRUE(session->Server().Faults().Parse(faults, error)) << error;
         app = std::make_unique<ResyncApp>();
