@@ -12,9 +12,12 @@
 
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <numbers>
+#include <span>
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
@@ -165,6 +168,9 @@ TEST(SoundWriters, BadSoundLinesAreRefusedWithTheLineNamed)
         { "wave a.wav\n    note 440 0\n", "one.asset:2:" },
         { "wave a.wav\n    note 440 60001\n", "one.asset:2:" },
         { "wave a.wav\n", "one.asset:1:" },
+        { "wave a.wav\n    knock 440\n", "one.asset:2:" },
+        { "wave a.wav\n    bell 0 100\n", "one.asset:2:" },
+        { "wave a.wav\n    knock 11025 100\n", "one.asset:2:" },
         // Spoken sounds: a voice espeak-ng lacks fails with the file's name.
         { "speech a.wav\n    voice no-such-voice\n    say a\n", "a.wav: espeak-ng has no voice no-such-voice" },
         { "speech a.wav\n    voice yue\n", "one.asset:1:" },
@@ -206,6 +212,70 @@ TEST(SoundWriters, AWaveFileHoldsTheNotesAsTheyAreWritten)
     EXPECT_EQ(wave.substr(0, 4), "RIFF");
     EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(wave.substr(36, 4), "data");
+}
+
+// The power of one frequency in the samples (Goertzel).
+double PowerAt(std::span<const std::int16_t> samples, double frequencyHz)
+{
+    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequencyHz / kToneSampleRate);
+    double before = 0, beforeThat = 0;
+    for (const std::int16_t sample : samples) {
+        const double value = sample + coefficient * before - beforeThat;
+        beforeThat = before;
+        before = value;
+    }
+    return before * before + beforeThat * beforeThat - coefficient * before * beforeThat;
+}
+
+double EnergyOf(std::span<const std::int16_t> samples)
+{
+    double energy = 0;
+    for (const std::int16_t sample : samples)
+        energy += static_cast<double>(sample) * sample;
+    return energy;
+}
+
+TEST(SoundWriters, KnocksAndBellsRingAtTheirPitchRiseFromSilenceAndDieAway)
+{
+    const ToneNote cases[] = {
+        { 1000, 80, ToneKind::Knock },
+        { 3000, 60, ToneKind::Knock },
+        { 600, 150, ToneKind::Knock },
+        { 880, 400, ToneKind::Bell },
+        { 2093, 200, ToneKind::Bell },
+    };
+    for (const ToneNote& note : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(note.kind) << " " << note.frequencyHz);
+        const std::vector<std::int16_t> samples = SynthesizeTones({ &note, 1 });
+        ASSERT_EQ(samples.size(), kToneSampleRate * note.durationMs / 1000);
+        EXPECT_EQ(samples.front(), 0);
+        EXPECT_EQ(samples.back(), 0);
+        int peak = 0;
+        for (const std::int16_t sample : samples)
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        EXPECT_GT(peak, 10000);
+        const std::span<const std::int16_t> all(samples);
+        const std::size_t quarter = samples.size() / 4;
+        EXPECT_GT(EnergyOf(all.first(quarter)), 100 * EnergyOf(all.last(quarter))) << "it dies away";
+        const double atPitch = PowerAt(all, note.frequencyHz);
+        for (const double other : { 0.6, 1.6 })
+            EXPECT_GT(atPitch, 4 * PowerAt(all, note.frequencyHz * other)) << "rings at its pitch, not at " << other;
+        EXPECT_EQ(SynthesizeTones({ &note, 1 }), samples) << "the same on every run";
+    }
+}
+
+TEST(SoundWriters, TheKnocksOfOneSoundEachTakeNoiseOfTheirOwn)
+{
+    // A rattle of like knocks must not be one knock repeated.
+    const ToneNote knock { 1800, 40, ToneKind::Knock };
+    const ToneNote twice[] = { knock, knock };
+    const std::vector<std::int16_t> samples = SynthesizeTones(twice);
+    ASSERT_EQ(samples.size() % 2, 0u);
+    const std::size_t half = samples.size() / 2;
+    EXPECT_FALSE(std::equal(samples.begin(), samples.begin() + half, samples.begin() + half));
+    // The first knock is the knock made alone: the noise starts from the same seed.
+    const std::vector<std::int16_t> alone = SynthesizeTones({ &knock, 1 });
+    EXPECT_TRUE(std::equal(alone.begin(), alone.end(), samples.begin()));
 }
 
 } // namespace
