@@ -6,6 +6,7 @@
 #include "platform/audio/SoundChunk.h"
 #include "resources/ResourceFiles.h"
 #include "tests/support/AudioRecorder.h"
+#include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/AssetMaker.h"
 #include "tools/make-assets/ToneSynth.h"
@@ -57,14 +58,9 @@ DecodedSound Decode(const std::string& bytes)
 
 class SoundAssetsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        AssetMakerReport report;
-        std::string error;
-        ASSERT_TRUE(MakeAssets(kAssets, out.Path(), report, error)) << error;
-    }
+    std::string File(const std::string& name) const { return (tree / name).string(); }
 
-    TempDir out;
+    const fs::path tree = testing_support::SharedAssetTree(kAssets);
     testing_support::AudioRecorder recorder; // closes the device after each test
 };
 
@@ -77,7 +73,7 @@ TEST_F(SoundAssetsTest, EveryWaveResourceIsADistinctAudibleSoundTheMixerDecodes)
         if (!name)
             continue;
         ++made;
-        const std::string path = out.File(*name);
+        const std::string path = File(*name);
         ASSERT_TRUE(fs::exists(path)) << *name;
         const std::string bytes = ReadFile(path);
         EXPECT_TRUE(seen.emplace(bytes, id).second) << id << " sounds like " << seen[bytes];
@@ -90,7 +86,7 @@ TEST_F(SoundAssetsTest, EveryWaveResourceIsADistinctAudibleSoundTheMixerDecodes)
     EXPECT_EQ(made, 21 + 9);
     // The table waits for these to end before it goes on.
     for (const int blocking : { 29102, 29103, 29106 }) {
-        const std::string bytes = ReadFile(out.File(*resources::ResourceFileName("sound", blocking)));
+        const std::string bytes = ReadFile(File(*resources::ResourceFileName("sound", blocking)));
         EXPECT_LE(Decode(bytes).lengthMs, 200u) << blocking;
     }
 }
@@ -109,8 +105,8 @@ TEST_F(SoundAssetsTest, EveryVoiceFolderSpeaksEveryTileShapeAndAction)
     for (const char* folder : { "00", "01", "10", "11" }) {
         for (const std::string& stem : stems) {
             const std::string name = std::string("sound/") + folder + "/" + stem + ".wav";
-            ASSERT_TRUE(fs::exists(out.File(name))) << name;
-            const std::string bytes = ReadFile(out.File(name));
+            ASSERT_TRUE(fs::exists(File(name))) << name;
+            const std::string bytes = ReadFile(File(name));
             EXPECT_TRUE(seen.emplace(bytes, name).second) << name << " sounds like " << seen[bytes];
             const DecodedSound sound = Decode(bytes);
             ASSERT_TRUE(sound.error.empty()) << name << ": " << sound.error;
@@ -122,7 +118,7 @@ TEST_F(SoundAssetsTest, EveryVoiceFolderSpeaksEveryTileShapeAndAction)
     // The seat plates pick among the folders beginning with '0' and with '1':
     // no other folder may begin so.
     int voiceFolders = 0;
-    for (const auto& entry : fs::directory_iterator(out.File("sound")))
+    for (const auto& entry : fs::directory_iterator(File("sound")))
         if (entry.is_directory()
             && (entry.path().filename().string()[0] == '0' || entry.path().filename().string()[0] == '1'))
             ++voiceFolders;
@@ -133,16 +129,16 @@ TEST_F(SoundAssetsTest, TheSoundFolderHasEffectsAndMusic)
 {
     for (const char* effect : { "sound/click.wav", "sound/chime.wav" }) {
         std::string error;
-        EXPECT_NE(platform::audio::DecodeSound(platform::audio::AsBytes(ReadFile(out.File(effect))), error), nullptr)
+        EXPECT_NE(platform::audio::DecodeSound(platform::audio::AsBytes(ReadFile(File(effect))), error), nullptr)
             << effect << ": " << error;
     }
     platform::audio::CMusicTrack music;
-    ASSERT_EQ(music.Open(out.File("sound/music.ogg")), platform::audio::kMusicOk);
+    ASSERT_EQ(music.Open(File("sound/music.ogg")), platform::audio::kMusicOk);
     EXPECT_NEAR(static_cast<int>(music.LengthMs()), 1850, 60);
     // Each table style's background music, a loop of some seconds in MP3.
     std::string styles[2];
     for (int i = 0; i < 2; ++i) {
-        const std::string file = out.File(i == 0 ? "sound/Classic/default.mp3" : "sound/Jade/default.mp3");
+        const std::string file = File(i == 0 ? "sound/Classic/default.mp3" : "sound/Jade/default.mp3");
         platform::audio::CMusicTrack style;
         ASSERT_EQ(style.Open(file), platform::audio::kMusicOk) << file;
         EXPECT_GT(style.LengthMs(), 10000u) << file;
