@@ -18,7 +18,7 @@
 #include "mahjong/views/MJOperateView.h"
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/support/GbkPrint.h"
-#include "tools/make-assets/AssetMaker.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,11 +129,8 @@ protected:
     {
         HeardLog().clear();
         session = std::make_unique<ClientSession>(options);
-        if (assets) {
-            AssetMakerReport report;
-            std::string error;
-            ASSERT_TRUE(MakeAssets(MJ_ASSETS_FOLDER, session->ProgramFolder(), report, error)) << error;
-        }
+        if (assets)
+            testing_support::CopySharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<TestApp>();
         app->chatFails = chatFails;
         app->SetBoxClock(boxClock);
