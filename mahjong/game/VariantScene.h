@@ -11,6 +11,7 @@
 #include "engine/objects/GameBase.h"
 
 #include <cstdint>
+#include <span>
 
 class CMJGameDesc;
 
@@ -37,6 +38,13 @@ public:
     virtual void ResetTable() { }
     virtual void RestoreTable() { }
     virtual void Relayout(int reason) { (void)reason; }
+    // A notice of the server, or the echo of a request this client sent and
+    // had answered, for the game's record of the hand.
+    virtual void RecordNotice(std::int32_t code, std::span<const std::uint8_t> body)
+    {
+        (void)code;
+        (void)body;
+    }
 
     // The table description, through the application.
     virtual CMJGameDesc* GetTableDesc() const;
