@@ -49,4 +49,16 @@ inline void CopySharedAssetTree(const std::filesystem::path& assetsFolder, const
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
+// Links the tree's top folders (skins, sound, ...) into a program folder
+// that only reads them: the game object loads its pictures at every table
+// entry, and a copy of the whole tree per test would cost more than the test.
+inline void LinkSharedAssetTree(const std::filesystem::path& assetsFolder, const std::filesystem::path& programFolder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(SharedAssetTree(assetsFolder))) {
+        const std::filesystem::path link = programFolder / entry.path().filename();
+        if (!std::filesystem::exists(std::filesystem::symlink_status(link)))
+            std::filesystem::create_directory_symlink(entry.path(), link);
+    }
+}
+
 } // namespace testing_support
