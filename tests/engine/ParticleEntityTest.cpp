@@ -5,6 +5,7 @@
 #include "engine/scene/ParticleEntity.h"
 
 #include "engine/core/EngineClock.h"
+#include "engine/objects/ParticleAction.h"
 #include "engine/scene/FillEntity.h"
 #include "engine/scene/ParticleCallbacks.h"
 #include "engine/scene/RegionEntity.h"
@@ -396,6 +397,42 @@ TEST_F(ParticleEntityTest, TheScreenDrawsEachParticleWithThePicture)
             for (int x = 0; x < 64; ++x)
                 ASSERT_EQ(target.At(x, y), kBlack) << c.name << " at " << x << "," << y;
     }
+}
+
+TEST_F(ParticleEntityTest, TheParticleActionWaitsTicksAndEndsOneStepAfterAllIsSpent)
+{
+    engine_testing::EngineRig rig;
+    ApplyParams params;
+    CParticleEntity& emitter = Emitter(AddPng("red", Solid(4, 4, kRed)), 30, 20);
+    emitter.SetCallbacks(&TwoStepSpawn, &StepRight);
+    emitter.SetEmission(2, 10);
+    const DWORD start = emitter.System()->lastEmission;
+    struct Step {
+        bool start; // Start(1) before the step
+        DWORD at; // ms after the start
+        int answer;
+        LONG live;
+        bool running;
+        bool finished;
+    };
+    const Step steps[] = {
+        { false, 50, 0, 0, false, false }, // not running: it waits, nothing is emitted
+        { true, 100, 0, 2, true, false }, // both emitted (at 0 ms since the start) and moved
+        { false, 110, 0, 0, true, true }, // both die: the budget is spent, finished is marked
+        { false, 120, 1, 0, false, false }, // stopped and ended
+    };
+    for (const Step& step : steps) {
+        if (step.start)
+            emitter.Start(1);
+        EXPECT_EQ(ParticleAction(&emitter, params, rig.core, start + step.at), step.answer) << step.at;
+        EXPECT_EQ(emitter.System()->LiveCount(), step.live) << step.at;
+        EXPECT_EQ(emitter.System()->running, step.running) << step.at;
+        EXPECT_EQ(emitter.System()->finished, step.finished) << step.at;
+    }
+    // What is no emitter ends at once.
+    CFillEntity fill;
+    EXPECT_EQ(ParticleAction(&fill, params, rig.core, start), 1);
+    EXPECT_EQ(ParticleAction(nullptr, params, rig.core, start), 1);
 }
 
 TEST_F(ParticleEntityTest, AFillPlotsItsPointsWithinTheViewAndItsClip)
