@@ -279,6 +279,20 @@ TEST_F(ParticleEntityTest, ThePictureIsTheImagesRectangleClampedToTheImage)
     // Without the image the emitter holds nothing to draw.
     CParticleEntity& none = Emitter(987654, 30, 20);
     EXPECT_TRUE(none.System()->pixels.empty());
+
+    // A palette picture is copied as colours; its key index is clear.
+    WriterImage indexed;
+    indexed.width = 4;
+    indexed.height = 2;
+    indexed.palette = { RGB(10, 20, 30), RGB(200, 100, 50), RGB(0, 255, 0) };
+    indexed.indices = { 0, 1, 2, 1, 2, 2, 0, 0 };
+    indexed.transIndex = 2;
+    const std::int32_t paletteId = AddPng("indexed", indexed);
+    ASSERT_TRUE(files.manager.GetImage(paletteId)->IsPaletteImage());
+    CParticleEntity& fromPalette = Emitter(paletteId, 30, 20, RECT { 1, 0, 4, 2 });
+    EXPECT_EQ(fromPalette.System()->pixels,
+        (std::vector<DWORD> { PixelFromColour(RGB(200, 100, 50)), 0, PixelFromColour(RGB(200, 100, 50)), 0,
+            PixelFromColour(RGB(10, 20, 30)), PixelFromColour(RGB(10, 20, 30)) }));
 }
 
 TEST_F(ParticleEntityTest, TheRedrawnAreaCoversTheParticlesClippedToTheLayer)
