@@ -25,17 +25,23 @@
 #include <string_view>
 #include <vector>
 
+class BUTTONFRAME;
 class CCanvasEntity;
 class CEngineClock;
 class CGameScreen;
 class CImageEntity;
 class CInputManager;
 class CMarkupTextRenderer;
+class CMsgBoxButton;
 class CTrackEntity;
 class ResourceManager;
 class ScriptSystemObject;
 struct MessageBoxRequest;
 struct TrackSegment;
+
+namespace platform {
+class RandomSource;
+}
 
 // The result of an operation that has nothing else to report.
 inline constexpr LONG kEngineDone = 999999;
@@ -335,6 +341,30 @@ public:
     ResourceManager& GetResourceManager() const;
     ScriptSystemObject* GetScriptSystem() const { return m_scriptSystem; }
 
+    // ---- Console, message box, statistics and the engine's own controls. ----
+
+    // The engine's message box, on the top layer: x or y of -1000 centre it
+    // on that axis. Flags 1: one 确定 button; 1 and 8: 确定 and 取消, which
+    // post their events to the target and close the box; a box without
+    // buttons fades out by itself, faster for a shorter duration. The box's
+    // entity id, or 0 when no box could be made.
+    LONG ShowTextBox(std::string_view text, LONG flags, LONG duration, LONG x, LONG y, LONG width, LONG height,
+        LONG okEvent, LONG cancelEvent, LONG target);
+    // The engine's counts, and the screen's sizes with the mouse speed, in boxes.
+    void ShowSystemInfo();
+    void ShowGameSet();
+    // Registered with a control of its own and initialised; null when the
+    // face (a canvas of that size) cannot be made.
+    BUTTONFRAME* CreateButtonFrame(LONG slotCount, const PictureList* skin);
+    CMsgBoxButton* CreateMsgBoxButton(LONG event, LONG target, LONG x, LONG y, LONG width, LONG height, int visible);
+    // The frame's image buttons are reset at the next dispatch.
+    void ResetButtonGroup(BUTTONFRAME* frame);
+    // The back colour of an image entity's control.
+    void BT_SetBackColor(CEngineControl* control, DWORD colour);
+    // The engine's random source: the process's, unless one is given (null: the process's again).
+    void SetRandomSource(platform::RandomSource* source) { m_random = source; }
+    platform::RandomSource& GetRandomSource() const;
+
 protected:
     // Back buffer and overlay at the logical size; the frame presented into
     // the back buffer. The present result (-1: nothing drawn).
@@ -384,4 +414,5 @@ private:
     std::vector<LONG> m_pendingDestroys;
     CInputManager* m_inputManager = nullptr;
     bool m_systemStarted = false;
+    platform::RandomSource* m_random = nullptr;
 };

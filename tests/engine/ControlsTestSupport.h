@@ -29,14 +29,7 @@ public:
     }
 
     // A control object registered with a control of its own, then created.
-    template <typename T> T& Make()
-    {
-        T* object = core.RegisterObject(std::make_unique<T>());
-        object->SetCore(&core);
-        core.CreateControl()->SetOwner(object);
-        object->OnCreate();
-        return *object;
-    }
+    template <typename T> T& Make() { return *core.RegisterWithControl(std::make_unique<T>()); }
 
     // A true-colour sprite of stacked frames of one colour each (0xAARRGGBB),
     // registered and loaded under its name.
