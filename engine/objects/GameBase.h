@@ -39,10 +39,6 @@ class ScriptSystemObject;
 struct MessageBoxRequest;
 struct TrackSegment;
 
-namespace platform {
-class RandomSource;
-}
-
 // The result of an operation that has nothing else to report.
 inline constexpr LONG kEngineDone = 999999;
 
@@ -361,9 +357,6 @@ public:
     void ResetButtonGroup(BUTTONFRAME* frame);
     // The back colour of an image entity's control.
     void BT_SetBackColor(CEngineControl* control, DWORD colour);
-    // The engine's random source: the process's, unless one is given (null: the process's again).
-    void SetRandomSource(platform::RandomSource* source) { m_random = source; }
-    platform::RandomSource& GetRandomSource() const;
 
 protected:
     // Back buffer and overlay at the logical size; the frame presented into
@@ -414,5 +407,4 @@ private:
     std::vector<LONG> m_pendingDestroys;
     CInputManager* m_inputManager = nullptr;
     bool m_systemStarted = false;
-    platform::RandomSource* m_random = nullptr;
 };

@@ -101,7 +101,7 @@ void CGameBase::BuildMessageBox(MessageBoxRequest& request)
     if (box == nullptr)
         return;
     const std::string_view text(request.text, strnlen(request.text, sizeof request.text));
-    box->SetZ(kLowestBoxZ + static_cast<LONG>(GetRandomSource().Below(kBoxZRange)));
+    box->SetZ(kLowestBoxZ + static_cast<LONG>(m_objectManager.GetRandomSource().Below(kBoxZRange)));
     box->SetBaseColor(kMeasureColour);
     // The box writes with the engine's text settings.
     box->AttachTextRenderer(&GetTextRenderer(), true);
@@ -157,9 +157,4 @@ int CGameBase::OnShowTextCommand(EventData& data)
     if (const std::string* text = data.Block<std::string>())
         ShowTextBox(*text, MSGBOX_BUTTONS, 1000, kCentred, kCentred, 100, 80, 0, 0, 0);
     return 1;
-}
-
-platform::RandomSource& CGameBase::GetRandomSource() const
-{
-    return m_random != nullptr ? *m_random : platform::RandomSource::Process();
 }

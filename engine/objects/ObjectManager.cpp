@@ -9,6 +9,7 @@
 #include "engine/scene/LinkEntity.h"
 #include "engine/scene/TrackEntity.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Random.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +29,7 @@ LONG NextId(LONG& counter)
 CObjectManager::CObjectManager(CSampleBank& samples, CEngineClock* clock)
     : m_screen(std::make_unique<CGameScreen>())
     , m_clock(clock != nullptr ? *clock : EngineClock())
+    , m_random(&platform::RandomSource::Process())
     , m_soundPlayer(samples)
 {
     // The switchable game log starts empty; it lives in the program folder,
@@ -75,6 +77,11 @@ CEntity* CObjectManager::CreateEntity(LONG kind, std::string_view name, LONG x, 
     CEntity* stored = entity.get();
     m_entities[id] = std::move(entity);
     return stored;
+}
+
+void CObjectManager::SetRandomSource(platform::RandomSource* random)
+{
+    m_random = random != nullptr ? random : &platform::RandomSource::Process();
 }
 
 CEntity* CObjectManager::FindEntity(LONG id) const

@@ -16,8 +16,8 @@ using engine_testing::LogCatcher;
 
 class GameBaseConsoleTest : public ::testing::Test {
 protected:
-    GameBaseConsoleTest() { rig.game.SetRandomSource(&random); }
-    ~GameBaseConsoleTest() override { rig.game.SetRandomSource(nullptr); }
+    GameBaseConsoleTest() { rig.game.GetObjectManager().SetRandomSource(&random); }
+    ~GameBaseConsoleTest() override { rig.game.GetObjectManager().SetRandomSource(nullptr); }
 
     // The areas the next frame redraws after a small entity has moved.
     std::vector<RECT> RedrawnAfterAMove()

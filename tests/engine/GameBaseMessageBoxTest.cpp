@@ -24,8 +24,8 @@ constexpr LONG kFrame = 30;
 
 class GameBaseMessageBoxTest : public ::testing::Test {
 protected:
-    GameBaseMessageBoxTest() { rig.game.SetRandomSource(&random); }
-    ~GameBaseMessageBoxTest() override { rig.game.SetRandomSource(nullptr); }
+    GameBaseMessageBoxTest() { rig.game.GetObjectManager().SetRandomSource(&random); }
+    ~GameBaseMessageBoxTest() override { rig.game.GetObjectManager().SetRandomSource(nullptr); }
 
     CObjectManager& Core() { return rig.game.GetObjectManager(); }
     // The box's buttons, in the order they were made.
