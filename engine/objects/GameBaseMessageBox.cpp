@@ -17,9 +17,10 @@ namespace {
 constexpr int kBoxLayer = 4;
 // An x or y of this value centres the box on that axis.
 constexpr LONG kCentred = -1000;
-// The plane starts transparent; measured on red, then painted green.
+// The plane starts transparent, is filled red while it is sized to its text,
+// then painted green.
 constexpr COLORREF kTransparent = 0xFF00FF;
-constexpr COLORREF kMeasureColour = 0x0000FF;
+constexpr COLORREF kSizingColour = 0x0000FF;
 constexpr COLORREF kBoxColour = 0x3FC069;
 constexpr COLORREF kBoxTextColour = 0xFFFFFF;
 constexpr COLORREF kBoxBorderColour = 0x000000;
@@ -38,8 +39,8 @@ constexpr double kFirstBrightness = 0.1;
 constexpr double kFadeInStep = 0.1;
 
 // The brightness lost per step when the box fades out: a tenth for a short
-// box, a hundredth for a long one, and between them what spreads the fade
-// over the duration's frames.
+// box, a hundredth for a long one, and between them 100 / duration (the
+// longer the duration, the slower the fade).
 double FadeOutStep(LONG duration)
 {
     if (duration < 1000)
@@ -102,7 +103,7 @@ void CGameBase::BuildMessageBox(MessageBoxRequest& request)
         return;
     const std::string_view text(request.text, strnlen(request.text, sizeof request.text));
     box->SetZ(kLowestBoxZ + static_cast<LONG>(m_objectManager.GetRandomSource().Below(kBoxZRange)));
-    box->SetBaseColor(kMeasureColour);
+    box->SetBaseColor(kSizingColour);
     // The box writes with the engine's text settings.
     box->AttachTextRenderer(&GetTextRenderer(), true);
     box->FitToText(text);
