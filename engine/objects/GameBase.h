@@ -25,14 +25,16 @@
 #include <string_view>
 #include <vector>
 
+// The engine's own controls the main object makes.
 class BUTTONFRAME;
+class CMsgBoxButton;
+
 class CCanvasEntity;
 class CEngineClock;
 class CGameScreen;
 class CImageEntity;
 class CInputManager;
 class CMarkupTextRenderer;
-class CMsgBoxButton;
 class CTrackEntity;
 class ResourceManager;
 class ScriptSystemObject;
