@@ -58,13 +58,16 @@ protected:
 TEST_F(GameBaseMessageBoxTest, ABoxWithoutButtonsFadesInAndOutByItsDurationAndGoes)
 {
     struct Case {
+        LONG flags;
         LONG duration;
         double outStep;
     };
-    for (const Case c : { Case { 500, 0.1 }, Case { 5000, 0.02 }, Case { 20000, 0.01 } }) {
+    // Flag 8 alone asks for no button: such a box could never be closed if it waited.
+    for (const Case c :
+        { Case { 0, 500, 0.1 }, Case { 0, 5000, 0.02 }, Case { 0, 20000, 0.01 }, Case { 8, 500, 0.1 } }) {
         const LONG entities = Core().EntityCount();
         const LONG controls = Core().ControlCount();
-        const LONG id = rig.game.ShowTextBox("<break>bye", 0, c.duration, -1000, -1000, 100, 80, 0, 0, 0);
+        const LONG id = rig.game.ShowTextBox("<break>bye", c.flags, c.duration, -1000, -1000, 100, 80, 0, 0, 0);
         ASSERT_NE(id, 0);
         const CEntity* box = rig.game.FindEntity(id);
         EXPECT_EQ(box->GetX(), 372) << "centred";
