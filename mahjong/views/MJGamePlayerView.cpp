@@ -2,13 +2,13 @@
 
 #include "client/app/FrameMessages.h"
 #include "client/app/GameApp.h"
-#include "client/net/GameConnection.h"
 #include "client/net/RequestBodies.h"
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/IconMenu.h"
 #include "foundation/DailyLog.h"
 #include "foundation/WireWriter.h"
 #include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJGameConnection.h"
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/views/AdvertBetView.h"
@@ -21,7 +21,6 @@
 #include <QPalette>
 #include <array>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -97,18 +96,11 @@ void CMJGamePlayerView::OnCommand(int id)
     SendMessage(Handle(), WM_MJ_KANPAI_PERMIT, static_cast<WPARAM>(userId), IsWatchAllowed(userId) ? 0 : 1);
 }
 
-int CMJGamePlayerView::SendKanPaiPermit(std::span<const std::uint8_t> body)
+int CMJGamePlayerView::SendKanPaiPermit(std::int32_t userId, int allow)
 {
     CGameApp* app = GetApp();
-    CGameConnection* connection = app ? app->GetConnection() : nullptr;
-    if (connection == nullptr)
-        return 0;
-    // No reply is awaited.
-    std::string text;
-    int length = static_cast<int>(body.size());
-    int replyCode = 0;
-    std::unique_ptr<std::uint8_t[]> reply;
-    return connection->SendRequestSync(text, kKanPaiPermitCode, length, body.data(), replyCode, reply, 0);
+    auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
+    return connection ? connection->RequestKanPaiPermit(userId, allow) : 0;
 }
 
 void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
@@ -120,21 +112,21 @@ void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
         WriteLog("CMJGamePlayerView: no watch permission for user %d", userId);
         return;
     }
-    // The request's first 24 bytes are the record the chat pane writes from.
-    const RequestHeader own { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };
-    std::array<std::uint8_t, kKanPaiPermitSize> body {};
-    CWireWriter writer(body.data(), body.size());
-    WriteRequestHeader(writer, own);
-    writer.I32(userId);
-    writer.I32(allow != 0 ? 1 : 0);
-    if (SendKanPaiPermit(body) == 0)
+    if (SendKanPaiPermit(userId, allow) == 0)
         return;
     if (allow != 0)
         WatchPermissions().insert(userId);
     else
         WatchPermissions().erase(userId);
+    // The record the server sends the table: own header, the looker-on and the decision.
+    const RequestHeader own { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };
+    std::array<std::uint8_t, CMJGameChatView::kWatchPermissionSize> record {};
+    CWireWriter writer(record.data(), record.size());
+    WriteRequestHeader(writer, own);
+    writer.I32(userId);
+    writer.I32(allow != 0 ? 1 : 0);
     if (auto* chat = dynamic_cast<CMJGameChatView*>(app->GetChatPane()))
-        chat->ShowWatchPermission(std::span(body).first(CMJGameChatView::kWatchPermissionSize));
+        chat->ShowWatchPermission(record);
 }
 
 void CMJGamePlayerView::ApplyRoundResult(const rules::GameResultRecord& result)

@@ -8,17 +8,12 @@
 
 #include "client/panes/GamePlayerView.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <span>
 
 class CMJGamePlayerView : public CGamePlayerView {
     Q_OBJECT
 public:
     static constexpr unsigned kAllowLookItem = 1906;
-    static constexpr int kKanPaiPermitCode = 221052;
-    // The permission request: own header, +16 the looker-on, +20 1 allow or 0 forbid, zeros to 40.
-    static constexpr std::size_t kKanPaiPermitSize = 40;
 
     explicit CMJGamePlayerView(QWidget* parent = nullptr);
 
@@ -39,8 +34,8 @@ public:
 
 protected:
     void OnCommand(int id) override;
-    // The permission request's body to the server; 0 when it could not be sent.
-    virtual int SendKanPaiPermit(std::span<const std::uint8_t> body);
+    // The permission request to the server; 0 when it could not be sent.
+    virtual int SendKanPaiPermit(std::int32_t userId, int allow);
 
 private:
     // A looker-on of this table who watches this player's chair.

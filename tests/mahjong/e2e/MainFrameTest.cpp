@@ -17,8 +17,8 @@
 #include "mahjong/views/MJGameTableView2.h"
 #include "mahjong/views/MJOperateView.h"
 #include "tests/client/e2e/ClientSession.h"
-#include "tests/mahjong/e2e/RunAssets.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,12 +125,14 @@ public:
 
 class MainFrameTest : public testing::Test {
 protected:
-    void Start(SessionOptions options = {}, bool chatFails = false)
+    void Start(SessionOptions options = {}, bool chatFails = false, bool assets = false)
     {
         HeardLog().clear();
         session = std::make_unique<ClientSession>(options);
-        std::string error;
-        ASSERT_TRUE(mahjong_e2e::LinkRunAssets(session->ProgramFolder(), error)) << error;
+        if (assets)
+            testing_support::CopySharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
+        else
+            testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<TestApp>();
         app->chatFails = chatFails;
         app->SetBoxClock(boxClock);
@@ -229,7 +231,7 @@ int BarPixelsOffThePicture(CSkinSplitter& splitter, const RECT& bar, const QImag
 
 TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
 {
-    Start();
+    Start({}, false, true);
     TestFrame& frame = *app->Frame();
     CSkinManager& skin = *app->GetSkinManager();
     ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));

@@ -5,6 +5,7 @@
 #include "client/ui/ChatRichEdit.h"
 #include "client/ui/ColumnListCtrl.h"
 #include "foundation/WireReader.h"
+#include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/views/AdvertBetView.h"
@@ -15,8 +16,8 @@
 #include "rules/TableRecords.h"
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/client/e2e/PlayerListDriving.h"
-#include "tests/mahjong/e2e/RunAssets.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -50,8 +51,7 @@ protected:
         options.lookOn = lookOn;
         options.adjustTable = AddLookers;
         session = std::make_unique<ClientSession>(options);
-        std::string assetError;
-        ASSERT_TRUE(mahjong_e2e::LinkRunAssets(session->ProgramFolder(), assetError)) << assetError;
+        testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<CVariantApp>();
         ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
         frame = dynamic_cast<CMainFrame*>(app->GetMainFrame());
@@ -135,7 +135,7 @@ TEST_F(PlayerPanesTest, ChoosingTheItemTwiceAllowsThenForbidsTellingTheServerAnd
     app->TableDesc().SetTableState(1);
     ChooseAllowLook(kLookerHere);
     ServerRequest request;
-    ASSERT_TRUE(session->Server().WaitForRequest(CMJGamePlayerView::kKanPaiPermitCode, request, kWaitMs));
+    ASSERT_TRUE(session->Server().WaitForRequest(MJ_KANPAI_PERMIT, request, kWaitMs));
     ASSERT_EQ(request.data.size(), 40u);
     EXPECT_EQ(CWireReader::LoadI32(request.data.data()), kUser);
     EXPECT_EQ(CWireReader::LoadI32(request.data.data() + 12), kChair);
@@ -149,7 +149,7 @@ TEST_F(PlayerPanesTest, ChoosingTheItemTwiceAllowsThenForbidsTellingTheServerAnd
         Gbk("禁止" + NameOf(kLookerHere) + "看牌"));
 
     ChooseAllowLook(kLookerHere);
-    ASSERT_TRUE(session->Server().WaitForRequest(CMJGamePlayerView::kKanPaiPermitCode, request, kWaitMs));
+    ASSERT_TRUE(session->Server().WaitForRequest(MJ_KANPAI_PERMIT, request, kWaitMs));
     EXPECT_EQ(CWireReader::LoadI32(request.data.data() + 20), 0);
     EXPECT_FALSE(players->IsWatchAllowed(kLookerHere));
     EXPECT_NE(ChatText().find(NameOf(kUser) + "禁止" + NameOf(kLookerHere) + "看牌"), std::string::npos)
@@ -157,7 +157,7 @@ TEST_F(PlayerPanesTest, ChoosingTheItemTwiceAllowsThenForbidsTellingTheServerAnd
 
     // Allowed again, then the hand ends: every permission goes with it.
     ChooseAllowLook(kLookerHere);
-    ASSERT_TRUE(session->Server().WaitForRequest(CMJGamePlayerView::kKanPaiPermitCode, request, kWaitMs));
+    ASSERT_TRUE(session->Server().WaitForRequest(MJ_KANPAI_PERMIT, request, kWaitMs));
     EXPECT_TRUE(players->IsWatchAllowed(kLookerHere));
     rules::GameResultRecord result {};
     result.nChairCount = 4;
@@ -168,8 +168,7 @@ TEST_F(PlayerPanesTest, ChoosingTheItemTwiceAllowsThenForbidsTellingTheServerAnd
         Gbk("允许" + NameOf(kLookerHere) + "看牌"));
     ChooseAllowLook(kLookerHere);
     PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(session->Server().CountRequests(CMJGamePlayerView::kKanPaiPermitCode), 3)
-        << "without a game playing the item sends nothing";
+    EXPECT_EQ(session->Server().CountRequests(MJ_KANPAI_PERMIT), 3) << "without a game playing the item sends nothing";
 }
 
 TEST_F(PlayerPanesTest, APermissionGoesOnlyForALookerOnWatchingThisChairAndNeverFromALookerOn)
@@ -183,7 +182,7 @@ TEST_F(PlayerPanesTest, APermissionGoesOnlyForALookerOnWatchingThisChairAndNever
         if (lookOn)
             SendMessage(players->Handle(), WM_MJ_KANPAI_PERMIT, static_cast<WPARAM>(kLookerHere), 1);
         PumpUntil([] { return false; }, 200);
-        EXPECT_EQ(session->Server().CountRequests(CMJGamePlayerView::kKanPaiPermitCode), 0);
+        EXPECT_EQ(session->Server().CountRequests(MJ_KANPAI_PERMIT), 0);
         EXPECT_EQ(ChatText().find("看牌"), std::string::npos) << Gbk(ChatText());
         TearDown();
     }

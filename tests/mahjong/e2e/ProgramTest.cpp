@@ -4,7 +4,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
 #include "tests/client/e2e/ClientSession.h"
-#include "tests/mahjong/e2e/RunAssets.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <chrono>
 #include <filesystem>
@@ -28,8 +28,7 @@ std::string InstallProgram(const ClientSession& session)
 TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWritesItsSettings)
 {
     ClientSession session;
-    std::string error;
-    ASSERT_TRUE(mahjong_e2e::LinkRunAssets(session.ProgramFolder(), error)) << error;
+    testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session.ProgramFolder());
     const std::string program = InstallProgram(session);
     const std::string ini = session.ProgramFolder() + "Korvo.ini";
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
@@ -37,7 +36,7 @@ TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWrites
     ASSERT_TRUE(window) << "the client never named its window";
     ServerRequest enter;
     ASSERT_TRUE(session.Server().WaitForRequest(GAME_ENTER, enter, kWaitMs));
-    // The skin's choice may be stored by now; the game settings only at the exit.
+    // The made tree brings a settings file; the game settings reach it only at the exit.
     EXPECT_EQ(GetPrivateProfileInt("GAMESET", "QuickCatch", 7, ini.c_str()), 7u)
         << "the settings are written at the exit";
 

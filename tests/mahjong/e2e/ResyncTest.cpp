@@ -9,8 +9,8 @@
 #include "mahjong/views/MJGameTableView2.h"
 #include "platform/messages/Messages.h"
 #include "tests/client/e2e/ClientSession.h"
-#include "tests/mahjong/e2e/RunAssets.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -60,8 +60,7 @@ protected:
     void Enter(const std::string& faults)
     {
         session = std::make_unique<ClientSession>();
-        std::string assetError;
-        ASSERT_TRUE(mahjong_e2e::LinkRunAssets(session->ProgramFolder(), assetError)) << assetError;
+        testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         std::string error;
         ASSERT_TRUE(session->Server().Faults().Parse(faults, error)) << error;
         app = std::make_unique<ResyncApp>();
