@@ -4,15 +4,18 @@
 // of every permission with the hand), and the game's chat lines.
 #include "client/ui/ChatRichEdit.h"
 #include "client/ui/ColumnListCtrl.h"
+#include "client/ui/GameTableView.h"
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
+#include "mahjong/play/PlayerDetailDlg.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "mahjong/views/MJGamePlayerView.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/Menus.h"
+#include "resources/DialogIds.h"
 #include "rules/TableRecords.h"
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/client/e2e/PlayerListDriving.h"
@@ -208,6 +211,30 @@ TEST_F(PlayerPanesTest, TheChatPaneWritesAPlayerStartedAndTheHandsOpeningAndResu
     EXPECT_NE(ChatText().find("【第5局】庄：" + NameOf(kSeated)), std::string::npos) << Gbk(ChatText());
     chat->ShowHandResult(app->TableDesc().GetResult());
     EXPECT_NE(ChatText().find("【第5局】胡："), std::string::npos) << Gbk(ChatText());
+}
+
+TEST_F(PlayerPanesTest, TheHallsDetailsFillThePopUpLeftOfThePlayerListAndRefreshAsksAgain)
+{
+    Enter();
+    players->ShowPlayerInfo(List().FindItemByData(kSeated));
+    ASSERT_TRUE(PumpUntil([this] { return app->PlayerDetail() != nullptr && app->PlayerDetail()->isVisible(); }))
+        << Gbk(session->ClientLog());
+    CPlayerDetailDlg& dialog = *app->PlayerDetail();
+    EXPECT_EQ(Gbk(dialog.ControlText(resources::IDC_DETAIL_NAME)), Gbk(NameOf(kSeated)));
+    const QWidget& list = dynamic_cast<QWidget&>(*frame->GetPlayerView());
+    EXPECT_EQ(dialog.geometry().right() + 1, list.mapToGlobal(QPoint(0, 0)).x() - CMJGameApp::kDetailGap);
+    EXPECT_EQ(dialog.geometry().top(), frame->GetTableView()->mapToGlobal(QPoint(0, 0)).y());
+
+    // A looker-on's details name the player he watches; the same window shows them.
+    players->ShowPlayerInfo(List().FindItemByData(kLookerThere));
+    ASSERT_TRUE(PumpUntil([&] { return dialog.ControlText(resources::IDC_DETAIL_NAME) == NameOf(kLookerThere); }));
+    EXPECT_EQ(app->PlayerDetail(), &dialog);
+    EXPECT_EQ(Gbk(dialog.ControlText(resources::IDC_DETAIL_WATCHING)), Gbk(app->Seats().GetSeatName(2)));
+
+    dialog.SendCommand(resources::IDC_DETAIL_CLOSE);
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.SendCommand(resources::IDC_DETAIL_REFRESH);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.isVisible(); })) << "the hall's answer shows it again";
 }
 
 } // namespace
