@@ -182,6 +182,15 @@ TEST_F(MainFrameTest, ThePanesStandInTheirCellsWithTheDescriptionsSizes)
     EXPECT_EQ(frame.ChatPaneWidget()->height(), rest + 2) << "the chat pane takes the rest";
     EXPECT_EQ(app->SeatLabels().GetPlayerCount(), 4);
     EXPECT_EQ(app->GetDisplayMode(), 2);
+
+    // The table view hosts the game object, with its scripts, its screen made
+    // at the initial update, and its game started at the table's entry.
+    auto& view = dynamic_cast<CMJGameTableView2&>(*frame.GetTableView());
+    EXPECT_EQ(view.GetEngine(), app->GetGame());
+    EXPECT_NE(app->GetGame()->GetScriptSystem(), nullptr);
+    EXPECT_TRUE(app->GetGame()->IsStarted());
+    EXPECT_GT(app->GetGame()->GetDeviceWidth(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return view.IsGameStarted(); }));
 }
 
 TEST_F(MainFrameTest, TheTableEntryReachesChatPlayersAndTableInOrderThenTheAdvertPaneItsAddress)
