@@ -2,6 +2,7 @@
 // and the test server: the watch permission a seated player gives and takes
 // back (menu 1906, the request the server receives, the chat lines, the end
 // of every permission with the hand), and the game's chat lines.
+#include "client/app/FrameMessages.h"
 #include "client/ui/ChatRichEdit.h"
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/GameTableView.h"
@@ -211,6 +212,18 @@ TEST_F(PlayerPanesTest, TheChatPaneWritesAPlayerStartedAndTheHandsOpeningAndResu
     EXPECT_NE(ChatText().find("【第5局】庄：" + NameOf(kSeated)), std::string::npos) << Gbk(ChatText());
     chat->ShowHandResult(app->TableDesc().GetResult());
     EXPECT_NE(ChatText().find("【第5局】胡："), std::string::npos) << Gbk(ChatText());
+
+    // Entering a table where a hand runs: the welcome line, then the hand's opening line.
+    image.header.nBoutCount = 6;
+    const std::size_t entered = ChatText().size();
+    SendMessage(chat->Handle(), WM_TABLE_ENTERED, 0, 0);
+    EXPECT_EQ(ChatText().find("【第6局】", entered), std::string::npos) << "no hand playing, no opening line";
+    app->TableDesc().SetTableState(1);
+    const std::size_t again = ChatText().size();
+    SendMessage(chat->Handle(), WM_TABLE_ENTERED, 0, 0);
+    const std::size_t welcome = ChatText().find("欢迎来到", again);
+    ASSERT_NE(welcome, std::string::npos) << Gbk(ChatText());
+    EXPECT_GT(ChatText().find("【第6局】庄：", again), welcome) << Gbk(ChatText());
 }
 
 TEST_F(PlayerPanesTest, TheHallsDetailsFillThePopUpLeftOfThePlayerListAndRefreshAsksAgain)
