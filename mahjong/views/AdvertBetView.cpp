@@ -186,13 +186,13 @@ int CAdvertBetView::HitTestTab(int x, int y) const
     return m_selectedTab;
 }
 
-QImage CAdvertBetView::RenderStrip() const
+QImage CAdvertBetView::RenderStrip()
 {
     QImage strip(std::max(width(), 1), std::max(m_tabHeight, 1), QImage::Format_RGB32);
     strip.fill(platform::ui::ToQColor(kStripColor));
     QPainter painter(&strip);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const_cast<CAdvertBetView*>(this)->DrawTabs(painter);
+    DrawTabs(painter);
     return strip;
 }
 
