@@ -109,8 +109,12 @@ TEST_F(AdvertPaneTest, TheStripDrawsTheSelectedTabBoldOnTopInItsColourAndTheOthe
     EXPECT_EQ(PixelAt(strip, x1 - 8, 21), CAdvertBetView::kDefaultSelectedColor);
     EXPECT_EQ(PixelAt(strip, strip.width() - 2, 5), CAdvertBetView::kStripColor);
 
+    EXPECT_TRUE(pane->List()->isVisibleTo(pane.get())) << "the results' window shows";
+    EXPECT_FALSE(pane->Browser()->isVisibleTo(pane.get()));
     Hover(20, 12);
     ASSERT_EQ(pane->SelectedTab(), 0);
+    EXPECT_FALSE(pane->List()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(pane->Browser()->isVisibleTo(pane.get())) << "the advert's window shows";
     strip = pane->RenderStrip();
     EXPECT_EQ(PixelAt(strip, 14, 20), CAdvertBetView::kDefaultSelectedColor);
     EXPECT_EQ(PixelAt(strip, x1 + w1 - 2, 20), CAdvertBetView::kDefaultUnselectedColor);
