@@ -277,7 +277,9 @@ void CMJScene::DrawSeatPlate(int position)
         const SeatPlate& record = labels->Plate(position);
         char name[sizeof record.szName + 1] = {};
         std::memcpy(name, record.szName, sizeof record.szName);
+        // The plate writes with the scene's shared text size.
         const int size = GetFontSize();
+        plane->SetFont(size, 400, "宋体");
         plane->SetTextColor(record.bHighlight != 0 ? 0x00FFFF : 0xFFFFFF);
         const int length = static_cast<int>(std::strlen(name));
         DrawPlainName(*plane, 100 - size * length / 4, 25 - size / 2, name, size);
