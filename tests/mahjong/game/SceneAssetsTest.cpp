@@ -229,3 +229,51 @@ TEST(SceneAssets, TheWaitScreenPlaysWhileTheServerSeatsThePlayer)
     EXPECT_EQ(relaunched.scene.WaitAnimation(), 0);
     EXPECT_TRUE(relaunched.scene.Button(VB_START)->IsVisible());
 }
+
+TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
+{
+    SceneRig rig;
+    rig.Start();
+    rig.Enter();
+    scene_testing::TestScene& scene = rig.scene;
+    for (int slot = 1; slot <= 5; ++slot) {
+        TileRecord& record = scene.Hand(kOwnPosition, slot);
+        record = TileRecord {};
+        record.nTile = 30 - slot;
+        record.bPresent = record.bInHand = 1;
+        record.x = 54 * slot;
+    }
+    // Nothing while a claim is chosen or a tile is locked.
+    scene.StateBlock().nClaimState = CLAIM_CHI;
+    scene.SortAnimated();
+    scene.StateBlock().nClaimState = CLAIM_NONE;
+    scene.Hand(kOwnPosition, 3).bLocked = 1;
+    scene.SortAnimated();
+    scene.Hand(kOwnPosition, 3).bLocked = 0;
+    EXPECT_TRUE(rig.context.sounds.empty());
+
+    rig.context.sounds.clear();
+    scene.calls.clear();
+    scene.SortAnimated();
+    EXPECT_EQ(rig.context.sounds, (std::vector<std::pair<int, unsigned>> { { 29108, 17 } }));
+    CEntity* sprite = scene.FindEntity(scene.HandSprite());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->IsVisible());
+    EXPECT_EQ(sprite->GetWidth(), 3 * 54);
+    EXPECT_EQ(sprite->GetHeight(), 77);
+    // From beyond the last tile, a quarter tile into the own hand (100, 560)-(640, 637).
+    EXPECT_EQ(sprite->GetX(), 100 + 5 * 54 + 54);
+    EXPECT_EQ(sprite->GetY(), 560 + 77 / 4);
+    // No second sweep while the first one runs.
+    rig.Pass(31);
+    scene.SortAnimated();
+    EXPECT_EQ(rig.context.sounds.size(), 1u);
+    for (int i = 0; i < 200 && scene.calls.empty(); ++i)
+        rig.Pass(31);
+    EXPECT_EQ(sprite->GetX(), 100);
+    EXPECT_EQ(scene.calls, (std::vector<std::string> { "SortHand 3 1 5", "RefreshHand 3" }));
+    // Then the sprite fades away.
+    for (int i = 0; i < 40; ++i)
+        rig.Pass(31);
+    EXPECT_LE(sprite->GetBrightness(), 0.01);
+}

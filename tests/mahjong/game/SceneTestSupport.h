@@ -117,6 +117,11 @@ public:
     void ReplaceFlower(int index) override { calls.push_back("ReplaceFlower " + std::to_string(index)); }
     void RefreshHand(int position) override { calls.push_back("RefreshHand " + std::to_string(position)); }
     void LayoutWall() override { calls.push_back("LayoutWall"); }
+    void SortHand(int position, int first, int last) override
+    {
+        calls.push_back(
+            "SortHand " + std::to_string(position) + " " + std::to_string(first) + " " + std::to_string(last));
+    }
 
     bool handRects = true;
     std::tm localTime {};

@@ -195,3 +195,49 @@ TEST_F(TimerTest, AutoPlayStepsWithTheClockOnceItIsOn)
     rig.scene.OnTimer(10000);
     EXPECT_EQ(Calls(), (std::vector<std::string> { "AutoPlayStep", "AutoPlayStep" }));
 }
+
+TEST_F(TimerTest, TheClockStartsOnTheCurrentChairWithItsCountdown)
+{
+    auto* image = reinterpret_cast<rules::TableSnapshotRecord*>(rig.desc.GetTableImage().data());
+    image->header.nCurrentChair = 1; // the chair after the own chair 0: position 0
+    image->header.nThrowWait = 15;
+    image->header.nClaimWait = 8;
+    image->header.nState = CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateMustThrow;
+    rig.scene.StartClock();
+    EXPECT_EQ(rig.context.clockTimerId, 10000u);
+    const TableStateBlock& state = rig.scene.StateBlock();
+    EXPECT_EQ(state.bClockShown, 1);
+    EXPECT_EQ(state.bVoice, 1);
+    EXPECT_EQ(state.nClockTarget, 0);
+    EXPECT_EQ(rig.scene.GetCountdown(), 15);
+    rig.scene.DrawClock();
+    CEntity* face = rig.scene.FindEntity(rig.scene.ClockFace());
+    RECT square {};
+    rig.scene.GetClockRect(square);
+    EXPECT_EQ(square.right - square.left, 65);
+    EXPECT_EQ(square.left, 276); // 10 inside the centre (266, 265)-(478, 385)
+    EXPECT_EQ(face->GetX(), (square.left + square.right) / 2);
+    EXPECT_EQ(face->GetY(), (square.top + square.bottom) / 2);
+    EXPECT_TRUE(face->IsVisible());
+
+    // The own turn in a claim window; once the clock has moved in the hand a new start keeps it.
+    image->header.nCurrentChair = 0;
+    image->header.nState = CVariantTableDesc::kStatePlaying;
+    rig.scene.StartClock();
+    EXPECT_EQ(state.nClockTarget, 6);
+    EXPECT_EQ(rig.scene.GetCountdown(), 8);
+    rig.scene.SetClockMoving(1);
+    image->header.nCurrentChair = 2;
+    rig.scene.SetCountdown(3);
+    rig.context.clockTimerId = 0;
+    rig.scene.StartClock();
+    EXPECT_EQ(rig.context.clockTimerId, 10000u);
+    EXPECT_EQ(state.nClockTarget, 6);
+    EXPECT_EQ(rig.scene.GetCountdown(), 3);
+    // The hand's reset lets the next start place it again; a hidden clock hides the face.
+    rig.scene.ResetRound();
+    EXPECT_EQ(rig.scene.ClockMoving(), 0);
+    rig.scene.StateBlock().bClockShown = 0;
+    rig.scene.DrawClock();
+    EXPECT_FALSE(face->IsVisible());
+}
