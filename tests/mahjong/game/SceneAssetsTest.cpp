@@ -277,3 +277,31 @@ TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
         rig.Pass(31);
     EXPECT_LE(sprite->GetBrightness(), 0.01);
 }
+
+TEST(SceneAssets, AButtonsNoteShowsAtThePointerAndFadesInUntilItIsHidden)
+{
+    SceneRig rig;
+    rig.Start();
+    rig.Enter();
+    CEntity* note = rig.scene.FindEntity(rig.scene.NotePanel());
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->IsVisible());
+    EventData text = EventData::MakeBlock<std::string>("音乐");
+    // The text stays with the button that posted it.
+    EXPECT_EQ(rig.scene.OnEngineEvent(EV_SHOW_NOTE, text, 0), 0);
+    EXPECT_TRUE(note->IsVisible());
+    const POINT pointer = rig.scene.GetMousePos();
+    EXPECT_EQ(note->GetX(), pointer.x);
+    EXPECT_EQ(note->GetY(), pointer.y - 40 / 2);
+    EXPECT_EQ(note->GetWidth(), 120);
+    for (int i = 0; i < 20; ++i)
+        rig.Pass(31);
+    EXPECT_NEAR(note->GetBrightness(), 0.8, 0.01);
+    EventData none;
+    rig.scene.OnEngineEvent(EV_HIDE_NOTE, none, 0);
+    EXPECT_FALSE(note->IsVisible());
+    // A note event without its text shows nothing.
+    EventData empty;
+    rig.scene.OnEngineEvent(EV_SHOW_NOTE, empty, 0);
+    EXPECT_FALSE(note->IsVisible());
+}

@@ -298,3 +298,91 @@ TEST_F(PoolTest, ThePointerLiftsAnOwnTileAndLowersItAgain)
         = std::count(rig.context.sounds.begin(), rig.context.sounds.end(), std::pair<int, unsigned> { 29100, 17 });
     EXPECT_EQ(hoverSounds, 3);
 }
+
+namespace {
+
+EventData MouseAt(const CVariantScene& scene, int control, LONG x, LONG y)
+{
+    MouseState state;
+    state.hoveredControl = scene.GetTileControl(control)->GetId();
+    state.x = x;
+    state.y = y;
+    return EventData::MakeBlock<MouseState>(state);
+}
+
+} // namespace
+
+TEST_F(PoolTest, ARightDragMovesAnOwnTileAlongTheHandAndDropsItWhereItLeaves)
+{
+    BindOwnTile(5, 3, 2, 11);
+    BindOwnTile(6, 4, 3, 12);
+    TileRecord& record = rig.scene.Hand(kOwnPosition, 2);
+    record.x = 108;
+    record.z = 7;
+    CImageEntity* entity = rig.scene.Binding(5).pEntity;
+    entity->MoveTo(100 + 108 + 27, 598);
+    rig.scene.calls.clear();
+
+    // Own hand (100, 560)-(640, 637): the grab is 20 into the tile.
+    EventData down = MouseAt(rig.scene, 3, 228, 600);
+    rig.scene.OnEngineEvent(EV_TILE_RIGHT_DOWN, down, 0);
+    const DragState& drag = rig.scene.Drag();
+    EXPECT_EQ(drag.bDragging, 1);
+    EXPECT_EQ(drag.nSource, 2);
+    EXPECT_EQ(drag.nTile, 11);
+    EXPECT_EQ(drag.nGrab, 20);
+    EXPECT_EQ(drag.nZ, 7);
+    EXPECT_EQ(entity->GetZ(), 2900);
+
+    EventData along = MouseAt(rig.scene, 3, 400, 600);
+    rig.scene.OnEngineEvent(EV_TILE_RIGHT_DRAG, along, 0);
+    EXPECT_EQ(entity->GetX(), 400);
+    EXPECT_EQ(entity->GetY(), 598);
+    EXPECT_TRUE(rig.scene.calls.empty());
+
+    // Out of the hand: the tile drops at the last place reached, column (400 - 100) / 54.
+    EventData out = MouseAt(rig.scene, 3, 400, 500);
+    rig.scene.OnEngineEvent(EV_TILE_RIGHT_DRAG, out, 0);
+    EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "DropDraggedTile 5" });
+    EXPECT_EQ(drag.bDragging, 0);
+    EXPECT_EQ(drag.bEnded, 1);
+    EXPECT_EQ(entity->GetZ(), 7);
+
+    // A drag reaching another tile puts the hand back; nothing starts while a tile is locked.
+    rig.scene.calls.clear();
+    EventData again = MouseAt(rig.scene, 3, 228, 600);
+    rig.scene.OnEngineEvent(EV_TILE_RIGHT_DOWN, again, 0);
+    EventData other = MouseAt(rig.scene, 4, 300, 600);
+    rig.scene.OnEngineEvent(EV_TILE_RIGHT_DRAG, other, 0);
+    EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "RestoreHandPositions" });
+    EXPECT_EQ(drag.bDragging, 0);
+    rig.scene.Hand(kOwnPosition, 3).bLocked = 1;
+    EventData locked = MouseAt(rig.scene, 3, 228, 600);
+    rig.scene.OnEngineEvent(EV_TILE_RIGHT_DOWN, locked, 0);
+    EXPECT_EQ(drag.bDragging, 0);
+}
+
+TEST_F(PoolTest, AMarkedPlateShowsTheDealsDiceAndAnEmptyOneNoIcon)
+{
+    auto* image = reinterpret_cast<rules::TableSnapshotRecord*>(rig.desc.GetTableImage().data());
+    image->header.nDice[0] = 3;
+    image->header.nDice[1] = 5;
+    const SeatPlateObjects& plate = rig.scene.SeatPlateOf(1);
+    EXPECT_EQ(rig.scene.RefreshSeatMarks(1), 2);
+    for (const LONG id : plate.nIcons)
+        EXPECT_FALSE(rig.scene.FindEntity(id)->IsVisible());
+    rig.scene.AddSeatMark(1, 1);
+    EXPECT_EQ(plate.nMarks[0], 1);
+    auto* first = static_cast<CImageEntity*>(rig.scene.FindEntity(plate.nIcons[0]));
+    auto* second = static_cast<CImageEntity*>(rig.scene.FindEntity(plate.nIcons[1]));
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_TRUE(second->IsVisible());
+    EXPECT_EQ(first->GetWidth(), 40);
+    EXPECT_EQ(first->GetDrawRecord().width, 40);
+    for (int i = 2; i < kSeatMarks; ++i)
+        EXPECT_FALSE(rig.scene.FindEntity(plate.nIcons[static_cast<std::size_t>(i)])->IsVisible()) << i;
+    // The hand's reset clears the marks and hides the icons.
+    rig.scene.ResetRound();
+    EXPECT_EQ(plate.nMarks[0], 0);
+    EXPECT_FALSE(first->IsVisible());
+}
