@@ -16,6 +16,7 @@
 #include "engine/render/ImageRecord.h"
 #include "engine/render/PixelSurface.h"
 #include "engine/resources/MemoryBlocks.h"
+#include "engine/scene/Particle.h"
 #include "engine/scene/PictureCell.h"
 #include "engine/scene/PictureList.h"
 #include "engine/scene/ViewportRecord.h"
@@ -31,6 +32,7 @@ class CGameScreen;
 class CImageEntity;
 class CInputManager;
 class CMarkupTextRenderer;
+class CParticleEntity;
 class CTrackEntity;
 class ResourceManager;
 class ScriptSystemObject;
@@ -264,6 +266,19 @@ public:
     void StopEntityApplies(LONG entityId, LONG level, int mode);
     LONG HoldApply(LONG applyId, LONG value);
     int IsChannelBusy(LONG chainKey) const;
+
+    // ---- Particle emitters. ----
+
+    // An emitter of the image's rectangle on the layer, shown, so that the
+    // screen draws its particles; the callbacks are installed only when both
+    // are given (else the default ones stay). The width and height are the
+    // entity's. The ignored value is not read.
+    CParticleEntity* CreateParticleEntity(int layer, LONG x, LONG y, std::int32_t imageId, LONG sourceX, LONG sourceY,
+        LONG width, LONG height, LONG ignored, ParticleSpawn spawn, ParticleUpdate update, std::string_view name);
+    // The emitter's particle action at the frame interval, on the chain or
+    // on its own (flags 1: the emitter is destroyed when it ends); the
+    // emitter starts once the action exists. The apply id, or 0 (nothing started).
+    LONG StartParticles(CParticleEntity* emitter, LONG chainKey, LONG completionType, EventData data, LONG flags);
 
     // ---- Events. ----
 
