@@ -1,10 +1,26 @@
 // CVariantConnection: this game's connection to the game server, the
-// framework's game connection with the game's requests.
+// mahjong connection with the game's two quit requests: asking the other
+// players for leave, and answering such a request. Neither waits.
 #pragma once
 
-#include "client/net/GameConnection.h"
+#include "mahjong/app/MJGameConnection.h"
 
-class CVariantConnection : public CGameConnection {
+#include <cstdint>
+#include <string_view>
+
+class CVariantConnection : public CMJGameConnection {
 public:
-    using CGameConnection::CGameConnection;
+    static constexpr std::size_t kQuitAskBodySize = 80;
+    static constexpr std::size_t kQuitReasonField = 64;
+    static constexpr std::size_t kQuitAnswerBodySize = 40;
+
+    using CMJGameConnection::CMJGameConnection;
+
+    // The reason (GBK) cut to 63 bytes without splitting a character.
+    virtual int SendQuitRequest(std::string_view gbkReason);
+    // The answer to the player of that user id: 1 agree, 0 refuse.
+    virtual int SendQuitReply(std::int32_t requesterUserId, int agree);
+
+    int GetRequestTimeout(int code) override;
+    void GetResultText(std::string& text, int code) override;
 };

@@ -1,0 +1,311 @@
+#include "mahjong/app/MJGameConnection.h"
+
+#include "client/net/GameRequestCodes.h"
+#include "foundation/DailyLog.h"
+#include "foundation/WireReader.h"
+#include "foundation/WireWriter.h"
+#include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/game/VariantScene.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kShortBodySize = 32;
+constexpr std::size_t kPermitBodySize = 40;
+constexpr int kReplyDone = REPLY_OK;
+
+bool IsGangExecuteCode(int code)
+{
+    return code == MJ_GANG_EXECUTE_A || code == MJ_GANG_EXECUTE_B || code == MJ_GANG_EXECUTE_C;
+}
+
+} // namespace
+
+CMJGameApp* CMJGameConnection::MJApp()
+{
+    return dynamic_cast<CMJGameApp*>(GetApp());
+}
+
+int CMJGameConnection::GetRequestTimeout(int code)
+{
+    if (code == MJ_THROW || code == MJ_CATCH)
+        return kTurnTimeoutSec;
+    return CGameConnection::GetRequestTimeout(code);
+}
+
+int CMJGameConnection::SendRequestSync(std::string& text, int code, int& length, const void* body, int& replyCode,
+    std::unique_ptr<std::uint8_t[]>& replyData, int wait)
+{
+    const int sent = CGameConnection::SendRequestSync(text, code, length, body, replyCode, replyData, wait);
+    m_lastExchangeWorked = sent;
+    if (code <= MJ_LAST_GENERIC_CODE)
+        return sent;
+    if (sent || !wait || !IsConnected())
+        return 1;
+    WriteLog("CMJGameConnection: request %d failed (reply %d) while connected: the table is resynchronised", code,
+        replyCode);
+    ResyncAfterFailure();
+    return 0;
+}
+
+CMJGameConnection::Exchange CMJGameConnection::Send(int code, Body body, int wait, std::string* text)
+{
+    Exchange exchange;
+    std::string ignored;
+    std::string& out = text ? *text : ignored;
+    out.clear();
+    exchange.length = static_cast<int>(body.size());
+    m_lastExchangeWorked = 0;
+    exchange.result = SendRequestSync(out, code, exchange.length, body.data(), exchange.replyCode, exchange.data, wait);
+    exchange.answered = m_lastExchangeWorked != 0;
+    if (!exchange.answered || !wait) {
+        exchange.length = 0;
+        exchange.data.reset();
+    }
+    return exchange;
+}
+
+void CMJGameConnection::ResyncAfterFailure()
+{
+    if (CMJGameApp* app = MJApp())
+        app->Resync();
+    else
+        WriteLog("CMJGameConnection: no mahjong application to resynchronise the table");
+}
+
+void CMJGameConnection::RecordEcho(int echoCode, Body body)
+{
+    CMJGameApp* app = MJApp();
+    if (CVariantScene* game = app ? app->GetGame() : nullptr)
+        game->RecordNotice(echoCode, body);
+}
+
+RequestHeader CMJGameConnection::OwnRequestHeader()
+{
+    RequestHeader header {};
+    if (CGameAppServices* app = GetApp()) {
+        header.nUserId = app->GetUserId();
+        header.nRoomId = app->GetRoomId();
+        header.nTable = app->GetTableNo();
+        header.nChair = app->GetMyChair();
+    }
+    return header;
+}
+
+std::vector<std::uint8_t> CMJGameConnection::HeaderBody(std::size_t size)
+{
+    std::vector<std::uint8_t> body(size, 0);
+    CWireWriter writer(body.data(), body.size());
+    WriteRequestHeader(writer, OwnRequestHeader());
+    return body;
+}
+
+CWireWriter CMJGameConnection::AfterHeader(std::vector<std::uint8_t>& body)
+{
+    const std::size_t header = std::min(body.size(), sizeof(RequestHeader));
+    return CWireWriter(body.data() + header, body.size() - header);
+}
+
+template <typename Block> void CMJGameConnection::CopyReply(const Exchange& exchange, Block& block)
+{
+    // Only the words the reply holds; a short reply leaves the rest zero.
+    std::memset(&block, 0, sizeof block);
+    const std::size_t held = exchange.data && exchange.length > 0 ? static_cast<std::size_t>(exchange.length) : 0;
+    const std::size_t count = std::min(held, sizeof block);
+    CWireReader reader(exchange.data.get(), held);
+    reader.Bytes(&block, count);
+    if (held < sizeof block)
+        WriteLog(
+            "CMJGameConnection: a reply of %zu bytes where %zu were expected, the rest left zero", held, sizeof block);
+}
+
+bool CMJGameConnection::IsThrowBody(Body body)
+{
+    if (body.size() < mjwire::kThrowHeadSize || body.size() > sizeof(mjwire::ThrowBody)
+        || (body.size() - mjwire::kThrowHeadSize) % 4 != 0)
+        return false;
+    std::int32_t count = 0;
+    CWireReader reader(body.data(), body.size());
+    if (!reader.Skip(offsetof(mjwire::ThrowBody, nTileCount)) || !reader.I32(count))
+        return false;
+    return count >= 0 && static_cast<std::size_t>(count) == (body.size() - mjwire::kThrowHeadSize) / 4;
+}
+
+// ---- the connection's own bodies ----
+
+int CMJGameConnection::RequestKanPaiAsk(std::string* text)
+{
+    return SendWithoutWait(MJ_KANPAI_ASK, HeaderBody(kShortBodySize), text);
+}
+
+int CMJGameConnection::RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text)
+{
+    std::vector<std::uint8_t> body = HeaderBody(kPermitBodySize);
+    CWireWriter writer = AfterHeader(body);
+    writer.I32(lookerUserId);
+    writer.I32(allow != 0 ? 1 : 0);
+    return SendWithoutWait(MJ_KANPAI_PERMIT, body, text);
+}
+
+int CMJGameConnection::ReportNetBroken(std::string* text)
+{
+    return SendWithoutWait(MJ_NET_BROKEN, HeaderBody(kShortBodySize), text);
+}
+
+int CMJGameConnection::ReportPresence(std::int32_t value, std::string* text)
+{
+    std::vector<std::uint8_t> body = HeaderBody(kShortBodySize);
+    CWireWriter writer = AfterHeader(body);
+    writer.I32(value);
+    return SendWithoutWait(MJ_PLAYER_PRESENCE, body, text);
+}
+
+int CMJGameConnection::RequestSpare(std::string* text)
+{
+    return SendWithoutWait(MJ_SPARE_REQUEST, HeaderBody(kShortBodySize), text);
+}
+
+// ---- the game object's bodies ----
+
+int CMJGameConnection::RequestPass(const mjwire::PassBody& body, std::string* text)
+{
+    return SendWithoutWait(MJ_PASS, mjwire::BytesOf(body), text);
+}
+
+int CMJGameConnection::RequestChiAnnounce(const mjwire::ClaimBody& body, std::string* text)
+{
+    return SendWithoutWait(MJ_CHI_ANNOUNCE, mjwire::BytesOf(body), text);
+}
+
+int CMJGameConnection::RequestPengAnnounce(const mjwire::ClaimBody& body, std::string* text)
+{
+    return SendWithoutWait(MJ_PENG_ANNOUNCE, mjwire::BytesOf(body), text);
+}
+
+int CMJGameConnection::RequestHu(const mjwire::HuBody& body, std::string* text)
+{
+    const Exchange exchange = Send(MJ_HU, mjwire::BytesOf(body), 1, text);
+    if (exchange.answered)
+        RecordEcho(MJ_ECHO_HU, mjwire::BytesOf(body));
+    return exchange.result ? exchange.replyCode : 0;
+}
+
+int CMJGameConnection::RequestGangExecute(
+    int code, const mjwire::ClaimBody& body, mjwire::ReplyBlock& reply, int& replyCode, std::string* text)
+{
+    if (!IsGangExecuteCode(code)) {
+        WriteLog("CMJGameConnection::RequestGangExecute: %d is no gang execution, nothing sent", code);
+        if (text)
+            text->clear();
+        return 0;
+    }
+    const Exchange exchange = Send(code, mjwire::BytesOf(body), 1, text);
+    replyCode = exchange.replyCode;
+    if (!exchange.result || !exchange.answered || exchange.replyCode != kReplyDone)
+        return 0;
+    CopyReply(exchange, reply);
+    return 1;
+}
+
+int CMJGameConnection::RequestPengExecute(int& replyCode, const mjwire::ClaimBody& body, std::string* text)
+{
+    const Exchange exchange = Send(MJ_PENG_EXECUTE, mjwire::BytesOf(body), 1, text);
+    if (exchange.answered)
+        RecordEcho(MJ_ECHO_PENG, mjwire::BytesOf(body));
+    if (!exchange.result)
+        return 0;
+    replyCode = exchange.replyCode;
+    return replyCode == kReplyDone ? 1 : 0;
+}
+
+int CMJGameConnection::RequestChiExecute(const mjwire::ClaimBody& body, int& replyCode, std::string* text)
+{
+    const Exchange exchange = Send(MJ_CHI_EXECUTE, mjwire::BytesOf(body), 1, text);
+    if (exchange.answered)
+        RecordEcho(MJ_ECHO_CHI, mjwire::BytesOf(body));
+    replyCode = exchange.replyCode;
+    if (!exchange.result)
+        return 0;
+    return replyCode == kReplyDone ? 1 : 0;
+}
+
+int CMJGameConnection::RequestGangAnnounce(
+    const mjwire::ClaimBody& body, mjwire::GangReplyBlock& reply, std::string* text)
+{
+    const Exchange exchange = Send(MJ_GANG_ANNOUNCE, mjwire::BytesOf(body), 1, text);
+    if (!exchange.result || !exchange.answered || exchange.replyCode != kReplyDone)
+        return 0;
+    CopyReply(exchange, reply);
+    return 1;
+}
+
+int CMJGameConnection::RequestThrowEcho(Body body, std::string* text)
+{
+    if (!IsThrowBody(body)) {
+        WriteLog("CMJGameConnection::RequestThrowEcho: a throw body of %zu bytes is not sent", body.size());
+        return 0;
+    }
+    const Exchange exchange = Send(MJ_THROW, body, 1, text);
+    if (!exchange.answered)
+        return 0;
+    RecordEcho(MJ_ECHO_THROW, body);
+    return 1;
+}
+
+int CMJGameConnection::RequestThrowWait(Body body, std::string* text)
+{
+    if (!IsThrowBody(body)) {
+        WriteLog("CMJGameConnection::RequestThrowWait: a throw body of %zu bytes is not sent", body.size());
+        return MJ_THROW_FAILED;
+    }
+    const Exchange exchange = Send(MJ_THROW, body, 1, text);
+    return exchange.result ? exchange.replyCode : MJ_THROW_FAILED;
+}
+
+int CMJGameConnection::RequestThrowNoWait(Body body, std::string* text)
+{
+    if (!IsThrowBody(body)) {
+        WriteLog("CMJGameConnection::RequestThrowNoWait: a throw body of %zu bytes is not sent", body.size());
+        return 0;
+    }
+    return SendWithoutWait(MJ_THROW, body, text);
+}
+
+int CMJGameConnection::RequestCatch(const mjwire::CatchBody& body, mjwire::ReplyBlock& reply, std::string* text)
+{
+    const Exchange exchange = Send(MJ_CATCH, mjwire::BytesOf(body), 1, text);
+    if (exchange.answered)
+        RecordEcho(MJ_ECHO_CATCH, mjwire::BytesOf(body));
+    return ReadTileReply(exchange, reply);
+}
+
+int CMJGameConnection::RequestCatchNoWait(const mjwire::CatchBody& body, std::string* text)
+{
+    return SendWithoutWait(MJ_CATCH, mjwire::BytesOf(body), text);
+}
+
+int CMJGameConnection::RequestFlower(const mjwire::FlowerBody& body, mjwire::ReplyBlock& reply, std::string* text)
+{
+    const Exchange exchange = Send(MJ_FLOWER, mjwire::BytesOf(body), 1, text);
+    if (exchange.answered)
+        RecordEcho(MJ_ECHO_FLOWER, mjwire::BytesOf(body));
+    return ReadTileReply(exchange, reply);
+}
+
+int CMJGameConnection::ReadTileReply(const Exchange& exchange, mjwire::ReplyBlock& reply)
+{
+    if (!exchange.answered)
+        return 0;
+    if (exchange.replyCode == MJ_REPLY_NO_TILE) {
+        // No tile to draw: the caller's tile word says so.
+        reply.nWords[1] = -1;
+        return 0;
+    }
+    if (exchange.replyCode != kReplyDone)
+        return 0;
+    CopyReply(exchange, reply);
+    return 1;
+}

@@ -1,0 +1,108 @@
+// The bodies of the mahjong requests the game object fills, as fixed-size
+// blocks mirroring the wire word for word (little-endian 32-bit words after
+// the RequestHeader). The game object zero-fills a block, fills it and hands
+// it to the connection, which sends it whole through the checked writer.
+// The throw is the exception: its head is followed by as many tile ids as
+// its count word says, so only ThrowBodyBytes of it goes out.
+#pragma once
+
+#include "client/net/RequestBodies.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace mjwire {
+
+using i32 = std::int32_t;
+
+// A pass on a discard.
+struct PassBody {
+    RequestHeader header;
+    i32 nChair; // the chair the claim concerns
+    i32 nTile;
+    i32 nSpare[4];
+};
+static_assert(sizeof(PassBody) == 40);
+
+// Announcing or executing a peng, chi or gang.
+struct ClaimBody {
+    RequestHeader header;
+    i32 nChair;
+    i32 nTile;
+    i32 nTiles[3]; // the own tiles of the meld, -1 where there are fewer
+    i32 nKind; // a gang announcement: 1 tiles from the claim record, 2 tiles the caller chose
+    i32 nSpare[6];
+};
+static_assert(sizeof(ClaimBody) == 64);
+static_assert(offsetof(ClaimBody, nTiles) == 24 && offsetof(ClaimBody, nKind) == 36);
+
+struct HuBody {
+    RequestHeader header;
+    i32 nChair;
+    i32 nTile;
+    i32 nWay; // 2 self-drawn, 8 (or 1) on a discard, 4 robbing a gang
+    i32 nGangKind; // the robbed gang's word
+    i32 nSpare[4];
+};
+static_assert(sizeof(HuBody) == 48);
+
+struct CatchBody {
+    RequestHeader header; // the chair that catches (the previous chair in the automatic form)
+    i32 nSpare16;
+    i32 nTable;
+    i32 nChair; // the sender's own chair and user id
+    i32 nUserId;
+    i32 nSpare[16];
+};
+static_assert(sizeof(CatchBody) == 96);
+static_assert(offsetof(CatchBody, nTable) == 20);
+
+struct FlowerBody {
+    RequestHeader header;
+    i32 nTile;
+    i32 nSpare[6];
+};
+static_assert(sizeof(FlowerBody) == 44);
+
+inline constexpr std::size_t kThrowHeadSize = 104;
+inline constexpr int kMaxThrowTiles = 64;
+inline constexpr std::size_t kThrowMachineIdField = 48;
+
+struct ThrowBody {
+    RequestHeader header; // the thrower (the previous chair in the automatic form)
+    i32 nAuto; // 1: thrown for the previous chair whose time ran out
+    i32 nTable;
+    i32 nChair; // the sender's own chair and user id
+    i32 nUserId;
+    char szMachineId[kThrowMachineIdField];
+    i32 nHasTiles;
+    i32 nSpare[4];
+    i32 nTileCount;
+    i32 nTiles[kMaxThrowTiles]; // the thrown tile first
+};
+static_assert(offsetof(ThrowBody, szMachineId) == 32 && offsetof(ThrowBody, nHasTiles) == 80);
+static_assert(offsetof(ThrowBody, nTileCount) == 100 && offsetof(ThrowBody, nTiles) == kThrowHeadSize);
+static_assert(sizeof(ThrowBody) == 360);
+
+// The bytes of a throw that go out: the head and the count's tile ids. A
+// count outside 0..64 gives the whole block, whose size then disagrees with
+// its count word: the connection refuses to send it.
+std::span<const std::uint8_t> ThrowBodyBytes(const ThrowBody& body);
+
+// The reply blocks the waited requests copy out.
+struct ReplyBlock {
+    i32 nWords[8];
+};
+static_assert(sizeof(ReplyBlock) == 32);
+struct GangReplyBlock {
+    i32 nWords[12];
+};
+static_assert(sizeof(GangReplyBlock) == 48);
+
+template <typename Block> std::span<const std::uint8_t> BytesOf(const Block& block)
+{
+    return { reinterpret_cast<const std::uint8_t*>(&block), sizeof block };
+}
+
+} // namespace mjwire

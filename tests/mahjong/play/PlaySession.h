@@ -1,0 +1,91 @@
+// The variant's application in the test's own process, entered at the test
+// table through the test hall and the test game server, with a game object
+// that keeps what reaches it: the recorded notices and the rebuilds of a
+// resynchronisation.
+#pragma once
+
+#include "client/app/GameFrameWnd.h"
+#include "mahjong/app/VariantApp.h"
+#include "mahjong/app/VariantConnection.h"
+#include "tests/client/e2e/ClientSession.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace play_test {
+
+struct RecordedEcho {
+    std::int32_t code = 0;
+    std::vector<std::uint8_t> body;
+};
+
+class RecordingScene : public CVariantScene {
+public:
+    std::vector<RecordedEcho> recorded;
+    int resets = 0;
+    int restores = 0;
+
+    void RecordNotice(std::int32_t code, std::span<const std::uint8_t> body) override
+    {
+        recorded.push_back({ code, std::vector<std::uint8_t>(body.begin(), body.end()) });
+        CVariantScene::RecordNotice(code, body);
+    }
+    void ResetTable() override
+    {
+        ++resets;
+        CVariantScene::ResetTable();
+    }
+    void RestoreTable() override
+    {
+        ++restores;
+        CVariantScene::RestoreTable();
+    }
+};
+
+class PlayApp : public CVariantApp {
+public:
+    PlayApp() { m_scene.SeatMap().SetHost(this); }
+    CVariantScene* GetGame() override { return &m_scene; }
+    RecordingScene& Scene() { return m_scene; }
+    CVariantConnection& Connection() { return static_cast<CVariantConnection&>(*GetConnection()); }
+
+    // The resynchronisation's pause is short here: the failures are the server's.
+    int resyncPauses = 0;
+
+protected:
+    void ResyncPause(DWORD ms) override
+    {
+        (void)ms;
+        ++resyncPauses;
+    }
+
+private:
+    RecordingScene m_scene;
+};
+
+class PlaySessionTest : public testing::Test {
+protected:
+    void Start(client_e2e::SessionOptions options = {})
+    {
+        session = std::make_unique<client_e2e::ClientSession>(options);
+        app = std::make_unique<PlayApp>();
+        ASSERT_TRUE(app->InitInstance(session->CommandLine()));
+        ASSERT_TRUE(client_e2e::PumpUntil([this] {
+            return app->GetMainFrame() && app->GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
+        })) << "the client never entered the table";
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        session.reset();
+    }
+    CGameTestServer& Server() { return session->Server(); }
+
+    std::unique_ptr<client_e2e::ClientSession> session;
+    std::unique_ptr<PlayApp> app;
+};
+
+} // namespace play_test
