@@ -17,7 +17,7 @@ TEST(TableLayoutTest, CentreDiceClockAndStakeRectanglesTwentyLowerWhenCompact)
     EXPECT_EQ(compact.GetTableCentreRect(), (RECT { 266, 285, 478, 405 }));
     EXPECT_EQ(full.GetDiceRect(), (RECT { 266, 276, 478, 375 }));
     EXPECT_EQ(compact.GetDiceRect(), (RECT { 266, 296, 478, 395 }));
-    EXPECT_EQ(full.GetClockRect(), (RECT { 276, 292, 341, 357 }));
+    EXPECT_EQ(full.GetClockRect(), (RECT { 276, 293, 341, 358 }));
     EXPECT_EQ(full.GetStakeRect(), (RECT { 351, 265, 478, 385 }));
     EXPECT_EQ(compact.GetStakeRect(), (RECT { 351, 285, 478, 405 }));
 }

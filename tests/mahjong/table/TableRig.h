@@ -189,8 +189,12 @@ public:
     std::vector<std::int32_t> chi;
     POINT cursor {};
     int captureReleases = 0;
-    CWall wall { *this };
-    CHands hands { *this };
+    // The game object's records.
+    std::array<TileRecord, CWall::kRecords> wallRecords {};
+    std::array<std::array<TileRecord, CHands::kRecordsPerHand>, CHands::kPositions> handRecords {};
+    DragState drag { 0, 0, -1, 0, 0, 0, 0, 0, 0 };
+    CWall wall { *this, wallRecords };
+    CHands hands { *this, { handRecords[0], handRecords[1], handRecords[2], handRecords[3] }, drag };
 
 private:
     TileRecord* RecordOf(const TileBinding& b)
