@@ -4,6 +4,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
 #include "tests/client/e2e/ClientSession.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <chrono>
 #include <filesystem>
@@ -27,6 +28,7 @@ std::string InstallProgram(const ClientSession& session)
 TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWritesItsSettings)
 {
     ClientSession session;
+    testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session.ProgramFolder());
     const std::string program = InstallProgram(session);
     const std::string ini = session.ProgramFolder() + "Korvo.ini";
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));

@@ -8,6 +8,7 @@
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
 #include "tests/client/e2e/ClientSession.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -46,6 +47,9 @@ public:
 class PlayApp : public CVariantApp {
 public:
     PlayApp() { m_scene.SeatMap().SetHost(this); }
+    // The frame's table view shuts the game object down: the frame goes
+    // before the scene, this class's member, does.
+    ~PlayApp() override { ReleaseMainWindow(); }
     CVariantScene* GetGame() override { return &m_scene; }
     RecordingScene& Scene() { return m_scene; }
     CVariantConnection& Connection() { return static_cast<CVariantConnection&>(*GetConnection()); }
@@ -69,6 +73,7 @@ protected:
     void Start(client_e2e::SessionOptions options = {})
     {
         session = std::make_unique<client_e2e::ClientSession>(options);
+        testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<PlayApp>();
         ASSERT_TRUE(app->InitInstance(session->CommandLine()));
         ASSERT_TRUE(client_e2e::PumpUntil([this] {
