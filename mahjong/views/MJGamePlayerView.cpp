@@ -2,6 +2,7 @@
 
 #include "client/app/FrameMessages.h"
 #include "client/records/PlayerRecord.h"
+#include "mahjong/play/QuitLines.h"
 #include "mahjong/views/MJPaneBackground.h"
 
 CMJGamePlayerView::CMJGamePlayerView(QWidget* parent)
@@ -50,4 +51,9 @@ LRESULT CMJGamePlayerView::WindowProc(UINT message, WPARAM, LPARAM)
 void CMJGamePlayerView::paintEvent(QPaintEvent*)
 {
     FillWithPaneBackColor(*this);
+}
+
+void CMJGamePlayerView::OnQuitReply(std::int32_t requesterUserId, int agree)
+{
+    AnswerQuitRequest(requesterUserId, agree);
 }

@@ -22,6 +22,10 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // The answer to a player's quit request (1 agree, 0 refuse), from the
+    // quit pop-up: the chat line, then the answer to the server.
+    virtual void OnQuitReply(std::int32_t requesterUserId, int agree);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
