@@ -47,11 +47,16 @@ function(mj_library target)
   endif()
 endfunction()
 
-# mj_test(<target> [DEPS <targets...>] [QT])
+# mj_test(<target> [DEPS <targets...>] [QT] [ENVIRONMENT <name=value>...]
+#         [FIXTURES <SETUP|REQUIRED> <fixture> <test regex> ...])
 # One GoogleTest program of every .cpp in the folder. QT gives it a main
 # that runs a QApplication on the offscreen platform; otherwise gtest_main.
+# ENVIRONMENT adds variables to its tests' environment. FIXTURES makes the
+# tests whose names match a regex the set-up of a CTest fixture or tests that
+# need it: ctest runs a fixture's set-up once, before the tests that need it,
+# and does not run them when it fails. A test takes the first group it matches.
 function(mj_test target)
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;ENVIRONMENT;FIXTURES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${target} ${sources})
   if(ARG_QT)
@@ -65,8 +70,29 @@ function(mj_test target)
   # its own, which would keep only the first variable of ENVIRONMENT; so the
   # environment is set on the discovered tests by a file read after them.
   set(environment "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
+  list(APPEND environment ${ARG_ENVIRONMENT})
+  set(fixtures "")
+  list(LENGTH ARG_FIXTURES fixture_words)
+  math(EXPR fixture_groups "${fixture_words} % 3")
+  if(NOT fixture_groups EQUAL 0)
+    message(FATAL_ERROR "mj_test(${target}): FIXTURES takes groups of <SETUP|REQUIRED> <fixture> <test regex>")
+  endif()
+  set(keyword "if")
+  while(ARG_FIXTURES)
+    list(POP_FRONT ARG_FIXTURES role fixture regex)
+    if(NOT role MATCHES "^(SETUP|REQUIRED)$")
+      message(FATAL_ERROR "mj_test(${target}): a fixture's role is SETUP or REQUIRED, not ${role}")
+    endif()
+    string(APPEND fixtures "    ${keyword}(test MATCHES [==[${regex}]==])\n"
+      "      set_tests_properties(\"\${test}\" PROPERTIES FIXTURES_${role} ${fixture})\n")
+    set(keyword "elseif")
+  endwhile()
+  if(fixtures)
+    set(fixtures "  foreach(test IN LISTS ${target}_TESTS)\n${fixtures}    endif()\n  endforeach()\n")
+  endif()
   set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
   file(WRITE "${environment_file}"
-    "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+    "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    "${fixtures}endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()

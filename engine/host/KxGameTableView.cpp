@@ -51,8 +51,8 @@ Qt::CursorShape ShapeOf(const EngineCursor& cursor)
 
 } // namespace
 
-CKxGameTableView::CKxGameTableView(QWidget* parent)
-    : CGameTableView(kTemplateId, parent)
+CKxGameTableView::CKxGameTableView(QWidget* parent, const platform::TickClock& clock)
+    : CGameTableView(kTemplateId, parent, clock)
     , m_cursorReader([] { return QCursor::pos(); })
 {
     setMouseTracking(true);

@@ -29,7 +29,8 @@ public:
     // Where the pointer is on the screen (QCursor::pos unless a test says).
     using CursorReader = std::function<QPoint()>;
 
-    explicit CKxGameTableView(QWidget* parent = nullptr);
+    // The clock drives the window timers of the view (the game timer's too).
+    explicit CKxGameTableView(QWidget* parent = nullptr, const platform::TickClock& clock = platform::SystemClock());
     ~CKxGameTableView() override;
 
     // Keeps the engine and attaches it: 0 when it refuses (the pointer stays).

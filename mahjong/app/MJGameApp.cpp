@@ -171,6 +171,8 @@ int CMJGameApp::CreateFrameWindow(std::unique_ptr<CGameFrameWnd> frame)
     RegisterGameWindow(m_frame->Handle());
     // On top of every window and back at once: shown in front.
     ShowMainFrame(*m_frame, GetGameTitle());
+    if (auto* frame = dynamic_cast<CMJGameFrameWnd*>(m_frame.get()))
+        frame->OnInitialUpdate();
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "mahjong/views/MJGameTableView2.h"
 #include "mahjong/views/MJOperateView.h"
 #include "platform/messages/Messages.h"
+#include "script/builtins/EngineScriptSystem.h"
 
 #include <QPushButton>
 #include <memory>
@@ -63,6 +64,13 @@ bool CMJGameFrameWnd::OnCreateClient()
     m_table = CreateTableView(m_outer);
     if (m_table == nullptr)
         return false;
+    // The engine-hosted view takes the game object as its engine at once:
+    // the engine starts its systems, scripts among them.
+    if (auto* host = dynamic_cast<CKxGameTableView*>(m_table)) {
+        InstallScriptSystem();
+        if (host->AttachEngine(m_mjApp.GetGame()) == 0)
+            WriteLog("CMJGameFrameWnd::OnCreateClient: the game object refused the table view");
+    }
     m_outer->SetPane(0, 0, m_table);
     m_outer->SetColumnInfo(0, desc->GetTableViewWidth(), 0);
 
@@ -79,6 +87,8 @@ bool CMJGameFrameWnd::OnCreateClient()
     m_right->SetRowInfo(kAdvertRow, desc->GetAdvertPaneHeight(), 0);
     m_right->SetPane(kPlayerRow, 0, m_players);
     m_right->SetRowInfo(kPlayerRow, desc->GetPlayerListHeight(), 0);
+    m_advert->OnInitialUpdate();
+    m_players->OnInitialUpdate();
 
     m_chat = CreateChatView(m_right);
     if (m_chat != nullptr) {
@@ -180,6 +190,13 @@ void CMJGameFrameWnd::ApplySkin()
     }
     if (auto* view = dynamic_cast<CMJGameTableView2*>(m_table))
         view->OnSkinApplied();
+}
+
+void CMJGameFrameWnd::OnInitialUpdate()
+{
+    // The panes have their sizes now: the engine's screen takes the table view's.
+    if (auto* host = dynamic_cast<CKxGameTableView*>(m_table))
+        host->OnInitialUpdate();
 }
 
 void CMJGameFrameWnd::OnTableEntered()

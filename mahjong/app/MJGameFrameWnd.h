@@ -38,6 +38,8 @@ public:
     void ApplySkin() override;
     void OnTableEntered() override;
     void OnShowPlayerDetail(const PlayerRecord& record) override;
+    // Once the frame is shown and its panes sized: their initial updates.
+    virtual void OnInitialUpdate();
 
     virtual CMJGameDesc* GetTableDesc();
     virtual QWidget* GetAdvertPane();

@@ -53,6 +53,21 @@ public:
     virtual std::int32_t GetClaimSeconds() const { return 0; }
     virtual std::int32_t GetExtraDelay() const { return 0; }
     virtual int IsDrawnGame() const { return 0; }
+    // The wall's state: the break, the joker indicator's place and tile
+    // (-1 none), the tiles drawn from the tail and the next place drawn from
+    // the head.
+    virtual std::int32_t GetWallBreak() const { return 0; }
+    virtual std::int32_t GetJokerIndicatorPos() const { return 0; }
+    virtual std::int32_t GetJokerIndicatorTile() const { return 0; }
+    int HasJokerIndicator() const { return GetJokerIndicatorTile() != -1; }
+    virtual std::int32_t GetTailDrawCount() const { return 0; }
+    virtual std::int32_t GetHeadDrawPos() const { return 0; }
+    // The tiles a chair holds; 0 for a chair off the table.
+    virtual std::int32_t GetChairTileCount(int chair) const
+    {
+        (void)chair;
+        return 0;
+    }
     // The own hand as dealt or restored; the count of ids before the first -1.
     virtual int GetOwnHand(std::span<std::int32_t, kHandIds> out) const;
     // A chair's hand at the end of the hand; the count as for the own hand.

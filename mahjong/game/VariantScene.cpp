@@ -1,24 +1,163 @@
+// CVariantScene: construction, resources, the game's start and its window timers.
 #include "mahjong/game/VariantScene.h"
 
-#include "mahjong/app/MJGameApp.h"
+#include "client/ui/SeatLabels.h"
+#include "engine/objects/EngineControl.h"
+#include "engine/scene/GameScreen.h"
 #include "mahjong/game/MJGameDesc.h"
+#include "mahjong/game/SceneContext.h"
+#include "platform/base/Profile.h"
+#include "rules/VariantTable.h"
 
-CMJGameDesc* CVariantScene::GetTableDesc() const
+using namespace mjscene;
+
+CVariantScene::CVariantScene(CEngineClock* clock)
+    : CMJScene(clock)
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? app->GetTableDesc() : nullptr;
+    // The variant's rule object installs its tile rules for the whole
+    // process as it is built; the client needs nothing else of it.
+    {
+        const rules::CVariantTable rules;
+        (void)rules;
+    }
+    nLastDrawnTile = -1;
 }
 
-bool CVariantScene::GetHandRect(int position, RECT& rect)
+CVariantScene::~CVariantScene() = default;
+
+void CVariantScene::LoadGameResources()
 {
-    // The hands are laid out by the table; until then no plate has a place.
-    (void)position;
-    rect = RECT {};
-    return false;
+    SetImageDir("Common");
+    for (int i = 0; i < kDiceImages; ++i) {
+        const std::string file = "dice" + std::to_string(i + 1) + ".bmp";
+        const std::string name = "骰子" + std::to_string(i + 1);
+        SetImageId(IMG_DICE_FIRST + i, LoadNamed(file.c_str(), name.c_str(), 0xFF0000));
+    }
+    SetImageId(IMG_HU, LoadNamed("hu.bmp", "胡牌", 0xFF00FF));
+    SetImageId(IMG_DIGITS, LoadNamed("clock_digit.bmp", "数字", 0x00FF00));
+    SetImageId(IMG_WINDS, LoadNamed("dnxb.png", "东南西北", 0xFF00FF));
+    SetImageId(IMG_ASK_WATCH, LoadNamed("AskKanPai.bmp", "看牌", 0xFF00FF));
+    SetImageId(IMG_AUTOPLAY, LoadNamed("Autoplay.bmp", "托管", 0xFF00FF));
+    SetImageId(IMG_START, LoadNamed("start.bmp", "开始", 0xFF00FF));
+    SetImageId(IMG_BUFF, LoadNamed("buff.bmp", "BUFF", 0xFF00FF));
+    SetImageId(IMG_BAR_ARROW, LoadNamed("arrowhead.bmp", "系统栏箭头", 0xFF00FF));
+    SetImageId(IMG_NOTE, LoadNamed("note.bmp", "说明板", 0xFF00FF));
+    SetImageId(IMG_HAND, LoadNamed("hand.png", "手", 0xFF00FF));
+    SetImageId(IMG_SPARKS, LoadNamed("partical.png", "粒子", 0xFF00FF));
+    MakeBarSkins();
+
+    const std::string ini = Context().GetGameIniPath();
+    for (int i = 0; i < kStyles; ++i) {
+        const std::string key = "Style" + std::to_string(i);
+        SetStyle(i, SafeStyleName(platform::ReadProfileString("SKIN", key, "Classic", ini)));
+    }
+    int index = platform::ReadProfileInt("SKIN", "Default", 0, ini);
+    // Only three styles are kept: any other index picks the first.
+    if (index < 0 || index >= kStyles)
+        index = 0;
+    SetSkinIndex(index);
+    LoadTableImages(Style(index));
+    SetMusicFlag(platform::ReadProfileInt("GAMESET", "Music", 0, ini) != 0 ? 1 : 0);
+    nAutoPlayInterval = 2;
+    GetScreen().SetBackgroundImage(ImageId(IMG_CLOTH), 0, 0, kWorldWidth, kWorldHeight, 1);
 }
 
-int CVariantScene::GetDealerChair()
+void CVariantScene::OnGameStart()
 {
+    WriteLog("游戏开始!...");
+    CSeatLabels* labels = Context().GetSeatLabels();
+    if (labels != nullptr)
+        labels->CopySeatInfo();
     const CMJGameDesc* desc = GetTableDesc();
-    return desc ? desc->GetDealerChair() : 0;
+    const bool lookOn = Context().IsLookOn() != 0;
+    const bool inTable = Context().IsInTable() != 0;
+    if ((inTable || lookOn) && desc != nullptr && desc->IsPlaying() != 0) {
+        RestoreTable();
+        if (labels != nullptr)
+            labels->RefreshAll();
+    }
+    if (!lookOn && !inTable) {
+        if (Context().HasRoomOption2() != 0 && Context().IsRelaunched() == 0)
+            ShowWaitForTable();
+        else if (CImageButton* start = Button(VB_START))
+            ShowImageButton(*start, 1);
+    }
+    if (lookOn) {
+        if (CEngineControl* watch = GetObjectManager().FindControl(AskWatchButton()))
+            ShowControl(watch, 1);
+    }
+    Relayout(kRelayoutAll);
+    if (MusicFlag() != 0)
+        ToggleMusic();
+}
+
+void CVariantScene::OnTimer(DWORD timerId)
+{
+    switch (timerId) {
+    case TIMER_ASK_WATCH:
+        Context().KillWindowTimer(TIMER_ASK_WATCH);
+        SetIconButtonEnabled(AskWatchButton(), 1);
+        return;
+    case TIMER_PROXY_CATCH:
+    case TIMER_PROXY_THROW: {
+        const bool catchTimer = timerId == TIMER_PROXY_CATCH;
+        const UINT id = catchTimer ? ProxyCatchTimer() : ProxyThrowTimer();
+        if (id != 0) {
+            Context().KillWindowTimer(id);
+            if (catchTimer)
+                SetProxyCatchTimer(0);
+            else
+                SetProxyThrowTimer(0);
+        }
+        // Every condition again: the table may have moved on meanwhile.
+        const bool holdsTile = Hand(0, 0).bPresent != 0;
+        if (Context().IsGameRunning() == 0 || Context().IsLookOn() != 0 || StateBlock().nClockTarget != 0
+            || holdsTile == catchTimer || GetCountdown() != 0)
+            return;
+        if (catchTimer)
+            SendAutoCatch();
+        else
+            SendAutoThrow();
+        return;
+    }
+    default:
+        break;
+    }
+    if (timerId >= kFirstClockTimerId && timerId == Context().GetClockTimerId() && Context().IsStandAlone() == 0)
+        ClockStep();
+}
+
+void CVariantScene::ClockStep()
+{
+    if (GetCountdown() > 0) {
+        SetStallCounter(0);
+        DecCountdown();
+        DrawClock();
+        const std::int32_t left = GetCountdown();
+        if (GetVoiceFlag() != 0 && left < 6)
+            PlayAppSound((Context().GetLanguage() != 0 ? 29000 : 29015) + left, 1);
+        if (left == 0)
+            ResolveClaim();
+    } else {
+        SetStallCounter(StallCounter() + 1);
+        const std::int32_t ticks = StallCounter();
+        const int n = GetPlayerCount();
+        if (ticks >= 30 && ticks % 10 == 0 && n > 0) {
+            const int chair = (GetDealerChair() + (ticks - 30) / 10) % n;
+            if (chair == Context().GetMyChair())
+                ReportNetBroken();
+        }
+    }
+    if (AutoPlayState() >= 3)
+        AutoPlayStep();
+}
+
+void CVariantScene::ResetRoundState()
+{
+    m_gangReveals.fill(0);
+    nJokerRun.fill(0);
+    nLiabilityShape.fill(0);
+    nTakenFrom.fill(0);
+    nHonourRun = 0;
+    nLastDrawnTile = -1;
 }

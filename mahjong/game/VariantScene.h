@@ -1,60 +1,127 @@
-// CVariantScene: the game object of this client, the engine's main object
-// (a CGameBase the table view hosts) and the table. Here it declares what the
-// application and the frame ask of it before the table is played: its
-// display mode, its seat-map words, the playing flag, the table's reset and
-// restore after a resynchronisation, and what the seat name plates ask of
-// the game.
+// CVariantScene: the game object of this client, the one instance of the
+// scene chain (CMJSceneBase, CMJScene), a member of the application. It is
+// the variant: the 136-tile deck without flowers, its rule word, its Common
+// objects (image buttons, ready marks, the settlement panel, the joker
+// markers, the wait animation), its resources and skin change, its start,
+// its window timers and its button layout.
 #pragma once
 
-#include "client/records/SeatMap.h"
-#include "client/ui/SeatLabels.h"
-#include "engine/objects/GameBase.h"
+#include "mahjong/game/MJScene.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 
-class CMJGameDesc;
+class CImageButton;
 
-class CVariantScene : public CGameBase, public CSeatPlateGame {
+namespace mjscene {
+
+// The image buttons of the variant, by their place in the variant's list.
+enum VariantButton : int {
+    VB_MUSIC = 0,
+    VB_SKIN,
+    VB_AUTOPLAY,
+    VB_SCREENSHOT,
+    VB_START,
+    VB_PASS, // the operation buttons: 过 胡 杠 碰 消 (gang) 消 (chi) 吃
+    VB_HU,
+    VB_GANG,
+    VB_PENG,
+    VB_GANG_CANCEL,
+    VB_CHI_CANCEL,
+    VB_CHI,
+    VB_SETTLEMENT_OK,
+    VB_COUNT
+};
+
+} // namespace mjscene
+
+class CVariantScene : public CMJScene {
 public:
-    // The engine-hosted table view; 1 would be the classic one.
-    static constexpr int kDisplayMode = 2;
-    static constexpr int kRelayoutAfterRestore = 100;
+    static constexpr int kRelayoutAfterRestore = kRelayoutAll;
+    static constexpr std::uint32_t kRuleOptions = 0x800A2203;
+    static constexpr int kAutoPlayWeights = 10;
 
-    CVariantScene() = default;
-    CVariantScene(const CVariantScene&) = delete;
-    CVariantScene& operator=(const CVariantScene&) = delete;
-    ~CVariantScene() override = default;
+    explicit CVariantScene(CEngineClock* clock = nullptr);
+    ~CVariantScene() override;
 
-    std::int32_t GetDisplayMode() const { return m_displayMode; }
-    // The player count and the two layout words the application gives it.
-    CSeatMap& SeatMap() { return m_seatMap; }
-    const CSeatMap& SeatMap() const { return m_seatMap; }
-    // 1 while a hand is played.
-    std::int32_t PlayingFlag() const { return m_playing; }
-    void SetPlayingFlag(std::int32_t value) { m_playing = value; }
+    // --- Constants ---
+    std::uint32_t GetRuleOptions() const override { return kRuleOptions; }
+    int GetTileCount() const override { return 136; }
+    int GetFlowerSlots() const override { return 8; }
+    int ShowsWindMarkers() const override { return 0; }
 
-    // The table thrown away and rebuilt from the table image, then laid out again.
-    virtual void ResetTable() { }
-    virtual void RestoreTable() { }
-    virtual void Relayout(int reason) { (void)reason; }
-    // A notice of the server, or the echo of a request this client sent and
-    // had answered, for the game's record of the hand.
-    virtual void RecordNotice(std::int32_t code, std::span<const std::uint8_t> body)
-    {
-        (void)code;
-        (void)body;
-    }
+    // --- Engine hooks ---
+    void LoadGameResources() override;
+    void OnGameStart() override;
+    void OnTimer(DWORD timerId) override;
 
-    // The table description, through the application.
-    virtual CMJGameDesc* GetTableDesc() const;
+    // --- The variant's objects, layout and reset ---
+    void CreateVariantObjects() override;
+    void LoadTableImages(const std::string& style) override;
+    void ChangeSkin() override;
+    void ShowWaitForTable() override;
+    void LayoutButtons() override;
+    void ResetRoundState() override;
+    // After a gang's replacement (210007): when another chair is on a joker
+    // run only the replacement may be thrown; tiles of a liability shape are locked.
+    void ApplyReplacementLocks(LONG type, const ReplacementDraw& draw) override;
+    // The settlement panel has closed (the result panel fills it).
+    virtual void CloseSettlement() { }
+    // The image buttons shown (1) or hidden; the operation buttons too for a seated player.
+    virtual void ShowOperationBar(int show);
+    // The one-second clock step: the countdown, its voice, the claim window's end, the stall report.
+    virtual void ClockStep();
+    void ShowDiceIcons(int position, std::int32_t first, std::int32_t second) override;
+    // An image button of a registered picture with the command: its sounds,
+    // its tip (none when empty), its draw flags, z 100000; hidden far outside.
+    CImageButton* CreateButton(const char* image, LONG command, const std::string& tip, LONG drawFlags);
+    void ShowImageButton(CImageButton& button, int show);
+    // The 210064 and 210065 of the settlement panel and the gang replacement 210067.
+    int OnOtherEvent(LONG type, EventData& data, LONG target) override;
 
-    bool GetHandRect(int position, RECT& rect) override;
-    void DrawSeatPlate(int position) override { (void)position; }
-    int GetDealerChair() override;
+    CImageButton* Button(mjscene::VariantButton which) const { return m_buttons.at(static_cast<std::size_t>(which)); }
+    LONG ReadyMark(int position) const { return m_readyMarks.at(static_cast<std::size_t>(position)); }
+    LONG WaitAnimation() const { return m_waitAnimation; }
+    LONG SettlementPanel() const { return m_settlementPanel; }
+    LONG JokerMarker(int index) const { return m_jokerMarkers.at(static_cast<std::size_t>(index)); }
+
+    // --- The variant's claim memory ---
+    std::array<std::int32_t, 4>& GangRevealCounters() { return m_gangReveals; }
+    std::array<std::int32_t, 4>& JokerRun() { return nJokerRun; }
+    std::int32_t& LastDrawnTile() { return nLastDrawnTile; }
+    std::array<std::int32_t, 2>& LiabilityShape() { return nLiabilityShape; }
+    std::array<std::int32_t, 4>& TakenFrom() { return nTakenFrom; }
+    std::int32_t& HonourRun() { return nHonourRun; }
 
 private:
-    std::int32_t m_displayMode = kDisplayMode;
-    CSeatMap m_seatMap;
-    std::int32_t m_playing = 0;
+    // The image registered under the name (0 when none).
+    std::int32_t ImageOf(const char* name) const;
+    // The view's width and height the buttons are laid out in (the world's without a view).
+    SIZE LayoutSize() const;
+    void PlaceButton(mjscene::VariantButton which, LONG x, LONG y);
+
+    std::array<std::int32_t, kAutoPlayWeights> m_weights {};
+    std::int32_t m_readyIcon = 0;
+    std::int32_t m_jokerObject = 0;
+    std::int32_t m_digitImage = 0;
+    std::array<std::int32_t, 5> m_jokerFaces {};
+    std::array<PictureCell, 2> m_dicePictures {};
+    std::array<LONG, 4> m_readyMarks {};
+    LONG m_settlementPanel = 0;
+    std::array<CImageButton*, mjscene::VB_COUNT> m_buttons {};
+    std::array<LONG, 2> m_jokerMarkers {};
+    LONG m_silverSign = 0;
+    std::array<LONG, 10> m_silverDigits {};
+    LONG m_huStamp = 0;
+    std::array<LONG, 4> m_frames {};
+    LONG m_autoPlayBanner = 0;
+    LONG m_waitAnimation = 0;
+    std::array<std::int32_t, 4> m_gangReveals {};
+    std::array<std::int32_t, 4> nJokerRun {};
+    std::int32_t nLastDrawnTile = 0;
+    std::array<std::int32_t, 2> nLiabilityShape {};
+    std::array<std::int32_t, 4> nTakenFrom {};
+    std::int32_t nHonourRun = 0;
+    LONG m_claimedTileArrow = 0;
 };

@@ -56,6 +56,15 @@ public:
     std::int32_t GetClaimSeconds() const override { return m_image.header.nClaimWait; }
     std::int32_t GetExtraDelay() const override { return m_image.header.nProxyDelay; }
     int IsDrawnGame() const override { return (m_result.nHandEnd & kHandEndDrawn) != 0; }
+    std::int32_t GetWallBreak() const override { return m_image.header.nWallBreak; }
+    std::int32_t GetJokerIndicatorPos() const override { return m_image.header.nJokerPos; }
+    std::int32_t GetJokerIndicatorTile() const override { return m_image.header.nIndicatorTile; }
+    std::int32_t GetTailDrawCount() const override { return m_image.header.nTailDrawn; }
+    std::int32_t GetHeadDrawPos() const override { return m_image.header.nNextDraw; }
+    std::int32_t GetChairTileCount(int chair) const override
+    {
+        return chair >= 0 && chair < 4 ? m_image.nHandCounts[chair] : 0;
+    }
     int GetOwnHand(std::span<std::int32_t, kHandIds> out) const override;
     int GetFinalHand(int chair, std::span<std::int32_t, kHandIds> out) const override;
 

@@ -1,10 +1,26 @@
 #include "mahjong/views/MJGameChatView.h"
 
+#include "client/app/GameApp.h"
+#include "client/ui/ChatMarkup.h"
 #include "client/ui/ChatRichEdit.h"
+#include "foundation/DailyLog.h"
+#include "foundation/WireReader.h"
 #include "mahjong/app/MJGameApp.h"
+#include "mahjong/game/MJGameDesc.h"
 #include "platform/ui/Colors.h"
 
 #include <QPalette>
+#include <cstdio>
+
+namespace {
+
+const CMJGameDesc* TableDesc()
+{
+    CMJGameApp* app = CMJGameApp::CurrentMJ();
+    return app ? app->GetTableDesc() : nullptr;
+}
+
+} // namespace
 
 CMJGameChatView::CMJGameChatView(QWidget* parent)
     : CGameChatView(kTemplateId, parent)
@@ -20,4 +36,58 @@ void CMJGameChatView::OnInitialUpdate()
         ChatText().setPalette(palette);
     }
     SetFaceIcon(kFaceIconId);
+}
+
+void CMJGameChatView::OnTableEntered()
+{
+    CGameChatView::OnTableEntered();
+    // This game's entry text is empty; a hand already running gets its opening line.
+    if (const CMJGameDesc* desc = TableDesc(); desc && desc->IsPlaying())
+        ShowRoundLine();
+}
+
+void CMJGameChatView::ShowRoundLine()
+{
+    if (const CMJGameDesc* desc = TableDesc())
+        AppendLine(desc->GetRoundStartLine());
+}
+
+void CMJGameChatView::ShowHandResult(const rules::GameResultRecord&)
+{
+    if (const CMJGameDesc* desc = TableDesc())
+        AppendLine(desc->GetRoundEndLine());
+}
+
+void CMJGameChatView::ShowGameStarted(std::span<const std::uint8_t> body)
+{
+    const CGameApp* app = GetApp();
+    if (app == nullptr)
+        return;
+    if (body.size() < kGameReadySize) {
+        WriteLog("CMJGameChatView::ShowGameStarted: a record of %zu bytes is too short, dropped", body.size());
+        return;
+    }
+    const std::string name
+        = chat_markup::RemoveLinks(app->Seats().GetUserDisplayName(CWireReader::LoadI32(body.data())));
+    char line[256];
+    std::snprintf(line, sizeof line, "<c=%d> %s 已经开始\r\n", static_cast<int>(kStartedColor), name.c_str());
+    AppendLine(line);
+}
+
+void CMJGameChatView::ShowWatchPermission(std::span<const std::uint8_t> record)
+{
+    const CGameApp* app = GetApp();
+    if (app == nullptr)
+        return;
+    if (record.size() < kWatchPermissionSize) {
+        WriteLog("CMJGameChatView::ShowWatchPermission: a record of %zu bytes is too short, dropped", record.size());
+        return;
+    }
+    const std::string decider = chat_markup::RemoveLinks(app->GetUserName(CWireReader::LoadI32(record.data())));
+    const std::string looker = chat_markup::RemoveLinks(app->GetUserName(CWireReader::LoadI32(record.data() + 16)));
+    const bool allowed = CWireReader::LoadI32(record.data() + 20) != 0;
+    char line[256];
+    std::snprintf(line, sizeof line, " <c=%d>%s%s%s看牌 \r\n", static_cast<int>(kPermissionColor), decider.c_str(),
+        allowed ? "允许" : "禁止", looker.c_str());
+    AppendLine(line);
 }

@@ -1,15 +1,43 @@
-// CMJGameChatView: the frame's chat pane, the framework's chat pane on the
-// application's pane colour with the game's face button.
+// CMJGameChatView: the frame's chat pane, the framework's on the
+// application's pane colour with the game's face button, and the game's own
+// lines: a player started, a hand's opening and result lines, and watch
+// permissions given or taken back.
 #pragma once
 
 #include "client/panes/GameChatView.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace rules {
+struct GameResultRecord;
+}
 
 class CMJGameChatView : public CGameChatView {
     Q_OBJECT
 public:
     static constexpr UINT kFaceIconId = 152;
+    static constexpr COLORREF kStartedColor = 0x808080;
+    static constexpr COLORREF kPermissionColor = 0x2C5858;
+    // A permission record: the deciding player's header, +16 the looker-on, +20 1 allowed or 0 forbidden.
+    static constexpr std::size_t kWatchPermissionSize = 24;
+    static constexpr std::size_t kGameReadySize = 4;
 
     explicit CMJGameChatView(QWidget* parent = nullptr);
 
     void OnInitialUpdate() override;
+
+    // The table description's line of the hand that starts.
+    virtual void ShowRoundLine();
+    // The table description's line of the hand that ended (its result kept there).
+    virtual void ShowHandResult(const rules::GameResultRecord& result);
+    // The player-started line of a GAME_READY notice (+0 the user id).
+    virtual void ShowGameStarted(std::span<const std::uint8_t> body);
+    // The watch-permission line of a permission record.
+    virtual void ShowWatchPermission(std::span<const std::uint8_t> record);
+
+protected:
+    // The welcome line, then the opening line of a hand being played.
+    void OnTableEntered() override;
 };

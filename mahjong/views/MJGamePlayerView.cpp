@@ -1,59 +1,156 @@
 #include "mahjong/views/MJGamePlayerView.h"
 
 #include "client/app/FrameMessages.h"
-#include "client/records/PlayerRecord.h"
+#include "client/app/GameApp.h"
+#include "client/net/RequestBodies.h"
+#include "client/ui/ColumnListCtrl.h"
+#include "client/ui/IconMenu.h"
+#include "foundation/DailyLog.h"
+#include "foundation/WireWriter.h"
+#include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJGameFrameWnd.h"
+#include "mahjong/game/MJGameDesc.h"
 #include "mahjong/play/QuitLines.h"
-#include "mahjong/views/MJPaneBackground.h"
+#include "mahjong/views/AdvertBetView.h"
+#include "mahjong/views/MJGameChatView.h"
+#include "platform/messages/Messages.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Menus.h"
+#include "rules/TableRecords.h"
+
+#include <QPalette>
+#include <cstdio>
+
+namespace {
+
+using platform::ui::MF_BYCOMMAND;
+using platform::ui::MF_GRAYED;
+
+std::string FormatName(const char* format, const std::string& name)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, name.c_str());
+    return text;
+}
+
+CMJGameFrameWnd* MJFrame(CGameApp* app)
+{
+    return app ? dynamic_cast<CMJGameFrameWnd*>(app->GetMainFrame()) : nullptr;
+}
+
+} // namespace
 
 CMJGamePlayerView::CMJGamePlayerView(QWidget* parent)
-    : CGameFormView(kTemplateId, parent)
+    : CGamePlayerView(kTemplateId, parent)
 {
 }
 
-void CMJGamePlayerView::UpdateScores(std::span<const std::uint8_t>)
+void CMJGamePlayerView::OnInitialUpdate()
 {
-    update();
+    CGamePlayerView::OnInitialUpdate();
+    if (CMJGameApp* app = CMJGameApp::CurrentMJ()) {
+        const QColor color = platform::ui::ToQColor(app->GetPaneBackColor());
+        QPalette palette = List().palette();
+        palette.setColor(QPalette::Base, color);
+        palette.setColor(QPalette::AlternateBase, color);
+        List().setPalette(palette);
+    }
 }
 
-void CMJGamePlayerView::RemovePlayer(PlayerRecord& record)
+bool CMJGamePlayerView::WatchesThisChair(std::int32_t userId) const
 {
-    record = PlayerRecord {};
-    update();
+    const CGameApp* app = const_cast<CMJGamePlayerView*>(this)->GetApp();
+    if (app == nullptr || app->IsLookOn())
+        return false;
+    return app->Seats().IsLookerUser(userId) && app->GetChairOfUser(userId) == app->GetMyChair();
 }
 
-void CMJGamePlayerView::AddPlayerRow(const PlayerRecord&)
+void CMJGamePlayerView::ExtendContextMenu(int row, CIconMenu& menu)
 {
-    update();
+    const CGameApp* app = GetApp();
+    const std::int32_t userId = static_cast<std::int32_t>(List().GetItemData(row));
+    bool enabled = false;
+    if (app != nullptr && !app->IsLookOn() && app->Seats().IsLookerUser(userId)) {
+        enabled = app->GetChairOfUser(userId) == app->GetMyChair();
+        const std::string name = List().GetItemText(row, 0);
+        menu.SetMenuText(
+            kAllowLookItem, FormatName(IsWatchAllowed(userId) ? "禁止%s看牌" : "允许%s看牌", name), MF_BYCOMMAND);
+    }
+    platform::ui::EnableMenuItem(menu.GetSafeHmenu(), kAllowLookItem, MF_BYCOMMAND | (enabled ? 0u : MF_GRAYED));
 }
 
-void CMJGamePlayerView::RemovePlayerRow(const PlayerRecord&)
+void CMJGamePlayerView::OnCommand(int id)
 {
-    update();
+    if (id != static_cast<int>(kAllowLookItem)) {
+        CGamePlayerView::OnCommand(id);
+        return;
+    }
+    CMJGameApp* app = CMJGameApp::CurrentMJ();
+    const CMJGameDesc* desc = app ? app->GetTableDesc() : nullptr;
+    const std::int32_t userId = ContextUserId();
+    if (desc == nullptr || !desc->IsPlaying() || List().FindItemByData(userId) < 0)
+        return;
+    SendMessage(Handle(), WM_MJ_KANPAI_PERMIT, static_cast<WPARAM>(userId), IsWatchAllowed(userId) ? 0 : 1);
 }
 
-void CMJGamePlayerView::RebuildSeats()
+int CMJGamePlayerView::SendKanPaiPermit(std::int32_t userId, int allow)
 {
-    update();
+    (void)userId;
+    (void)allow;
+    return 1;
 }
 
-void CMJGamePlayerView::AddPlayer(const PlayerRecord&)
+void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
 {
-    update();
+    CGameApp* app = GetApp();
+    // Only a looker-on watching this chair can see this hand, and only a
+    // seated player can let him.
+    if (app == nullptr || !WatchesThisChair(userId)) {
+        WriteLog("CMJGamePlayerView: no watch permission for user %d", userId);
+        return;
+    }
+    if (SendKanPaiPermit(userId, allow) == 0)
+        return;
+    if (allow != 0)
+        WatchPermissions().insert(userId);
+    else
+        WatchPermissions().erase(userId);
+
+    // The record the server sends the table: own header, the looker-on and the decision.
+    const RequestHeader own { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };
+    std::array<std::uint8_t, CMJGameChatView::kWatchPermissionSize> record {};
+    CWireWriter writer(record.data(), record.size());
+    WriteRequestHeader(writer, own);
+    writer.I32(userId);
+    writer.I32(allow != 0 ? 1 : 0);
+    if (auto* chat = dynamic_cast<CMJGameChatView*>(app->GetChatPane()))
+        chat->ShowWatchPermission(record);
 }
 
-LRESULT CMJGamePlayerView::WindowProc(UINT message, WPARAM, LPARAM)
+void CMJGamePlayerView::OnQuitReply(std::int32_t userId, int agree)
 {
-    if (message == WM_TABLE_ENTERED)
-        RebuildSeats();
-    return 0;
+    AnswerQuitRequest(userId, agree);
 }
 
-void CMJGamePlayerView::paintEvent(QPaintEvent*)
+void CMJGamePlayerView::ApplyRoundResult(const rules::GameResultRecord& result)
 {
-    FillWithPaneBackColor(*this);
+    CGameApp* app = GetApp();
+    if (CMJGameFrameWnd* frame = MJFrame(app))
+        if (CAdvertBetView* advert = frame->GetAdvertView())
+            advert->AddRound(result);
+    if (CMJGameApp* mahjong = CMJGameApp::CurrentMJ())
+        if (CMJGameDesc* desc = mahjong->GetTableDesc())
+            desc->SetTableState(0);
+    // Every permission ends with the hand.
+    WatchPermissions().clear();
+    CGamePlayerView::ApplyRoundResult(result);
 }
 
-void CMJGamePlayerView::OnQuitReply(std::int32_t requesterUserId, int agree)
+LRESULT CMJGamePlayerView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    AnswerQuitRequest(requesterUserId, agree);
+    if (message == WM_MJ_KANPAI_PERMIT) {
+        OnKanPaiPermit(static_cast<std::int32_t>(wParam), static_cast<int>(lParam));
+        return 0;
+    }
+    return CGamePlayerView::WindowProc(message, wParam, lParam);
 }

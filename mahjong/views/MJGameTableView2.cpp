@@ -9,7 +9,8 @@
 #include "mahjong/views/AdvertBetView.h"
 #include "platform/ui/DrawContext.h"
 
-#include <QPainter>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <cstdio>
 #include <cstring>
 
@@ -25,8 +26,11 @@ CAdvertBetView* AdvertPane()
 } // namespace
 
 CMJGameTableView2::CMJGameTableView2(QWidget* parent, const platform::TickClock& clock)
-    : CGameTableView(kTemplateId, parent, clock)
+    : CKxGameTableView(parent, clock)
 {
+    // The engine's screen and the game's resources are made at the initial
+    // update; the game's layout runs when the game starts.
+    SetEarlyInit(1);
 }
 
 UINT CMJGameTableView2::StartGameTimer()
@@ -118,15 +122,31 @@ void CMJGameTableView2::OnSkinApplied()
         labels->LoadDealerMark();
 }
 
-LRESULT CMJGameTableView2::WindowProc(UINT, WPARAM, LPARAM)
+void CMJGameTableView2::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    return 0;
+    // The window's own: the engine sees the first press and both releases.
+    event->ignore();
 }
 
-void CMJGameTableView2::paintEvent(QPaintEvent*)
+void CMJGameTableView2::mousePressEvent(QMouseEvent* event)
 {
-    QPainter painter(this);
-    platform::ui::DrawContext dc(painter);
-    DrawBackground(dc, RECT { 0, 0, width(), height() });
-    PaintBlits(painter);
+    if (event->button() == Qt::MiddleButton) {
+        event->ignore();
+        return;
+    }
+    CKxGameTableView::mousePressEvent(event);
+}
+
+void CMJGameTableView2::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        event->ignore();
+        return;
+    }
+    CKxGameTableView::mouseReleaseEvent(event);
+}
+
+void CMJGameTableView2::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
 }

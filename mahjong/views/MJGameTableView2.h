@@ -1,20 +1,21 @@
 // CMJGameTableView2: the live table pane of this client, the left pane of
-// the frame. It runs the one-second game timer 10000 that drives the turn
-// clock, writes the seat name plates when players sit down or leave (and
-// tells the advert pane's results rows), and passes the skin and hand-end
-// hooks on to the game object.
+// the frame and the engine's host view for the game object. It runs the
+// one-second game timer 10000 that drives the turn clock, writes the seat
+// name plates when players sit down or leave (and tells the advert pane's
+// results rows), and passes the skin and hand-end hooks on to the game
+// object. Of the pointer it passes the moves and the left and right buttons:
+// the wheel, the middle button and double clicks stay the window's, so a
+// fast double click reaches the engine as a press and two releases.
 #pragma once
 
-#include "client/ui/GameTableView.h"
-#include "platform/messages/MessageTarget.h"
+#include "engine/host/KxGameTableView.h"
 
 class CSeatLabels;
 class CVariantScene;
 
-class CMJGameTableView2 : public CGameTableView, public platform::MessageTarget {
+class CMJGameTableView2 : public CKxGameTableView {
     Q_OBJECT
 public:
-    static constexpr int kTemplateId = 140;
     static constexpr UINT kGameTimerId = 10000;
     static constexpr UINT kGameTimerPeriodMs = 1000;
 
@@ -37,10 +38,11 @@ public:
     // After a skin was applied: the game's hook, then the plates' dealer mark.
     virtual void OnSkinApplied();
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // The plate of the player's position shows that name; the advert pane hears of it.

@@ -1,5 +1,7 @@
 #include "tools/make-assets/ToneSynth.h"
 
+#include "tools/make-assets/StruckSynth.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,6 +11,7 @@ namespace {
 
 constexpr double kAmplitude = 0.45 * 32767.0;
 constexpr unsigned kEdgeMs = 5; // rise and fall of each note
+constexpr std::uint32_t kNoiseSeed = 0x4B4E4F43;
 
 void PutLe(std::string& out, std::uint32_t value, int bytes)
 {
@@ -24,7 +27,16 @@ constexpr int kOggSerial = 0x4D4A5331;
 std::vector<std::int16_t> SynthesizeTones(std::span<const ToneNote> notes, unsigned sampleRate)
 {
     std::vector<std::int16_t> samples;
+    NoiseSource noise(kNoiseSeed);
     for (const ToneNote& note : notes) {
+        if (note.frequencyHz != 0 && note.kind == ToneKind::Knock) {
+            AppendKnock(samples, note.frequencyHz, note.durationMs, sampleRate, kAmplitude, noise);
+            continue;
+        }
+        if (note.frequencyHz != 0 && note.kind == ToneKind::Bell) {
+            AppendBell(samples, note.frequencyHz, note.durationMs, sampleRate, kAmplitude);
+            continue;
+        }
         const std::size_t count = static_cast<std::size_t>(sampleRate) * note.durationMs / 1000u;
         const std::size_t edge
             = std::min<std::size_t>(count / 2, static_cast<std::size_t>(sampleRate) * kEdgeMs / 1000u);

@@ -3,6 +3,7 @@
 #include "tools/make-assets/Mp3Encoder.h"
 #include "tools/make-assets/ToneSynth.h"
 
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -11,6 +12,17 @@ namespace {
 constexpr unsigned kHighestFrequency = kToneSampleRate / 2;
 constexpr unsigned kLongestNoteMs = 60000;
 constexpr unsigned kLongestTuneMs = 10 * 60000;
+
+std::optional<ToneKind> KindOf(const std::string& keyword)
+{
+    if (keyword == "note")
+        return ToneKind::Sine;
+    if (keyword == "knock")
+        return ToneKind::Knock;
+    if (keyword == "bell")
+        return ToneKind::Bell;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -39,13 +51,16 @@ bool ToneWriter::Write(const AssetBlock& block, std::string& bytes, std::string&
         std::string keyword;
         ToneNote note;
         words >> keyword;
-        const bool isNote = keyword == "note";
-        if (isNote)
+        const std::optional<ToneKind> kind = KindOf(keyword);
+        const bool isNote = kind.has_value();
+        if (isNote) {
+            note.kind = *kind;
             words >> note.frequencyHz;
+        }
         words >> note.durationMs;
         std::string rest;
         if ((!isNote && keyword != "rest") || words.fail() || (words >> rest)) {
-            error = block.Where(line.number, "a sound line is \"note <Hz> <ms>\" or \"rest <ms>\"");
+            error = block.Where(line.number, "a sound line is \"note|knock|bell <Hz> <ms>\" or \"rest <ms>\"");
             return false;
         }
         if ((isNote && (note.frequencyHz == 0 || note.frequencyHz >= kHighestFrequency)) || note.durationMs == 0

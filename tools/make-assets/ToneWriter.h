@@ -1,6 +1,9 @@
 // The writers of sounds: a tune of synthesized notes (ToneSynth.h) encoded
-// into "wave" (16-bit mono PCM ".wav"), "ogg" (Ogg Vorbis) or "mp3". Body lines:
-//     note <frequency Hz> <length ms>
+// into "wave" (16-bit mono PCM ".wav"), "ogg" (Ogg Vorbis) or "mp3". Body
+// lines, one after the other:
+//     note <frequency Hz> <length ms>    a sine
+//     knock <frequency Hz> <length ms>   noise rung through a resonator
+//     bell <frequency Hz> <length ms>    a struck bell dying away
 //     rest <length ms>
 #pragma once
 

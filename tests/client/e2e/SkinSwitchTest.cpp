@@ -4,7 +4,7 @@
 #include "client/ui/CommWaitDlg.h"
 #include "client/ui/SkinManager.h"
 #include "tests/client/e2e/ClientSession.h"
-#include "tools/make-assets/AssetMaker.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,9 +68,7 @@ int BarPixelsOffThePattern(const Look& look)
 TEST(SkinSwitch, TheFrameTheTableAndTheWaitingDialogChangeToTheOtherSkin)
 {
     ClientSession session;
-    AssetMakerReport report;
-    std::string error;
-    ASSERT_TRUE(MakeAssets(MJ_ASSETS_FOLDER, session.ProgramFolder(), report, error)) << error;
+    testing_support::CopySharedAssetTree(MJ_ASSETS_FOLDER, session.ProgramFolder());
     CGenericGameApp app;
     ASSERT_TRUE(app.InitInstance(session.CommandLine()));
     CSkinManager& skin = *app.GetSkinManager();

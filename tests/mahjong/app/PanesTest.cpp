@@ -1,9 +1,16 @@
-// The operation bar's layout and the table view's game timer, on their own.
+// The operation bar's layout and the table view's game timer and input, on their own.
+#include "client/app/FrameMessages.h"
 #include "client/ui/SkinButton.h"
+#include "engine/objects/GameBase.h"
 #include "mahjong/views/MJGameTableView2.h"
 #include "mahjong/views/MJOperateView.h"
+#include "platform/messages/Messages.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -87,6 +94,81 @@ TEST(GameTableView, ARestartPutsTheNextTickAFullSecondLater)
     EXPECT_EQ(view.GameTimerId(), 0u) << "a restart without a running timer starts none";
     runTo(20000);
     EXPECT_EQ(view.ticks.size(), 3u);
+}
+
+// An engine that notes the buttons and the wheel it is given.
+class ButtonGame : public CGameBase {
+public:
+    std::vector<std::string> calls;
+
+    void OnLButtonDown(DWORD flags, LONG x, LONG y) override
+    {
+        calls.push_back("down");
+        CGameBase::OnLButtonDown(flags, x, y);
+    }
+    void OnLButtonUp(DWORD flags, LONG x, LONG y) override
+    {
+        calls.push_back("up");
+        CGameBase::OnLButtonUp(flags, x, y);
+    }
+    void OnRButtonDown(DWORD flags, LONG x, LONG y) override
+    {
+        calls.push_back("rdown");
+        CGameBase::OnRButtonDown(flags, x, y);
+    }
+    void OnMButtonDown(DWORD flags, LONG x, LONG y) override
+    {
+        calls.push_back("mdown");
+        CGameBase::OnMButtonDown(flags, x, y);
+    }
+    void OnMButtonUp(DWORD flags, LONG x, LONG y) override
+    {
+        calls.push_back("mup");
+        CGameBase::OnMButtonUp(flags, x, y);
+    }
+    void OnMouseWheel(DWORD flags, LONG delta, LONG x, LONG y) override
+    {
+        calls.push_back("wheel");
+        CGameBase::OnMouseWheel(flags, delta, x, y);
+    }
+};
+
+TEST(GameTableView, AFastDoubleClickReachesTheEngineAsDownUpUpAndTheWheelAndMiddleButtonStayTheWindows)
+{
+    ButtonGame game;
+    CMJGameTableView2 view;
+    EXPECT_EQ(view.GetEarlyInit(), 1);
+    ASSERT_EQ(view.AttachEngine(&game), 1);
+    view.resize(320, 240);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.OnInitialUpdate();
+    ASSERT_TRUE(game.IsStarted()) << "the initial update made the engine's screen";
+    SendMessage(view.Handle(), WM_TABLE_ENTERED, 0, 0);
+    ASSERT_TRUE(view.IsGameStarted());
+
+    // Through the window system, which makes the second press a double click.
+    QWindow* window = view.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at(40, 50);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(game.calls, (std::vector<std::string> { "down", "up", "up" }));
+
+    // Two clicks a while apart are two clicks.
+    game.calls.clear();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(game.calls, (std::vector<std::string> { "down", "up", "down", "up" }));
+
+    game.calls.clear();
+    QTest::mousePress(window, Qt::MiddleButton, Qt::NoModifier, at);
+    QTest::mouseRelease(window, Qt::MiddleButton, Qt::NoModifier, at);
+    QWheelEvent wheel(QPointF(at), QPointF(view.mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_EQ(game.calls, (std::vector<std::string> { "rdown" })) << "the wheel and the middle button are not passed";
+    view.OnGameOver();
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 #include "mahjong/views/MJOperateView.h"
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/support/GbkPrint.h"
-#include "tools/make-assets/AssetMaker.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,11 +129,8 @@ protected:
     {
         HeardLog().clear();
         session = std::make_unique<ClientSession>(options);
-        if (assets) {
-            AssetMakerReport report;
-            std::string error;
-            ASSERT_TRUE(MakeAssets(MJ_ASSETS_FOLDER, session->ProgramFolder(), report, error)) << error;
-        }
+        if (assets)
+            testing_support::CopySharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<TestApp>();
         app->chatFails = chatFails;
         app->SetBoxClock(boxClock);
@@ -185,6 +182,15 @@ TEST_F(MainFrameTest, ThePanesStandInTheirCellsWithTheDescriptionsSizes)
     EXPECT_EQ(frame.ChatPaneWidget()->height(), rest + 2) << "the chat pane takes the rest";
     EXPECT_EQ(app->SeatLabels().GetPlayerCount(), 4);
     EXPECT_EQ(app->GetDisplayMode(), 2);
+
+    // The table view hosts the game object, with its scripts, its screen made
+    // at the initial update, and its game started at the table's entry.
+    auto& view = dynamic_cast<CMJGameTableView2&>(*frame.GetTableView());
+    EXPECT_EQ(view.GetEngine(), app->GetGame());
+    EXPECT_NE(app->GetGame()->GetScriptSystem(), nullptr);
+    EXPECT_TRUE(app->GetGame()->IsStarted());
+    EXPECT_GT(app->GetGame()->GetDeviceWidth(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return view.IsGameStarted(); }));
 }
 
 TEST_F(MainFrameTest, TheTableEntryReachesChatPlayersAndTableInOrderThenTheAdvertPaneItsAddress)

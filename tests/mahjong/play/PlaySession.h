@@ -8,6 +8,7 @@
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
 #include "tests/client/e2e/ClientSession.h"
+#include "tests/support/SharedAssetTree.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -46,6 +47,12 @@ public:
 class PlayApp : public CVariantApp {
 public:
     PlayApp() { m_scene.SeatMap().SetHost(this); }
+    // The window and its engine go before the game object they host.
+    ~PlayApp() override
+    {
+        Connection().Disconnect();
+        ReleaseMainWindow();
+    }
     CVariantScene* GetGame() override { return &m_scene; }
     RecordingScene& Scene() { return m_scene; }
     CVariantConnection& Connection() { return static_cast<CVariantConnection&>(*GetConnection()); }
@@ -69,6 +76,8 @@ protected:
     void Start(client_e2e::SessionOptions options = {})
     {
         session = std::make_unique<client_e2e::ClientSession>(options);
+        // The game object starts with the table: it loads the made skins.
+        testing_support::CopySharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<PlayApp>();
         ASSERT_TRUE(app->InitInstance(session->CommandLine()));
         ASSERT_TRUE(client_e2e::PumpUntil([this] {

@@ -21,7 +21,6 @@
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/TempDir.h"
-#include "tools/make-assets/AssetMaker.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -98,16 +96,7 @@ QImage Shown(platform::ui::Dialog* window, int id)
 
 class QuitRequestTest : public PlaySessionTest {
 protected:
-    void SetUp() override
-    {
-        Start();
-        // The default portrait, bitmap 162, as the program ships it.
-        AssetMakerReport report;
-        std::string error;
-        ASSERT_TRUE(MakeAssets(std::filesystem::path(MJ_ASSETS_FOLDER) / "res/bitmap",
-            session->ProgramFolder() + "res/bitmap", report, error))
-            << error;
-    }
+    void SetUp() override { Start(); }
 
     rules::TableSnapshotRecord& Image()
     {

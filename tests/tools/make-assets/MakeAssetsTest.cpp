@@ -1,14 +1,18 @@
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
+#include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/AssetMaker.h"
 
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
+using testing_support::SharedAssetTree;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -35,34 +39,48 @@ std::string ReadSkinValue(const std::string& ini, const char* section, const cha
 
 } // namespace
 
-TEST(MakeAssets, ASecondRunInPlaceFindsEveryFileItsBytesAndRewritesNothing)
+TEST(MakeAssets, ASecondRunInPlaceFindsEveryFileItsBytesAndRewritesOnlyTheSpoiledOnes)
 {
-    // The second run compares each file it makes with the first run's and
-    // rewrites only those that differ: none may, so every file, spoken and
-    // drawn, comes out byte for byte the same.
+    // A run into a made tree compares each file it makes with the one there and
+    // rewrites only those that differ: the two spoiled here. Every other file,
+    // spoken and drawn, must come out byte for byte as the first run made it.
+    const fs::path first = SharedAssetTree(kAssets);
+    std::map<fs::path, std::string> bytes; // the first run's files, by relative name
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(first))
+        if (entry.is_regular_file())
+            bytes[fs::relative(entry.path(), first)] = ReadFile(entry.path().string());
+    ASSERT_FALSE(bytes.empty());
     TempDir out;
-    AssetMakerReport first;
+    const fs::path copy = out.Path();
+    fs::copy(first, copy, fs::copy_options::recursive);
+    // A drawn picture with one byte changed, a spoken voice cut short.
+    const fs::path picture = fs::path("skins") / "Common" / "dice1.bmp";
+    const fs::path voice = fs::path("sound") / "00" / "11.wav";
+    ASSERT_TRUE(bytes.contains(picture) && bytes.contains(voice));
+    std::string changed = bytes[picture];
+    changed[changed.size() / 2] = static_cast<char>(~changed[changed.size() / 2]);
+    WriteFile((copy / picture).string(), changed);
+    WriteFile((copy / voice).string(), bytes[voice].substr(0, bytes[voice].size() / 2));
+
     AssetMakerReport second;
     std::string error;
-    ASSERT_TRUE(MakeAssets(kAssets, out.Path(), first, error)) << error;
-    ASSERT_FALSE(first.made.empty());
-    EXPECT_EQ(first.rewritten, static_cast<int>(first.made.size()));
-    std::vector<std::string> bytes;
-    for (const fs::path& file : first.made)
-        bytes.push_back(ReadFile(file.string()));
-    ASSERT_TRUE(MakeAssets(kAssets, out.Path(), second, error)) << error;
-    EXPECT_EQ(second.rewritten, 0);
-    ASSERT_EQ(second.made, first.made);
-    for (std::size_t i = 0; i < first.made.size(); ++i)
-        EXPECT_TRUE(ReadFile(first.made[i].string()) == bytes[i]) << first.made[i] << " changed";
+    ASSERT_TRUE(MakeAssets(kAssets, copy, second, error)) << error;
+    EXPECT_EQ(second.rewritten, 2);
+    std::set<fs::path> made;
+    for (const fs::path& file : second.made)
+        made.insert(fs::relative(file, copy));
+    EXPECT_EQ(made.size(), second.made.size()) << "no file made twice";
+    std::set<fs::path> firstMade;
+    for (const auto& [name, content] : bytes)
+        firstMade.insert(name);
+    EXPECT_EQ(made, firstMade) << "the same files as the first run";
+    for (const auto& [name, content] : bytes)
+        EXPECT_TRUE(ReadFile((copy / name).string()) == content) << name << " changed";
 }
 
 TEST(MakeAssets, EachSkinFolderHoldsEveryKeyItsReadersTakeAndPicturesThatDecode)
 {
-    TempDir out;
-    AssetMakerReport report;
-    std::string error;
-    ASSERT_TRUE(MakeAssets(kAssets, out.Path(), report, error)) << error;
+    const fs::path tree = SharedAssetTree(kAssets);
     struct Key {
         const char* section;
         const char* key;
@@ -89,7 +107,7 @@ TEST(MakeAssets, EachSkinFolderHoldsEveryKeyItsReadersTakeAndPicturesThatDecode)
     };
     std::string names[2];
     for (int skin = 0; skin < 2; ++skin) {
-        const std::string folder = out.Path() + "skins/skin" + std::to_string(skin + 1) + "/";
+        const std::string folder = (tree / "skins" / ("skin" + std::to_string(skin + 1))).string() + "/";
         const std::string ini = folder + "skin.ini";
         ASSERT_TRUE(fs::exists(ini)) << ini;
         for (const Key& key : keys)

@@ -4,6 +4,7 @@
 // whole.
 #include "platform/image/Picture.h"
 #include "resources/ResourceFiles.h"
+#include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/AssetMaker.h"
 
@@ -21,10 +22,7 @@ const fs::path kAssets = MJ_ASSETS_FOLDER;
 
 TEST(ResourceAssets, ThePortraitAndTheIconsDecodeAtTheirSizes)
 {
-    TempDir out;
-    AssetMakerReport report;
-    std::string error;
-    ASSERT_TRUE(MakeAssets(kAssets, out.Path(), report, error)) << error;
+    const fs::path tree = testing_support::SharedAssetTree(kAssets);
     struct Case {
         std::string_view type;
         int id;
@@ -39,8 +37,8 @@ TEST(ResourceAssets, ThePortraitAndTheIconsDecodeAtTheirSizes)
     for (const Case& c : cases) {
         const std::optional<std::string> name = resources::ResourceFileName(c.type, c.id);
         ASSERT_TRUE(name) << c.type << " " << c.id;
-        ASSERT_TRUE(fs::exists(out.File(*name))) << *name;
-        const std::string bytes = ReadFile(out.File(*name));
+        ASSERT_TRUE(fs::exists(tree / *name)) << *name;
+        const std::string bytes = ReadFile((tree / *name).string());
         platform::Picture picture;
         ASSERT_TRUE(picture.Decode(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), c.format)) << *name;
         EXPECT_EQ(picture.GetWidth(), c.side) << *name;

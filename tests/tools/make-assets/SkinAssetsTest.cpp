@@ -1,5 +1,6 @@
 #include "engine/render/PpsReader.h"
 #include "platform/base/GbkText.h"
+#include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/AssetMaker.h"
 #include "tools/make-assets/AssetManifest.h"
@@ -26,19 +27,9 @@ std::vector<ManifestEntry> Manifest()
 }
 
 // The whole tree, made once for the tests that only read it.
-const fs::path& MadeTree()
+fs::path MadeTree()
 {
-    static TempDir out;
-    static const bool made = [] {
-        AssetMakerReport report;
-        std::string error;
-        const bool good = MakeAssets(kAssets, out.Path(), report, error);
-        EXPECT_TRUE(good) << error;
-        return good;
-    }();
-    EXPECT_TRUE(made);
-    static const fs::path path = out.Path();
-    return path;
+    return testing_support::SharedAssetTree(kAssets);
 }
 
 // Makes a folder of one description (and a manifest when given); the error.

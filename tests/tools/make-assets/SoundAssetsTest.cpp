@@ -6,15 +6,19 @@
 #include "platform/audio/SoundChunk.h"
 #include "resources/ResourceFiles.h"
 #include "tests/support/AudioRecorder.h"
+#include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/AssetMaker.h"
 #include "tools/make-assets/ToneSynth.h"
 
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <numbers>
+#include <span>
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
@@ -54,14 +58,9 @@ DecodedSound Decode(const std::string& bytes)
 
 class SoundAssetsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        AssetMakerReport report;
-        std::string error;
-        ASSERT_TRUE(MakeAssets(kAssets, out.Path(), report, error)) << error;
-    }
+    std::string File(const std::string& name) const { return (tree / name).string(); }
 
-    TempDir out;
+    const fs::path tree = testing_support::SharedAssetTree(kAssets);
     testing_support::AudioRecorder recorder; // closes the device after each test
 };
 
@@ -74,7 +73,7 @@ TEST_F(SoundAssetsTest, EveryWaveResourceIsADistinctAudibleSoundTheMixerDecodes)
         if (!name)
             continue;
         ++made;
-        const std::string path = out.File(*name);
+        const std::string path = File(*name);
         ASSERT_TRUE(fs::exists(path)) << *name;
         const std::string bytes = ReadFile(path);
         EXPECT_TRUE(seen.emplace(bytes, id).second) << id << " sounds like " << seen[bytes];
@@ -87,7 +86,7 @@ TEST_F(SoundAssetsTest, EveryWaveResourceIsADistinctAudibleSoundTheMixerDecodes)
     EXPECT_EQ(made, 21 + 9);
     // The table waits for these to end before it goes on.
     for (const int blocking : { 29102, 29103, 29106 }) {
-        const std::string bytes = ReadFile(out.File(*resources::ResourceFileName("sound", blocking)));
+        const std::string bytes = ReadFile(File(*resources::ResourceFileName("sound", blocking)));
         EXPECT_LE(Decode(bytes).lengthMs, 200u) << blocking;
     }
 }
@@ -106,8 +105,8 @@ TEST_F(SoundAssetsTest, EveryVoiceFolderSpeaksEveryTileShapeAndAction)
     for (const char* folder : { "00", "01", "10", "11" }) {
         for (const std::string& stem : stems) {
             const std::string name = std::string("sound/") + folder + "/" + stem + ".wav";
-            ASSERT_TRUE(fs::exists(out.File(name))) << name;
-            const std::string bytes = ReadFile(out.File(name));
+            ASSERT_TRUE(fs::exists(File(name))) << name;
+            const std::string bytes = ReadFile(File(name));
             EXPECT_TRUE(seen.emplace(bytes, name).second) << name << " sounds like " << seen[bytes];
             const DecodedSound sound = Decode(bytes);
             ASSERT_TRUE(sound.error.empty()) << name << ": " << sound.error;
@@ -119,7 +118,7 @@ TEST_F(SoundAssetsTest, EveryVoiceFolderSpeaksEveryTileShapeAndAction)
     // The seat plates pick among the folders beginning with '0' and with '1':
     // no other folder may begin so.
     int voiceFolders = 0;
-    for (const auto& entry : fs::directory_iterator(out.File("sound")))
+    for (const auto& entry : fs::directory_iterator(File("sound")))
         if (entry.is_directory()
             && (entry.path().filename().string()[0] == '0' || entry.path().filename().string()[0] == '1'))
             ++voiceFolders;
@@ -130,16 +129,16 @@ TEST_F(SoundAssetsTest, TheSoundFolderHasEffectsAndMusic)
 {
     for (const char* effect : { "sound/click.wav", "sound/chime.wav" }) {
         std::string error;
-        EXPECT_NE(platform::audio::DecodeSound(platform::audio::AsBytes(ReadFile(out.File(effect))), error), nullptr)
+        EXPECT_NE(platform::audio::DecodeSound(platform::audio::AsBytes(ReadFile(File(effect))), error), nullptr)
             << effect << ": " << error;
     }
     platform::audio::CMusicTrack music;
-    ASSERT_EQ(music.Open(out.File("sound/music.ogg")), platform::audio::kMusicOk);
+    ASSERT_EQ(music.Open(File("sound/music.ogg")), platform::audio::kMusicOk);
     EXPECT_NEAR(static_cast<int>(music.LengthMs()), 1850, 60);
     // Each table style's background music, a loop of some seconds in MP3.
     std::string styles[2];
     for (int i = 0; i < 2; ++i) {
-        const std::string file = out.File(i == 0 ? "sound/Classic/default.mp3" : "sound/Jade/default.mp3");
+        const std::string file = File(i == 0 ? "sound/Classic/default.mp3" : "sound/Jade/default.mp3");
         platform::audio::CMusicTrack style;
         ASSERT_EQ(style.Open(file), platform::audio::kMusicOk) << file;
         EXPECT_GT(style.LengthMs(), 10000u) << file;
@@ -165,6 +164,9 @@ TEST(SoundWriters, BadSoundLinesAreRefusedWithTheLineNamed)
         { "wave a.wav\n    note 440 0\n", "one.asset:2:" },
         { "wave a.wav\n    note 440 60001\n", "one.asset:2:" },
         { "wave a.wav\n", "one.asset:1:" },
+        { "wave a.wav\n    knock 440\n", "one.asset:2:" },
+        { "wave a.wav\n    bell 0 100\n", "one.asset:2:" },
+        { "wave a.wav\n    knock 11025 100\n", "one.asset:2:" },
         // Spoken sounds: a voice espeak-ng lacks fails with the file's name.
         { "speech a.wav\n    voice no-such-voice\n    say a\n", "a.wav: espeak-ng has no voice no-such-voice" },
         { "speech a.wav\n    voice yue\n", "one.asset:1:" },
@@ -206,6 +208,70 @@ TEST(SoundWriters, AWaveFileHoldsTheNotesAsTheyAreWritten)
     EXPECT_EQ(wave.substr(0, 4), "RIFF");
     EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(wave.substr(36, 4), "data");
+}
+
+// The power of one frequency in the samples (Goertzel).
+double PowerAt(std::span<const std::int16_t> samples, double frequencyHz)
+{
+    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequencyHz / kToneSampleRate);
+    double before = 0, beforeThat = 0;
+    for (const std::int16_t sample : samples) {
+        const double value = sample + coefficient * before - beforeThat;
+        beforeThat = before;
+        before = value;
+    }
+    return before * before + beforeThat * beforeThat - coefficient * before * beforeThat;
+}
+
+double EnergyOf(std::span<const std::int16_t> samples)
+{
+    double energy = 0;
+    for (const std::int16_t sample : samples)
+        energy += static_cast<double>(sample) * sample;
+    return energy;
+}
+
+TEST(SoundWriters, KnocksAndBellsRingAtTheirPitchRiseFromSilenceAndDieAway)
+{
+    const ToneNote cases[] = {
+        { 1000, 80, ToneKind::Knock },
+        { 3000, 60, ToneKind::Knock },
+        { 600, 150, ToneKind::Knock },
+        { 880, 400, ToneKind::Bell },
+        { 2093, 200, ToneKind::Bell },
+    };
+    for (const ToneNote& note : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(note.kind) << " " << note.frequencyHz);
+        const std::vector<std::int16_t> samples = SynthesizeTones({ &note, 1 });
+        ASSERT_EQ(samples.size(), kToneSampleRate * note.durationMs / 1000);
+        EXPECT_EQ(samples.front(), 0);
+        EXPECT_EQ(samples.back(), 0);
+        int peak = 0;
+        for (const std::int16_t sample : samples)
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        EXPECT_GT(peak, 10000);
+        const std::span<const std::int16_t> all(samples);
+        const std::size_t quarter = samples.size() / 4;
+        EXPECT_GT(EnergyOf(all.first(quarter)), 100 * EnergyOf(all.last(quarter))) << "it dies away";
+        const double atPitch = PowerAt(all, note.frequencyHz);
+        for (const double other : { 0.6, 1.6 })
+            EXPECT_GT(atPitch, 4 * PowerAt(all, note.frequencyHz * other)) << "rings at its pitch, not at " << other;
+        EXPECT_EQ(SynthesizeTones({ &note, 1 }), samples) << "the same on every run";
+    }
+}
+
+TEST(SoundWriters, TheKnocksOfOneSoundEachTakeNoiseOfTheirOwn)
+{
+    // A rattle of like knocks must not be one knock repeated.
+    const ToneNote knock { 1800, 40, ToneKind::Knock };
+    const ToneNote twice[] = { knock, knock };
+    const std::vector<std::int16_t> samples = SynthesizeTones(twice);
+    ASSERT_EQ(samples.size() % 2, 0u);
+    const std::size_t half = samples.size() / 2;
+    EXPECT_FALSE(std::equal(samples.begin(), samples.begin() + half, samples.begin() + half));
+    // The first knock is the knock made alone: the noise starts from the same seed.
+    const std::vector<std::int16_t> alone = SynthesizeTones({ &knock, 1 });
+    EXPECT_TRUE(std::equal(alone.begin(), alone.end(), samples.begin()));
 }
 
 } // namespace

@@ -1,0 +1,214 @@
+// CMJSceneBase: the first layer of the game object over the engine's main
+// object. It keeps the table's data (the wall, the four hands, discards,
+// flowers and thrown tiles as tile places), the turn state around the clock,
+// the claims offered on the operation buttons, the echoes of the requests it
+// sent, the two proxy timers, the player count and the seat-map words, and
+// declares the families of operations the layers above fill: the table's
+// layout, the claims, the own turn and the requests. What it asks of the
+// program goes through its SceneContext.
+#pragma once
+
+#include "client/records/SeatMap.h"
+#include "engine/objects/GameBase.h"
+#include "mahjong/game/SceneRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CMJGameDesc;
+class SceneContext;
+
+class CMJSceneBase : public CGameBase {
+public:
+    static constexpr std::int32_t kClassicDisplayMode = 1;
+    static constexpr UINT TIMER_PROXY_CATCH = 10;
+    static constexpr UINT TIMER_PROXY_THROW = 11;
+
+    explicit CMJSceneBase(CEngineClock* clock = nullptr);
+    ~CMJSceneBase() override;
+    CMJSceneBase(const CMJSceneBase&) = delete;
+    CMJSceneBase& operator=(const CMJSceneBase&) = delete;
+
+    // --- The program around the game (the application's unless set) ---
+    SceneContext& Context() const { return *m_context; }
+    void SetContext(SceneContext& context) { m_context = &context; }
+
+    // --- Set-up and per-hand hooks ---
+    virtual CMJGameDesc* GetTableDesc() const;
+    virtual void CreateVariantObjects() { }
+    virtual void ResetRound() { ResetRoundState(); }
+    virtual void ResetRoundState() { }
+    // A sent request's echo: the kinds the game keeps are recorded, the others go to OnOtherEcho.
+    virtual void RecordNotice(std::int32_t code, std::span<const std::uint8_t> body);
+    virtual void OnOtherEcho(std::int32_t code, std::span<const std::uint8_t> body)
+    {
+        (void)code;
+        (void)body;
+    }
+    // The hand-start's reset of the records and both counts.
+    void ClearRecordedNotices();
+    static bool IsRecordedCode(std::int32_t code);
+
+    // --- Rule tests with the table's jokers and the rule word ---
+    virtual int TestFlower(std::int32_t tile);
+    virtual int TestJoker(std::int32_t tile);
+    virtual int TestJokerSubstitute(std::int32_t tile);
+
+    // --- Constants of the layer ---
+    virtual std::uint32_t GetRuleOptions() const { return 0; }
+    virtual int HasJokerEffects() const { return 1; }
+    virtual int GetTileCount() const { return 152; }
+    virtual int GetFlowerSlots() const { return 0; }
+    virtual int GetHandSlots() const { return 18; }
+    virtual int GetHandSize() const { return 14; }
+    // An extra claim kind k (0-4) beyond peng, gang, chi and hu.
+    virtual int IsExtraClaimOffered(int kind) const
+    {
+        (void)kind;
+        return 0;
+    }
+
+    // --- The button actions (the claims and the own turn fill them) ---
+    virtual void OnStartClicked() { }
+    virtual void OnPengClicked() { }
+    virtual void OnGangClicked() { }
+    virtual void OnChiClicked() { }
+    virtual void OnHuClicked() { }
+    virtual void OnPassClicked() { }
+
+    // --- The table's layout (the table's families fill them) ---
+    // The hand area of a screen position on the 744 x 710 screen; false when there is none.
+    virtual bool GetHandRect(int position, RECT& rect);
+    virtual void GetTableCentreRect(RECT& rect) const;
+    virtual int GetCentreTopOffset() const;
+    virtual int GetCentreWidth() const { return 212; }
+    virtual int GetCentreHeight() const { return 120; }
+    // The score panel's rectangle over the centre (the centre plane lies below it).
+    virtual void GetScorePanelRect(RECT& rect) { GetTableCentreRect(rect); }
+    virtual void LayoutWall() { }
+    virtual void RefreshHand(int position) { (void)position; }
+    virtual void LayoutDiscards(int position) { (void)position; }
+    virtual void LayoutFlowers(int position) { (void)position; }
+    virtual void RefreshThrownTile(int position) { (void)position; }
+    // The y of an own standing tile at rest and lifted (10 units higher).
+    virtual LONG GetTileY() { return 0; }
+    virtual LONG GetRaisedTileY() { return GetTileY() - 10; }
+    // The last slot of a position that holds a standing tile; -1 for none.
+    virtual int LastStandingIndex(int position);
+
+    // --- Seats ---
+    // Own chair 3, the chair before it in play 0, the next 2, the opposite 1; -1 for any other.
+    virtual int ChairToPosition(int chair) const;
+    virtual int GetDealerChair();
+
+    // --- The turn state and the clock ---
+    std::int32_t GetVoiceFlag() const { return m_state.bVoice; }
+    std::int32_t GetClaimWindow() const { return m_state.bClaimWindow; }
+    std::int32_t GetCountdown() const { return m_state.nCountdown; }
+    void SetCountdown(std::int32_t seconds) { m_state.nCountdown = seconds; }
+    void DecCountdown() { --m_state.nCountdown; }
+    std::int32_t GetClaimState() const { return m_state.nClaimState; }
+    // A changed state rebinds every tile control, so that a click follows the claim.
+    virtual void SetClaimState(std::int32_t state);
+    // The 65 x 65 clock square, 10 inside the centre's left edge.
+    void GetClockRect(RECT& rect) const;
+    void ResetStateBlock();
+    std::int32_t PQ_GetPointTo() const;
+    virtual void PQ_MoveClockHand(std::int32_t from, std::int32_t to)
+    {
+        (void)from;
+        m_state.nClockTarget = to;
+    }
+    virtual void DrawClock() { }
+    virtual void StartClock() { }
+    TableStateBlock& StateBlock() { return m_state; }
+    const TableStateBlock& StateBlock() const { return m_state; }
+    virtual void RebindAllControls() { }
+
+    // --- The table's reset and restore ---
+    virtual void ResetTable() { }
+    virtual void RestoreTable() { }
+
+    // --- Claims and the own turn (filled by the claims) ---
+    virtual void ResolveClaim() { }
+    virtual void UpdateOwnGangButton() { }
+    virtual void UpdateSelfHuButton(std::int32_t bits) { (void)bits; }
+    virtual void ShowJokerAnimation() { }
+    virtual void MarkFlowers() { }
+    virtual void ThrowTile(int index) { (void)index; }
+    virtual void ReplaceFlower(int index) { (void)index; }
+    virtual void ExecuteChi() { }
+    virtual void ExecuteGangB(std::int32_t tile) { (void)tile; }
+    virtual void ExecuteGangC(std::int32_t tile) { (void)tile; }
+
+    // --- Requests (the connection sends them) ---
+    virtual void SendAutoCatch() { }
+    virtual void SendAutoThrow() { }
+    virtual void ReportNetBroken() { }
+    virtual void RequestKanPaiAsk() { }
+
+    // Through the application's wave sounds.
+    virtual void PlayAppSound(int soundId, unsigned flags);
+
+    // --- The table's data ---
+    TileRecord& Wall(int index) { return m_wall.at(static_cast<std::size_t>(index)); }
+    TileRecord& Hand(int position, int slot) { return Place(m_hands, position, slot); }
+    TileRecord& Discard(int position, int index) { return Place(m_discards, position, index); }
+    TileRecord& Flower(int position, int index) { return Place(m_flowers, position, index); }
+    TileRecord& Thrown(int position) { return m_thrown.at(static_cast<std::size_t>(position)); }
+    // The record a binding of that kind shows, or null (kind 0, 7 or more; an index out of range).
+    TileRecord* FindRecord(std::int32_t kind, std::int32_t position, std::int32_t index);
+    DragState& Drag() { return m_drag; }
+    OperationRecord& Operation(int number) { return m_operations.at(static_cast<std::size_t>(number)); }
+    std::int32_t RecordedCount() const { return m_recordedCount; }
+    std::int32_t OwnRecordedCount() const { return m_ownRecordedCount; }
+    const std::vector<RecordedNotice>& RecordedNotices() const { return m_recorded; }
+
+    std::int32_t GetDisplayMode() const { return m_displayMode; }
+    // The player count and the two seat-map words the application gives it.
+    CSeatMap& SeatMap() { return m_seatMap; }
+    const CSeatMap& SeatMap() const { return m_seatMap; }
+    int GetPlayerCount() const { return m_seatMap.GetPlayerCount(); }
+    std::int32_t StallCounter() const { return m_stallCounter; }
+    void SetStallCounter(std::int32_t ticks) { m_stallCounter = ticks; }
+    std::int32_t IsClaimPending() const { return bClaimPending; }
+    void SetClaimPending(std::int32_t flag) { bClaimPending = flag; }
+    UINT ProxyCatchTimer() const { return m_proxyCatchTimer; }
+    UINT ProxyThrowTimer() const { return m_proxyThrowTimer; }
+    void SetProxyCatchTimer(UINT id) { m_proxyCatchTimer = id; }
+    void SetProxyThrowTimer(UINT id) { m_proxyThrowTimer = id; }
+
+protected:
+    void SetDisplayMode(std::int32_t mode) { m_displayMode = mode; }
+    // Every tile place, the drag, the turn state and the claims emptied.
+    void ClearTableData();
+
+private:
+    template <std::size_t N>
+    static TileRecord& Place(
+        std::array<std::array<TileRecord, N>, mjscene::kPositions>& places, int position, int index)
+    {
+        return places.at(static_cast<std::size_t>(position)).at(static_cast<std::size_t>(index));
+    }
+
+    std::array<TileRecord, mjscene::kWallPlaces> m_wall {};
+    std::array<std::array<TileRecord, mjscene::kHandPlaces>, mjscene::kPositions> m_hands {};
+    std::array<std::array<TileRecord, mjscene::kDiscardPlaces>, mjscene::kPositions> m_discards {};
+    std::array<std::array<TileRecord, mjscene::kFlowerPlaces>, mjscene::kPositions> m_flowers {};
+    std::array<TileRecord, mjscene::kPositions> m_thrown {};
+    DragState m_drag {};
+    TableStateBlock m_state {};
+    std::array<OperationRecord, mjscene::kOperationRecords> m_operations {};
+    std::int32_t m_recordedCount = 0;
+    std::int32_t m_ownRecordedCount = 0;
+    std::vector<RecordedNotice> m_recorded;
+    std::int32_t m_displayMode = kClassicDisplayMode;
+    std::int32_t m_stallCounter = 0;
+    std::int32_t bClaimPending = 0;
+    UINT m_proxyCatchTimer = 0;
+    UINT m_proxyThrowTimer = 0;
+    CSeatMap m_seatMap;
+    SceneContext* m_context;
+};

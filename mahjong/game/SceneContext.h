@@ -1,0 +1,61 @@
+// What the game object asks of the program around it: the player's place at
+// the table, the launch flags, the folders and settings file, the table
+// description and seat plates, the table view's timers (its one-second
+// clock among them), the sounds, the chat and the own window's picture. The
+// program's answers come from the application and its main table view
+// (AppSceneContext); the tests give their own.
+#pragma once
+
+#include "platform/base/Win32Types.h"
+
+#include <string>
+
+class CMJGameDesc;
+class CSeatLabels;
+
+class SceneContext {
+public:
+    virtual ~SceneContext() = default;
+
+    // --- The player and the launch ---
+    virtual int GetMyChair() const = 0;
+    virtual int GetUserId() const = 0;
+    virtual int IsLookOn() const = 0;
+    virtual int IsInTable() const = 0;
+    virtual int HasRoomOption2() const = 0;
+    virtual int IsRelaunched() const = 0;
+    virtual int IsStandAlone() const = 0;
+    virtual int IsGameRunning() const = 0;
+    virtual int IsSmallScreen() const = 0;
+    // Nonzero: the countdown speaks Mandarin.
+    virtual int GetLanguage() const = 0;
+    // "%s[%s]" of the name and remark of a chair's player, or the name alone.
+    virtual std::string GetSeatDisplayName(int chair) const = 0;
+
+    // --- Files (GBK; the program folder ends with a backslash) ---
+    virtual std::string GetGameCode() const = 0;
+    virtual std::string GetExeDir() const = 0;
+    virtual std::string GetGameIniPath() const = 0;
+
+    // --- The objects beside the game ---
+    virtual CMJGameDesc* GetTableDesc() const = 0;
+    virtual CSeatLabels* GetSeatLabels() const = 0;
+
+    // --- The main table view's window ---
+    // The id the one-second clock runs under now; 0 when it does not run.
+    virtual UINT GetClockTimerId() const = 0;
+    virtual void StartClockTimer() = 0;
+    // A timer of the game's own on the view's window; the id it runs under (0: none).
+    virtual UINT SetWindowTimer(UINT id, UINT ms) = 0;
+    virtual void KillWindowTimer(UINT id) = 0;
+
+    // --- Output ---
+    // A wave resource of the program, unless the player silenced them.
+    virtual void PlaySoundRes(int soundId, unsigned flags) = 0;
+    virtual void AppendChatText(const std::string& text) = 0;
+    // The client's own window as a JPEG file: false when nothing was written.
+    virtual bool SaveWindowJpeg(const std::string& path, int quality) = 0;
+};
+
+// The application's answers (CMJGameApp and its main table view).
+SceneContext& AppSceneContext();

@@ -1,0 +1,6 @@
+#include "mahjong/table/TableHost.h"
+
+TileContext CTableHost::Tiles() const
+{
+    return TileContext::From(TableDesc(), RuleOptions());
+}
