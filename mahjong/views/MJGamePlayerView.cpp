@@ -10,6 +10,7 @@
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/game/MJGameDesc.h"
+#include "mahjong/play/QuitLines.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "platform/messages/Messages.h"
@@ -128,8 +129,7 @@ void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
 
 void CMJGamePlayerView::OnQuitReply(std::int32_t userId, int agree)
 {
-    (void)userId;
-    (void)agree;
+    AnswerQuitRequest(userId, agree);
 }
 
 void CMJGamePlayerView::ApplyRoundResult(const rules::GameResultRecord& result)
