@@ -298,6 +298,9 @@ public:
     BUTTONFRAME* OperateBar() const { return m_operateBar; }
     BUTTONFRAME* SystemBar() const { return m_systemBar; }
     LONG NotePanel() const { return m_notePanel; }
+    LONG AutoPlayMark() const { return m_autoPlayMark; }
+    LONG HandSprite() const { return m_handSprite; }
+    LONG HandSpriteChain() const { return m_handSpriteChain; }
 
     // --- Scene construction ---
     virtual void CreateTilePool();
@@ -345,7 +348,8 @@ public:
     virtual void AskToWatch();
     virtual void SaveScreenshot();
     virtual void ToggleMusic();
-    virtual void SortAnimated() { }
+    // The hand sprite sweeps over the own hand, which is sorted when it arrives.
+    virtual void SortAnimated();
     virtual void ChangeSkin() { }
     virtual void ToggleAutoPlay() { }
     virtual void ShowWaitForTable() { }
@@ -377,8 +381,6 @@ protected:
     LONG SystemBarButton(int index) const { return m_systemButtons.at(static_cast<std::size_t>(index)); }
     bool IsSystemBarOpen() const { return m_systemBarOpen != 0; }
     LONG SystemBarArrow() const { return m_systemBarArrow; }
-    LONG HandSprite() const { return m_handSprite; }
-    LONG HandSpriteChain() const { return m_handSpriteChain; }
     LONG ClockChain() const { return m_clockChain; }
     void MakeBarSkins();
 
