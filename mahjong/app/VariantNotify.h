@@ -1,10 +1,14 @@
-// CVariantNotify: this game's notice dispatcher, the framework's with the
-// game's notices.
+// CVariantNotify: this game's notice dispatcher, the mahjong one with the
+// game's own additions: a player's ready mark on the table, and at the
+// game's end the game-over flag set and the start button hidden.
 #pragma once
 
-#include "client/net/NotifyDispatcher.h"
+#include "mahjong/app/MJNotifyDispatcher.h"
 
-class CVariantNotify : public CNotifyDispatcher {
+class CVariantNotify : public CMJNotifyDispatcher {
 public:
-    using CNotifyDispatcher::CNotifyDispatcher;
+    using CMJNotifyDispatcher::CMJNotifyDispatcher;
+
+    int OnPlayerReady(Body body) override;
+    int OnGameOver(Body body) override;
 };
