@@ -253,8 +253,14 @@ public:
     }
     TileBinding& Binding(int index) { return m_bindings.at(static_cast<std::size_t>(index)); }
     const TileBinding& Binding(int index) const { return m_bindings.at(static_cast<std::size_t>(index)); }
+    // Null for an index outside the pool.
+    TileBinding* GetBinding(int index)
+    {
+        return index >= 0 && index < mjscene::kBindings ? &m_bindings[static_cast<std::size_t>(index)] : nullptr;
+    }
     // The tile control's record, or null for 0 or an index outside 1-31.
     CEngineControl* TileControl(int index) const;
+    CEngineControl* GetTileControl(int index) const { return TileControl(index); }
     // The binding a tile control shows (0: none).
     int ControlBinding(int index) const { return m_controlBindings.at(static_cast<std::size_t>(index)); }
     // The binding's control is bound to its entity and remembers the binding.

@@ -137,6 +137,8 @@ public:
     virtual void UpdateSelfHuButton(std::int32_t bits) { (void)bits; }
     virtual void ShowJokerAnimation() { }
     virtual void MarkFlowers() { }
+    // Every operation button on or off.
+    virtual void SetAllOperationButtons(int on) { (void)on; }
     virtual void ThrowTile(int index) { (void)index; }
     virtual void ReplaceFlower(int index) { (void)index; }
     virtual void ExecuteChi() { }

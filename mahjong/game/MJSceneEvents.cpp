@@ -5,6 +5,7 @@
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/Entity.h"
+#include "engine/scene/ImageEntity.h"
 #include "mahjong/game/MJScene.h"
 #include "mahjong/game/SceneContext.h"
 #include "rules/TileRules.h"
@@ -288,7 +289,7 @@ int CMJScene::OnSceneEvent(LONG type, EventData& data, LONG /*target*/)
 
 void CMJScene::OnTileEnterLeave(bool enter, TileRecord& record, TileBinding& binding)
 {
-    CEntity* entity = FindEntity(binding.nEntity);
+    CEntity* entity = binding.pEntity;
     if (entity == nullptr)
         return;
     if (enter && record.bRaised == 0 && record.bLocked == 0)
@@ -319,13 +320,13 @@ void CMJScene::OnTileRightDown(TileRecord& record, TileBinding& binding, const M
     GetHandRect(kOwnPosition, hand);
     drag.nTile = record.nTile;
     drag.nSort = record.nSort;
-    drag.nSlot = binding.nIndex;
+    drag.nSource = binding.nIndex;
     drag.x = record.x;
     drag.y = record.y;
-    drag.nGrabOffset = mouse.x - hand.left - record.x;
+    drag.nGrab = mouse.x - hand.left - record.x;
     drag.nZ = record.z;
     drag.bDragging = 1;
-    if (CEntity* entity = FindEntity(binding.nEntity)) {
+    if (CEntity* entity = binding.pEntity) {
         entity->SetZ(kDragZ);
         entity->Refresh();
     }
@@ -336,10 +337,10 @@ void CMJScene::OnTileRightDrag(TileRecord& record, TileBinding& binding, const M
     DragState& drag = Drag();
     if (!MayDrag(record, binding, IsClaimPending()) || drag.bDragging == 0 || HasMarkedTile())
         return;
-    if (binding.nIndex != drag.nSlot) {
+    if (binding.nIndex != drag.nSource) {
         RestoreHandPositions();
         drag.bDragging = 0;
-        drag.bDragEnded = 1;
+        drag.bEnded = 1;
         return;
     }
     RECT hand {};
@@ -349,7 +350,7 @@ void CMJScene::OnTileRightDrag(TileRecord& record, TileBinding& binding, const M
         OnTileRightUp(record, binding, mouse);
         return;
     }
-    if (CEntity* entity = FindEntity(binding.nEntity)) {
+    if (CEntity* entity = binding.pEntity) {
         entity->MoveTo(mouse.x, entity->GetY());
         entity->Refresh();
     }
@@ -360,7 +361,7 @@ void CMJScene::OnTileRightUp(TileRecord& record, TileBinding& binding, const Mou
     DragState& drag = Drag();
     if (!MayDrag(record, binding, IsClaimPending()) || drag.bDragging == 0 || HasMarkedTile())
         return;
-    CEntity* entity = FindEntity(binding.nEntity);
+    CEntity* entity = binding.pEntity;
     LONG x = 0;
     if (entity != nullptr) {
         entity->SetZ(drag.nZ);
@@ -371,7 +372,7 @@ void CMJScene::OnTileRightUp(TileRecord& record, TileBinding& binding, const Mou
     }
     DropDraggedTile(HitTestHandColumn(x));
     drag.bDragging = 0;
-    drag.bDragEnded = 1;
+    drag.bEnded = 1;
 }
 
 void CMJScene::OnTileClickChi(TileRecord& record, TileBinding& binding)
@@ -380,7 +381,7 @@ void CMJScene::OnTileClickChi(TileRecord& record, TileBinding& binding)
         return;
     record.bRaised = record.bRaised != 0 ? 0 : 1;
     binding.bRaised = record.bRaised;
-    if (CEntity* entity = FindEntity(binding.nEntity)) {
+    if (CEntity* entity = binding.pEntity) {
         entity->MoveTo(entity->GetX(), record.bRaised != 0 ? GetRaisedTileY() : GetTileY());
         entity->Refresh();
     }
@@ -395,7 +396,7 @@ void CMJScene::OnTileClickGang(TileRecord& record, TileBinding& binding)
         return;
     record.bRaised = record.bRaised != 0 ? 0 : 1;
     binding.bRaised = record.bRaised;
-    if (CEntity* entity = FindEntity(binding.nEntity)) {
+    if (CEntity* entity = binding.pEntity) {
         entity->MoveTo(entity->GetX(), record.bRaised != 0 ? GetRaisedTileY() : GetTileY());
         entity->Refresh();
     }

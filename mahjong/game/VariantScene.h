@@ -7,6 +7,7 @@
 #pragma once
 
 #include "mahjong/game/MJScene.h"
+#include "mahjong/table/SceneTable.h"
 
 #include <array>
 #include <cstdint>
@@ -80,6 +81,21 @@ public:
     // The 210064 and 210065 of the settlement panel and the gang replacement 210067.
     int OnOtherEvent(LONG type, EventData& data, LONG target) override;
 
+    // --- The table's layout: the wall, the hands and the stake ---
+    CSceneTable& Table() { return m_table; }
+    bool GetHandRect(int position, RECT& rect) override;
+    void ResetTable() override;
+    void LayoutWall() override { m_table.Wall().RefreshWall(); }
+    void RefreshHand(int position) override { m_table.Hands().RefreshHand(position); }
+    LONG GetTileY() override;
+    void RestoreHandPositions() override { m_table.Hands().RestoreHandPositions(); }
+    int HitTestHandColumn(LONG x) override;
+    void DropDraggedTile(int column) override { m_table.Hands().DropDraggedTile(column); }
+    int HasMarkedTile() override { return m_table.Hands().HasMarkedTile() ? 1 : 0; }
+    void MarkFlowers() override { m_table.Hands().MarkFlowers(); }
+    void StartDeal() override { m_table.Wall().DealTiles(m_table.Hands()); }
+    void ShowStake() override;
+
     CImageButton* Button(mjscene::VariantButton which) const { return m_buttons.at(static_cast<std::size_t>(which)); }
     LONG ReadyMark(int position) const { return m_readyMarks.at(static_cast<std::size_t>(position)); }
     LONG WaitAnimation() const { return m_waitAnimation; }
@@ -111,8 +127,6 @@ private:
     LONG m_settlementPanel = 0;
     std::array<CImageButton*, mjscene::VB_COUNT> m_buttons {};
     std::array<LONG, 2> m_jokerMarkers {};
-    LONG m_silverSign = 0;
-    std::array<LONG, 10> m_silverDigits {};
     LONG m_huStamp = 0;
     std::array<LONG, 4> m_frames {};
     LONG m_autoPlayBanner = 0;
@@ -124,4 +138,5 @@ private:
     std::array<std::int32_t, 4> nTakenFrom {};
     std::int32_t nHonourRun = 0;
     LONG m_claimedTileArrow = 0;
+    CSceneTable m_table { *this };
 };
