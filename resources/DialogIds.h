@@ -29,6 +29,20 @@ inline constexpr int IDC_LOOKON_PORTRAIT = 1016;
 inline constexpr int IDC_LOOKON_AGREE = 1017;
 inline constexpr int IDC_LOOKON_REFUSE = 1018;
 
+// The quit-request pop-up: the asking player's portrait, name and reason, agree and refuse.
+inline constexpr int IDD_QUIT_REPLY = 275;
+inline constexpr int IDC_QUIT_PORTRAIT = 1096;
+inline constexpr int IDC_QUIT_LABEL = 1097;
+inline constexpr int IDC_QUIT_NAME = 1098;
+inline constexpr int IDC_QUIT_AGREE = 1099;
+inline constexpr int IDC_QUIT_REFUSE = 1100;
+inline constexpr int IDC_QUIT_REASON_SHOWN = 1103;
+
+// The quit-request dialog: force the quit (IDOK), play on (IDCANCEL), or ask the others.
+inline constexpr int IDD_QUIT_REQUEST = 276;
+inline constexpr int IDC_QUIT_REASON = 1101;
+inline constexpr int IDC_QUIT_ASK = 1102;
+
 // The mahjong settings dialog: the four play settings.
 inline constexpr int IDD_GAME_SETTINGS = 145;
 inline constexpr int IDC_SET_SILENCE = 1032;

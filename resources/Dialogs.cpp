@@ -38,6 +38,23 @@ constexpr ControlTemplate kLookOnRequestControls[] = {
     { IDC_LOOKON_REFUSE, ControlKind::Static, "拒绝", 74, 28, 22, 8, ControlStyle::NoWrap },
 };
 
+constexpr ControlTemplate kQuitReplyControls[] = {
+    { IDC_QUIT_PORTRAIT, ControlKind::Static, "", 2, 2, 15, 14 },
+    { IDC_QUIT_LABEL, ControlKind::Static, "请求\r\n退出", 4, 25, 16, 16 },
+    { IDC_QUIT_NAME, ControlKind::Static, "", 27, 4, 90, 8, ControlStyle::NoWrap },
+    { IDC_QUIT_REASON_SHOWN, ControlKind::Edit, "", 27, 14, 93, 26, ControlStyle::Disabled },
+    { IDC_QUIT_AGREE, ControlKind::Static, "同意", 35, 45, 22, 8, ControlStyle::NoWrap },
+    { IDC_QUIT_REFUSE, ControlKind::Static, "拒绝", 78, 45, 22, 8, ControlStyle::NoWrap },
+};
+
+constexpr ControlTemplate kQuitRequestControls[] = {
+    { IDC_STATIC_TEXT, ControlKind::Static,
+        "游戏还没结束，强退操作将扣除大量积分。输入理由请求其他玩家同意。（最多30个汉字，最多请求2次）", 7, 6, 206,
+        26 },
+    { IDC_QUIT_REASON, ControlKind::Edit, "", 7, 34, 206, 34 },
+    { IDC_QUIT_ASK, ControlKind::Button, "请求退出", 14, 78, 55, 17 },
+    { platform::ui::IDOK, ControlKind::Button, "强行退出", 86, 78, 53, 17 },
+    { platform::ui::IDCANCEL, ControlKind::Button, "继续游戏", 153, 78, 53, 17 },
 constexpr ControlTemplate kPlayerDetailControls[] = {
     { IDC_DETAIL_PORTRAIT, ControlKind::Static, "", 6, 3, 21, 20 },
     { IDC_DETAIL_NAME, ControlKind::Edit, "", 32, 8, 68, 11, ControlStyle::ReadOnly },
@@ -102,6 +119,11 @@ constexpr DialogTemplate kTemplates[] = {
     { IDD_CHAT_PANE, "", 217, 110, 0, "宋体", 9, kChatPaneControls },
     { IDD_LOOKON_REQUEST, "", 115, 41, DialogStyle::ModalFrame | DialogStyle::SystemModal | DialogStyle::SetForeground,
         "宋体", 9, kLookOnRequestControls },
+    { IDD_QUIT_REPLY, "", 125, 57, DialogStyle::ModalFrame | DialogStyle::SystemModal | DialogStyle::SetForeground,
+        "宋体", 9, kQuitReplyControls },
+    { IDD_QUIT_REQUEST, "请求退出", 220, 104,
+        DialogStyle::Caption | DialogStyle::SysMenu | DialogStyle::ModalFrame | DialogStyle::CenterScreen, "宋体", 9,
+        kQuitRequestControls },
     { IDD_GAME_SETTINGS, "设置", 225, 132,
         DialogStyle::Caption | DialogStyle::SysMenu | DialogStyle::ModalFrame | DialogStyle::CenterScreen, "宋体", 9,
         kGameSettingsControls },

@@ -11,6 +11,7 @@
 #include "mahjong/app/MJGameConnection.h"
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/game/MJGameDesc.h"
+#include "mahjong/play/QuitLines.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "platform/messages/Messages.h"
@@ -127,6 +128,11 @@ void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
     writer.I32(allow != 0 ? 1 : 0);
     if (auto* chat = dynamic_cast<CMJGameChatView*>(app->GetChatPane()))
         chat->ShowWatchPermission(record);
+}
+
+void CMJGamePlayerView::OnQuitReply(std::int32_t userId, int agree)
+{
+    AnswerQuitRequest(userId, agree);
 }
 
 void CMJGamePlayerView::ApplyRoundResult(const rules::GameResultRecord& result)

@@ -48,9 +48,12 @@ public:
 class PlayApp : public CVariantApp {
 public:
     PlayApp() { m_scene.SeatMap().SetHost(this); }
-    // The frame's table view shuts the game object down: the frame goes
-    // before the scene, this class's member, does.
-    ~PlayApp() override { ReleaseMainWindow(); }
+    // The window and its engine go before the game object they host.
+    ~PlayApp() override
+    {
+        Connection().Disconnect();
+        ReleaseMainWindow();
+    }
     CVariantScene* GetGame() override { return &m_scene; }
     RecordingScene& Scene() { return m_scene; }
     CVariantConnection& Connection() { return static_cast<CVariantConnection&>(*GetConnection()); }
