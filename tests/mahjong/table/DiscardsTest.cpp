@@ -3,6 +3,7 @@
 // front of its hand, what a full area does with one more tile, and giving
 // the last discard back to the thrower when a restore lands in a claim window.
 #include "engine/scene/ImageEntity.h"
+#include "tests/mahjong/table/LogLines.h"
 #include "tests/mahjong/table/TableRig.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ TEST(DiscardsTest, PilesGrowInTwoRowsThenTwoRowsOnTopHalfATileIn)
 TEST(DiscardsTest, AFullAreaDropsTheNextTileAndKeepsItsOwn)
 {
     TestTable table;
+    const table_testing::LogLines log(table.rig.game);
     table.discards.InitDiscards();
     table.flowers.InitFlowers();
     table.discards.ClearThrownTiles();
@@ -101,12 +103,14 @@ TEST(DiscardsTest, AFullAreaDropsTheNextTileAndKeepsItsOwn)
     EXPECT_EQ(table.discards.Discard(2, 35).nTile, 35) << "the 37th is dropped";
     EXPECT_EQ(table.discards.Discard(2, 0).nFace, 0) << "a discard takes the thrown record's face";
     EXPECT_EQ(table.discards.LastDiscardIndex(1), -1) << "other positions untouched";
+    EXPECT_EQ(log.Count("2号位的弃牌已满36张，丢弃麻将36"), 1);
 
     for (int k = 0; k < 9; ++k)
         table.flowers.AppendFlower(0, 136 + k);
     EXPECT_EQ(table.flowers.CountFlowers(0), 8);
     EXPECT_EQ(table.flowers.Flower(0, 7).nTile, 143);
     EXPECT_EQ(table.flowers.Flower(0, 8).bPresent, 0) << "the 9th flower is dropped";
+    EXPECT_EQ(log.Count("0号位的花牌已满8张，丢弃麻将144"), 1);
     EXPECT_EQ(table.flowers.Flower(0, 7).y, 147);
     EXPECT_EQ(table.flowers.Flower(1, 0).x, 182);
     EXPECT_EQ(table.flowers.Flower(2, 7).y, 0);
@@ -135,6 +139,41 @@ TEST(DiscardsTest, ThrownTilesLie24PixelsInFrontOfTheMiddleOfTheirHands)
         EXPECT_EQ(table.discards.Thrown(p).z, 3000);
         EXPECT_EQ(table.discards.Thrown(p).nFace, 1);
     }
+}
+
+// The table image has room for 36 discards and 36 flowers a chair: a count
+// above it is cut to it with a log line; a restore stops at the first empty
+// entry.
+TEST(DiscardsTest, RestoresStopAtTheFirstEmptyEntryAndCutCountsAboveTheRoom)
+{
+    TestTable table;
+    const table_testing::LogLines log(table.rig.game);
+    for (int c = 0; c < 4; ++c)
+        for (int j = 0; j < 36; ++j) {
+            table.image.lists.nDiscards[c][j] = j == 5 && c == 2 ? kEmptyEntry : 40 + j;
+            table.image.lists.nFlowers[c][j] = 136 + (j % 16);
+        }
+    table.image.lists.nDiscardCounts[0] = 99;
+    table.image.lists.nDiscardCounts[1] = 3;
+    table.image.lists.nDiscardCounts[2] = 20;
+    table.image.lists.nDiscardCounts[3] = -4;
+    table.image.lists.nFlowerCounts[1] = 37;
+    table.Keep();
+    table.discards.InitDiscards();
+    table.flowers.InitFlowers();
+    table.discards.RestoreDiscards();
+    table.flowers.RestoreFlowers();
+    const CSeatPositions seats = table.Seats();
+    EXPECT_EQ(table.discards.LastDiscardIndex(seats.ChairToPosition(0)), 35) << "cut to the room";
+    EXPECT_EQ(table.discards.LastDiscardIndex(seats.ChairToPosition(1)), 2);
+    EXPECT_EQ(table.discards.LastDiscardIndex(seats.ChairToPosition(2)), 4) << "stopped at the empty entry";
+    EXPECT_EQ(table.discards.LastDiscardIndex(seats.ChairToPosition(3)), -1);
+    EXPECT_EQ(table.discards.Discard(seats.ChairToPosition(1), 2).nTile, 42);
+    EXPECT_EQ(table.flowers.Flower(seats.ChairToPosition(1), 35).bPresent, 1);
+    EXPECT_EQ(table.flowers.CountFlowers(seats.ChairToPosition(0)), 0);
+    EXPECT_EQ(log.Count("0号座位的弃牌数99超过36"), 1);
+    EXPECT_EQ(log.Count("1号座位的花牌数37超过36"), 1);
+    EXPECT_EQ(log.lines.size(), 2u);
 }
 
 // A restore in a claim window gives the thrower, who is still the current

@@ -4,6 +4,7 @@
 // do not fit, sorting a tile into the standing row, and the arrow over the
 // claimed tile.
 #include "engine/scene/ImageEntity.h"
+#include "tests/mahjong/table/LogLines.h"
 #include "tests/mahjong/table/TableRig.h"
 
 #include <gtest/gtest.h>
@@ -238,14 +239,17 @@ TEST(MeldsTest, AnAddedGangFindsItsPengByShapeAndLiesOnItsMiddleTile)
         EXPECT_EQ(table.hands.Record(c.position, 14).bPresent, 0);
 
         // Without a peng of its shape the added gang is not laid.
+        const table_testing::LogLines log(table.rig.game);
         table.melds.PlaceGangC(c.position, Meld(table, c.position, 2));
         EXPECT_EQ(table.hands.Record(c.position, 14).bPresent, 0) << c.position;
+        EXPECT_EQ(log.Count("没有麻将2的碰，补杠放不下"), 1) << c.position;
     }
 }
 
 TEST(MeldsTest, AFifthMeldAndDescriptionsThatDoNotFitLayNoMore)
 {
     TestTable table;
+    const table_testing::LogLines log(table.rig.game);
     table.hands.InitHands();
     for (int g = 0; g < 4; ++g)
         table.melds.PlacePeng(0, Meld(table, 1, 4 * g, 4 * g + 1, 4 * g + 2));
@@ -253,6 +257,7 @@ TEST(MeldsTest, AFifthMeldAndDescriptionsThatDoNotFitLayNoMore)
     for (int j = 2; j < 18; ++j)
         EXPECT_NE(table.hands.Record(0, j).nTile, 60) << j;
     EXPECT_EQ(table.hands.Record(0, 5).nTile, 12);
+    EXPECT_EQ(log.Count("0号位已有4组牌，碰放不下"), 1);
 
     // A direction the table does not hold: the common fields only.
     TestTable self;
@@ -276,6 +281,25 @@ TEST(MeldsTest, AFifthMeldAndDescriptionsThatDoNotFitLayNoMore)
     self.melds.PlaceGangC(4, Meld(self, 1));
     self.melds.SortInCurrentTile(9);
     self.melds.ShowClaimedTileArrow(-3, 1, 2);
+}
+
+// A chair's count above the table image's six entries is cut to them with a
+// log line; the groups beyond the fourth are not laid.
+TEST(MeldsTest, ARestoredCountAboveTheImagesRoomIsCut)
+{
+    TestTable table;
+    const table_testing::LogLines log(table.rig.game);
+    for (int e = 0; e < 6; ++e)
+        table.image.lists.pengs.melds[1][e] = rules::TableMeld { { 4 * e, 4 * e + 1, 4 * e + 2, -1 }, 2, { 0, 0 } };
+    table.image.lists.pengs.nCounts[1] = 7;
+    table.Keep();
+    table.hands.InitHands();
+    table.melds.RestoreMelds();
+    const int p = table.Seats().ChairToPosition(1);
+    EXPECT_EQ(log.Count("1号座位的碰数7超过6"), 1);
+    EXPECT_GE(log.Count("已有4组牌"), 1) << "the fifth and sixth pengs (the log folds a repeated line)";
+    EXPECT_EQ(table.hands.Record(p, 5).nMeldKind, 1);
+    EXPECT_EQ(table.hands.LastStandingIndex(p), 0) << "each peng gave up three backs";
 }
 
 TEST(MeldsTest, ATileSortedInKeepsTheRowDescendingAndJokersAtTheEnd)
