@@ -186,13 +186,14 @@ public:
     CVariantScene scene;
 };
 
-// The table pane's stretched frame, or the logical one drawn as it is.
+// The table pane's stretched frame and the logical one drawn as it is; main
+// makes them inside the application and lets them go before it.
+TableScene* g_pane = nullptr;
+TableScene* g_logical = nullptr;
+
 TableScene& Scene(bool stretched = true)
 {
-    // They live to the end of the run, as the engine's pools do.
-    static TableScene* pane = new TableScene(kDeviceWidth, kDeviceHeight);
-    static TableScene* logical = new TableScene(CTableLayout::kWorldWidth, CTableLayout::kWorldHeight);
-    return stretched ? *pane : *logical;
+    return stretched ? *g_pane : *g_logical;
 }
 
 // The screen draws nothing when nothing changed: each frame lifts or lowers
@@ -293,7 +294,14 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        const auto pane = std::make_unique<TableScene>(kDeviceWidth, kDeviceHeight);
+        const auto logical = std::make_unique<TableScene>(CTableLayout::kWorldWidth, CTableLayout::kWorldHeight);
+        g_pane = pane.get();
+        g_logical = logical.get();
+        benchmark::RunSpecifiedBenchmarks();
+        g_pane = g_logical = nullptr;
+    }
     benchmark::Shutdown();
     return 0;
 }
