@@ -339,6 +339,10 @@ public:
     LONG WindMarker(int index) const { return m_windMarkers.at(static_cast<std::size_t>(index)); }
     LONG CentrePlane() const { return m_centrePlane; }
     LONG ClockFace() const { return m_clockFace; }
+    // The four dice, their roll tracks (values 1-6 of the first set, then of the second) and the two chains.
+    LONG DiceEntity(int index) const { return m_diceEntities.at(static_cast<std::size_t>(index)); }
+    TrackSegment& DiceTrack(int index) { return m_diceTracks.at(static_cast<std::size_t>(index)); }
+    LONG DiceChain(int index) const { return m_diceChains.at(static_cast<std::size_t>(index)); }
 
     // --- Per-hand reset, the clock ---
     void ResetRound() override;
