@@ -245,6 +245,8 @@ TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
         record.bPresent = record.bInHand = 1;
         record.x = 54 * slot;
     }
+    // No current tile: its place at the hand's left.
+    scene.Hand(kOwnPosition, 0) = TileRecord {};
     // Nothing while a claim is chosen or a tile is locked.
     scene.StateBlock().nClaimState = CLAIM_CHI;
     scene.SortAnimated();
