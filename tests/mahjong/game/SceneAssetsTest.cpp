@@ -285,7 +285,7 @@ TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
     // Then the sprite fades away.
     for (int i = 0; i < 40; ++i)
         rig.Pass(31);
-    EXPECT_LE(sprite->GetBrightness(), 0.01);
+    EXPECT_DOUBLE_EQ(sprite->GetBrightness(), 0.0);
 }
 
 TEST(SceneAssets, AButtonsNoteShowsAtThePointerAndFadesInUntilItIsHidden)
