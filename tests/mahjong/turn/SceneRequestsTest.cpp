@@ -146,9 +146,11 @@ TEST_F(SceneRequestsTest, EachSenderFillsItsBodyFromTheClaimRecordsAndTheSeat)
             EXPECT_FALSE(id.empty());
             std::fill_n(checked.begin() + static_cast<std::ptrdiff_t>(row.machineIdAt), 48, true);
         }
-        for (std::size_t i = 16; i < request.data.size(); ++i)
-            if (!checked[i])
+        for (std::size_t i = 16; i < request.data.size(); ++i) {
+            if (!checked[i]) {
                 EXPECT_EQ(request.data[i], 0) << "byte at +" << i;
+            }
+        }
     }
 }
 
