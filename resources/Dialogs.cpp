@@ -55,6 +55,8 @@ constexpr ControlTemplate kQuitRequestControls[] = {
     { IDC_QUIT_ASK, ControlKind::Button, "请求退出", 14, 78, 55, 17 },
     { platform::ui::IDOK, ControlKind::Button, "强行退出", 86, 78, 53, 17 },
     { platform::ui::IDCANCEL, ControlKind::Button, "继续游戏", 153, 78, 53, 17 },
+};
+
 constexpr ControlTemplate kPlayerDetailControls[] = {
     { IDC_DETAIL_PORTRAIT, ControlKind::Static, "", 6, 3, 21, 20 },
     { IDC_DETAIL_NAME, ControlKind::Edit, "", 32, 8, 68, 11, ControlStyle::ReadOnly },
