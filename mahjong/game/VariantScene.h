@@ -141,6 +141,9 @@ public:
     void UpdateSelfHuButton(std::int32_t bits) override;
     void OnHuClicked() override;
     void OnPassClicked() override;
+    void OnPengClicked() override;
+    // 1 when the peng was laid; a pending answer keeps it for the window's end.
+    virtual int ExecutePeng();
     // 1 when the hu completed (a reply other than a pending one).
     virtual int ClaimHu();
 

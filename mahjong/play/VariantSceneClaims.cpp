@@ -9,6 +9,8 @@
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/play/TurnLocks.h"
+#include "mahjong/table/MeldDescription.h"
+#include "mahjong/table/Melds.h"
 #include "rules/MeldTests.h"
 
 using namespace mjscene;
@@ -25,6 +27,8 @@ constexpr std::array<std::int32_t, 5> kClaimBits { 1, 2, 4, 8, 32 };
 constexpr std::int32_t kGangBit = 2;
 constexpr std::int32_t kSelfHuBit = 8;
 constexpr int kHuVoice = 10;
+constexpr int kPengVoice = 0;
+constexpr int kReplyDone = 10;
 
 using RuleTest = int (*)(const int*, int, int, int, int, std::uint32_t, int*);
 
@@ -205,4 +209,73 @@ void CVariantScene::OnPassClicked()
     SetAllOperationButtons(0);
     if (auto requests = Requests())
         requests->SendPass();
+}
+
+void CVariantScene::OnPengClicked()
+{
+    if (Context().IsLookOn() != 0)
+        return;
+    PlayActionVoice(kOwnPosition, ActionVoiceName(kPengVoice));
+    SetAllOperationButtons(0);
+    auto requests = Requests();
+    if (!requests)
+        return;
+    requests->SendPengAnnounce();
+    ExecutePeng();
+}
+
+int CVariantScene::ExecutePeng()
+{
+    if (Context().IsLookOn() != 0)
+        return 0;
+    auto requests = Requests();
+    if (!requests)
+        return 0;
+    mjwire::ClaimBody sent {};
+    const int code = requests->SendPengExecute(sent);
+    if (code == MJ_REPLY_ACCEPTED) {
+        SetClaimPending(1);
+        StateBlock().nClaimState = CLAIM_PENG;
+        return 0;
+    }
+    if (code != kReplyDone)
+        return 0;
+    const int thrower = sent.nChair;
+    const int taken = mjplay::CountTakenFrom(TakenFrom(), thrower);
+    HonourRun() = 0;
+    SetClaimPending(0);
+    TableStateBlock& state = StateBlock();
+    state.nClaimState = CLAIM_NONE;
+    state.bVoice = 0;
+    const CMJGameDesc* desc = GetTableDesc();
+    state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
+    PQ_MoveClockHand(state.nClockTarget, kOwnClockTarget);
+
+    CHands& hands = Table().Hands();
+    if (hands.Drag().bDragging != 0)
+        hands.FinishDragAtCursor();
+    MeldDescription meld;
+    meld.claim.header = sent.header;
+    meld.claim.nOtherChair = sent.nChair;
+    meld.claim.nTile = sent.nTile;
+    for (int i = 0; i < 3; ++i)
+        meld.claim.nWords[i] = sent.nTiles[i];
+    CMelds melds(Table(), hands);
+    melds.SetArrow(m_claimedTileArrow);
+    melds.PlacePeng(kOwnPosition, meld);
+    RefreshHand(kOwnPosition);
+    melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
+    const int from = ChairToPosition(thrower);
+    if (from >= 0) {
+        Thrown(from).bPresent = 0;
+        RefreshThrownTile(from);
+    }
+    UpdateOwnGangButton();
+    if (taken == mjplay::kTakenForLiability) {
+        const TileContext tiles = Table().Tiles();
+        mjplay::AddLiabilityShape(LiabilityShape(), ShapeOfTile(sent.nTile, tiles), false);
+        mjplay::LockLiabilityTiles(hands.Hand(kOwnPosition), LiabilityShape(), tiles);
+        RefreshHand(kOwnPosition);
+    }
+    return 1;
 }

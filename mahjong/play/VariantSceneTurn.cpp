@@ -273,10 +273,12 @@ void CVariantScene::ResolveClaim()
         SetClaimPending(0);
         return;
     case mjplay::ResolveAction::ExecutePeng:
+        SetClaimState(CLAIM_NONE);
+        ExecutePeng();
+        return;
     case mjplay::ResolveAction::ExecuteGangPending:
     case mjplay::ResolveAction::ExecuteChi:
-        // The melds' executions lay their own meld; without them the claim
-        // stays the server's to settle.
+        // Not executed here: the server settles the claim with its notices.
         SetClaimState(CLAIM_NONE);
         SetClaimPending(0);
         return;
