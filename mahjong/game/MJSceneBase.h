@@ -158,9 +158,18 @@ public:
         (void)index;
         return 0;
     }
-    virtual void ExecuteChi() { }
-    virtual void ExecuteGangB(std::int32_t tile) { (void)tile; }
-    virtual void ExecuteGangC(std::int32_t tile) { (void)tile; }
+    // 1 when the meld was laid.
+    virtual int ExecuteChi() { return 0; }
+    virtual int ExecuteGangB(std::int32_t tile)
+    {
+        (void)tile;
+        return 0;
+    }
+    virtual int ExecuteGangC(std::int32_t tile)
+    {
+        (void)tile;
+        return 0;
+    }
 
     // --- The server's notices (the notice dispatcher hands each on; a body
     // is the notice's own, valid during the call only) ---

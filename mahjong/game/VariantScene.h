@@ -11,11 +11,13 @@
 #include "mahjong/table/SceneTable.h"
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class CImageButton;
+class CMelds;
+struct MeldDescription;
 
 namespace mjscene {
 
@@ -144,6 +146,19 @@ public:
     void OnPengClicked() override;
     // 1 when the peng was laid; a pending answer keeps it for the window's end.
     virtual int ExecutePeng();
+    void OnChiClicked() override;
+    void OnGangClicked() override;
+    int ExecuteChi() override;
+    // The discard gang; the concealed gang of a tile; the added gang on an own peng.
+    virtual int ExecuteGangA();
+    int ExecuteGangB(std::int32_t tile) override;
+    int ExecuteGangC(std::int32_t tile) override;
+    // An own gang laid from the sent claim by the melds' operation, the drawn-tile slot kept free.
+    void LayOwnGang(const mjwire::ClaimBody& sent, void (CMelds::*place)(int, const MeldDescription&));
+    // The one raised own tile whose copies lie in an own peng, or -1.
+    std::int32_t PendingAddedGangTile();
+    // The replacement tile's reply handed to the scene after 200 ms.
+    void PostReplacement(LONG event, const mjwire::ReplyBlock& reply);
     // 1 when the hu completed (a reply other than a pending one).
     virtual int ClaimHu();
 

@@ -84,7 +84,7 @@ void CVariantScene::CloseClaims()
     if (GetClaimState() == CLAIM_NONE)
         return;
     SetClaimState(CLAIM_NONE);
-    mjplay::ClearHandMarks(Table().Hands().Hand(kOwnPosition));
+    ClearOwnMarks();
     RefreshHand(kOwnPosition);
 }
 
