@@ -14,6 +14,7 @@
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/play/ClaimResolution.h"
 #include "mahjong/play/TurnLocks.h"
+#include "mahjong/table/Melds.h"
 #include "rules/TileRules.h"
 
 using namespace mjscene;
@@ -84,6 +85,9 @@ int CVariantScene::CatchTile()
         PlayAppSound(kDiscardSound, kAsyncNoCut);
         MoveThrownToDiscards(mjplay::kPrevPosition);
     }
+    CMelds melds(Table(), hands);
+    melds.SetArrow(m_claimedTileArrow);
+    melds.ShowClaimedTileArrow(kOwnPosition, 0, CMelds::kArrowHide);
     if (Table().Wall().TakeFromWall(wallIndex))
         LayoutWall();
 
@@ -185,6 +189,8 @@ int CVariantScene::ReplaceFlower(int index)
     auto requests = Requests();
     if (!requests)
         return 0;
+    if (hands.Drag().bDragging != 0)
+        hands.FinishDragAtCursor();
     const std::int32_t flower = hands.Record(kOwnPosition, index).nTile;
     PlayActionVoice(kOwnPosition, ActionVoiceName(kFlowerVoice));
     mjwire::ReplyBlock reply {};
