@@ -139,6 +139,8 @@ public:
     virtual void SetOperationButton(int number, int enable);
     void SetAllOperationButtons(int on) override;
     void CloseClaims() override;
+    // At the hand's start and a restore: the bar laid out, off, shown; the banker's own offers.
+    void ResetOperationBar() override;
     void UpdateOwnGangButton() override;
     void UpdateSelfHuButton(std::int32_t bits) override;
     void OnHuClicked() override;

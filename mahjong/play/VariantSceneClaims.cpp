@@ -8,6 +8,7 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/game/VariantTableDesc.h"
 #include "mahjong/play/TurnLocks.h"
 #include "mahjong/table/MeldDescription.h"
 #include "mahjong/table/Melds.h"
@@ -86,6 +87,20 @@ void CVariantScene::CloseClaims()
     SetClaimState(CLAIM_NONE);
     ClearOwnMarks();
     RefreshHand(kOwnPosition);
+}
+
+void CVariantScene::ResetOperationBar()
+{
+    LayoutButtons();
+    SetAllOperationButtons(0);
+    const bool seated = Context().IsLookOn() == 0;
+    ShowOperationBar(seated ? 1 : 0);
+    const auto* desc = dynamic_cast<const CVariantTableDesc*>(GetTableDesc());
+    if (!seated || desc == nullptr || desc->GetDealerChair() != Context().GetMyChair())
+        return;
+    MarkFlowers();
+    UpdateOwnGangButton();
+    UpdateSelfHuButton(desc->Image().header.nBankerWinsAtDeal);
 }
 
 void CVariantScene::PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits)
