@@ -147,11 +147,29 @@ public:
     virtual void MarkFlowers() { }
     // Every operation button on or off.
     virtual void SetAllOperationButtons(int on) { (void)on; }
-    virtual void ThrowTile(int index) { (void)index; }
-    virtual void ReplaceFlower(int index) { (void)index; }
-    virtual void ExecuteChi() { }
-    virtual void ExecuteGangB(std::int32_t tile) { (void)tile; }
-    virtual void ExecuteGangC(std::int32_t tile) { (void)tile; }
+    // 1 when the throw went out, or a replacement tile follows the flower.
+    virtual int ThrowTile(int index)
+    {
+        (void)index;
+        return 0;
+    }
+    virtual int ReplaceFlower(int index)
+    {
+        (void)index;
+        return 0;
+    }
+    // 1 when the meld was laid.
+    virtual int ExecuteChi() { return 0; }
+    virtual int ExecuteGangB(std::int32_t tile)
+    {
+        (void)tile;
+        return 0;
+    }
+    virtual int ExecuteGangC(std::int32_t tile)
+    {
+        (void)tile;
+        return 0;
+    }
 
     // --- The server's notices (the notice dispatcher hands each on; a body
     // is the notice's own, valid during the call only) ---

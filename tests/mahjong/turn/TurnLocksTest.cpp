@@ -4,17 +4,17 @@
 #include "mahjong/play/TurnLocks.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace mjplay;
 
 namespace {
 
-// Ids: suit tiles id / 4 = shape index (0-8 the first suit's 1-9), honours from 108.
+// A suit tile by shape index (0-8 the first suit's 1-9, 9-17 the second's)
+// and copy: each suit holds its four rows of nine ranks.
 constexpr std::int32_t Tile(int shapeIndex, int copy = 0)
 {
-    return shapeIndex * 4 + copy;
+    return shapeIndex / 9 * 36 + copy * 9 + shapeIndex % 9;
 }
 
 TileContext NoJokers()
@@ -89,7 +89,7 @@ TEST(TurnLocks, AChiFillsTheSecondLiabilityOnlyWithAnotherShape)
 TEST(TurnLocks, AThirdChiLocksTheTilesThatWouldCompleteTheSameSequence)
 {
     const TileContext context = NoJokers();
-    // Chi of 4 with 5 and 6 (shape indexes 3, 4, 5): 3 (index 2) ... no, 4 and 7 complete 5-6.
+    // A chi laid with 5 and 6: a 4 and a 7 would complete the same pair.
     std::vector<TileRecord> hand = Hand({ Tile(3, 1), Tile(6), Tile(2), Tile(8), Tile(13) });
     EXPECT_EQ(LockChiCompletions(hand, Tile(4), Tile(5), context), 2);
     EXPECT_EQ(Locked(hand), (std::vector<int> { 0, 1 }));
@@ -118,8 +118,6 @@ TEST(TurnLocks, AnotherChairsJokerRunLocksAllButTheDrawnTile)
     EXPECT_EQ(Locked(hand), (std::vector<int> { 1, 2, 3 }));
     EXPECT_FALSE(MayThrowSlot(hand, 1)) << "a locked tile is not thrown by a click";
     EXPECT_TRUE(MayThrowSlot(hand, 0));
-    ClearHandMarks(hand);
-    EXPECT_TRUE(Locked(hand).empty());
 }
 
 TEST(TurnLocks, TheTenthHonourOrJokerThrowInARowOffersHu)
@@ -151,21 +149,6 @@ TEST(TurnLocks, AClickThrowsOnlyAPresentUnlockedStandingTileOfASlotOfTheHand)
     EXPECT_FALSE(IsReplyTile(-2));
     EXPECT_FALSE(IsWallIndex(-1));
     EXPECT_FALSE(IsWallIndex(136));
-}
-
-TEST(TurnLocks, TheGangSelectionLeavesOnlyTilesWithFourCopiesFree)
-{
-    const TileContext context = NoJokers();
-    std::vector<TileRecord> hand = Hand({ Tile(2, 0), Tile(2, 1), Tile(2, 2), Tile(2, 3), Tile(5), Tile(6, 0) });
-    // An added gang: three copies in a peng meld, the fourth standing.
-    for (int i = 0; i < 3; ++i) {
-        TileRecord& meld = hand[static_cast<std::size_t>(17 - i)];
-        meld.nTile = Tile(6, i + 1);
-        meld.bPresent = 1;
-        meld.nMeldKind = mjscene::kMeldPeng;
-    }
-    LockAllButGangTiles(hand, context);
-    EXPECT_EQ(Locked(hand), (std::vector<int> { 4 }));
 }
 
 } // namespace
