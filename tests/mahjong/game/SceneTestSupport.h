@@ -126,9 +126,31 @@ public:
             "SortHand " + std::to_string(position) + " " + std::to_string(first) + " " + std::to_string(last));
     }
 
+    // The hooks of the claims, the melds and the result panel the notices reach; the voices' files.
+    void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& bits) override
+    {
+        calls.push_back("PrepareOwnClaims " + std::to_string(thrower) + " " + std::to_string(tile) + " "
+            + std::to_string(bits[0]) + std::to_string(bits[1]) + std::to_string(bits[2]) + std::to_string(bits[3]));
+    }
+    void CloseClaims() override { calls.push_back("CloseClaims"); }
+    void StartDeal() override
+    {
+        calls.push_back("StartDeal");
+        CVariantScene::StartDeal();
+    }
+    void RevealConcealedGangs(int chair) override { calls.push_back("RevealConcealedGangs " + std::to_string(chair)); }
+    void ShowSettlement(NoticeBody) override { calls.push_back("ShowSettlement"); }
+    void ShowParticles(int position) override
+    {
+        calls.push_back("ShowParticles " + std::to_string(position));
+        CVariantScene::ShowParticles(position);
+    }
+    void PlayVoiceFile(const std::string& path) override { voices.push_back(path); }
+
     bool handRects = true;
     std::tm localTime {};
     std::vector<std::string> calls;
+    std::vector<std::string> voices;
 };
 
 // The engine's log while a test runs: on, and into the test's lines.
