@@ -34,6 +34,7 @@ public:
     int IsGameRunning() const override { return gameRunning; }
     int IsSmallScreen() const override { return smallScreen; }
     int GetLanguage() const override { return language; }
+    int IsSilenced() const override { return silenced; }
     std::string GetSeatDisplayName(int chair) const override { return "玩家" + std::to_string(chair); }
     std::string GetGameCode() const override { return "Korvo"; }
     std::string GetExeDir() const override { return exeDir; }
@@ -70,6 +71,7 @@ public:
     int gameRunning = 1;
     int smallScreen = 0;
     int language = 0;
+    int silenced = 0;
     std::string exeDir;
     CMJGameDesc* desc = nullptr;
     CSeatLabels* labels = nullptr;
