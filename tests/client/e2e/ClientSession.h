@@ -43,6 +43,8 @@ struct SessionOptions {
     std::optional<test_hall::HallProxySettings> proxy;
     // Changes to the hall's table of four players before the hall starts.
     std::function<void(test_hall::HallTable&)> adjustTable;
+    // The test server's table: its computer players, readiness, seed and times.
+    TableGameSettings serverTable;
 };
 
 class ClientSession {
