@@ -148,3 +148,25 @@ TEST_F(ClockDiceTest, BothPairsEndAfterTheFourthDiesHold)
     EXPECT_GE(took, 3000u);
     EXPECT_LE(took, 3500u);
 }
+
+TEST_F(ClockDiceTest, TheJokerMarkerShowsTheJokersFaceAndNothingForAnIdPast143)
+{
+    CEntity* sign = scene().FindEntity(scene().JokerMarker(0));
+    CEntity* face = scene().FindEntity(scene().JokerMarker(1));
+    ASSERT_NE(sign, nullptr);
+    ASSERT_NE(face, nullptr);
+    notice_testing::NoticeBytes start;
+    start.bytes = notice_testing::DealtStartRecord(0, 5);
+    start.Word(136, 150);
+    ASSERT_EQ(rig.desc.KeepStartRecord(start.bytes), 1);
+    scene().ShowJokerTile();
+    EXPECT_FALSE(sign->IsVisible());
+    EXPECT_FALSE(face->IsVisible());
+
+    start.Word(136, 20);
+    ASSERT_EQ(rig.desc.KeepStartRecord(start.bytes), 1);
+    ASSERT_EQ(rig.desc.GetFirstJokerTile(), 20);
+    scene().ShowJokerTile();
+    EXPECT_TRUE(sign->IsVisible());
+    EXPECT_TRUE(face->IsVisible());
+}
