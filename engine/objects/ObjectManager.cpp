@@ -186,6 +186,17 @@ CEngineObject* CObjectManager::RegisterObject(std::unique_ptr<CEngineObject> obj
     return m_objects.back().get();
 }
 
+CEngineObject* CObjectManager::RegisterWithControl(std::unique_ptr<CEngineObject> object)
+{
+    CEngineObject* registered = RegisterObject(std::move(object));
+    if (registered == nullptr)
+        return nullptr;
+    registered->SetCore(this);
+    CreateControl()->SetOwner(registered);
+    registered->OnCreate();
+    return registered;
+}
+
 void CObjectManager::UnregisterObject(CEngineObject* object)
 {
     auto it

@@ -105,6 +105,13 @@ public:
     {
         return static_cast<T*>(RegisterObject(std::unique_ptr<CEngineObject>(std::move(object))));
     }
+    // How the engine makes its controls and systems: registered, given this
+    // manager and a control of its own (owned by the object), then OnCreate.
+    CEngineObject* RegisterWithControl(std::unique_ptr<CEngineObject> object);
+    template <typename T> T* RegisterWithControl(std::unique_ptr<T> object)
+    {
+        return static_cast<T*>(RegisterWithControl(std::unique_ptr<CEngineObject>(std::move(object))));
+    }
     // A registered object is released and deleted. An object the manager
     // does not hold is left to its owner.
     void UnregisterObject(CEngineObject* object);

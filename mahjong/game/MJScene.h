@@ -301,6 +301,8 @@ public:
     LONG AutoPlayMark() const { return m_autoPlayMark; }
     LONG HandSprite() const { return m_handSprite; }
     LONG HandSpriteChain() const { return m_handSpriteChain; }
+    // The five spark emitters that follow the hand sprite.
+    LONG SparkEmitter(int index) const { return m_sparks.at(static_cast<std::size_t>(index)); }
 
     // --- Scene construction ---
     virtual void CreateTilePool();
@@ -422,6 +424,7 @@ private:
     std::array<LONG, 4> m_windMarkers {};
     LONG m_handSprite = 0;
     LONG m_handSpriteChain = 0;
+    std::array<LONG, 5> m_sparks {};
     std::int32_t m_playing = 0;
     std::array<TileBinding, mjscene::kBindings> m_bindings {};
     LONG m_spareTile = 0;

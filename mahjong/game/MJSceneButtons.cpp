@@ -8,6 +8,8 @@
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/Entity.h"
 #include "engine/scene/ImageEntity.h"
+#include "engine/scene/ParticleCallbacks.h"
+#include "engine/scene/ParticleEntity.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/MJScene.h"
 #include "mahjong/game/MJSceneButton.h"
@@ -433,4 +435,17 @@ void CMJScene::CreateEffectObjects()
     if (hand != nullptr)
         hand->SetZ(3000);
     m_handSpriteChain = NewEventId();
+    // Sparks fly from the hand as it sweeps: the fifth picture of the strip.
+    const ParticleParameter sparks { TileMetric(MET_LARGE_W), TileMetric(MET_LARGE_H), 30, 4, 0 };
+    for (LONG& id : m_sparks) {
+        CParticleEntity* emitter = CreateParticleEntity(
+            kSceneLayer, -100, -100, ImageId(IMG_SPARKS), 80, 0, 20, 20, 0, &SparkSpawn, &SparkUpdate, "");
+        id = emitter ? emitter->GetId() : 0;
+        if (emitter == nullptr)
+            continue;
+        emitter->SetEmission(0, 10, sparks);
+        emitter->SetZ(2990);
+        if (hand != nullptr)
+            AddChildEntity(hand, emitter, LINK_POSITION | LINK_Z | LINK_REFRESH);
+    }
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/Entity.h"
 #include "engine/scene/ImageEntity.h"
+#include "engine/scene/ParticleEntity.h"
 #include "mahjong/game/MJScene.h"
 #include "mahjong/game/SceneContext.h"
 #include "rules/TileRules.h"
@@ -456,6 +457,14 @@ void CMJScene::SortAnimated()
     const LONG y = hand.top + height / 4 + lastTile.y;
     sprite->SetBrightness(1.0);
     MoveEntityTo(sprite, hand.left + lastTile.x + width, y);
+    const ParticleParameter sparks { width, height, 30, 4, 0 };
+    for (int i = 0; i < 5; ++i) {
+        auto* emitter = dynamic_cast<CParticleEntity*>(FindEntity(SparkEmitter(i)));
+        if (emitter == nullptr)
+            continue;
+        emitter->SetEmission(4 * last, 10, sparks);
+        StartParticles(emitter, 0, 0, EventData(), 0);
+    }
     ApplyMoveToEx(sprite, HandSpriteChain(), hand.left + Hand(kOwnPosition, 0).x, y, 3.0, 0.3, 0.0, 0.0, 0,
         EV_SORT_ARRIVED, EventData(), 0, 0);
 }

@@ -5,6 +5,7 @@
 #include "engine/objects/ButtonFrame.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Entity.h"
+#include "engine/scene/ParticleEntity.h"
 #include "engine/sound/SoundPlayer.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
@@ -264,8 +265,14 @@ TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
     // From beyond the last tile, a quarter tile into the own hand (100, 560)-(640, 637).
     EXPECT_EQ(sprite->GetX(), 100 + 5 * 54 + 54);
     EXPECT_EQ(sprite->GetY(), 560 + 77 / 4);
-    // No second sweep while the first one runs.
+    // No second sweep while the first one runs; its sparks fly meanwhile.
     rig.Pass(31);
+    rig.Pass(31);
+    for (int i = 0; i < 5; ++i) {
+        auto* sparks = dynamic_cast<CParticleEntity*>(scene.FindEntity(scene.SparkEmitter(i)));
+        ASSERT_NE(sparks, nullptr) << i;
+        EXPECT_GT(sparks->System()->LiveCount(), 0) << i;
+    }
     scene.SortAnimated();
     EXPECT_EQ(rig.context.sounds.size(), 1u);
     for (int i = 0; i < 200 && scene.calls.empty(); ++i)
