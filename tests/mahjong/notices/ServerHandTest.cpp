@@ -70,3 +70,27 @@ TEST_F(ServerHandTest, AHandTheServerDealsReachesTheOwnRecords)
     };
     EXPECT_TRUE(PumpUntil(anyThrown, 15000)) << "no throw reached the table";
 }
+
+TEST_F(ServerHandTest, ALookerOnFollowsAWholeHandOfTheComputerPlayersToItsEnd)
+{
+    SessionOptions options = BotTable({ 0, 1, 2, 3 }, true);
+    // The first move waits for the client's dice and deal, as the real server's does.
+    options.serverTable.dealPauseMs = 5000;
+    Start(options);
+    // Silence: every throw's sound is played to its end, and the computer players throw at once.
+    GameSetValues quiet = app->GetGameSet();
+    quiet.nSilence = 1;
+    app->SetGameSet(quiet);
+    ASSERT_TRUE(Server().WaitForLog("hand 1 started", 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Server().WaitForLog("hand 1 ended", 0); }, 40000)) << "the hand never ended";
+    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 0; }, 20000)) << "the hand end never reached the game";
+    int shown = 0;
+    for (int position = 0; position < 4; ++position) {
+        shown += Scene().Thrown(position).bPresent != 0 ? 1 : 0;
+        for (int i = 0; i < 36; ++i)
+            shown += Scene().Discard(position, i).bPresent != 0 ? 1 : 0;
+    }
+    EXPECT_GT(shown, 0) << "the throws reached the table";
+    EXPECT_LT(PresentWall(), 136 - 53) << "the deal and the catches took tiles off the wall";
+}
