@@ -119,6 +119,7 @@ public:
     void ReplaceFlower(int index) override { calls.push_back("ReplaceFlower " + std::to_string(index)); }
     void RefreshHand(int position) override { calls.push_back("RefreshHand " + std::to_string(position)); }
     void LayoutWall() override { calls.push_back("LayoutWall"); }
+    void CloseSettlement() override { calls.push_back("CloseSettlement"); }
     int HitTestHandColumn(LONG x) override { return static_cast<int>(x / 54); }
     void DropDraggedTile(int column) override { calls.push_back("DropDraggedTile " + std::to_string(column)); }
     void RestoreHandPositions() override { calls.push_back("RestoreHandPositions"); }
