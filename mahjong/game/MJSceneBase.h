@@ -206,6 +206,8 @@ public:
     virtual std::string VoiceFolder(int position) const;
     // The action stem of an index (empty outside 0-13).
     virtual std::string ActionVoiceName(int index) const;
+    // The engine's sound player plays the voice file as an effect.
+    virtual void PlayVoiceFile(const std::string& path);
 
     // --- Requests (the connection sends them) ---
     virtual void SendAutoCatch() { }

@@ -126,6 +126,8 @@ public:
 
     // --- Dice and the winner's shower (mahjong/play) ---
     virtual void ThrowDice();
+    // The joker marker: "王霸" with the face of the hand's first joker (ids 0-143 only).
+    void ShowJokerTile() override;
     virtual void ShowParticles(int position);
 
     // --- Requests, the own turn and the claims (mahjong/play) ---
