@@ -2,9 +2,7 @@
 // rule engine fills from the state a hand ended in.
 #include "mahjong/play/SettlementLayout.h"
 
-#include "platform/base/Random.h"
-#include "platform/base/TickClock.h"
-#include "rules/VariantTable.h"
+#include "tests/mahjong/result/EndedHand.h"
 #include "tests/support/GbkPrint.h"
 
 #include <algorithm>
@@ -35,59 +33,12 @@ namespace {
 
 using mjplay::LayoutSettlement;
 using mjplay::SettlementText;
+using result_testing::EndedHand;
 using rules::GameResultRecord;
 constexpr std::uint32_t kWhite = mjplay::kSettlementWhite;
 constexpr std::uint32_t kOrange = mjplay::kSettlementHighlight;
 
 const std::array<std::string, 4> kNames = { "东家", "南家", "西家", "北家" };
-
-// A variant table of four seated players after its first deal, ended the
-// way a case says, and the result record the rule engine fills from it.
-struct EndedHand {
-    platform::FakeTickClock clock { 1000000 };
-    platform::RandomSource random { 7 };
-    rules::CVariantTable table;
-
-    EndedHand()
-    {
-        table.SetClock(&clock);
-        table.SetRandom(&random);
-        for (int chair = 0; chair < 4; ++chair) {
-            auto user = std::make_unique<rules::TableUser>();
-            user->nUserId = 3000 + chair;
-            user->nScore = 1000;
-            user->nDeposit = 10000;
-            table.seats[chair] = user.get();
-            table.users[user->nUserId] = std::move(user);
-        }
-        int chair = -1;
-        rules::StartParams params;
-        params.nScoreUnitArg = 1;
-        params.nMinScore = -1000000;
-        params.nMaxScore = 1000000;
-        EXPECT_EQ(table.StartGame(chair, params), 1);
-    }
-
-    // A won hand: the winner's way bits, the paying chair (-1 self-drawn) and fan counters.
-    void Win(int winner, int paying, std::int32_t way, std::initializer_list<std::pair<int, int>> fans)
-    {
-        table.nHandEnd = way;
-        table.nWinner = winner;
-        table.nLoserChair = paying;
-        table.nWinnerCount = 1;
-        table.huValues[winner] = 1;
-        for (const auto& [index, value] : fans)
-            table.huResults[winner].nFans[index] = value;
-    }
-    void Draw() { table.nHandEnd = mjplay::kHandEndDrawn; }
-
-    GameResultRecord Result()
-    {
-        GameResultRecord record {};
-        EXPECT_EQ(table.FillResultRecord(record, 0, 0), 1);
-        return record;
-    }
-};
 
 std::string Format(const char* format, int value)
 {
