@@ -80,9 +80,10 @@ void CVariantScene::AutoPlayStep()
 {
     if (Context().IsLookOn() != 0)
         return;
+    // An offer is a shown operation button that is enabled.
     auto enabled = [this](VariantButton which) {
         const CImageButton* button = Button(which);
-        return button != nullptr && button->IsEnabled() != 0;
+        return button != nullptr && button->IsVisible() != 0 && button->IsEnabled() != 0;
     };
     if (PQ_GetPointTo() != kOwnClockTarget && !enabled(VB_PASS))
         return;
