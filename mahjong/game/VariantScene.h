@@ -87,6 +87,10 @@ public:
         const std::int32_t* ids, const std::int32_t* remaining, const std::int32_t* exposed, int k);
     // One time-out throw of the claim resolution: the third in a row (or one while on) toggles auto-play.
     virtual void CountTimeOutThrow();
+    // The game's start: the step's tick from 0, the time-out count cleared unless auto-play is on.
+    void ResetAutoPlayForStart();
+    // The hand's end: auto-play switched off when it is on.
+    void StopAutoPlay();
     const std::array<std::int32_t, kAutoPlayWeights>& AIWeightValues() const { return m_weights; }
     LONG AutoPlayBanner() const { return m_autoPlayBanner; }
     LONG HuStamp() const { return m_huStamp; }

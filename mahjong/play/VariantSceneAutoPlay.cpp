@@ -76,6 +76,21 @@ void CVariantScene::CountTimeOutThrow()
         ToggleAutoPlay();
 }
 
+void CVariantScene::ResetAutoPlayForStart()
+{
+    nAutoPlayTick = 0;
+    const CEntity* banner = FindEntity(m_autoPlayBanner);
+    if (banner == nullptr || !banner->IsVisible())
+        SetAutoPlayState(0);
+}
+
+void CVariantScene::StopAutoPlay()
+{
+    const CEntity* banner = FindEntity(m_autoPlayBanner);
+    if (banner != nullptr ? banner->IsVisible() : AutoPlayState() >= static_cast<std::uint32_t>(kAutoPlayOn))
+        ToggleAutoPlay();
+}
+
 void CVariantScene::AutoPlayStep()
 {
     if (Context().IsLookOn() != 0)

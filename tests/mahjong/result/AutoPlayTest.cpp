@@ -114,6 +114,28 @@ TEST_F(AutoPlay, TheThirdTimeOutInARowSwitchesItOnAndOneMoreSwitchesItOff)
     EXPECT_EQ(scene().AutoPlayState(), 0u);
 }
 
+TEST_F(AutoPlay, AGameStartClearsTheCountButNotAutoPlayAndAHandEndSwitchesItOff)
+{
+    scene().CountTimeOutThrow();
+    scene().CountTimeOutThrow();
+    scene().ResetAutoPlayForStart();
+    EXPECT_EQ(scene().AutoPlayState(), 0u);
+    scene().StopAutoPlay();
+    EXPECT_TRUE(rig.context.chat.empty()) << "nothing to switch off";
+
+    scene().ToggleAutoPlay();
+    OwnTurn();
+    OwnHand({ Tile(1) });
+    scene().AutoPlayStep();
+    EXPECT_EQ(scene().Tick(), 1);
+    scene().ResetAutoPlayForStart();
+    EXPECT_EQ(scene().Tick(), 0);
+    EXPECT_EQ(scene().AutoPlayState(), 3u) << "auto-play stays on";
+    scene().StopAutoPlay();
+    EXPECT_FALSE(BannerShown());
+    EXPECT_EQ(scene().AutoPlayState(), 0u);
+}
+
 TEST_F(AutoPlay, AButtonClickBetweenTimeOutsStartsTheCountAgain)
 {
     scene().CountTimeOutThrow();
