@@ -9,6 +9,7 @@
 // pop-up deletes itself when it has sunk.
 #pragma once
 
+#include "client/panes/PopupParts.h"
 #include "client/ui/PopupWnd.h"
 #include "platform/base/Win32Types.h"
 #include "resources/DialogIds.h"
@@ -21,12 +22,11 @@ class CHyperLink;
 class CLookOnRequestWnd : public CPopupWnd {
 public:
     static constexpr UINT kTemplateId = resources::IDD_LOOKON_REQUEST;
-    static constexpr int kDefaultPortraitBitmap = 162;
+    static constexpr int kDefaultPortraitBitmap = popup_parts::kDefaultPortraitBitmap;
     static constexpr int kAnswerSound = 29010;
-    static constexpr COLORREF kAnswerLinkColor = 0x000000;
-    static constexpr COLORREF kAnswerHoverColor = 0xFFFFFF;
-    static constexpr COLORREF kNameColor = 0xFFFFFF;
-    static constexpr std::size_t kMaxPathChars = 260;
+    static constexpr COLORREF kAnswerLinkColor = popup_parts::kAnswerLinkColor;
+    static constexpr COLORREF kAnswerHoverColor = popup_parts::kAnswerHoverColor;
+    static constexpr COLORREF kNameColor = popup_parts::kNameColor;
 
     explicit CLookOnRequestWnd(HWND owner, const platform::TickClock& clock = platform::SystemClock());
 
@@ -40,13 +40,9 @@ protected:
     void OnCommand(int id) override;
 
 private:
-    // The requester's portrait file from the hall's portrait folder, else the default portrait.
-    void LoadPortrait();
     void OnAgree() { Answer(1); }
     void OnRefuse() { Answer(0); }
     void Answer(int allow);
-    // The link in place of the dialog's static of that id; null when the dialog has none.
-    CHyperLink* SubclassLink(int id);
 
     HWND m_owner;
     QImage m_defaultPortrait;

@@ -2,6 +2,7 @@
 
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/game/MJGameDesc.h"
+#include "mahjong/play/ExitRequestDlg.h"
 
 CMainFrame::CMainFrame(CMJGameApp& app)
     : CMJGameFrameWnd(app)
@@ -21,6 +22,6 @@ int CMainFrame::ConfirmClose()
 
 int CMainFrame::RunExitRequestDialog()
 {
-    // Without the quit-request dialog the player meets the penalty question.
-    return CGameFrameWnd::ConfirmClose();
+    CExitRequestDlg dialog(MJApp(), this);
+    return dialog.RunModal() == platform::ui::IDOK ? 1 : 0;
 }

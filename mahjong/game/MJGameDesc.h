@@ -11,6 +11,10 @@
 #include <span>
 #include <string>
 
+namespace rules {
+struct ListsBlock;
+}
+
 class CMJGameDesc : public CSeatMap {
 public:
     static constexpr int kHandIds = 32;
@@ -39,6 +43,8 @@ public:
         (void)chair;
         return 0;
     }
+    // One more quit request sent from that chair.
+    virtual void AddQuitRequest(int chair) { (void)chair; }
     // Forcing the quit is not offered.
     virtual int IsForceQuitBarred() const { return 0; }
     // The two dice of the deal, then the second pair's two words.
@@ -66,6 +72,11 @@ public:
         (void)chair;
         return 0;
     }
+    // The face of a concealed gang's top tile at another chair: 0 face down.
+    virtual int GetConcealedGangFace() const { return 0; }
+    // The running table's melds, discards and flowers by chair; null when
+    // the description holds no table image.
+    virtual const rules::ListsBlock* GetTableLists() const { return nullptr; }
     // The own hand as dealt or restored; the count of ids before the first -1.
     virtual int GetOwnHand(std::span<std::int32_t, kHandIds> out) const;
     // A chair's hand at the end of the hand; the count as for the own hand.
@@ -88,14 +99,15 @@ public:
     virtual int GetPlateLength() const { return kPlateLength; }
     virtual int GetPlateThickness() const { return kSpacing; }
 
+    // A name made safe to stand inside chat mark-up: no link, no tag.
+    static std::string MarkupSafeName(const std::string& name);
+
 protected:
     // The screen's width in pixels and the application's compact-layout flag.
     virtual int ScreenWidth() const;
     virtual bool IsCompactLayout() const;
     // The name of the player on a chair (empty when unknown).
     virtual std::string SeatName(int chair) const;
-    // A name made safe to stand inside chat mark-up: no link, no tag.
-    static std::string MarkupSafeName(const std::string& name);
     // The round start line with that many spaces before its second line.
     std::string FormatRoundStartLine(int indent) const;
 };

@@ -6,6 +6,7 @@
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/Entity.h"
 #include "engine/scene/ImageEntity.h"
+#include "engine/scene/ParticleEntity.h"
 #include "mahjong/game/MJScene.h"
 #include "mahjong/game/SceneContext.h"
 #include "rules/TileRules.h"
@@ -273,6 +274,13 @@ int CMJScene::OnSceneEvent(LONG type, EventData& data, LONG /*target*/)
         ClearOwnMarks();
         RefreshHand(kOwnPosition);
         break;
+    case EV_SORT_ARRIVED: {
+        const int first = Hand(kOwnPosition, 0).bPresent != 0 ? 0 : 1;
+        SortHand(kOwnPosition, first, LastStandingIndex(kOwnPosition));
+        RefreshHand(kOwnPosition);
+        ApplyFade(FindEntity(HandSprite()), -0.05, 0.0, HandSpriteChain(), 0, 0, EventData(), 0, 0);
+        break;
+    }
     case EV_REDRAW_OWN_HAND:
         RefreshHand(kOwnPosition);
         break;
@@ -427,6 +435,38 @@ void CMJScene::OnTileClickTurn(TileRecord& record, TileBinding& binding)
         ReplaceFlower(binding.nIndex);
     else
         ThrowTile(binding.nIndex);
+}
+
+void CMJScene::SortAnimated()
+{
+    if (IsChannelBusy(HandSpriteChain()) != 0 || GetClaimState() != CLAIM_NONE || HasMarkedTile() != 0)
+        return;
+    CEntity* sprite = FindEntity(HandSprite());
+    if (sprite == nullptr)
+        return;
+    PlayAppSound(29108, 17);
+    const LONG width = TileMetric(MET_LARGE_W), height = TileMetric(MET_LARGE_H);
+    sprite->SetSize(3 * width, height);
+    ShowEntity(sprite, 1);
+    const int last = LastStandingIndex(kOwnPosition);
+    if (last < 0)
+        return;
+    RECT hand {};
+    GetHandRect(kOwnPosition, hand);
+    const TileRecord& lastTile = Hand(kOwnPosition, last);
+    const LONG y = hand.top + height / 4 + lastTile.y;
+    sprite->SetBrightness(1.0);
+    MoveEntityTo(sprite, hand.left + lastTile.x + width, y);
+    const ParticleParameter sparks { width, height, 30, 4, 0 };
+    for (int i = 0; i < 5; ++i) {
+        auto* emitter = dynamic_cast<CParticleEntity*>(FindEntity(SparkEmitter(i)));
+        if (emitter == nullptr)
+            continue;
+        emitter->SetEmission(4 * last, 10, sparks);
+        StartParticles(emitter, 0, 0, EventData(), 0);
+    }
+    ApplyMoveToEx(sprite, HandSpriteChain(), hand.left + Hand(kOwnPosition, 0).x, y, 3.0, 0.3, 0.0, 0.0, 0,
+        EV_SORT_ARRIVED, EventData(), 0, 0);
 }
 
 int CMJScene::NextPosition(int position) const

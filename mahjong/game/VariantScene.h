@@ -72,7 +72,7 @@ public:
     void ApplyReplacementLocks(LONG type, const ReplacementDraw& draw) override;
     // --- The result panel (mahjong/play) ---
     // The hand's result drawn on the settlement panel, shown centred with its button.
-    virtual void ShowSettlement(const rules::GameResultRecord& record);
+    void ShowSettlement(const rules::GameResultRecord& record);
     // The panel's button: the table cleared for the next hand, the start button back.
     virtual void CloseSettlement();
 
@@ -120,6 +120,36 @@ public:
     void MarkFlowers() override { m_table.Hands().MarkFlowers(); }
     void StartDeal() override { m_table.Wall().DealTiles(m_table.Hands()); }
     void ShowStake() override;
+
+    // --- The hand's flow on the server's notices (mahjong/notices) ---
+    void OnHandStart() override;
+    void OnHandEnd(NoticeBody result) override;
+    void OnTileThrown(NoticeBody notice) override;
+    void OnTileCaught(NoticeBody notice) override;
+    void OnHandReplaced(NoticeBody notice) override;
+    // The own chair's claim records and buttons for a tile another chair
+    // threw, from each chair's claim bits (the claims fill it).
+    virtual void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits)
+    {
+        (void)thrower;
+        (void)tile;
+        (void)claimBits;
+    }
+    // A chair's concealed gangs shown face up (the melds fill it).
+    virtual void RevealConcealedGangs(int chair) { (void)chair; }
+    // The result panel with the hand's result: the record the table description kept of it.
+    virtual void ShowSettlement(NoticeBody result);
+    // The ready mark of the chair's screen position shown.
+    virtual void ShowReadyMark(int chair);
+    // The thrown tile of a position, still shown, moved into its discards.
+    void MoveThrownToDiscards(int position);
+    // The clock's hand turned from one target to another, 100 ms a frame.
+    void PQ_MoveClockHand(std::int32_t from, std::int32_t to) override;
+    void PQ_Moveing(EventData& frames) override;
+
+    // --- Dice and the winner's shower (mahjong/play) ---
+    virtual void ThrowDice();
+    virtual void ShowParticles(int position);
 
     CImageButton* Button(mjscene::VariantButton which) const { return m_buttons.at(static_cast<std::size_t>(which)); }
     LONG ReadyMark(int position) const { return m_readyMarks.at(static_cast<std::size_t>(position)); }

@@ -87,6 +87,13 @@ std::int32_t CVariantTableDesc::GetQuitRequestCount(int chair) const
     return chair >= 0 && chair < kKeptChairEntries ? m_image.nVariantWords[chair] : 0;
 }
 
+void CVariantTableDesc::AddQuitRequest(int chair)
+{
+    // The own sends count on top of the server's counts until the next enter or resync replaces them.
+    if (chair >= 0 && chair < kKeptChairEntries)
+        ++m_image.nVariantWords[chair];
+}
+
 void CVariantTableDesc::GetDice(std::span<std::int32_t, kDiceWords> out) const
 {
     std::copy(std::begin(m_image.header.nDice), std::end(m_image.header.nDice), out.begin());

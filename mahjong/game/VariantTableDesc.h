@@ -45,6 +45,7 @@ public:
     std::int32_t GetThrowSeconds() const override { return m_image.header.nThrowWait; }
     int IsSilverStake() const override { return m_image.header.bDepositsInPlay; }
     std::int32_t GetQuitRequestCount(int chair) const override;
+    void AddQuitRequest(int chair) override;
     int IsForceQuitBarred() const override { return m_image.header.bAllFlag4000; }
     void GetDice(std::span<std::int32_t, kDiceWords> out) const override;
     int ChiAllowed() const override { return m_image.header.bChiAllowed; }
@@ -64,6 +65,7 @@ public:
     {
         return chair >= 0 && chair < 4 ? m_image.nHandCounts[chair] : 0;
     }
+    const rules::ListsBlock* GetTableLists() const override { return &m_image.lists; }
     int GetOwnHand(std::span<std::int32_t, kHandIds> out) const override;
     int GetFinalHand(int chair, std::span<std::int32_t, kHandIds> out) const override;
 

@@ -6,7 +6,8 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
-#include "mahjong/play/GameOverFlag.h"
+#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/play/SettlementLayout.h"
 #include "rules/TableRecords.h"
 
@@ -73,6 +74,15 @@ void CVariantScene::ShowSettlement(const rules::GameResultRecord& record)
     }
 }
 
+void CVariantScene::ShowSettlement(NoticeBody result)
+{
+    // The dispatcher has the table description keep the result whole before
+    // the hand's end runs (a short or bad one never gets here): that record is drawn.
+    (void)result;
+    if (const auto* desc = dynamic_cast<const CVariantTableDesc*>(GetTableDesc()))
+        ShowSettlement(desc->GetResult());
+}
+
 void CVariantScene::CloseSettlement()
 {
     // A hand that started meanwhile keeps its table.
@@ -98,7 +108,7 @@ void CVariantScene::CloseSettlement()
     if (Context().IsLookOn() != 0)
         return;
     ShowOperationBar(0);
-    if (!mjplay::IsGameOver()) {
+    if (!mjnotice::IsGameOver()) {
         if (CImageButton* start = Button(VB_START))
             ShowImageButton(*start, 1);
     }

@@ -29,7 +29,8 @@ public:
     // pane writes it. Nothing for a user who is not a looker-on of this
     // table watching this chair, nor when this client looks on.
     virtual void OnKanPaiPermit(std::int32_t userId, int allow);
-    // A player's answer to this client's quit request (the pop-up calls it).
+    // The answer to a player's quit request (1 agree, 0 refuse), from the
+    // quit pop-up: the chat line, then the answer to the server.
     virtual void OnQuitReply(std::int32_t userId, int agree);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -233,14 +233,17 @@ TEST_F(ConnectionTest, AThrowWhoseReplyNeverComesResynchronisesTheTableThenAnswe
     CVariantConnection& connection = app->Connection();
     Fault("drop 221080");
     const mjwire::ThrowBody thrown = OwnThrow(17);
+    // The game object's own start rebuilt the table once already.
+    const int resets = app->Scene().resets;
+    const int restores = app->Scene().restores;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(connection.RequestThrowWait(mjwire::ThrowBodyBytes(thrown)), MJ_THROW_FAILED);
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, std::chrono::milliseconds(9500)) << "the throw waits its 10 s";
     EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_EQ(Server().CountRequests(GAME_RESYNC), 1) << "the table state asked for once, and it came";
-    EXPECT_EQ(app->Scene().resets, 1);
-    EXPECT_EQ(app->Scene().restores, 1);
+    EXPECT_EQ(app->Scene().resets, resets + 1) << "the table rebuilt once";
+    EXPECT_EQ(app->Scene().restores, restores + 1);
     EXPECT_EQ(app->resyncPauses, 0);
     EXPECT_TRUE(app->Scene().recorded.empty()) << "an unanswered throw is not recorded";
     EXPECT_TRUE(connection.IsConnected());
@@ -437,6 +440,7 @@ TEST_F(ConnectionTest, AThrowBodyOfAnImpossibleSizeIsLoggedAndNotSent)
 TEST_F(ConnectionTest, WithoutAConnectionRequestsReportSuccessAndTheCallersSee1031)
 {
     CVariantConnection& connection = app->Connection();
+    const int resets = app->Scene().resets;
     connection.Disconnect();
     ASSERT_FALSE(connection.IsConnected());
     mjwire::PassBody pass {};
@@ -459,7 +463,8 @@ TEST_F(ConnectionTest, WithoutAConnectionRequestsReportSuccessAndTheCallersSee10
     EXPECT_EQ(connection.RequestCatch(mjwire::CatchBody {}, reply), 0);
     EXPECT_EQ(reply.nWords[1], 0);
     EXPECT_TRUE(app->Scene().recorded.empty()) << "nothing was sent, nothing is recorded";
-    EXPECT_EQ(app->Scene().resets, 0) << "no resynchronisation without a connection";
+    EXPECT_EQ(app->Scene().resets, resets) << "no resynchronisation without a connection";
+    EXPECT_EQ(Server().CountRequests(GAME_RESYNC), 0);
     EXPECT_EQ(app->resyncPauses, 0);
 }
 

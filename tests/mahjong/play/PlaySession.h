@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/app/GameFrameWnd.h"
+#include "engine/host/KxGameTableView.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
 #include "tests/client/e2e/ClientSession.h"
@@ -47,9 +48,12 @@ public:
 class PlayApp : public CVariantApp {
 public:
     PlayApp() { m_scene.SeatMap().SetHost(this); }
-    // The frame's table view shuts the game object down: the frame goes
-    // before the scene, this class's member, does.
-    ~PlayApp() override { ReleaseMainWindow(); }
+    // The window and its engine go before the game object they host.
+    ~PlayApp() override
+    {
+        Connection().Disconnect();
+        ReleaseMainWindow();
+    }
     CVariantScene* GetGame() override { return &m_scene; }
     RecordingScene& Scene() { return m_scene; }
     CVariantConnection& Connection() { return static_cast<CVariantConnection&>(*GetConnection()); }
@@ -79,6 +83,13 @@ protected:
         ASSERT_TRUE(client_e2e::PumpUntil([this] {
             return app->GetMainFrame() && app->GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
         })) << "the client never entered the table";
+        // The game's own start at the table's entry resets its table once;
+        // the tests count what follows.
+        auto* view = dynamic_cast<CKxGameTableView*>(app->GetMainFrame()->GetTableView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(client_e2e::PumpUntil([view] { return view->IsGameStarted(); })) << "the game never started";
+        app->Scene().resets = 0;
+        app->Scene().restores = 0;
     }
     void TearDown() override
     {

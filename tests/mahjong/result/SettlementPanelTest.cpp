@@ -1,7 +1,7 @@
 // The result panel drawn on the game object's plane on the real engine with
 // the made skins: the picture, the texts where the layout puts them and in
 // their colours, the place on the screen, and the close for the next hand.
-#include "mahjong/play/GameOverFlag.h"
+#include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/play/SettlementLayout.h"
 #include "tests/mahjong/result/EndedHand.h"
 #include "tests/mahjong/result/SceneRig.h"
@@ -71,7 +71,7 @@ int BlueShift(const std::vector<DWORD>& before, const DWORD* after, int left, in
 
 class SettlementPanel : public testing::Test {
 protected:
-    void TearDown() override { mjplay::ClearGameOverForTesting(); }
+    void TearDown() override { mjnotice::ClearGameOverForTest(); }
     SceneRig rig;
 };
 
@@ -151,7 +151,7 @@ TEST_F(SettlementPanel, AfterTheGameIsOverTheStartButtonStaysHidden)
     hand.Draw();
     rig.scene.ShowSettlement(hand.Result());
     rig.scene.ShowImageButton(*rig.scene.Button(VB_START), 0);
-    mjplay::SetGameOver();
+    mjnotice::SetGameOver();
     EventData none;
     rig.scene.OnOtherEvent(mjscene::EV_SETTLEMENT_OK, none, 0);
     EXPECT_FALSE(rig.Panel()->IsVisible());

@@ -1,0 +1,82 @@
+#include "mahjong/app/VariantNotify.h"
+
+#include "client/app/GameApp.h"
+#include "client/app/GameFrameWnd.h"
+#include "client/app/MainFramePanes.h"
+#include "engine/input/ImageButton.h"
+#include "foundation/DailyLog.h"
+#include "foundation/WireReader.h"
+#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/game/VariantScene.h"
+#include "mahjong/notices/GameOverFlag.h"
+#include "mahjong/play/ExitReplyWnd.h"
+#include "mahjong/play/QuitLines.h"
+#include "mahjong/views/MJGamePlayerView.h"
+#include "platform/base/GbkText.h"
+
+int CVariantNotify::Dispatch(std::int32_t code, Body body)
+{
+    switch (code) {
+    case MJ_QUIT_ASK:
+        return OnQuitAsk(body);
+    case MJ_QUIT_ANSWER:
+        return OnQuitAnswer(body);
+    default:
+        return CMJNotifyDispatcher::Dispatch(code, body);
+    }
+}
+
+int CVariantNotify::OnQuitAsk(Body body)
+{
+    if (body.size() < kQuitAskSize) {
+        WriteLog("CVariantNotify::OnQuitAsk: a quit request of %zu bytes (%zu needed) is dropped", body.size(),
+            kQuitAskSize);
+        return 0;
+    }
+    const std::int32_t requester = CWireReader::LoadI32(body.data());
+    // The reason ends at its field's end even when the sender left no zero.
+    const std::string reason
+        = platform::GbkFromField(reinterpret_cast<const char*>(body.data() + kQuitReasonOffset), kQuitReasonField);
+    CGameApp* app = CGameApp::Current();
+    CGameFrameWnd* frame = app ? app->GetMainFrame() : nullptr;
+    if (auto* players = frame ? dynamic_cast<CMJGamePlayerView*>(frame->GetPlayerView()) : nullptr)
+        ShowQuitRequest(*players, requester, reason);
+    if (app)
+        AppendChatText(quit_lines::RequestLine(app->GetUserName(requester)));
+    return 1;
+}
+
+int CVariantNotify::OnQuitAnswer(Body body)
+{
+    if (body.size() < kQuitAnswerSize) {
+        WriteLog("CVariantNotify::OnQuitAnswer: a quit answer of %zu bytes (%zu needed) is dropped", body.size(),
+            kQuitAnswerSize);
+        return 0;
+    }
+    const std::int32_t answerer = CWireReader::LoadI32(body.data());
+    const std::int32_t requester = CWireReader::LoadI32(body.data() + 16);
+    const std::int32_t agreed = CWireReader::LoadI32(body.data() + 20);
+    if (CGameApp* app = CGameApp::Current())
+        AppendChatText(quit_lines::AnswerLine(app->GetUserName(answerer), agreed == 1, app->GetUserName(requester)));
+    return 1;
+}
+
+int CVariantNotify::OnPlayerReady(Body body)
+{
+    if (CMJNotifyDispatcher::OnPlayerReady(body) == 0)
+        return 0;
+    if (auto* game = dynamic_cast<CVariantScene*>(Game()))
+        game->ShowReadyMark(CWireReader::LoadI32(body.data() + 12));
+    return 1;
+}
+
+int CVariantNotify::OnGameOver(Body body)
+{
+    if (CMJNotifyDispatcher::OnGameOver(body) == 0)
+        return 0;
+    mjnotice::SetGameOver();
+    if (auto* game = dynamic_cast<CVariantScene*>(Game()))
+        if (CImageButton* start = game->Button(mjscene::VB_START))
+            game->ShowImageButton(*start, 0);
+    return 1;
+}
