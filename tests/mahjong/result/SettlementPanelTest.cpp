@@ -6,6 +6,7 @@
 #include "tests/mahjong/result/EndedHand.h"
 #include "tests/mahjong/result/SceneRig.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -117,6 +118,21 @@ TEST_F(SettlementPanel, HiddenUntilAHandEndsThenDrawnCentredWithItsButtonBelow)
     // The own row (chair 0) is orange, the others white.
     EXPECT_LT(BlueShift(before, pixels, 18, 130, 60, 144), 0);
     EXPECT_GT(BlueShift(before, pixels, 18, 149, 60, 163), 0);
+}
+
+TEST_F(SettlementPanel, TheHandEndShowsTheRecordTheTableDescriptionKept)
+{
+    EndedHand hand;
+    hand.Draw();
+    const rules::GameResultRecord record = hand.Result();
+    std::vector<std::uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    ASSERT_EQ(rig.context.desc.KeepResultRecord(bytes), 1);
+    const std::vector<DWORD> before = PictureAlone(rig);
+    rig.scene.ShowSettlement(CMJSceneBase::NoticeBody(bytes));
+    ASSERT_TRUE(rig.Panel()->IsVisible());
+    // 流局 where the summary goes.
+    EXPECT_GT(Compare(before, rig.Panel()->GetPixels()).Count(18, 63, 18 + 24, 63 + kTextHeight), 0);
 }
 
 TEST_F(SettlementPanel, NamesAreDrawnAsTheyStandNotAsMarkup)
