@@ -1,6 +1,7 @@
 // The result panel drawn on the game object's plane on the real engine with
 // the made skins: the picture, the texts where the layout puts them and in
 // their colours, the place on the screen, and the close for the next hand.
+#include "engine/input/MouseState.h"
 #include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/play/SettlementLayout.h"
 #include "tests/mahjong/result/EndedHand.h"
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -145,6 +147,33 @@ TEST_F(SettlementPanel, NamesAreDrawnAsTheyStandNotAsMarkup)
     const Changes changes = Compare(before, rig.Panel()->GetPixels());
     // Eight characters, 48 units: a tag would have left the single x.
     EXPECT_GT(changes.Count(18 + 36, 130, 18 + 48, 144), 0);
+}
+
+TEST_F(SettlementPanel, ADragMovesThePanelItsButtonAndTheStampTogether)
+{
+    EndedHand hand;
+    hand.Draw();
+    CEntity* stamp = rig.scene.FindEntity(rig.scene.HuStamp());
+    ASSERT_NE(stamp, nullptr);
+    MouseState mouse;
+    mouse.dx = 12;
+    mouse.dy = -7;
+    EventData drag = EventData::FromBlock(std::make_shared<MouseState>(mouse));
+    rig.scene.OnOtherEvent(mjscene::EV_SETTLEMENT_DRAG, drag, 0);
+    EXPECT_EQ(rig.Panel()->GetX(), -100000) << "a hidden panel does not move";
+
+    rig.scene.ShowSettlement(hand.Result());
+    const CEntity* ok = rig.scene.Button(VB_SETTLEMENT_OK)->GetFace();
+    const POINT panelAt { rig.Panel()->GetX(), rig.Panel()->GetY() };
+    const POINT okAt { ok->GetX(), ok->GetY() };
+    const POINT stampAt { stamp->GetX(), stamp->GetY() };
+    rig.scene.OnOtherEvent(mjscene::EV_SETTLEMENT_DRAG, drag, 0);
+    EXPECT_EQ(rig.Panel()->GetX(), panelAt.x + 12);
+    EXPECT_EQ(rig.Panel()->GetY(), panelAt.y - 7);
+    EXPECT_EQ(ok->GetX(), okAt.x + 12);
+    EXPECT_EQ(ok->GetY(), okAt.y - 7);
+    EXPECT_EQ(stamp->GetX(), stampAt.x + 12);
+    EXPECT_EQ(stamp->GetY(), stampAt.y - 7);
 }
 
 TEST_F(SettlementPanel, ItsButtonHidesItAndBringsBackTheStartButton)
