@@ -106,12 +106,15 @@ public:
     // The 210064 and 210065 of the settlement panel and the gang replacement 210067.
     int OnOtherEvent(LONG type, EventData& data, LONG target) override;
 
-    // --- The table's layout: the wall, the hands and the stake ---
+    // --- The table's layout: the wall, the hands, discards, flowers, melds and the stake ---
     CSceneTable& Table() { return m_table; }
     bool GetHandRect(int position, RECT& rect) override;
     void ResetTable() override;
     void LayoutWall() override { m_table.Wall().RefreshWall(); }
     void RefreshHand(int position) override { m_table.Hands().RefreshHand(position); }
+    void LayoutDiscards(int position) override { m_table.Discards().RefreshDiscards(position); }
+    void LayoutFlowers(int position) override { m_table.Flowers().RefreshFlowers(position); }
+    void RefreshThrownTile(int position) override { m_table.Discards().RefreshThrownTile(position); }
     LONG GetTileY() override;
     void RestoreHandPositions() override { m_table.Hands().RestoreHandPositions(); }
     int HitTestHandColumn(LONG x) override;

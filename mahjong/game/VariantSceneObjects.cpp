@@ -126,6 +126,7 @@ void CVariantScene::CreateVariantObjects()
         if (frame != nullptr)
             frame->SetZ(2999);
     }
+    m_table.Discards().SetFrames(m_frames);
 
     static constexpr struct {
         const char* file;
@@ -158,6 +159,7 @@ void CVariantScene::CreateVariantObjects()
     CImageEntity* arrow
         = CreateImageEntity(kSceneLayer, kFarAway, kFarAway, ImageOf("novaluepoint"), 0, 0, 0, 0, "", 0xFF00FF);
     m_claimedTileArrow = arrow ? arrow->GetId() : 0;
+    m_table.Melds().SetArrow(m_claimedTileArrow);
     if (arrow != nullptr) {
         arrow->SetZ(2801);
         ApplyFrameAnimation(arrow, 0, -1, 0, 0, 0, EventData(), 0);

@@ -23,6 +23,9 @@ void CVariantScene::ResetTable()
     m_table.Wall().BuildWall();
     m_table.Wall().SetWallPresent(1);
     m_table.Hands().InitHands();
+    m_table.Discards().InitDiscards();
+    m_table.Discards().ClearThrownTiles();
+    m_table.Flowers().InitFlowers();
 }
 
 LONG CVariantScene::GetTileY()

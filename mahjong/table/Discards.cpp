@@ -321,11 +321,10 @@ void CDiscards::TakeBackLastDiscard()
     const CMJGameDesc& desc = m_host.TableDesc();
     if (desc.MustThrow() != 0)
         return;
-    const CSeatPositions seats = m_host.Seats();
-    const int p = seats.ChairToPosition(desc.GetCurrentChair());
-    if (!IsPosition(p))
-        return;
-    const int q = seats.PrevPosition(p);
+    // While claims are open the turn has not passed yet: the current chair is
+    // the one that threw, and the table image already counts his tile among
+    // his discards.
+    const int q = m_host.Seats().ChairToPosition(desc.GetCurrentChair());
     const int i = LastDiscardIndex(q);
     if (i == -1)
         return;

@@ -21,12 +21,29 @@ CHands::HandRecords HandsOf(CMJScene& scene)
     return hands;
 }
 
+template <typename Records, int kPlaces, typename Place> Records PlacesOf(Place place)
+{
+    Records records {
+        std::span<TileRecord, kPlaces>(&place(0), kPlaces),
+        std::span<TileRecord, kPlaces>(&place(1), kPlaces),
+        std::span<TileRecord, kPlaces>(&place(2), kPlaces),
+        std::span<TileRecord, kPlaces>(&place(3), kPlaces),
+    };
+    return records;
+}
+
 } // namespace
 
 CSceneTable::CSceneTable(CMJScene& scene)
     : m_scene(scene)
     , m_wall(*this, std::span<TileRecord, CWall::kRecords>(&scene.Wall(0), CWall::kRecords))
     , m_hands(*this, HandsOf(scene), scene.Drag())
+    , m_discards(*this, m_wall,
+          PlacesOf<CDiscards::Records, CDiscards::kPlaces>([&](int p) -> TileRecord& { return scene.Discard(p, 0); }),
+          std::span<TileRecord, CDiscards::kPositions>(&scene.Thrown(0), CDiscards::kPositions))
+    , m_flowers(*this, m_discards,
+          PlacesOf<CFlowers::Records, CFlowers::kPlaces>([&](int p) -> TileRecord& { return scene.Flower(p, 0); }))
+    , m_melds(*this, m_hands)
 {
 }
 

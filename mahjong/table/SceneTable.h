@@ -1,11 +1,15 @@
 // CSceneTable: the table's layout on the game object. It answers the
 // table's questions from the engine layer of the game object (its pool of
 // tile entities and controls, its records, its skin and the program around
-// it) and holds the layout, the wall, the hands and the stake display that
-// the game object's layout hooks hand their work to.
+// it) and holds the layout, the wall, the hands, the discards and thrown
+// tiles, the flowers, the melds and the stake display that the game object's
+// layout hooks hand their work to.
 #pragma once
 
+#include "mahjong/table/Discards.h"
+#include "mahjong/table/Flowers.h"
 #include "mahjong/table/Hands.h"
+#include "mahjong/table/Melds.h"
 #include "mahjong/table/StakeDisplay.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TableLayout.h"
@@ -23,6 +27,9 @@ public:
     CWall& Wall() { return m_wall; }
     CHands& Hands() { return m_hands; }
     CStakeDisplay& Stake() { return m_stake; }
+    CDiscards& Discards() { return m_discards; }
+    CFlowers& Flowers() { return m_flowers; }
+    CMelds& Melds() { return m_melds; }
 
     // ---- CTableHost ----
     CGameBase& TableGame() override;
@@ -52,4 +59,7 @@ private:
     CWall m_wall;
     CHands m_hands;
     CStakeDisplay m_stake;
+    CDiscards m_discards;
+    CFlowers m_flowers;
+    CMelds m_melds;
 };

@@ -9,7 +9,10 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/table/Discards.h"
+#include "mahjong/table/Flowers.h"
 #include "mahjong/table/Hands.h"
+#include "mahjong/table/Melds.h"
 #include "mahjong/table/StakeDisplay.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/Wall.h"
@@ -195,6 +198,13 @@ public:
     DragState drag { 0, 0, -1, 0, 0, 0, 0, 0, 0 };
     CWall wall { *this, wallRecords };
     CHands hands { *this, { handRecords[0], handRecords[1], handRecords[2], handRecords[3] }, drag };
+    std::array<std::array<TileRecord, CDiscards::kPlaces>, CDiscards::kPositions> discardRecords {};
+    std::array<TileRecord, CDiscards::kPositions> thrownRecords {};
+    std::array<std::array<TileRecord, CFlowers::kPlaces>, CFlowers::kPositions> flowerRecords {};
+    CDiscards discards { *this, wall, { discardRecords[0], discardRecords[1], discardRecords[2], discardRecords[3] },
+        thrownRecords };
+    CFlowers flowers { *this, discards, { flowerRecords[0], flowerRecords[1], flowerRecords[2], flowerRecords[3] } };
+    CMelds melds { *this, hands };
 
 private:
     TileRecord* RecordOf(const TileBinding& b)
@@ -203,6 +213,12 @@ private:
             return b.nIndex >= 0 && b.nIndex < CWall::kRecords ? &wall.Record(b.nIndex) : nullptr;
         if (b.nKind == kBindStanding || b.nKind == kBindLying)
             return &hands.Record(b.nPosition, b.nIndex);
+        if (b.nKind == kBindDiscard)
+            return &discards.Discard(b.nPosition, b.nIndex);
+        if (b.nKind == kBindThrown)
+            return &discards.Thrown(b.nPosition);
+        if (b.nKind == kBindFlower)
+            return &flowers.Flower(b.nPosition, b.nIndex);
         return nullptr;
     }
     void Unbind(TileRecord* r, int i)
