@@ -1,6 +1,8 @@
 // Auto-play on the game object on the real engine: the toggle with its
 // banner, chat lines and toolbar button, the time-outs that switch it, and
 // the step's order of claims and throws on the clock's ticks.
+#include "engine/objects/EngineControl.h"
+#include "engine/objects/ObjectManager.h"
 #include "rules/TableRecords.h"
 #include "tests/mahjong/result/SceneRig.h"
 #include "tests/support/GbkPrint.h"
@@ -59,6 +61,14 @@ protected:
         return scene().actions;
     }
     bool BannerShown() const { return rig.Visible(rig.scene.AutoPlayBanner()); }
+    // What the table-wide mouse control posts for an input event.
+    LONG MouseCommand(int n)
+    {
+        CObjectManager& objects = scene().GetObjectManager();
+        const CEngineControl* global = objects.FindControl(objects.GetGlobalMouseControl());
+        const HandlerEntry* entry = global != nullptr ? global->GetHandler(n) : nullptr;
+        return entry != nullptr ? entry->command : 0;
+    }
     ActingScene& scene() { return rig.scene; }
 
     SceneRig rig;
@@ -76,6 +86,8 @@ TEST_F(AutoPlay, TheToggleShowsTheBannerSaysSoAndTakesOverTheToolbarButton)
     EXPECT_TRUE(BannerShown());
     EXPECT_EQ(scene().AutoPlayState(), 3u);
     EXPECT_EQ(button.GetClickEntry().command, 0) << "a click on the table switches it off, the button's too";
+    EXPECT_EQ(MouseCommand(kInputClick), EV_AUTOPLAY_CLICK);
+    EXPECT_EQ(MouseCommand(kInputRightDown), EV_AUTOPLAY_RIGHT);
     ASSERT_EQ(rig.context.chat.size(), 1u);
     EXPECT_EQ(Gbk(rig.context.chat[0]), Gbk("<c=255>[系统]<c=4953725>游戏已进入系统托管状态，点击鼠标左键解除!\r\n"));
 
@@ -83,8 +95,23 @@ TEST_F(AutoPlay, TheToggleShowsTheBannerSaysSoAndTakesOverTheToolbarButton)
     EXPECT_FALSE(BannerShown());
     EXPECT_EQ(scene().AutoPlayState(), 0u);
     EXPECT_EQ(button.GetClickEntry().command, EV_BTN_AUTOPLAY);
+    EXPECT_EQ(MouseCommand(kInputClick), 0);
+    EXPECT_EQ(MouseCommand(kInputRightDown), 0);
     ASSERT_EQ(rig.context.chat.size(), 2u);
     EXPECT_EQ(Gbk(rig.context.chat[1]), Gbk("<c=255>[系统]<c=4953725>系统托管终止!\r\n"));
+}
+
+TEST_F(AutoPlay, AClickOnTheTableSwitchesItOff)
+{
+    scene().ToggleAutoPlay();
+    ASSERT_TRUE(BannerShown());
+    EventData none;
+    scene().OnButtonEvent(EV_AUTOPLAY_CLICK, none, 0);
+    EXPECT_FALSE(BannerShown());
+    EXPECT_EQ(scene().AutoPlayState(), 0u);
+    scene().ToggleAutoPlay();
+    scene().OnButtonEvent(EV_AUTOPLAY_RIGHT, none, 0);
+    EXPECT_FALSE(BannerShown());
 }
 
 TEST_F(AutoPlay, ALookerOnHasNone)
