@@ -1,0 +1,73 @@
+// A whole hand played against the test server's computer players with a
+// stacked deck: the first three own turns time out, auto-play takes over and
+// plays the hand to its end, and the result panel stands centred with its
+// button below.
+#include "engine/input/ImageButton.h"
+#include "engine/scene/CanvasEntity.h"
+#include "tests/mahjong/play/PlaySession.h"
+
+#include <fstream>
+
+using namespace client_e2e;
+using namespace play_test;
+
+namespace {
+
+class WholeHandTest : public PlaySessionTest {
+protected:
+    // The deck in deal order 0-135, this client the banker.
+    void StartWithDeck()
+    {
+        std::ofstream ini(deck.File("test.ini"));
+        ini << "[Card]\nMade=1\nTotal=";
+        for (int tile = 0; tile < 136; ++tile)
+            ini << (tile ? "|" : "") << tile;
+        ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
+        ini.close();
+        SessionOptions options;
+        options.adjustServerTable = [this](TableGameSettings& table) {
+            table.botChairs = { 1, 2, 3 };
+            table.autoReady = true;
+            table.deckFolder = deck.Path();
+            // Auto-play acts on every second tick: a shorter throw time would time out first.
+            table.throwSeconds = 4;
+            table.claimSeconds = 1;
+            table.dealPauseMs = 1500;
+            table.botDelayMs = 50;
+            table.nextHandPauseMs = 600000;
+        };
+        Start(options);
+    }
+    CVariantScene& Scene() { return app->Scene(); }
+    bool PanelShown()
+    {
+        const CEntity* panel = Scene().FindEntity(Scene().SettlementPanel());
+        return panel != nullptr && panel->IsVisible();
+    }
+
+    testing_support::TempDir deck;
+};
+
+TEST_F(WholeHandTest, ThreeTimeOutsHandTheGameToAutoPlayWhichPlaysTheHandToTheResultPanel)
+{
+    StartWithDeck();
+    ASSERT_TRUE(PumpUntil([&] { return Scene().AutoPlayState() >= 3; }, 120000)) << "auto-play never took over";
+    EXPECT_FALSE(PanelShown());
+    const CEntity* banner = Scene().FindEntity(Scene().AutoPlayBanner());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->IsVisible());
+    ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }, 300000)) << "the hand never reached its end";
+    EXPECT_FALSE(banner->IsVisible());
+
+    const CEntity* panel = Scene().FindEntity(Scene().SettlementPanel());
+    EXPECT_EQ(panel->GetX(), CMJScene::kWorldWidth / 2);
+    EXPECT_EQ(panel->GetY(), CMJScene::kWorldHeight / 2);
+    const CImageButton* ok = Scene().Button(mjscene::VB_SETTLEMENT_OK);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_NE(ok->IsVisible(), 0);
+    EXPECT_EQ(ok->GetFace()->GetX(), CMJScene::kWorldWidth / 2);
+    EXPECT_EQ(ok->GetFace()->GetY(), CMJScene::kWorldHeight / 2 + 105);
+    EXPECT_EQ(Scene().AutoPlayState(), 0u) << "the hand's end switched auto-play off";
+}
+
+} // namespace
