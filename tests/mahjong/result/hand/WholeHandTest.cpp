@@ -7,6 +7,8 @@
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace client_e2e;
 using namespace play_test;
@@ -68,6 +70,20 @@ TEST_F(WholeHandTest, ThreeTimeOutsHandTheGameToAutoPlayWhichPlaysTheHandToTheRe
     EXPECT_EQ(ok->GetFace()->GetX(), CMJScene::kWorldWidth / 2);
     EXPECT_EQ(ok->GetFace()->GetY(), CMJScene::kWorldHeight / 2 + 105);
     EXPECT_EQ(Scene().AutoPlayState(), 0u) << "the hand's end switched auto-play off";
+
+    // What the server saw of this client was legal, and auto-play threw too.
+    const std::vector<std::string> lines = Server().LogLines();
+    int ownThrows = 0;
+    bool ended = false;
+    std::string all;
+    for (const std::string& line : lines) {
+        all += line + "\n";
+        ownThrows += line.rfind("chair 0 threw", 0) == 0 ? 1 : 0;
+        ended = ended || line.rfind("hand 1 ended", 0) == 0;
+        EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(ended) << all;
+    EXPECT_GT(ownThrows, 3) << all;
 }
 
 } // namespace
