@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineClock.h"
 #include "engine/input/ImageButton.h"
+#include "engine/render/PixelSurface.h"
 #include "engine/scene/CanvasEntity.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
@@ -115,6 +116,23 @@ struct SceneRig {
     ~SceneRig() { scene.Shutdown(); }
     SceneRig(const SceneRig&) = delete;
     SceneRig& operator=(const SceneRig&) = delete;
+
+    // The host's frame timer for that long, 10 ms a pass.
+    void Run(DWORD ms)
+    {
+        for (DWORD t = 0; t < ms; t += 10) {
+            ticks.Advance(10);
+            scene.DispatchEvents();
+            if (scene.IsFrameDue() == 0)
+                continue;
+            scene.OnFrame();
+            if (scene.GetObjectManager().IsBusy())
+                scene.GetObjectManager().RunApplies();
+            scene.Draw();
+            scene.OnAfterDraw();
+        }
+    }
+    const PixelSurface* Frame() const { return scene.GetPresentedSurface(); }
 
     CCanvasEntity* Panel() const
     {

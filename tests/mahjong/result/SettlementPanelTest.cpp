@@ -7,6 +7,7 @@
 #include "tests/mahjong/result/EndedHand.h"
 #include "tests/mahjong/result/SceneRig.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -120,6 +121,56 @@ TEST_F(SettlementPanel, HiddenUntilAHandEndsThenDrawnCentredWithItsButtonBelow)
     // The own row (chair 0) is orange, the others white.
     EXPECT_LT(BlueShift(before, pixels, 18, 130, 60, 144), 0);
     EXPECT_GT(BlueShift(before, pixels, 18, 149, 60, 163), 0);
+}
+
+TEST_F(SettlementPanel, TheDrawnFrameShowsThePanelCentredWithItsButtonBelow)
+{
+    EndedHand hand;
+    hand.Win(2, -1, 0x2000000, { { 1, 1 } });
+    rig.scene.ShowSettlement(hand.Result());
+    rig.Run(200);
+    const PixelSurface* frame = rig.Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Width(), CMJScene::kWorldWidth);
+    ASSERT_EQ(frame->Height(), CMJScene::kWorldHeight);
+    const DWORD* panel = rig.Panel()->GetPixels();
+    const int left = CMJScene::kWorldWidth / 2 - kPanelWidth / 2;
+    // An odd height puts the centre's half pixel above it.
+    const int top = CMJScene::kWorldHeight / 2 - (kPanelHeight + 1) / 2;
+    // The panel lies over the table nearly opaque: every channel of the frame
+    // within a small step of the panel's own pixel, wherever its button is not.
+    const CEntity* ok = rig.scene.Button(VB_SETTLEMENT_OK)->GetFace();
+    ASSERT_NE(ok, nullptr);
+    const RECT button { ok->GetX() - ok->GetWidth() / 2, ok->GetY() - ok->GetHeight() / 2,
+        ok->GetX() + ok->GetWidth() / 2, ok->GetY() + ok->GetHeight() / 2 };
+    int far = 0;
+    int compared = 0;
+    for (int y = 0; y < kPanelHeight; y += 3)
+        for (int x = 0; x < kPanelWidth; x += 3) {
+            const int fx = left + x, fy = top + y;
+            if (fx >= button.left - 1 && fx <= button.right && fy >= button.top - 1 && fy <= button.bottom)
+                continue;
+            const DWORD want = panel[y * kPanelWidth + x];
+            if ((want >> 24) < 0x80)
+                continue; // the picture's keyed corners show the table
+            const DWORD got = frame->At(fx, fy);
+            ++compared;
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 24) {
+                    ++far;
+                    break;
+                }
+        }
+    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(far, 0) << "of " << compared;
+    // The button's face is drawn over the panel, inside it.
+    EXPECT_GE(button.top, top);
+    EXPECT_LE(button.bottom, top + kPanelHeight);
+    int differs = 0;
+    for (int y = button.top; y < button.bottom; ++y)
+        for (int x = button.left; x < button.right; ++x)
+            differs += (frame->At(x, y) & 0xFFFFFF) != (panel[(y - top) * kPanelWidth + (x - left)] & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(differs, (button.right - button.left) * (button.bottom - button.top) / 4);
 }
 
 TEST_F(SettlementPanel, TheHandEndShowsTheRecordTheTableDescriptionKept)
