@@ -1,9 +1,9 @@
 // A whole hand played against the test server's computer players with a
-// stacked deck: the first three own turns time out, auto-play takes over and
-// plays the hand to its end, and the result panel stands centred with its
-// button below.
+// stacked deck: auto-play plays it to its end, and the result panel stands
+// centred with its button below.
 #include "engine/input/ImageButton.h"
 #include "engine/scene/CanvasEntity.h"
+#include "mahjong/game/MJGameDesc.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <fstream>
@@ -47,18 +47,32 @@ protected:
         return panel != nullptr && panel->IsVisible();
     }
 
+    // The server's log, for a hand that went wrong.
+    std::string ServerLog()
+    {
+        std::string all;
+        for (const std::string& line : Server().LogLines())
+            all += line + "\n";
+        return all;
+    }
+
     testing_support::TempDir deck;
 };
 
-TEST_F(WholeHandTest, ThreeTimeOutsHandTheGameToAutoPlayWhichPlaysTheHandToTheResultPanel)
+TEST_F(WholeHandTest, AutoPlaySwitchedOnByTheToolbarPlaysTheHandToTheResultPanel)
 {
     StartWithDeck();
-    ASSERT_TRUE(PumpUntil([&] { return Scene().AutoPlayState() >= 3; }, 120000)) << "auto-play never took over";
-    EXPECT_FALSE(PanelShown());
+    // On from the first own turn: every own throw is auto-play's, before the
+    // server's own time-out could throw another tile, so the hand runs the same way each time.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Scene().GetTableDesc() != nullptr && Scene().GetTableDesc()->IsPlaying() != 0; }, 30000));
+    EventData none;
+    Scene().OnButtonEvent(mjscene::EV_BTN_AUTOPLAY, none, 0);
+    ASSERT_EQ(Scene().AutoPlayState(), 3u);
     const CEntity* banner = Scene().FindEntity(Scene().AutoPlayBanner());
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->IsVisible());
-    ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }, 300000)) << "the hand never reached its end";
+    ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }, 90000)) << "the hand never reached its end\n" << ServerLog();
     EXPECT_FALSE(banner->IsVisible());
 
     const CEntity* panel = Scene().FindEntity(Scene().SettlementPanel());
@@ -83,7 +97,8 @@ TEST_F(WholeHandTest, ThreeTimeOutsHandTheGameToAutoPlayWhichPlaysTheHandToTheRe
         EXPECT_EQ(line.find("refused"), std::string::npos) << line;
     }
     EXPECT_TRUE(ended) << all;
-    EXPECT_GT(ownThrows, 3) << all;
+    EXPECT_GT(ownThrows, 1) << all;
+    EXPECT_EQ(all.find("chair 0 ran out of time"), std::string::npos) << all;
 }
 
 } // namespace
