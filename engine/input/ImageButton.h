@@ -8,6 +8,7 @@
 #include "engine/input/ControlBase.h"
 
 #include <string>
+#include <utility>
 
 class CImageButton : public CControlBase {
 public:
@@ -28,6 +29,9 @@ public:
     void SetTipText(const std::string& text);
     std::string GetTipText() const { return m_tip.GetText(); }
     void SetHotKey(LONG key) { m_hotKey = key; }
+    // What a click posts from now on (an empty command posts nothing).
+    void SetClickEntry(HandlerEntry entry) { m_click = std::move(entry); }
+    const HandlerEntry& GetClickEntry() const { return m_click; }
     LONG GetOverlayId() const { return m_overlay; }
 
     void PlaySound(const CScriptValue& value) const;

@@ -18,6 +18,9 @@
 class CImageButton;
 class CMelds;
 struct MeldDescription;
+namespace rules {
+struct GameResultRecord;
+}
 
 namespace mjscene {
 
@@ -71,8 +74,30 @@ public:
     // After a gang's replacement (210007): when another chair is on a joker
     // run only the replacement may be thrown; tiles of a liability shape are locked.
     void ApplyReplacementLocks(LONG type, const ReplacementDraw& draw) override;
-    // The settlement panel has closed (the result panel fills it).
-    virtual void CloseSettlement() { }
+    // --- The result panel (mahjong/play) ---
+    // The hand's result drawn on the settlement panel, shown centred with its button.
+    void ShowSettlement(const rules::GameResultRecord& record);
+    // The panel's button: the table cleared for the next hand, the start button back.
+    virtual void CloseSettlement();
+
+    // --- Auto-play (mahjong/play) ---
+    void LoadAIWeights() override;
+    void ToggleAutoPlay() override;
+    void AutoPlayStep() override;
+    // The own-hand index auto-play throws.
+    virtual int ChooseDiscard();
+    // The score of the candidate hand without entry k (arrays of 32 ids, 49 shapes, 5 suits).
+    virtual int ScoreDiscard(
+        const std::int32_t* ids, const std::int32_t* remaining, const std::int32_t* exposed, int k);
+    // One time-out throw of the claim resolution: the third in a row (or one while on) toggles auto-play.
+    virtual void CountTimeOutThrow();
+    // The game's start: the step's tick from 0, the time-out count cleared unless auto-play is on.
+    void ResetAutoPlayForStart();
+    // The hand's end: auto-play switched off when it is on.
+    void StopAutoPlay();
+    const std::array<std::int32_t, kAutoPlayWeights>& AIWeightValues() const { return m_weights; }
+    LONG AutoPlayBanner() const { return m_autoPlayBanner; }
+    LONG HuStamp() const { return m_huStamp; }
     // The image buttons shown (1) or hidden; the operation buttons too for a seated player.
     virtual void ShowOperationBar(int show);
     // The one-second clock step: the countdown, its voice, the claim window's end, the stall report.
@@ -114,8 +139,8 @@ public:
     virtual void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits);
     // A chair's concealed gangs shown face up (the melds fill it).
     virtual void RevealConcealedGangs(int chair) { (void)chair; }
-    // The result panel with the hand's result (the result panel fills it).
-    virtual void ShowSettlement(NoticeBody result) { (void)result; }
+    // The result panel with the hand's result: the record the table description kept of it.
+    virtual void ShowSettlement(NoticeBody result);
     // The ready mark of the chair's screen position shown.
     virtual void ShowReadyMark(int chair);
     // The thrown tile of a position, still shown, moved into its discards.
