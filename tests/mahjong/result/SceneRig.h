@@ -77,21 +77,27 @@ public:
     void OnPengClicked() override { actions.push_back("peng"); }
     void OnChiClicked() override { actions.push_back("chi"); }
     void OnPassClicked() override { actions.push_back("pass"); }
-    // Whatever the game object's throw answers, the recorded one answers done.
-    using ThrowAnswer = decltype(std::declval<CVariantScene&>().ThrowTile(0));
-    ThrowAnswer ThrowTile(int index) override
+    // The recorded actions answer done.
+    int ThrowTile(int index) override
     {
         actions.push_back("throw " + std::to_string(index));
-        return static_cast<ThrowAnswer>(1);
+        return 1;
     }
-    using FlowerAnswer = decltype(std::declval<CVariantScene&>().ReplaceFlower(0));
-    FlowerAnswer ReplaceFlower(int index) override
+    int ReplaceFlower(int index) override
     {
         actions.push_back("flower " + std::to_string(index));
-        return static_cast<FlowerAnswer>(1);
+        return 1;
     }
-    void ExecuteGangB(std::int32_t tile) override { actions.push_back("gang B " + std::to_string(tile)); }
-    void ExecuteGangC(std::int32_t tile) override { actions.push_back("gang C " + std::to_string(tile)); }
+    int ExecuteGangB(std::int32_t tile) override
+    {
+        actions.push_back("gang B " + std::to_string(tile));
+        return 1;
+    }
+    int ExecuteGangC(std::int32_t tile) override
+    {
+        actions.push_back("gang C " + std::to_string(tile));
+        return 1;
+    }
 
     int Interval() const { return nAutoPlayInterval; }
     int Tick() const { return nAutoPlayTick; }

@@ -27,17 +27,16 @@ protected:
         ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
         ini.close();
         SessionOptions options;
-        options.adjustServerTable = [this](TableGameSettings& table) {
-            table.botChairs = { 1, 2, 3 };
-            table.autoReady = true;
-            table.deckFolder = deck.Path();
-            // Auto-play acts on every second tick: a shorter throw time would time out first.
-            table.throwSeconds = 4;
-            table.claimSeconds = 1;
-            table.dealPauseMs = 1500;
-            table.botDelayMs = 50;
-            table.nextHandPauseMs = 600000;
-        };
+        TableGameSettings& table = options.serverTable;
+        table.botChairs = { 1, 2, 3 };
+        table.autoReady = true;
+        table.deckFolder = deck.Path();
+        // Auto-play acts on every second tick: a shorter throw time would time out first.
+        table.throwSeconds = 4;
+        table.claimSeconds = 1;
+        table.dealPauseMs = 1500;
+        table.botDelayMs = 50;
+        table.nextHandPauseMs = 600000;
         Start(options);
     }
     CVariantScene& Scene() { return app->Scene(); }
