@@ -147,8 +147,17 @@ public:
     virtual void MarkFlowers() { }
     // Every operation button on or off.
     virtual void SetAllOperationButtons(int on) { (void)on; }
-    virtual void ThrowTile(int index) { (void)index; }
-    virtual void ReplaceFlower(int index) { (void)index; }
+    // 1 when the throw went out, or a replacement tile follows the flower.
+    virtual int ThrowTile(int index)
+    {
+        (void)index;
+        return 0;
+    }
+    virtual int ReplaceFlower(int index)
+    {
+        (void)index;
+        return 0;
+    }
     virtual void ExecuteChi() { }
     virtual void ExecuteGangB(std::int32_t tile) { (void)tile; }
     virtual void ExecuteGangC(std::int32_t tile) { (void)tile; }

@@ -7,9 +7,11 @@
 #pragma once
 
 #include "mahjong/game/MJScene.h"
+#include "mahjong/play/SceneRequests.h"
 #include "mahjong/table/SceneTable.h"
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <span>
 
@@ -107,12 +109,7 @@ public:
     void OnHandReplaced(NoticeBody notice) override;
     // The own chair's claim records and buttons for a tile another chair
     // threw, from each chair's claim bits (the claims fill it).
-    virtual void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits)
-    {
-        (void)thrower;
-        (void)tile;
-        (void)claimBits;
-    }
+    virtual void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits);
     // A chair's concealed gangs shown face up (the melds fill it).
     virtual void RevealConcealedGangs(int chair) { (void)chair; }
     // The result panel with the hand's result (the result panel fills it).
@@ -128,6 +125,30 @@ public:
     // --- Dice and the winner's shower (mahjong/play) ---
     virtual void ThrowDice();
     virtual void ShowParticles(int position);
+
+    // --- Requests, the own turn and the claims (mahjong/play) ---
+    // The game object's senders; none without the application's mahjong connection.
+    std::optional<CSceneRequests> Requests();
+    void SendAutoCatch() override;
+    void SendAutoThrow() override;
+    void ResolveClaim() override;
+    // 1 when a tile was caught.
+    virtual int CatchTile();
+    int ThrowTile(int index) override;
+    int ReplaceFlower(int index) override;
+    // 1 peng, 2 gang with its cancel twin, 3 chi with its twin, 4 hu, 5 pass.
+    virtual void SetOperationButton(int number, int enable);
+    void SetAllOperationButtons(int on) override;
+    void CloseClaims() override;
+    void UpdateOwnGangButton() override;
+    void UpdateSelfHuButton(std::int32_t bits) override;
+    void OnHuClicked() override;
+    void OnPassClicked() override;
+    void OnPengClicked() override;
+    // 1 when the peng was laid; a pending answer keeps it for the window's end.
+    virtual int ExecutePeng();
+    // 1 when the hu completed (a reply other than a pending one).
+    virtual int ClaimHu();
 
     CImageButton* Button(mjscene::VariantButton which) const { return m_buttons.at(static_cast<std::size_t>(which)); }
     LONG ReadyMark(int position) const { return m_readyMarks.at(static_cast<std::size_t>(position)); }

@@ -69,8 +69,7 @@ int LockLiabilityTiles(std::span<TileRecord> hand, const LiabilityShapes& shapes
     return locked;
 }
 
-int LockChiCompletions(
-    std::span<TileRecord> hand, std::int32_t first, std::int32_t second, const TileContext& context)
+int LockChiCompletions(std::span<TileRecord> hand, std::int32_t first, std::int32_t second, const TileContext& context)
 {
     int low = ShapeOfTile(first, context);
     int high = ShapeOfTile(second, context);
@@ -120,8 +119,7 @@ void LockAllButGangTiles(std::span<TileRecord> hand, const TileContext& context)
         int copies = 0;
         if (!IsJoker(record.nTile, context))
             for (const TileRecord& other : hand)
-                if (other.bPresent != 0 && !IsJoker(other.nTile, context)
-                    && ShapeOfTile(other.nTile, context) == shape)
+                if (other.bPresent != 0 && !IsJoker(other.nTile, context) && ShapeOfTile(other.nTile, context) == shape)
                     ++copies;
         record.bLocked = copies >= 4 ? 0 : 1;
     }

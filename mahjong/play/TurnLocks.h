@@ -40,8 +40,7 @@ bool HasLiability(const LiabilityShapes& shapes);
 int LockLiabilityTiles(std::span<TileRecord> hand, const LiabilityShapes& shapes, const TileContext& context);
 // Standing tiles that would make a sequence with the two tiles of a chi
 // just laid are locked; how many.
-int LockChiCompletions(
-    std::span<TileRecord> hand, std::int32_t first, std::int32_t second, const TileContext& context);
+int LockChiCompletions(std::span<TileRecord> hand, std::int32_t first, std::int32_t second, const TileContext& context);
 // Every standing tile after the drawn-tile slot is locked; how many.
 int LockAllButDrawn(std::span<TileRecord> hand);
 // Every standing tile but those of which the hand holds four non-joker copies is locked.
@@ -55,13 +54,22 @@ int TimeoutThrowIndex(std::span<const TileRecord> hand, const LiabilityShapes& s
 
 // The run after one own throw: counted on for an honour or a joker, else 0.
 int NextHonourRun(int run, bool honourOrJoker);
-inline bool HonourRunOffersHu(int run) { return run == kHonourRunForHu; }
+inline bool HonourRunOffersHu(int run)
+{
+    return run == kHonourRunForHu;
+}
 
 // A click may throw the tile of that slot: a slot of the hand, a present,
 // unlocked standing tile.
 bool MayThrowSlot(std::span<const TileRecord> hand, int slot);
 // A tile word of a reply: -1 (none) or a deck tile.
-inline bool IsReplyTile(std::int32_t tile) { return tile == -1 || (tile >= 0 && tile < kDeckTiles); }
-inline bool IsWallIndex(std::int32_t index) { return index >= 0 && index < kDeckTiles; }
+inline bool IsReplyTile(std::int32_t tile)
+{
+    return tile == -1 || (tile >= 0 && tile < kDeckTiles);
+}
+inline bool IsWallIndex(std::int32_t index)
+{
+    return index >= 0 && index < kDeckTiles;
+}
 
 } // namespace mjplay

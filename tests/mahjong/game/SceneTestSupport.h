@@ -113,8 +113,16 @@ public:
     void RequestKanPaiAsk() override { calls.push_back("RequestKanPaiAsk"); }
     void ResolveClaim() override { calls.push_back("ResolveClaim"); }
     void AutoPlayStep() override { calls.push_back("AutoPlayStep"); }
-    void ThrowTile(int index) override { calls.push_back("ThrowTile " + std::to_string(index)); }
-    void ReplaceFlower(int index) override { calls.push_back("ReplaceFlower " + std::to_string(index)); }
+    int ThrowTile(int index) override
+    {
+        calls.push_back("ThrowTile " + std::to_string(index));
+        return 1;
+    }
+    int ReplaceFlower(int index) override
+    {
+        calls.push_back("ReplaceFlower " + std::to_string(index));
+        return 1;
+    }
     void RefreshHand(int position) override { calls.push_back("RefreshHand " + std::to_string(position)); }
     void LayoutWall() override { calls.push_back("LayoutWall"); }
     int HitTestHandColumn(LONG x) override { return static_cast<int>(x / 54); }

@@ -1,7 +1,8 @@
 // The resolution at the end of a claim window or turn as a table of the
 // turn's states, and the proxy timers' delays and their checks when they fire.
-#include "mahjong/game/SceneRecords.h"
 #include "mahjong/play/ClaimResolution.h"
+
+#include "mahjong/game/SceneRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,19 @@ TEST(ClaimResolution, EachStateLeadsToItsAction)
         return s;
     };
     const Row rows[] = {
-        { "a looker-on: nothing at all", with(Running(kOwnPosition), [](auto& s) {
-             s.bLookerOn = true;
-             s.bOwnDrawnTile = true;
-         }),
+        { "a looker-on: nothing at all",
+            with(Running(kOwnPosition),
+                [](auto& s) {
+                    s.bLookerOn = true;
+                    s.bOwnDrawnTile = true;
+                }),
             {} },
-        { "no clock: buttons off and nothing more", with(Running(kOwnPosition), [](auto& s) {
-             s.bClockRunning = false;
-             s.bOwnDrawnTile = true;
-         }),
+        { "no clock: buttons off and nothing more",
+            with(Running(kOwnPosition),
+                [](auto& s) {
+                    s.bClockRunning = false;
+                    s.bOwnDrawnTile = true;
+                }),
             { true, ProxyArm::None, false, false, ResolveAction::None } },
         { "previous chair without a drawn tile: proxy catch", Running(kPrevPosition),
             { true, ProxyArm::Catch, false, false, ResolveAction::None } },
@@ -50,43 +55,56 @@ TEST(ClaimResolution, EachStateLeadsToItsAction)
             with(Running(kPrevPosition), [](auto& s) { s.bPrevHoldsDrawnTile = true; }),
             { true, ProxyArm::Throw, false, false, ResolveAction::None } },
         { "another chair's turn: no proxy", Running(1), { true, ProxyArm::None, false, false, ResolveAction::None } },
-        { "pending peng executes", with(Running(kPrevPosition), [](auto& s) {
-             s.bClaimPending = true;
-             s.nClaimState = CLAIM_PENG;
-         }),
+        { "pending peng executes",
+            with(Running(kPrevPosition),
+                [](auto& s) {
+                    s.bClaimPending = true;
+                    s.nClaimState = CLAIM_PENG;
+                }),
             { true, ProxyArm::Catch, false, false, ResolveAction::ExecutePeng } },
-        { "pending gang executes", with(Running(kPrevPosition), [](auto& s) {
-             s.bClaimPending = true;
-             s.nClaimState = CLAIM_GANG;
-         }),
+        { "pending gang executes",
+            with(Running(kPrevPosition),
+                [](auto& s) {
+                    s.bClaimPending = true;
+                    s.nClaimState = CLAIM_GANG;
+                }),
             { true, ProxyArm::Catch, false, false, ResolveAction::ExecuteGangPending } },
-        { "pending added gang on the own turn executes, no select-mode exit", with(Running(kOwnPosition), [](auto& s) {
-             s.bClaimPending = true;
-             s.nClaimState = CLAIM_GANG;
-             s.bOwnDrawnTile = true;
-         }),
+        { "pending added gang on the own turn executes, no select-mode exit",
+            with(Running(kOwnPosition),
+                [](auto& s) {
+                    s.bClaimPending = true;
+                    s.nClaimState = CLAIM_GANG;
+                    s.bOwnDrawnTile = true;
+                }),
             { true, ProxyArm::None, false, false, ResolveAction::ExecuteGangPending } },
-        { "pending hu claims", with(Running(2), [](auto& s) {
-             s.bClaimPending = true;
-             s.nClaimState = CLAIM_HU;
-         }),
+        { "pending hu claims",
+            with(Running(2),
+                [](auto& s) {
+                    s.bClaimPending = true;
+                    s.nClaimState = CLAIM_HU;
+                }),
             { true, ProxyArm::None, false, false, ResolveAction::ClaimHu } },
-        { "pending chi executes (the catch follows a failure)", with(Running(kOwnPosition), [](auto& s) {
-             s.bClaimPending = true;
-             s.nClaimState = CLAIM_CHI;
-             s.bPrevDiscardOnTable = true;
-         }),
+        { "pending chi executes (the catch follows a failure)",
+            with(Running(kOwnPosition),
+                [](auto& s) {
+                    s.bClaimPending = true;
+                    s.nClaimState = CLAIM_CHI;
+                    s.bPrevDiscardOnTable = true;
+                }),
             { true, ProxyArm::None, false, false, ResolveAction::ExecuteChi } },
-        { "an unfinished chi selection clears its marks, then the catch", with(Running(kOwnPosition), [](auto& s) {
-             s.nClaimState = CLAIM_CHI;
-             s.bPrevDiscardOnTable = true;
-         }),
+        { "an unfinished chi selection clears its marks, then the catch",
+            with(Running(kOwnPosition),
+                [](auto& s) {
+                    s.nClaimState = CLAIM_CHI;
+                    s.bPrevDiscardOnTable = true;
+                }),
             { true, ProxyArm::None, true, false, ResolveAction::Catch } },
         { "gang select mode left open on the own turn, then the time-out throw",
-            with(Running(kOwnPosition), [](auto& s) {
-                s.nClaimState = CLAIM_GANG;
-                s.bOwnDrawnTile = true;
-            }),
+            with(Running(kOwnPosition),
+                [](auto& s) {
+                    s.nClaimState = CLAIM_GANG;
+                    s.bOwnDrawnTile = true;
+                }),
             { true, ProxyArm::None, false, true, ResolveAction::TimeoutThrow } },
         { "own turn with a drawn tile: time-out throw",
             with(Running(kOwnPosition), [](auto& s) { s.bOwnDrawnTile = true; }),
@@ -96,15 +114,16 @@ TEST(ClaimResolution, EachStateLeadsToItsAction)
             { true, ProxyArm::None, false, false, ResolveAction::Catch } },
         { "own turn, the discard was claimed away: nothing", Running(kOwnPosition),
             { true, ProxyArm::None, false, false, ResolveAction::None } },
-        { "a pending state without the flag does not execute", with(Running(2), [](auto& s) {
-             s.nClaimState = CLAIM_PENG;
-         }),
+        { "a pending state without the flag does not execute",
+            with(Running(2), [](auto& s) { s.nClaimState = CLAIM_PENG; }),
             { true, ProxyArm::None, false, false, ResolveAction::None } },
-        { "claim none with the flag set: treated as no claim", with(Running(kOwnPosition), [](auto& s) {
-             s.bClaimPending = true;
-             s.nClaimState = CLAIM_NONE;
-             s.bOwnDrawnTile = true;
-         }),
+        { "claim none with the flag set: treated as no claim",
+            with(Running(kOwnPosition),
+                [](auto& s) {
+                    s.bClaimPending = true;
+                    s.nClaimState = CLAIM_NONE;
+                    s.bOwnDrawnTile = true;
+                }),
             { true, ProxyArm::None, false, false, ResolveAction::TimeoutThrow } },
     };
     for (const Row& row : rows) {

@@ -1,9 +1,10 @@
 // The game object's senders against the test game server: each request's
 // body as the server received it (size, header, words), and what each
 // sender answers for the server's reply.
+#include "mahjong/play/SceneRequests.h"
+
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/play/SceneRequests.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <cstring>
@@ -96,20 +97,25 @@ TEST_F(SceneRequestsTest, EachSenderFillsItsBodyFromTheClaimRecordsAndTheSeat)
             { { 16, kThrower }, { 20, kDiscard }, { 24, 41 }, { 28, 42 }, { 32, -1 } } },
         { "chi announce", [](CSceneRequests& r) { return r.SendChiAnnounce(); }, MJ_CHI_ANNOUNCE, 64, false,
             { { 16, kThrower }, { 20, kDiscard }, { 24, 36 }, { 28, 44 }, { 32, -1 } } },
-        { "chi with two tiles", [&](CSceneRequests& r) { return r.SendChi(44, 48, sent); }, MJ_CHI_EXECUTE, 64,
-            false, { { 16, kThrower }, { 20, kDiscard }, { 24, 44 }, { 28, 48 }, { 32, -1 } } },
+        { "chi with two tiles", [&](CSceneRequests& r) { return r.SendChi(44, 48, sent); }, MJ_CHI_EXECUTE, 64, false,
+            { { 16, kThrower }, { 20, kDiscard }, { 24, 44 }, { 28, 48 }, { 32, -1 } } },
         { "gang announce", [&](CSceneRequests& r) { return r.SendGangAnnounce(gangReply); }, MJ_GANG_ANNOUNCE, 64,
             false, { { 16, kThrower }, { 20, kDiscard }, { 24, 41 }, { 28, 42 }, { 32, 43 }, { 36, 1 } } },
-        { "gang announce with tiles", [&](CSceneRequests& r) { return r.SendGangAnnounceEx({ 9, 10, 11 }, gangReply); },
+        { "gang announce with tiles",
+            [&](CSceneRequests& r) {
+                return r.SendGangAnnounceEx({ 9, 10, 11 }, gangReply);
+            },
             MJ_GANG_ANNOUNCE, 64, false,
             { { 16, kThrower }, { 20, kDiscard }, { 24, 9 }, { 28, 10 }, { 32, 11 }, { 36, 2 } } },
         { "gang A", [&](CSceneRequests& r) { return r.SendGangA(sent, reply); }, MJ_GANG_EXECUTE_A, 64, false,
             { { 16, kThrower }, { 20, kDiscard }, { 24, 41 }, { 28, 42 }, { 32, 43 } } },
         { "gang B: the tile's other copies", [&](CSceneRequests& r) { return r.SendGangExecuteB(5, sent, reply); },
-            MJ_GANG_EXECUTE_B, 64, false, { { 16, kChair }, { 20, 5 }, { 24, 4 }, { 28, 6 }, { 32, 7 } } },
+            MJ_GANG_EXECUTE_B, 64, false, { { 16, kChair }, { 20, 5 }, { 24, 14 }, { 28, 23 }, { 32, 32 } } },
         { "gang C: the own chair and the given tiles",
-            [&](CSceneRequests& r) { return r.SendGangC({ 41, 42, 43 }, sent, reply); }, MJ_GANG_EXECUTE_C, 64, false,
-            { { 16, kChair }, { 20, kDiscard }, { 24, 41 }, { 28, 42 }, { 32, 43 } } },
+            [&](CSceneRequests& r) {
+                return r.SendGangC({ 41, 42, 43 }, sent, reply);
+            },
+            MJ_GANG_EXECUTE_C, 64, false, { { 16, kChair }, { 20, kDiscard }, { 24, 41 }, { 28, 42 }, { 32, 43 } } },
         { "hu on a discard: way 8", [](CSceneRequests& r) { return r.SendHuEx(); }, MJ_HU, 48, false,
             { { 16, kThrower }, { 20, kDiscard }, { 24, 8 } } },
         { "pass", [](CSceneRequests& r) { return r.SendPass(); }, MJ_PASS, 40, false,
@@ -120,8 +126,7 @@ TEST_F(SceneRequestsTest, EachSenderFillsItsBodyFromTheClaimRecordsAndTheSeat)
         { "automatic catch: the previous chair in the header, the sender after it",
             [](CSceneRequests& r) { return r.SendAutoCatch(); }, MJ_CATCH, 96, true,
             { { 20, kTable }, { 24, kChair }, { 28, kUser } } },
-        { "throw of one tile: 108 bytes", [](CSceneRequests& r) { return r.SendThrowTile(17); }, MJ_THROW, 108,
-            false,
+        { "throw of one tile: 108 bytes", [](CSceneRequests& r) { return r.SendThrowTile(17); }, MJ_THROW, 108, false,
             { { 16, 0 }, { 20, kTable }, { 24, kChair }, { 28, kUser }, { 80, 1 }, { 100, 1 }, { 104, 17 } }, 32 },
         { "automatic throw: 104 bytes, no tiles", [](CSceneRequests& r) { return r.SendAutoThrow(); }, MJ_THROW, 104,
             true, { { 16, 1 }, { 20, kTable }, { 24, kChair }, { 28, kUser }, { 80, 0 }, { 100, 0 } }, 32 },
@@ -193,9 +198,8 @@ TEST_F(SceneRequestsTest, APengExecutionWhoseRequestFailedAnswers0AndAThrow10100
     // The server drops both: the waits fail while the connection is up and
     // the connection resynchronises before the sender answers.
     std::string error;
-    ASSERT_TRUE(Server().Faults().Parse("drop " + std::to_string(MJ_PENG_EXECUTE) + "\ndrop "
-                                            + std::to_string(MJ_THROW),
-        error))
+    ASSERT_TRUE(Server().Faults().Parse(
+        "drop " + std::to_string(MJ_PENG_EXECUTE) + "\ndrop " + std::to_string(MJ_THROW), error))
         << error;
     mjwire::ClaimBody sent {};
     EXPECT_EQ(requests->SendPengExecute(sent), 0);

@@ -4,17 +4,17 @@
 #include "mahjong/play/TurnLocks.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace mjplay;
 
 namespace {
 
-// Ids: suit tiles id / 4 = shape index (0-8 the first suit's 1-9), honours from 108.
+// A suit tile by shape index (0-8 the first suit's 1-9, 9-17 the second's)
+// and copy: each suit holds its four rows of nine ranks.
 constexpr std::int32_t Tile(int shapeIndex, int copy = 0)
 {
-    return shapeIndex * 4 + copy;
+    return shapeIndex / 9 * 36 + copy * 9 + shapeIndex % 9;
 }
 
 TileContext NoJokers()
@@ -89,7 +89,7 @@ TEST(TurnLocks, AChiFillsTheSecondLiabilityOnlyWithAnotherShape)
 TEST(TurnLocks, AThirdChiLocksTheTilesThatWouldCompleteTheSameSequence)
 {
     const TileContext context = NoJokers();
-    // Chi of 4 with 5 and 6 (shape indexes 3, 4, 5): 3 (index 2) ... no, 4 and 7 complete 5-6.
+    // A chi laid with 5 and 6: a 4 and a 7 would complete the same pair.
     std::vector<TileRecord> hand = Hand({ Tile(3, 1), Tile(6), Tile(2), Tile(8), Tile(13) });
     EXPECT_EQ(LockChiCompletions(hand, Tile(4), Tile(5), context), 2);
     EXPECT_EQ(Locked(hand), (std::vector<int> { 0, 1 }));

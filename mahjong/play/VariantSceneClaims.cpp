@@ -1,0 +1,281 @@
+// CVariantScene: the claims offered on the operation buttons. A throw of
+// another chair fills the claim records from the own hand and lights the
+// buttons the server's bits allow; the own catch offers a concealed gang and
+// a self-drawn hu; hu and pass go to the server through the senders.
+#include "engine/input/ImageButton.h"
+#include "foundation/DailyLog.h"
+#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/game/SceneContext.h"
+#include "mahjong/game/VariantScene.h"
+#include "mahjong/play/TurnLocks.h"
+#include "mahjong/table/MeldDescription.h"
+#include "mahjong/table/Melds.h"
+#include "rules/MeldTests.h"
+
+using namespace mjscene;
+
+namespace {
+
+constexpr int kPeng = 1;
+constexpr int kGang = 2;
+constexpr int kChi = 3;
+constexpr int kHu = 4;
+constexpr int kPass = 5;
+// The own chair's claim bits of a throw, by record 1-5.
+constexpr std::array<std::int32_t, 5> kClaimBits { 1, 2, 4, 8, 32 };
+constexpr std::int32_t kGangBit = 2;
+constexpr std::int32_t kSelfHuBit = 8;
+constexpr int kHuVoice = 10;
+constexpr int kPengVoice = 0;
+constexpr int kReplyDone = 10;
+
+using RuleTest = int (*)(const int*, int, int, int, int, std::uint32_t, int*);
+
+} // namespace
+
+void CVariantScene::SetOperationButton(int number, int enable)
+{
+    const auto set = [&](VariantButton which, int flag) {
+        if (CImageButton* button = Button(which))
+            button->Enable(flag);
+    };
+    const auto withTwin = [&](VariantButton main, VariantButton twin) {
+        set(main, enable);
+        set(twin, enable);
+        if (CImageButton* button = Button(main))
+            ShowImageButton(*button, Context().IsLookOn() == 0 ? 1 : 0);
+        if (CImageButton* button = Button(twin))
+            ShowImageButton(*button, 0);
+    };
+    switch (number) {
+    case kPeng:
+        set(VB_PENG, enable);
+        break;
+    case kGang:
+        withTwin(VB_GANG, VB_GANG_CANCEL);
+        break;
+    case kChi:
+        withTwin(VB_CHI, VB_CHI_CANCEL);
+        break;
+    case kHu:
+        set(VB_HU, enable);
+        break;
+    case kPass:
+        set(VB_PASS, enable);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVariantScene::SetAllOperationButtons(int on)
+{
+    for (int number = kPeng; number <= kPass; ++number)
+        SetOperationButton(number, on);
+}
+
+void CVariantScene::CloseClaims()
+{
+    if (Context().IsLookOn() != 0)
+        return;
+    for (const int number : { kPeng, kGang, kChi, kPass, kHu })
+        SetOperationButton(number, 0);
+    if (GetClaimState() == CLAIM_NONE)
+        return;
+    SetClaimState(CLAIM_NONE);
+    mjplay::ClearHandMarks(Table().Hands().Hand(kOwnPosition));
+    RefreshHand(kOwnPosition);
+}
+
+void CVariantScene::PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits)
+{
+    const int own = Context().GetMyChair();
+    if (Context().IsLookOn() != 0 || own < 0 || own >= 4)
+        return;
+    for (int number = 0; number < kOperationRecords; ++number)
+        Operation(number) = OperationRecord {};
+    TileList hand {};
+    hand.fill(kEmptyEntry);
+    Table().Hands().CopyStandingTiles(kOwnPosition, hand);
+    const CMJGameDesc* desc = GetTableDesc();
+    const int j1 = desc ? desc->GetFirstJokerTile() : -1;
+    const int j2 = desc ? desc->GetSecondJokerTile() : -1;
+    const auto fill = [&](int number, RuleTest test) {
+        OperationRecord& record = Operation(number);
+        std::array<int, kCandidates> out {};
+        out.fill(-1);
+        test(hand.data(), static_cast<int>(hand.size()), tile, j1, j2, GetRuleOptions(), out.data());
+        for (int i = 0; i < kCandidates; ++i) {
+            record.nCandidates[static_cast<std::size_t>(i)] = out[static_cast<std::size_t>(i)];
+            if (out[static_cast<std::size_t>(i)] >= 0)
+                ++record.nCount;
+        }
+    };
+    for (int number = kPeng; number <= kPass; ++number) {
+        OperationRecord& record = Operation(number);
+        record.nChair = thrower;
+        record.nTile = tile;
+        record.nCandidates.fill(-1);
+    }
+    fill(kPeng, &rules::CanPeng);
+    fill(kGang, &rules::CanGang);
+    const int n = GetPlayerCount() > 0 ? GetPlayerCount() : 4;
+    // Play passes from chair c to chair c - 1: only that chair may chi.
+    if ((thrower - 1 + n) % n == own)
+        fill(kChi, &rules::CanChi);
+    const std::int32_t bits = claimBits[static_cast<std::size_t>(own)];
+    for (int number = kPeng; number <= kPass; ++number) {
+        OperationRecord& record = Operation(number);
+        record.bEnabled = (bits & kClaimBits[static_cast<std::size_t>(number - 1)]) != 0 ? 1 : 0;
+        SetOperationButton(number, record.bEnabled);
+    }
+}
+
+void CVariantScene::UpdateOwnGangButton()
+{
+    CHands& hands = Table().Hands();
+    if (!hands.HasCurrentTile(kOwnPosition))
+        return;
+    std::array<int, kCandidates> list {};
+    list.fill(-1);
+    std::size_t count = 0;
+    for (const TileRecord& record : hands.Hand(kOwnPosition)) {
+        if (record.bPresent == 0 || record.nMeldKind == kMeldChi || record.nMeldKind == kMeldGang)
+            continue;
+        if (count < list.size())
+            list[count++] = record.nTile;
+    }
+    OperationRecord& gang = Operation(kGang);
+    std::array<int, kCandidates> out {};
+    out.fill(-1);
+    const CMJGameDesc* desc = GetTableDesc();
+    const int result = rules::CanConcealedGang(list.data(), kCandidates, desc ? desc->GetFirstJokerTile() : -1,
+        desc ? desc->GetSecondJokerTile() : -1, GetRuleOptions(), out.data());
+    const bool offered = (result & kGangBit) != 0;
+    gang.nCount = 0;
+    for (int i = 0; i < kCandidates; ++i) {
+        gang.nCandidates[static_cast<std::size_t>(i)] = out[static_cast<std::size_t>(i)];
+        if (offered && out[static_cast<std::size_t>(i)] >= 0)
+            ++gang.nCount;
+    }
+    gang.nChair = Context().GetMyChair();
+    gang.bEnabled = offered ? 1 : 0;
+    SetOperationButton(kGang, gang.bEnabled);
+}
+
+void CVariantScene::UpdateSelfHuButton(std::int32_t bits)
+{
+    OperationRecord& hu = Operation(kHu);
+    hu.nTile = Table().Hands().Record(kOwnPosition, mjplay::kDrawnSlot).nTile;
+    hu.nChair = Context().GetMyChair();
+    hu.nRobbedGangKind = 0;
+    hu.bEnabled = (bits & kSelfHuBit) != 0 ? 1 : 0;
+    SetOperationButton(kHu, hu.bEnabled);
+}
+
+int CVariantScene::ClaimHu()
+{
+    if (Context().IsLookOn() != 0)
+        return 0;
+    PlayActionVoice(kOwnPosition, ActionVoiceName(kHuVoice));
+    SetAllOperationButtons(0);
+    if (Operation(kHu).bEnabled != 1)
+        return 0;
+    auto requests = Requests();
+    if (!requests)
+        return 0;
+    const bool selfDrawn = Table().Hands().HasCurrentTile(kOwnPosition);
+    const int code = selfDrawn ? requests->SendHu() : requests->SendHuEx();
+    if (code == MJ_REPLY_ACCEPTED) {
+        SetClaimPending(1);
+        StateBlock().nClaimState = CLAIM_HU;
+        RefreshHand(kOwnPosition);
+        return 0;
+    }
+    // A failed request completed nothing, as a throw that failed.
+    return code != 0 && code != MJ_THROW_FAILED ? 1 : 0;
+}
+
+void CVariantScene::OnHuClicked()
+{
+    ClaimHu();
+}
+
+void CVariantScene::OnPassClicked()
+{
+    if (Context().IsLookOn() != 0)
+        return;
+    SetAllOperationButtons(0);
+    if (auto requests = Requests())
+        requests->SendPass();
+}
+
+void CVariantScene::OnPengClicked()
+{
+    if (Context().IsLookOn() != 0)
+        return;
+    PlayActionVoice(kOwnPosition, ActionVoiceName(kPengVoice));
+    SetAllOperationButtons(0);
+    auto requests = Requests();
+    if (!requests)
+        return;
+    requests->SendPengAnnounce();
+    ExecutePeng();
+}
+
+int CVariantScene::ExecutePeng()
+{
+    if (Context().IsLookOn() != 0)
+        return 0;
+    auto requests = Requests();
+    if (!requests)
+        return 0;
+    mjwire::ClaimBody sent {};
+    const int code = requests->SendPengExecute(sent);
+    if (code == MJ_REPLY_ACCEPTED) {
+        SetClaimPending(1);
+        StateBlock().nClaimState = CLAIM_PENG;
+        return 0;
+    }
+    if (code != kReplyDone)
+        return 0;
+    const int thrower = sent.nChair;
+    const int taken = mjplay::CountTakenFrom(TakenFrom(), thrower);
+    HonourRun() = 0;
+    SetClaimPending(0);
+    TableStateBlock& state = StateBlock();
+    state.nClaimState = CLAIM_NONE;
+    state.bVoice = 0;
+    const CMJGameDesc* desc = GetTableDesc();
+    state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
+    PQ_MoveClockHand(state.nClockTarget, kOwnClockTarget);
+
+    CHands& hands = Table().Hands();
+    if (hands.Drag().bDragging != 0)
+        hands.FinishDragAtCursor();
+    MeldDescription meld;
+    meld.claim.header = sent.header;
+    meld.claim.nOtherChair = sent.nChair;
+    meld.claim.nTile = sent.nTile;
+    for (int i = 0; i < 3; ++i)
+        meld.claim.nWords[i] = sent.nTiles[i];
+    CMelds melds(Table(), hands);
+    melds.SetArrow(m_claimedTileArrow);
+    melds.PlacePeng(kOwnPosition, meld);
+    RefreshHand(kOwnPosition);
+    melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
+    const int from = ChairToPosition(thrower);
+    if (from >= 0) {
+        Thrown(from).bPresent = 0;
+        RefreshThrownTile(from);
+    }
+    UpdateOwnGangButton();
+    if (taken == mjplay::kTakenForLiability) {
+        const TileContext tiles = Table().Tiles();
+        mjplay::AddLiabilityShape(LiabilityShape(), ShapeOfTile(sent.nTile, tiles), false);
+        mjplay::LockLiabilityTiles(hands.Hand(kOwnPosition), LiabilityShape(), tiles);
+        RefreshHand(kOwnPosition);
+    }
+    return 1;
+}

@@ -1,0 +1,311 @@
+// CVariantScene: the own turn and the end of a claim window. The catch comes
+// by itself when the previous chair's window ends, a click or the time-out
+// throws, a flower is replaced instead of thrown; at countdown 0 or when the
+// server closes the claims the resolution decides what follows, and two
+// proxy timers act for the chair before this one when it stalls. Every
+// request goes through the game object's senders; a reply's words are
+// checked before any tile moves.
+#include "foundation/DailyLog.h"
+#include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJGameConnection.h"
+#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/game/SceneContext.h"
+#include "mahjong/game/VariantScene.h"
+#include "mahjong/play/ClaimResolution.h"
+#include "mahjong/play/TurnLocks.h"
+#include "rules/TileRules.h"
+
+using namespace mjscene;
+
+namespace {
+
+constexpr int kThrowSound = 29103;
+constexpr int kDiscardSound = 29104;
+constexpr unsigned kAsync = 1;
+constexpr unsigned kAsyncNoCut = 17;
+constexpr UINT kMsPerSecond = 1000;
+constexpr DWORD kReplacementDelayMs = 200;
+constexpr int kFlowerVoice = 12;
+constexpr int kHuRecord = 4;
+constexpr int kPassRecord = 5;
+constexpr std::uint32_t kTimeoutsForAutoPlay = 3;
+
+} // namespace
+
+std::optional<CSceneRequests> CVariantScene::Requests()
+{
+    CMJGameApp* app = CMJGameApp::CurrentMJ();
+    auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
+    if (connection == nullptr)
+        return std::nullopt;
+    return std::optional<CSceneRequests>(
+        std::in_place, *this, *connection, RequestIdentity::FromApp(*app, GetPlayerCount()));
+}
+
+void CVariantScene::SendAutoCatch()
+{
+    if (auto requests = Requests())
+        requests->SendAutoCatch();
+}
+
+void CVariantScene::SendAutoThrow()
+{
+    if (auto requests = Requests())
+        requests->SendAutoThrow();
+}
+
+int CVariantScene::CatchTile()
+{
+    if (Context().IsLookOn() != 0)
+        return 0;
+    auto requests = Requests();
+    if (!requests)
+        return 0;
+    mjwire::ReplyBlock reply {};
+    if (requests->SendCatch(reply) == 0)
+        return 0;
+    const std::int32_t tile = reply.nWords[1];
+    const std::int32_t wallIndex = reply.nWords[2];
+    if (tile == -1)
+        return 0;
+    if (!mjplay::IsReplyTile(tile) || !mjplay::IsWallIndex(wallIndex)) {
+        ::WriteLog("CVariantScene::CatchTile: a reply of tile %d at wall index %d is ignored", tile, wallIndex);
+        return 0;
+    }
+    CHands& hands = Table().Hands();
+    if (hands.Drag().bDragging != 0)
+        hands.FinishDragAtCursor();
+    LastDrawnTile() = tile;
+    SetClaimPending(0);
+
+    // The previous chair's discard nobody claimed joins its discards.
+    if (Thrown(mjplay::kPrevPosition).bPresent != 0) {
+        PlayAppSound(kDiscardSound, kAsyncNoCut);
+        MoveThrownToDiscards(mjplay::kPrevPosition);
+    }
+    if (Table().Wall().TakeFromWall(wallIndex))
+        LayoutWall();
+
+    TileRecord& drawn = hands.Record(kOwnPosition, mjplay::kDrawnSlot);
+    drawn.nTile = tile;
+    drawn.bPresent = 1;
+    drawn.bInHand = 1;
+    drawn.bRaised = 0;
+    drawn.bLocked = 0;
+    drawn.nMeldKind = kMeldNone;
+    drawn.nFace = kFaceUp;
+    if (TestJoker(tile) != 0 && HasJokerEffects() == 1)
+        ShowJokerAnimation();
+
+    if (hands.MarkFlowers() == 0) {
+        UpdateOwnGangButton();
+        UpdateSelfHuButton(reply.nWords[3]);
+    }
+    // Another chair on a joker run: the drawn tile is the one to throw.
+    if (mjplay::OtherChairOnJokerRun(JokerRun(), Context().GetMyChair()))
+        mjplay::LockAllButDrawn(hands.Hand(kOwnPosition));
+    RefreshHand(kOwnPosition);
+    return 1;
+}
+
+int CVariantScene::ThrowTile(int index)
+{
+    if (Context().IsLookOn() != 0)
+        return 0;
+    CHands& hands = Table().Hands();
+    if (!mjplay::MayThrowSlot(hands.Hand(kOwnPosition), index))
+        return 0;
+    auto requests = Requests();
+    if (!requests)
+        return 0;
+    if (hands.Drag().bDragging != 0)
+        hands.FinishDragAtCursor();
+    const std::int32_t tile = hands.Record(kOwnPosition, index).nTile;
+    const int code = requests->SendThrowTile(tile);
+    if (code == MJ_THROW_FAILED || code == MJ_REPLY_THROW_REFUSED)
+        return 0;
+
+    LiabilityShape().fill(mjplay::kNoShape);
+    TileRecord& thrown = Thrown(kOwnPosition);
+    thrown.nTile = tile;
+    thrown.bPresent = 1;
+    thrown.nFace = kFaceUp;
+    SetAllOperationButtons(0);
+    PlayAppSound(kThrowSound, kAsync);
+
+    SetClaimState(CLAIM_NONE);
+    const CMJGameDesc* desc = GetTableDesc();
+    TableStateBlock& state = StateBlock();
+    state.bVoice = 0;
+    state.nCountdown = desc ? desc->GetClaimSeconds() : 0;
+    PQ_MoveClockHand(kOwnClockTarget, 2 * NextPosition(kOwnPosition));
+
+    // The tile leaves the hand; a drawn tile left behind joins the row.
+    hands.RemoveHandTile(kOwnPosition, tile);
+    TileRecord& drawn = hands.Record(kOwnPosition, mjplay::kDrawnSlot);
+    if (drawn.bPresent != 0 && drawn.bInHand != 0) {
+        const int last = hands.LastStandingIndex(kOwnPosition);
+        if (last >= 1 && last + 1 < CHands::kStandingSlots) {
+            TileRecord& slot = hands.Record(kOwnPosition, last + 1);
+            slot = hands.Record(kOwnPosition, last);
+            slot.nTile = drawn.nTile;
+            slot.nObject = 0;
+            ::SortHand(hands.Hand(kOwnPosition), 1, last + 1, Table().Tiles());
+        }
+        drawn.bPresent = 0;
+        drawn.bInHand = 0;
+    }
+    RefreshThrownTile(kOwnPosition);
+    PlayTileVoice(kOwnPosition, tile);
+    ClearOwnMarks();
+    RefreshHand(kOwnPosition);
+
+    const bool honour = rules::IsHonourTile(tile, 0, 0, 0) != 0 || TestJoker(tile) != 0;
+    HonourRun() = mjplay::NextHonourRun(HonourRun(), honour);
+    if (mjplay::HonourRunOffersHu(HonourRun())) {
+        OperationRecord& hu = Operation(kHuRecord);
+        hu.nTile = tile;
+        hu.nChair = Context().GetMyChair();
+        hu.bEnabled = 1;
+        hu.nRobbedGangKind = 0;
+        SetOperationButton(kHuRecord, 1);
+        SetOperationButton(kPassRecord, 1);
+    }
+    return 1;
+}
+
+int CVariantScene::ReplaceFlower(int index)
+{
+    if (Context().IsLookOn() != 0)
+        return 0;
+    CHands& hands = Table().Hands();
+    if (!mjplay::MayThrowSlot(hands.Hand(kOwnPosition), index))
+        return 0;
+    auto requests = Requests();
+    if (!requests)
+        return 0;
+    const std::int32_t flower = hands.Record(kOwnPosition, index).nTile;
+    PlayActionVoice(kOwnPosition, ActionVoiceName(kFlowerVoice));
+    mjwire::ReplyBlock reply {};
+    const int sent = requests->SendFlower(flower, reply);
+    if (sent == 0 && reply.nWords[1] != -1)
+        return 0;
+    const std::int32_t replacement = reply.nWords[1];
+    if (!mjplay::IsReplyTile(replacement)
+        || (replacement != -1 && reply.nWords[2] != -1 && !mjplay::IsWallIndex(reply.nWords[2]))) {
+        ::WriteLog("CVariantScene::ReplaceFlower: a reply of tile %d at wall index %d is ignored", replacement,
+            reply.nWords[2]);
+        return 0;
+    }
+
+    SetAllOperationButtons(0);
+    SetClaimState(CLAIM_NONE);
+    const CMJGameDesc* desc = GetTableDesc();
+    TableStateBlock& state = StateBlock();
+    state.bVoice = 0;
+    state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
+    PQ_MoveClockHand(state.nClockTarget, kOwnClockTarget);
+
+    PlayAppSound(kDiscardSound, kAsyncNoCut);
+    for (int i = 0; i < kFlowerPlaces; ++i) {
+        TileRecord& place = Flower(kOwnPosition, i);
+        if (place.bPresent != 0)
+            continue;
+        place.nTile = flower;
+        place.bPresent = 1;
+        place.nFace = kFaceUp;
+        break;
+    }
+    LayoutFlowers(kOwnPosition);
+    ClearOwnMarks();
+    hands.RemoveHandTile(kOwnPosition, flower);
+    RefreshHand(kOwnPosition);
+
+    if (replacement == -1) {
+        state.nCountdown = desc ? desc->GetClaimSeconds() : 0;
+        PQ_MoveClockHand(kOwnClockTarget, 2 * NextPosition(kOwnPosition));
+        return 0;
+    }
+    ReplacementDraw draw;
+    for (std::size_t i = 0; i < draw.words.size(); ++i)
+        draw.words[i] = reply.nWords[i];
+    ApplyWait(kReplacementDelayMs, EV_OWN_REPLACEMENT, EventData::MakeBlock<ReplacementDraw>(draw), 0, 0);
+    return 1;
+}
+
+void CVariantScene::ResolveClaim()
+{
+    CHands& hands = Table().Hands();
+    mjplay::ResolveState state;
+    state.bLookerOn = Context().IsLookOn() != 0;
+    state.bClockRunning = Context().GetClockTimerId() != 0;
+    state.nClockPosition = StateBlock().nClockTarget / 2;
+    state.bPrevHoldsDrawnTile = hands.HasCurrentTile(mjplay::kPrevPosition);
+    state.bClaimWindow = StateBlock().bClaimWindow != 0;
+    state.nClaimState = GetClaimState();
+    state.bClaimPending = IsClaimPending() != 0;
+    state.bOwnDrawnTile = hands.HasCurrentTile(kOwnPosition);
+    state.bPrevDiscardOnTable = Thrown(mjplay::kPrevPosition).bPresent != 0;
+    const mjplay::ResolveDecision decision = mjplay::DecideResolution(state);
+
+    if (decision.bButtonsOff)
+        SetAllOperationButtons(0);
+    const CMJGameDesc* desc = GetTableDesc();
+    if (decision.proxy != mjplay::ProxyArm::None && desc != nullptr) {
+        const bool catching = decision.proxy == mjplay::ProxyArm::Catch;
+        const int seconds = mjplay::ProxyDelaySeconds(
+            decision.proxy, desc->GetExtraDelay(), desc->GetClaimSeconds(), state.bClaimWindow);
+        const UINT id = Context().SetWindowTimer(
+            catching ? TIMER_PROXY_CATCH : TIMER_PROXY_THROW, static_cast<UINT>(seconds) * kMsPerSecond);
+        if (catching)
+            SetProxyCatchTimer(id);
+        else
+            SetProxyThrowTimer(id);
+    }
+    if (decision.bClearChiMarks)
+        ClearOwnMarks();
+
+    switch (decision.action) {
+    case mjplay::ResolveAction::ClaimHu:
+        SetClaimState(CLAIM_NONE);
+        ClaimHu();
+        SetClaimPending(0);
+        return;
+    case mjplay::ResolveAction::ExecutePeng:
+        SetClaimState(CLAIM_NONE);
+        ExecutePeng();
+        return;
+    case mjplay::ResolveAction::ExecuteGangPending:
+    case mjplay::ResolveAction::ExecuteChi:
+        // Not executed here: the server settles the claim with its notices.
+        SetClaimState(CLAIM_NONE);
+        SetClaimPending(0);
+        return;
+    default:
+        break;
+    }
+    if (decision.bLeaveGangSelect) {
+        SetClaimState(CLAIM_NONE);
+        ClearOwnMarks();
+        RefreshHand(kOwnPosition);
+    }
+    TableStateBlock& block = StateBlock();
+    if (decision.action == mjplay::ResolveAction::TimeoutThrow) {
+        const int index = mjplay::TimeoutThrowIndex(hands.Hand(kOwnPosition), LiabilityShape());
+        ClearOwnMarks();
+        SetClaimPending(0);
+        if (TestFlower(hands.Record(kOwnPosition, index).nTile) != 0)
+            ReplaceFlower(index);
+        else
+            ThrowTile(index);
+        SetAutoPlayState(AutoPlayState() + 1);
+        if (AutoPlayState() >= kTimeoutsForAutoPlay)
+            ToggleAutoPlay();
+    } else if (decision.action == mjplay::ResolveAction::Catch) {
+        SetClaimState(CLAIM_NONE);
+        block.bVoice = 1;
+        block.nCountdown = desc ? desc->GetThrowSeconds() : 0;
+        CatchTile();
+    }
+}

@@ -1,0 +1,90 @@
+// The own turn played against the test server's computer players with a
+// stacked deck and short times: the dealer's time-out throws the drawn
+// tile, and at the end of the claim window before the own turn the catch
+// comes by itself.
+#include "foundation/WireReader.h"
+#include "mahjong/app/MJRequestCodes.h"
+#include "tests/mahjong/play/PlaySession.h"
+
+#include <fstream>
+#include <numeric>
+
+using namespace client_e2e;
+using namespace play_test;
+
+namespace {
+
+std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
+{
+    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : INT32_MIN;
+}
+
+class OwnTurnFlowTest : public PlaySessionTest {
+protected:
+    // The deck in deal order 0-135, this client the banker.
+    void StartWithDeck()
+    {
+        std::ofstream ini(deck.File("test.ini"));
+        ini << "[Card]\nMade=1\nTotal=";
+        for (int tile = 0; tile < 136; ++tile)
+            ini << (tile ? "|" : "") << tile;
+        ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
+        ini.close();
+        SessionOptions options;
+        options.adjustServerTable = [this](TableGameSettings& table) {
+            table.botChairs = { 1, 2, 3 };
+            table.autoReady = true;
+            table.deckFolder = deck.Path();
+            table.throwSeconds = 2;
+            table.claimSeconds = 1;
+            table.dealPauseMs = 1500;
+            table.botDelayMs = 50;
+        };
+        Start(options);
+    }
+    ServerRequest Received(int code, int timeoutMs)
+    {
+        ServerRequest request;
+        EXPECT_TRUE(InBackground([&] { return Server().WaitForRequest(code, request, timeoutMs); }))
+            << "the server never got request " << code;
+        return request;
+    }
+    template <class Call> bool InBackground(Call call)
+    {
+        bool done = false;
+        bool result = false;
+        std::thread worker([&] {
+            result = call();
+            done = true;
+        });
+        PumpUntil([&] { return done; }, 60000);
+        worker.join();
+        return result;
+    }
+
+    testing_support::TempDir deck;
+};
+
+TEST_F(OwnTurnFlowTest, TheDealersTimeOutThrowsAndTheCatchComesAtTheEndOfTheWindowBeforeTheOwnTurn)
+{
+    StartWithDeck();
+    const ServerRequest thrown = Received(MJ_THROW, 60000);
+    ASSERT_EQ(thrown.data.size(), 108u) << "one tile thrown by the client itself";
+    EXPECT_EQ(WordAt(thrown.data, 12), kChair);
+    EXPECT_EQ(WordAt(thrown.data, 16), 0) << "not the automatic form";
+    const std::int32_t tile = WordAt(thrown.data, 104);
+    EXPECT_GE(tile, 0);
+    EXPECT_LT(tile, 136);
+    EXPECT_EQ(app->Scene().Thrown(mjscene::kOwnPosition).nTile, tile) << "the thrown tile lies before the own hand";
+
+    // The three computer players throw; the own catch follows the window of chair 1.
+    const ServerRequest caught = Received(MJ_CATCH, 60000);
+    EXPECT_EQ(caught.wantResponse, 1);
+    EXPECT_EQ(WordAt(caught.data, 0), kUser);
+    EXPECT_EQ(WordAt(caught.data, 12), kChair);
+    ASSERT_TRUE(PumpUntil([&] { return app->Scene().Hand(mjscene::kOwnPosition, 0).bPresent != 0; }, 10000))
+        << "the caught tile is in the drawn-tile slot";
+    EXPECT_EQ(app->Scene().LastDrawnTile(), app->Scene().Hand(mjscene::kOwnPosition, 0).nTile);
+}
+
+} // namespace
