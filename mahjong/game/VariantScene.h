@@ -137,6 +137,9 @@ public:
     // The running table rebuilt from the table image; an image that does not
     // hold together is logged and not laid.
     void RestoreTable() override;
+    // Whether the table image of a running hand holds together for a rebuild;
+    // a bad one is logged.
+    bool IsTableImageSound() const;
     // The server told that this seated player is back (no reply awaited).
     virtual void ReportPresence(std::int32_t kind);
     // The thrown tile of a position hidden (a claim took it).

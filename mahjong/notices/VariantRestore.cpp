@@ -26,16 +26,24 @@ void CVariantScene::ReportPresence(std::int32_t kind)
         connection->ReportPresence(kind);
 }
 
-void CVariantScene::RestoreTable()
+bool CVariantScene::IsTableImageSound() const
 {
     const auto* desc = dynamic_cast<const CVariantTableDesc*>(GetTableDesc());
     if (desc == nullptr)
-        return;
+        return false;
+    // Between hands nothing is laid from the lists: any image will do.
     std::string why;
-    if (!mjnotice::CheckTableImage(desc->Image(), why)) {
-        ::WriteLog("CVariantScene::RestoreTable: the table image is refused: %s", why.c_str());
+    if (desc->IsPlaying() == 0 || mjnotice::CheckTableImage(desc->Image(), why))
+        return true;
+    ::WriteLog("CVariantScene: the table image is refused: %s", why.c_str());
+    return false;
+}
+
+void CVariantScene::RestoreTable()
+{
+    const auto* desc = dynamic_cast<const CVariantTableDesc*>(GetTableDesc());
+    if (desc == nullptr || !IsTableImageSound())
         return;
-    }
     const bool seated = Context().IsLookOn() == 0;
     if (seated)
         ReportPresence(mjnotice::PlayerPresence::kCameBack);

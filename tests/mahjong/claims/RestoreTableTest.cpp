@@ -141,8 +141,13 @@ TEST_F(RestoreTableTest, AnImageThatDoesNotHoldTogetherIsRefusedWhole)
         EXPECT_NE(why.find(c.what), std::string::npos) << why;
     }
 
-    // Refused on the game object: nothing reported, the reset table stays empty.
+    // Refused on the game object (the resynchronisation asks first and
+    // counts it as a failed try): nothing reported, the reset table stays empty.
     Image().lists.nDiscardCounts[2] = 40;
+    EXPECT_FALSE(scene.IsTableImageSound());
+    desc.SetTableState(desc.GetTableState() & ~CVariantTableDesc::kStatePlaying);
+    EXPECT_TRUE(scene.IsTableImageSound()) << "between hands nothing is laid from the lists";
+    desc.SetTableState(desc.GetTableState() | CVariantTableDesc::kStatePlaying);
     scene.ResetTable();
     scene.RestoreTable();
     EXPECT_TRUE(scene.presence.empty());
