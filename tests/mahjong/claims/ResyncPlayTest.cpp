@@ -1,6 +1,8 @@
 // A hand played against the test server's computer players: once the own
 // turn comes round again, the table the client laid from the notices equals
-// the one a resynchronisation rebuilds from the server's snapshot.
+// the one a resynchronisation rebuilds from the server's snapshot, and the
+// rebuild reports the seated player's presence.
+#include "mahjong/app/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <algorithm>
@@ -107,8 +109,11 @@ TEST_F(ResyncPlayTest, AfterARoundOfThrowsTheResynchronisedTableEqualsThePlayedO
         discarded += static_cast<int>(d.size());
     ASSERT_GE(discarded, 3);
 
+    EXPECT_EQ(Server().CountRequests(MJ_PLAYER_PRESENCE), 0);
     app->Resync();
     EXPECT_EQ(app->Scene().restores, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Server().CountRequests(MJ_PLAYER_PRESENCE) == 1; }, 5000))
+        << "a seated player's rebuild tells the server he is back";
     const TableView restored = ViewOf(scene);
     EXPECT_EQ(restored.wall, played.wall);
     EXPECT_EQ(restored.discards, played.discards);
