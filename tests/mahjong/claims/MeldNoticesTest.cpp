@@ -2,7 +2,9 @@
 // with its arrow, the thrower's tile taken, the clock turned to the melder,
 // and the table rebuilt from the server's snapshot after the same step equal
 // to the one that watched it; the gangs' replacement off the wall, the
-// concealed gang's tile turned up at its owner's second throw.
+// concealed gang's tile turned up at its owner's second throw, and drawn so.
+#include "engine/render/PixelSurface.h"
+#include "engine/scene/ImageEntity.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "tests/mahjong/claims/ClaimsRig.h"
 
@@ -203,6 +205,60 @@ TEST_F(MeldNoticesTest, AnAddedGangTurnsTheClockAndGivesTheThrowSecondsLeavingTh
     for (int slot = 14; slot < 18; ++slot)
         laid += scene.Hand(0, slot).bPresent != 0 && scene.Hand(0, slot).bInHand == 0 ? 1 : 0;
     EXPECT_EQ(laid, 4);
+}
+
+} // namespace
+
+namespace {
+
+// The frame's pixels inside an entity's box.
+std::vector<DWORD> PixelsIn(const PixelSurface& frame, const CEntity& entity)
+{
+    std::vector<DWORD> pixels;
+    for (LONG y = entity.GetTop(); y < entity.GetBottom(); ++y)
+        for (LONG x = entity.GetLeft(); x < entity.GetRight(); ++x)
+            pixels.push_back(frame.At(x, y));
+    return pixels;
+}
+
+TEST_F(MeldNoticesTest, TheConcealedGangsTileIsDrawnWithItsFaceOnlyAfterTheSecondThrow)
+{
+    ThrowNine();
+    if (HasFatalFailure())
+        return;
+    const int left = 0;
+    const std::vector<int> fours = HeldTiles(1, "4z");
+    const ClaimRequest gang = Claim(1, 1, fours[0], { fours[1], fours[2], fours[3] });
+    scene.OnGangPlaced(MJ_GANG_PLACED_B, GangBody(gang, kNoTileId, LastPresentWallRecord(scene)));
+    Frames();
+    const int hiddenSlot = CMelds::GroupSlot(0) - 3;
+    const auto entityOf = [&](int slot) -> const CEntity* {
+        const TileRecord& r = scene.Hand(left, slot);
+        const TileBinding* binding = r.nObject != 0 ? scene.GetBinding(r.nObject) : nullptr;
+        return binding ? binding->pEntity : nullptr;
+    };
+    const CEntity* hidden = entityOf(hiddenSlot);
+    const CEntity* beside = entityOf(hiddenSlot + 1);
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_NE(beside, nullptr);
+    const std::vector<DWORD> backHidden = PixelsIn(*scene.GetPresentedSurface(), *hidden);
+    const std::vector<DWORD> backBeside = PixelsIn(*scene.GetPresentedSurface(), *beside);
+
+    std::vector<std::uint8_t> body(88);
+    const std::int32_t chair = 1;
+    std::memcpy(body.data() + 4, &chair, 4);
+    for (const char* tile : { "2m", "1m" }) {
+        const std::int32_t id = HeldTile(1, tile);
+        std::memcpy(body.data() + 84, &id, 4);
+        scene.OnTileThrown(body);
+        Frames();
+    }
+    hidden = entityOf(hiddenSlot);
+    beside = entityOf(hiddenSlot + 1);
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(PixelsIn(*scene.GetPresentedSurface(), *beside), backBeside) << "the other tiles stay down";
+    EXPECT_NE(PixelsIn(*scene.GetPresentedSurface(), *hidden), backHidden) << "its face is drawn";
 }
 
 } // namespace
