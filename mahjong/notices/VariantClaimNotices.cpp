@@ -273,8 +273,8 @@ void CVariantScene::RevealConcealedGangs(int chair)
         const TileRecord& first = hands.Record(position, top);
         if (first.bPresent == 0 || first.bInHand != 0 || first.nTile == kNoTileId)
             continue;
-        // The face-down tile lies on top seen from the sides, at the group's
-        // far end seen from the own and the opposite seat.
+        // The tile that turns is the group's first record at the top and
+        // right positions, its fourth at the left and own ones.
         const int hidden = (position == 1 || position == 2) ? top : top - 3;
         if (hidden < 0)
             continue;
