@@ -43,20 +43,26 @@ QImage LoadDefaultPortrait(const char* who)
     return portrait;
 }
 
-QImage LoadPlayerPortrait(std::int32_t userId, const QImage& fallback)
+QImage LoadPortraitFile(std::int32_t portraitId, const QImage& fallback)
 {
     QImage portrait;
     if (const CGameApp* app = CGameApp::Current()) {
         // The hall's portrait id is a number: it cannot change what the path names.
         char path[kMaxPathChars];
-        const int length = std::snprintf(path, sizeof path, "%s%d_0.bmp", app->GetPortraitDir().c_str(),
-            static_cast<int>(app->Seats().GetPortraitId(userId)));
+        const int length = std::snprintf(
+            path, sizeof path, "%s%d_0.bmp", app->GetPortraitDir().c_str(), static_cast<int>(portraitId));
         if (length > 0 && static_cast<std::size_t>(length) < sizeof path)
             portrait = LoadBitmapFile(path);
         else
-            WriteLog("LoadPlayerPortrait: the portrait path is longer than %zu characters", sizeof path);
+            WriteLog("LoadPortraitFile: the portrait path is longer than %zu characters", sizeof path);
     }
     return portrait.isNull() ? fallback : portrait;
+}
+
+QImage LoadPlayerPortrait(std::int32_t userId, const QImage& fallback)
+{
+    const CGameApp* app = CGameApp::Current();
+    return app ? LoadPortraitFile(app->Seats().GetPortraitId(userId), fallback) : fallback;
 }
 
 void ShowPortrait(platform::ui::Dialog* window, int id, const QImage& portrait)

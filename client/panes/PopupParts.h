@@ -25,8 +25,10 @@ inline constexpr std::size_t kMaxPathChars = 260;
 // The program's default portrait (bitmap 162); a null picture, logged with
 // who asked, when it cannot be loaded.
 QImage LoadDefaultPortrait(const char* who);
-// The player's portrait file "<portrait folder><portrait id>_0.bmp"; the
-// fallback when there is no application, no such file, or it does not decode.
+// The portrait file "<portrait folder><portrait id>_0.bmp"; the fallback
+// when there is no application, no such file, or it does not decode.
+QImage LoadPortraitFile(std::int32_t portraitId, const QImage& fallback);
+// The portrait file of the user's portrait id at the table.
 QImage LoadPlayerPortrait(std::int32_t userId, const QImage& fallback);
 // The picture into the dialog's static of that id, when both exist.
 void ShowPortrait(platform::ui::Dialog* window, int id, const QImage& portrait);

@@ -125,6 +125,7 @@ int CGameBase::CreateBackBuffers(SurfaceDesc* /*dc*/, LONG width, LONG height)
 {
     m_back.Resize(static_cast<int>(width), static_cast<int>(height));
     m_overlay.Resize(static_cast<int>(width), static_cast<int>(height));
+    m_stretchHoldsBack = false;
     // The old surfaces are gone: nothing is presented until a frame is.
     if (m_present == &m_back || m_present == &m_overlay)
         m_present = nullptr;
@@ -144,6 +145,7 @@ void CGameBase::CreateStretchBuffer(SurfaceDesc* dc, LONG width, LONG height)
     if (m_present == &m_stretch)
         m_present = nullptr;
     m_stretch.Resize(static_cast<int>(m_deviceWidth), static_cast<int>(m_deviceHeight));
+    m_stretchHoldsBack = false;
 }
 
 void CGameBase::OnResize(SurfaceDesc* dc, LONG width, LONG height)
@@ -169,7 +171,15 @@ void CGameBase::Draw()
     // Without a window context there is no stretch buffer to present in.
     if (stretched && m_stretch.Width() == m_deviceWidth && m_stretch.Height() == m_deviceHeight && m_stretch.Width() > 0
         && m_stretch.Height() > 0) {
-        StretchSmooth(*m_present, m_stretch);
+        // The screen changed the back buffer only in its dirty areas; a
+        // stretch buffer that holds the back buffer's last frame needs only
+        // them again. An overlay frame is stretched whole, and so is the
+        // frame after it, whose stretch still shows the overlay.
+        if (m_present == &m_back && m_stretchHoldsBack)
+            StretchSmoothAreas(m_back, m_stretch, GetScreen().GetDirtyRects());
+        else
+            StretchSmooth(*m_present, m_stretch);
+        m_stretchHoldsBack = m_present == &m_back;
         m_present = &m_stretch;
     }
 }

@@ -414,6 +414,8 @@ private:
     PixelSurface m_back;
     PixelSurface m_overlay;
     PixelSurface m_stretch;
+    // The stretch buffer is the whole stretch of the back buffer's last frame.
+    bool m_stretchHoldsBack = false;
     const PixelSurface* m_present = nullptr;
     LONG m_frameInterval = 0;
     int m_showFrameCost = 0;

@@ -46,29 +46,80 @@ DWORD Mix(DWORD a, DWORD b, DWORD weight)
     return redBlue | (alphaGreen << 8);
 }
 
+// The destination indices [begin, end) whose samples read any source index
+// of [from, to): the samples' indices only grow along the destination.
+struct Span {
+    int begin = 0;
+    int end = 0;
+};
+
+Span Reading(const std::vector<Sample>& samples, int from, int to)
+{
+    const auto begin
+        = std::partition_point(samples.begin(), samples.end(), [&](const Sample& s) { return s.second < from; });
+    const auto end = std::partition_point(begin, samples.end(), [&](const Sample& s) { return s.first < to; });
+    return { static_cast<int>(begin - samples.begin()), static_cast<int>(end - samples.begin()) };
+}
+
+// Destination rows [rows.begin, rows.end) and columns [columns.begin,
+// columns.end): each row mixes its two source rows once, over the source
+// columns those destination columns read, then along the row.
+void StretchBlock(const PixelSurface& source, PixelSurface& target, const std::vector<Sample>& columnSamples,
+    const std::vector<Sample>& rowSamples, Span rows, Span columns, std::vector<DWORD>& mixed)
+{
+    if (rows.begin >= rows.end || columns.begin >= columns.end)
+        return;
+    const std::size_t firstSource
+        = static_cast<std::size_t>(columnSamples[static_cast<std::size_t>(columns.begin)].first);
+    const std::size_t lastSource
+        = static_cast<std::size_t>(columnSamples[static_cast<std::size_t>(columns.end - 1)].second);
+    const DWORD* pixels = source.Pixels();
+    const std::size_t stride = static_cast<std::size_t>(source.Width());
+    for (int y = rows.begin; y < rows.end; ++y) {
+        const Sample& row = rowSamples[static_cast<std::size_t>(y)];
+        const DWORD* upper = pixels + static_cast<std::size_t>(row.first) * stride;
+        const DWORD* lower = pixels + static_cast<std::size_t>(row.second) * stride;
+        for (std::size_t x = firstSource; x <= lastSource; ++x)
+            mixed[x] = row.weight == 0 ? upper[x] : Mix(upper[x], lower[x], row.weight);
+        DWORD* out = target.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.Width());
+        for (int x = columns.begin; x < columns.end; ++x) {
+            const Sample& column = columnSamples[static_cast<std::size_t>(x)];
+            out[x] = Mix(mixed[static_cast<std::size_t>(column.first)], mixed[static_cast<std::size_t>(column.second)],
+                column.weight);
+        }
+    }
+}
+
+bool Stretchable(const PixelSurface& source, const PixelSurface& target)
+{
+    return source.Width() > 0 && source.Height() > 0 && target.Width() > 0 && target.Height() > 0;
+}
+
 } // namespace
 
 void StretchSmooth(const PixelSurface& source, PixelSurface& target)
 {
-    if (source.Width() <= 0 || source.Height() <= 0 || target.Width() <= 0 || target.Height() <= 0)
+    if (!Stretchable(source, target))
+        return;
+    std::vector<DWORD> mixed(static_cast<std::size_t>(source.Width()));
+    StretchBlock(source, target, Samples(source.Width(), target.Width()), Samples(source.Height(), target.Height()),
+        { 0, target.Height() }, { 0, target.Width() }, mixed);
+}
+
+void StretchSmoothAreas(const PixelSurface& source, PixelSurface& target, std::span<const RECT> areas)
+{
+    if (!Stretchable(source, target) || areas.empty())
         return;
     const std::vector<Sample> columns = Samples(source.Width(), target.Width());
     const std::vector<Sample> rows = Samples(source.Height(), target.Height());
-    // Each destination row mixes two source rows once, then along the row.
     std::vector<DWORD> mixed(static_cast<std::size_t>(source.Width()));
-    const DWORD* pixels = source.Pixels();
-    const std::size_t stride = static_cast<std::size_t>(source.Width());
-    for (int y = 0; y < target.Height(); ++y) {
-        const Sample& row = rows[static_cast<std::size_t>(y)];
-        const DWORD* upper = pixels + static_cast<std::size_t>(row.first) * stride;
-        const DWORD* lower = pixels + static_cast<std::size_t>(row.second) * stride;
-        for (std::size_t x = 0; x < stride; ++x)
-            mixed[x] = row.weight == 0 ? upper[x] : Mix(upper[x], lower[x], row.weight);
-        DWORD* out = target.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.Width());
-        for (int x = 0; x < target.Width(); ++x) {
-            const Sample& column = columns[static_cast<std::size_t>(x)];
-            out[x] = Mix(mixed[static_cast<std::size_t>(column.first)], mixed[static_cast<std::size_t>(column.second)],
-                column.weight);
-        }
+    for (const RECT& area : areas) {
+        const int left = std::max(0, static_cast<int>(area.left));
+        const int top = std::max(0, static_cast<int>(area.top));
+        const int right = std::min(source.Width(), static_cast<int>(area.right));
+        const int bottom = std::min(source.Height(), static_cast<int>(area.bottom));
+        if (left >= right || top >= bottom)
+            continue;
+        StretchBlock(source, target, columns, rows, Reading(rows, top, bottom), Reading(columns, left, right), mixed);
     }
 }

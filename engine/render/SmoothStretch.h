@@ -6,6 +6,16 @@
 #pragma once
 
 #include "engine/render/PixelSurface.h"
+#include "platform/base/Win32Types.h"
+
+#include <span>
 
 // The target keeps its size; nothing when either picture is empty.
 void StretchSmooth(const PixelSurface& source, PixelSurface& target);
+
+// Stretches again only the target pixels that read the source's changed
+// areas (source coordinates, clipped to it), with the very values the whole
+// stretch gives them: a target stretched whole from the source before these
+// areas changed equals, afterwards, a whole stretch of the changed source.
+// A frame that changed a few tiles costs a few tiles, not the whole screen.
+void StretchSmoothAreas(const PixelSurface& source, PixelSurface& target, std::span<const RECT> areas);

@@ -1,13 +1,9 @@
 #include "client/app/GameFrameWnd.h"
 #include "client/app/MainFramePanes.h"
 #include "client/ui/GameTableView.h"
-#include "client/ui/ScreenCapture.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/game/SceneContext.h"
-
-#include <QImage>
-#include <QPixmap>
-#include <vector>
+#include "mahjong/game/WindowJpeg.h"
 
 namespace {
 
@@ -69,24 +65,10 @@ public:
     void AppendChatText(const std::string& text) override { ::AppendChatText(text); }
     bool SaveWindowJpeg(const std::string& path, int quality) override
     {
+        // The client's own window only: what lies around it on the desktop is none of the player's table.
         CMJGameApp* app = App();
         QWidget* window = app ? app->GetMainFrame() : nullptr;
-        if (window == nullptr)
-            return false;
-        // The client's own window only: what lies around it on the desktop is
-        // none of the player's table.
-        const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB888);
-        if (picture.isNull())
-            return false;
-        const int width = picture.width(), height = picture.height();
-        std::vector<BYTE> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-        for (int row = 0; row < height; ++row) {
-            // The writer takes the bottom row first.
-            const uchar* line = picture.constScanLine(height - 1 - row);
-            std::copy(line, line + static_cast<std::ptrdiff_t>(width) * 3,
-                rgb.begin() + static_cast<std::ptrdiff_t>(row) * width * 3);
-        }
-        return WriteRgbJpeg(path.c_str(), rgb.data(), width, height, quality) != 0;
+        return window != nullptr && SaveWindowAsJpeg(*window, path, quality);
     }
 
 private:

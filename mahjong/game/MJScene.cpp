@@ -20,7 +20,6 @@ using namespace mjscene;
 
 namespace {
 
-constexpr int kSceneLayer = 2;
 constexpr LONG kClockFaceSize = 65;
 constexpr LONG kClockHandSize = 56;
 constexpr LONG kDigitWidth = 8;
@@ -132,9 +131,9 @@ void CMJScene::ResetTable()
 void CMJScene::CreateClockEntities()
 {
     CImageEntity* face = CreateImageEntity(
-        kSceneLayer, -500, -500, ImageId(IMG_CLOCK), 0, 0, kClockFaceSize, kClockFaceSize, "", 0xFF00FF);
+        kLayerTable, -500, -500, ImageId(IMG_CLOCK), 0, 0, kClockFaceSize, kClockFaceSize, "", 0xFF00FF);
     CImageEntity* hand = CreateImageEntity(
-        kSceneLayer, -500, -500, ImageId(IMG_CLOCK_HAND), 0, 0, kClockHandSize, kClockHandSize, "", 0xFF00FF);
+        kLayerTable, -500, -500, ImageId(IMG_CLOCK_HAND), 0, 0, kClockHandSize, kClockHandSize, "", 0xFF00FF);
     m_clockFace = face ? face->GetId() : 0;
     m_clockHand = hand ? hand->GetId() : 0;
     if (face == nullptr || hand == nullptr)
@@ -145,7 +144,7 @@ void CMJScene::CreateClockEntities()
     AddChildEntity(face, hand, kFollow);
     for (std::size_t i = 0; i < 2; ++i) {
         CImageEntity* digit = CreateImageEntity(
-            kSceneLayer, -500, -500, ImageId(IMG_DIGITS), 0, 0, kDigitWidth, kDigitHeight, "", 0xFF00FF);
+            kLayerTable, -500, -500, ImageId(IMG_DIGITS), 0, 0, kDigitWidth, kDigitHeight, "", 0xFF00FF);
         m_clockDigits[i] = digit ? digit->GetId() : 0;
         if (digit != nullptr) {
             digit->SetZ(5002);
@@ -209,7 +208,7 @@ void CMJScene::CreateCentrePlane()
     GetScorePanelRect(panel);
     const LONG width = panel.right - panel.left, height = panel.bottom - panel.top;
     CCanvasEntity* plane = CreatePlane(
-        kSceneLayer, (panel.left + panel.right) / 2, panel.bottom + height / 2, width, height, 0xFF00FF, "");
+        kLayerTable, (panel.left + panel.right) / 2, panel.bottom + height / 2, width, height, 0xFF00FF, "");
     m_centrePlane = plane ? plane->GetId() : 0;
     if (plane != nullptr)
         plane->SetZ(100);
@@ -222,7 +221,7 @@ void CMJScene::CreateDiceTracks()
         BuildUniformTrack(m_diceTracks[static_cast<std::size_t>(i)], kDiceFrames, ImageId(IMG_DICE_FIRST + i),
             kDiceFrameWidth, kDiceFrameHeight, kDiceStep);
     for (LONG& id : m_diceEntities) {
-        CTrackEntity* entity = CreateTrackEntity(kSceneLayer, -500, -500, &m_diceTracks[0], "");
+        CTrackEntity* entity = CreateTrackEntity(kLayerTable, -500, -500, &m_diceTracks[0], "");
         id = entity ? entity->GetId() : 0;
         if (entity != nullptr) {
             entity->SetZ(5000);

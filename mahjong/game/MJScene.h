@@ -93,6 +93,10 @@ inline constexpr int kInputRightDrag = 11;
 inline constexpr int kInputHoverHold = 12;
 inline constexpr int kInputHoverMove = 13;
 
+// The screen layers the scene uses: the table, and the buttons and panels above it.
+inline constexpr int kLayerTable = 2;
+inline constexpr int kLayerTop = 4;
+
 inline constexpr int kBindings = 337; // entry 0 stands for none
 inline constexpr int kTileControls = 32; // entry 0 stands for none
 inline constexpr int kImageIds = 51;
@@ -205,6 +209,8 @@ public:
     virtual void OnTileClickChi(TileRecord& record, TileBinding& binding);
     virtual void OnTileClickGang(TileRecord& record, TileBinding& binding);
     virtual void OnTileClickTurn(TileRecord& record, TileBinding& binding);
+    // A chi or gang choice: an unlocked tile is raised or lowered; false for a locked one.
+    bool ToggleChosen(TileRecord& record, TileBinding& binding);
     // The hand's drag helpers (the hands fill them).
     virtual void RestoreHandPositions() { }
     virtual int HitTestHandColumn(LONG x)
@@ -376,6 +382,9 @@ protected:
     template <typename T> T* MakeEngineObject();
     // Registered preloaded under the name, relative to the image folder.
     std::int32_t LoadNamed(const char* file, const char* name, COLORREF key);
+    // Picture `number` of a numbered set: the file stem + number + extension, the name prefix + number.
+    std::int32_t LoadNumbered(
+        const char* stem, int number, const char* extension, const char* namePrefix, COLORREF key);
     void SetImageId(int entry, std::int32_t id) { m_imageIds.at(static_cast<std::size_t>(entry)) = id; }
     void SetTileMetrics(bool compact);
     // Each bar's skin emptied and filled with its left, right and middle pieces.
@@ -391,6 +400,8 @@ protected:
     void MakeBarSkins();
 
 private:
+    // The binding's tile control let go of its entity and of the binding.
+    void ReleaseTileControl(TileBinding& tile);
     // The tile event's control, binding and record; false when one is missing.
     bool FindTileEventTarget(const EventData& data, TileRecord*& record, int& binding, const MouseState*& mouse);
     void ReleaseDiceTracks();

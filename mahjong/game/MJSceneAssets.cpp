@@ -63,6 +63,14 @@ std::int32_t CMJScene::LoadNamed(const char* file, const char* name, COLORREF ke
     return LoadImage(file, true, name, key, 1);
 }
 
+std::int32_t CMJScene::LoadNumbered(
+    const char* stem, int number, const char* extension, const char* namePrefix, COLORREF key)
+{
+    const std::string file = stem + std::to_string(number) + extension;
+    const std::string name = namePrefix + std::to_string(number);
+    return LoadNamed(file.c_str(), name.c_str(), key);
+}
+
 void CMJScene::MakeBarSkins()
 {
     m_operateBarSkin = NewPictureList(0);
@@ -111,16 +119,10 @@ void CMJScene::LoadTableImages(const std::string& style)
     SetImageId(IMG_BACK0, LoadNamed("mj_back0.bmp", "背面0", 0xFF00FF));
     SetImageId(IMG_BACK1, LoadNamed("mj_back1.bmp", "背面1", 0xFF00FF));
     SetImageId(IMG_LARGE, LoadNamed(compact ? "mj_large800.bmp" : "mj_large1024.bmp", "正面大图", 0xFF00FF));
-    for (int i = 0; i < 4; ++i) {
-        const std::string file = "mj_middle" + std::to_string(i) + ".bmp";
-        const std::string name = "正面中图" + std::to_string(i);
-        SetImageId(IMG_MIDDLE0 + i, LoadNamed(file.c_str(), name.c_str(), 0xFF00FF));
-    }
-    for (int i = 0; i < 3; ++i) {
-        const std::string file = "mj_side" + std::to_string(i) + ".bmp";
-        const std::string name = "侧面" + std::to_string(i);
-        SetImageId(IMG_SIDE0 + i, LoadNamed(file.c_str(), name.c_str(), 0xFF00FF));
-    }
+    for (int i = 0; i < 4; ++i)
+        SetImageId(IMG_MIDDLE0 + i, LoadNumbered("mj_middle", i, ".bmp", "正面中图", 0xFF00FF));
+    for (int i = 0; i < 3; ++i)
+        SetImageId(IMG_SIDE0 + i, LoadNumbered("mj_side", i, ".bmp", "侧面", 0xFF00FF));
     SetImageId(IMG_CLOCK, LoadNamed("clock.bmp", "计时钟", 0xFF00FF));
     SetImageId(IMG_CLOCK_HAND, LoadNamed("clock_hand.bmp", "钟指针", 0xFF00FF));
     SetImageId(IMG_JOKER_MARK, LoadNamed("mj_joker.bmp", "财神", 0xFF00FF));

@@ -158,9 +158,18 @@ public:
         (void)index;
         return 0;
     }
-    virtual void ExecuteChi() { }
-    virtual void ExecuteGangB(std::int32_t tile) { (void)tile; }
-    virtual void ExecuteGangC(std::int32_t tile) { (void)tile; }
+    // 1 when the meld was laid.
+    virtual int ExecuteChi() { return 0; }
+    virtual int ExecuteGangB(std::int32_t tile)
+    {
+        (void)tile;
+        return 0;
+    }
+    virtual int ExecuteGangC(std::int32_t tile)
+    {
+        (void)tile;
+        return 0;
+    }
 
     // --- The server's notices (the notice dispatcher hands each on; a body
     // is the notice's own, valid during the call only) ---
@@ -197,6 +206,8 @@ public:
     virtual std::string VoiceFolder(int position) const;
     // The action stem of an index (empty outside 0-13).
     virtual std::string ActionVoiceName(int index) const;
+    // The engine's sound player plays the voice file as an effect.
+    virtual void PlayVoiceFile(const std::string& path);
 
     // --- Requests (the connection sends them) ---
     virtual void SendAutoCatch() { }

@@ -23,8 +23,6 @@ using namespace mjscene;
 
 namespace {
 
-constexpr int kButtonLayer = 4;
-constexpr int kSceneLayer = 2;
 // The entry of a control's own command, which the default click posts.
 constexpr int kCommandEntry = 25;
 constexpr LONG kPlateWidth = 200;
@@ -84,7 +82,7 @@ PictureCell CMJScene::GetButtonPicture(LONG command) const
 
 LONG CMJScene::CreateIconButton(LONG x, LONG y, const PictureCell& picture, LONG command, LONG z)
 {
-    CImageEntity* entity = CreateImageEntityEx(kButtonLayer, x, y, picture, "图标", 0xFF00FF);
+    CImageEntity* entity = CreateImageEntityEx(kLayerTop, x, y, picture, "图标", 0xFF00FF);
     if (entity == nullptr)
         return 0;
     entity->SetZ(z);
@@ -198,7 +196,7 @@ void CMJScene::CreateToolbar()
     }
 
     CEntity* barEntity = m_systemBar->GetFrameEntity();
-    CImageEntity* arrow = CreateImageEntity(kButtonLayer, -100, -100, ImageId(IMG_BAR_ARROW), 0, 0, 0, 0, "", 0xFF00FF);
+    CImageEntity* arrow = CreateImageEntity(kLayerTop, -100, -100, ImageId(IMG_BAR_ARROW), 0, 0, 0, 0, "", 0xFF00FF);
     m_systemBarArrow = arrow ? arrow->GetId() : 0;
     if (arrow != nullptr) {
         arrow->SetZ((barEntity ? barEntity->GetZ() : 0) + 100);
@@ -230,7 +228,7 @@ void CMJScene::CreateSeatPlates()
     for (int position = 0; position < kPositions; ++position) {
         SeatPlateObjects& plate = m_plates[static_cast<std::size_t>(position)];
         plate = SeatPlateObjects {};
-        CCanvasEntity* plane = CreatePlane(kSceneLayer, 0, 0, kPlateWidth, kPlateHeight, 0xFF00FF, "");
+        CCanvasEntity* plane = CreatePlane(kLayerTable, 0, 0, kPlateWidth, kPlateHeight, 0xFF00FF, "");
         if (plane == nullptr)
             continue;
         plane->SetZ(2000);
@@ -254,7 +252,7 @@ void CMJScene::CreateSeatPlates()
         for (int i = 0; i < kSeatMarks; ++i) {
             const POINT at = i == 0 ? first : rest;
             CImageEntity* icon = CreateImageEntity(
-                kSceneLayer, at.x, at.y, ImageId(IMG_BUFF), 0, 0, kSeatIconSize, kSeatIconSize, "", 0xFF00FF);
+                kLayerTable, at.x, at.y, ImageId(IMG_BUFF), 0, 0, kSeatIconSize, kSeatIconSize, "", 0xFF00FF);
             if (icon == nullptr)
                 continue;
             icon->SetZ(2001);
@@ -383,7 +381,7 @@ POINT CMJScene::GetReadyMarkPoint(int position)
 void CMJScene::CreateWindMarkers()
 {
     for (int i = 0; i < 4; ++i) {
-        CImageEntity* marker = CreateImageEntity(kSceneLayer, -100, -100, ImageId(IMG_WINDS), i * kWindCellWidth, 0,
+        CImageEntity* marker = CreateImageEntity(kLayerTable, -100, -100, ImageId(IMG_WINDS), i * kWindCellWidth, 0,
             kWindCellWidth, kWindCellHeight, "", 0xFF00FF);
         m_windMarkers[static_cast<std::size_t>(i)] = marker ? marker->GetId() : 0;
         if (marker != nullptr) {
@@ -413,7 +411,7 @@ void CMJScene::CreateEffectObjects()
     RECT centre {};
     GetTableCentreRect(centre);
     const PictureCell autoPlay = GetPicture(ImageId(IMG_AUTOPLAY), 0);
-    CCanvasEntity* mark = CreatePlane(kSceneLayer, (centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2,
+    CCanvasEntity* mark = CreatePlane(kLayerTable, (centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2,
         autoPlay.width > 0 ? autoPlay.width : 1, autoPlay.height > 0 ? autoPlay.height : 1, 0xFF00FF, "");
     m_autoPlayMark = mark ? mark->GetId() : 0;
     if (mark != nullptr) {
@@ -426,11 +424,11 @@ void CMJScene::CreateEffectObjects()
     const PictureCell note = GetPicture(ImageId(IMG_NOTE), 0);
     const CEntity* bar = m_systemBar ? m_systemBar->GetFrameEntity() : nullptr;
     CCanvasEntity* panel = CreatePlane(
-        kButtonLayer, -100, -100, note.width > 0 ? note.width : 1, note.height > 0 ? note.height : 1, 0xFF00FF, "");
+        kLayerTop, -100, -100, note.width > 0 ? note.width : 1, note.height > 0 ? note.height : 1, 0xFF00FF, "");
     m_notePanel = panel ? panel->GetId() : 0;
     if (panel != nullptr)
         panel->SetZ((bar ? bar->GetZ() : 0) + 50);
-    CImageEntity* hand = CreateImageEntity(kSceneLayer, -100, -100, ImageId(IMG_HAND), 0, 0, 0, 0, "", 0xFF00FF);
+    CImageEntity* hand = CreateImageEntity(kLayerTable, -100, -100, ImageId(IMG_HAND), 0, 0, 0, 0, "", 0xFF00FF);
     m_handSprite = hand ? hand->GetId() : 0;
     if (hand != nullptr)
         hand->SetZ(3000);
@@ -439,7 +437,7 @@ void CMJScene::CreateEffectObjects()
     const ParticleParameter sparks { TileMetric(MET_LARGE_W), TileMetric(MET_LARGE_H), 30, 4, 0 };
     for (LONG& id : m_sparks) {
         CParticleEntity* emitter = CreateParticleEntity(
-            kSceneLayer, -100, -100, ImageId(IMG_SPARKS), 80, 0, 20, 20, 0, &SparkSpawn, &SparkUpdate, "");
+            kLayerTable, -100, -100, ImageId(IMG_SPARKS), 80, 0, 20, 20, 0, &SparkSpawn, &SparkUpdate, "");
         id = emitter ? emitter->GetId() : 0;
         if (emitter == nullptr)
             continue;

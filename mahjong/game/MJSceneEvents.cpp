@@ -383,16 +383,23 @@ void CMJScene::OnTileRightUp(TileRecord& record, TileBinding& binding, const Mou
     drag.bEnded = 1;
 }
 
-void CMJScene::OnTileClickChi(TileRecord& record, TileBinding& binding)
+bool CMJScene::ToggleChosen(TileRecord& record, TileBinding& binding)
 {
     if (record.bLocked != 0)
-        return;
+        return false;
     record.bRaised = record.bRaised != 0 ? 0 : 1;
     binding.bRaised = record.bRaised;
     if (CEntity* entity = binding.pEntity) {
         entity->MoveTo(entity->GetX(), record.bRaised != 0 ? GetRaisedTileY() : GetTileY());
         entity->Refresh();
     }
+    return true;
+}
+
+void CMJScene::OnTileClickChi(TileRecord& record, TileBinding& binding)
+{
+    if (!ToggleChosen(record, binding))
+        return;
     std::int32_t chosen[kHandPlaces] = {};
     if (CollectChosenTiles(chosen, kHandPlaces) == 2)
         ExecuteChi();
@@ -400,14 +407,8 @@ void CMJScene::OnTileClickChi(TileRecord& record, TileBinding& binding)
 
 void CMJScene::OnTileClickGang(TileRecord& record, TileBinding& binding)
 {
-    if (record.bLocked != 0)
+    if (!ToggleChosen(record, binding))
         return;
-    record.bRaised = record.bRaised != 0 ? 0 : 1;
-    binding.bRaised = record.bRaised;
-    if (CEntity* entity = binding.pEntity) {
-        entity->MoveTo(entity->GetX(), record.bRaised != 0 ? GetRaisedTileY() : GetTileY());
-        entity->Refresh();
-    }
     std::int32_t chosen[kHandPlaces] = {};
     if (CollectChosenTiles(chosen, kHandPlaces) != 1)
         return;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr LONG kPoolX = -100;
 constexpr LONG kPoolY = -100;
-constexpr int kPoolLayer = 2;
 // The picture index of a tile without face (the back) in a tile strip.
 constexpr LONG kBackPicture = 46;
 
@@ -27,11 +26,11 @@ void CMJScene::CreateTilePool()
         binding = TileBinding {};
         binding.nTile = -1;
         CImageEntity* entity = CreateImageEntity(
-            kPoolLayer, kPoolX, kPoolY, ImageId(IMG_LARGE), kBackPicture * width, 0, width, height, "", 0xFF00FF);
+            kLayerTable, kPoolX, kPoolY, ImageId(IMG_LARGE), kBackPicture * width, 0, width, height, "", 0xFF00FF);
         binding.pEntity = entity;
     }
     CImageEntity* spare = CreateImageEntity(
-        kPoolLayer, kPoolX, kPoolY, ImageId(IMG_LARGE), kBackPicture * width, 0, width, height, "", 0xFF00FF);
+        kLayerTable, kPoolX, kPoolY, ImageId(IMG_LARGE), kBackPicture * width, 0, width, height, "", 0xFF00FF);
     m_spareTile = spare ? spare->GetId() : 0;
     m_spareTileChain = NewEventId();
 }
@@ -170,12 +169,17 @@ void CMJScene::UnbindTile(TileRecord& record, int binding)
         entity->Hide();
         entity->Refresh();
     }
-    if (tile.nControl != 0) {
-        if (const CEngineControl* control = TileControl(tile.nControl))
-            UnbindControl(control->GetId());
-        m_controlBindings[static_cast<std::size_t>(tile.nControl)] = 0;
-        tile.nControl = 0;
-    }
+    ReleaseTileControl(tile);
+}
+
+void CMJScene::ReleaseTileControl(TileBinding& tile)
+{
+    if (tile.nControl == 0)
+        return;
+    if (const CEngineControl* control = TileControl(tile.nControl))
+        UnbindControl(control->GetId());
+    m_controlBindings[static_cast<std::size_t>(tile.nControl)] = 0;
+    tile.nControl = 0;
 }
 
 void CMJScene::UnbindRecord(TileRecord& record)
@@ -200,12 +204,7 @@ void CMJScene::UnbindAllTiles()
 {
     for (int i = 0; i < kBindings; ++i) {
         TileBinding& tile = m_bindings[static_cast<std::size_t>(i)];
-        if (tile.nControl != 0) {
-            if (const CEngineControl* control = TileControl(tile.nControl))
-                UnbindControl(control->GetId());
-            m_controlBindings[static_cast<std::size_t>(tile.nControl)] = 0;
-            tile.nControl = 0;
-        }
+        ReleaseTileControl(tile);
         tile.nTile = kNoTile;
         tile.nKind = kBindFree;
         if (CEntity* entity = tile.pEntity) {

@@ -28,11 +28,8 @@ CVariantScene::~CVariantScene() = default;
 void CVariantScene::LoadGameResources()
 {
     SetImageDir("Common");
-    for (int i = 0; i < kDiceImages; ++i) {
-        const std::string file = "dice" + std::to_string(i + 1) + ".bmp";
-        const std::string name = "骰子" + std::to_string(i + 1);
-        SetImageId(IMG_DICE_FIRST + i, LoadNamed(file.c_str(), name.c_str(), 0xFF0000));
-    }
+    for (int i = 0; i < kDiceImages; ++i)
+        SetImageId(IMG_DICE_FIRST + i, LoadNumbered("dice", i + 1, ".bmp", "骰子", 0xFF0000));
     SetImageId(IMG_HU, LoadNamed("hu.bmp", "胡牌", 0xFF00FF));
     SetImageId(IMG_DIGITS, LoadNamed("clock_digit.bmp", "数字", 0x00FF00));
     SetImageId(IMG_WINDS, LoadNamed("dnxb.png", "东南西北", 0xFF00FF));

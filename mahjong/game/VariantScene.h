@@ -11,11 +11,13 @@
 #include "mahjong/table/SceneTable.h"
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class CImageButton;
+class CMelds;
+struct MeldDescription;
 
 namespace mjscene {
 
@@ -147,6 +149,8 @@ public:
 
     // --- Dice and the winner's shower (mahjong/play) ---
     virtual void ThrowDice();
+    // The joker marker: "王霸" with the face of the hand's first joker (ids 0-143 only).
+    void ShowJokerTile() override;
     virtual void ShowParticles(int position);
 
     // --- Requests, the own turn and the claims (mahjong/play) ---
@@ -163,6 +167,8 @@ public:
     virtual void SetOperationButton(int number, int enable);
     void SetAllOperationButtons(int on) override;
     void CloseClaims() override;
+    // At the hand's start and a restore: the bar laid out, off, shown; the banker's own offers.
+    void ResetOperationBar() override;
     void UpdateOwnGangButton() override;
     void UpdateSelfHuButton(std::int32_t bits) override;
     void OnHuClicked() override;
@@ -170,6 +176,19 @@ public:
     void OnPengClicked() override;
     // 1 when the peng was laid; a pending answer keeps it for the window's end.
     virtual int ExecutePeng();
+    void OnChiClicked() override;
+    void OnGangClicked() override;
+    int ExecuteChi() override;
+    // The discard gang; the concealed gang of a tile; the added gang on an own peng.
+    virtual int ExecuteGangA();
+    int ExecuteGangB(std::int32_t tile) override;
+    int ExecuteGangC(std::int32_t tile) override;
+    // An own gang laid from the sent claim by the melds' operation, the drawn-tile slot kept free.
+    void LayOwnGang(const mjwire::ClaimBody& sent, void (CMelds::*place)(int, const MeldDescription&));
+    // The one raised own tile whose copies lie in an own peng, or -1.
+    std::int32_t PendingAddedGangTile();
+    // The replacement tile's reply handed to the scene after 200 ms.
+    void PostReplacement(LONG event, const mjwire::ReplyBlock& reply);
     // 1 when the hu completed (a reply other than a pending one).
     virtual int ClaimHu();
 

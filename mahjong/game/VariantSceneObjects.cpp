@@ -18,8 +18,6 @@ using namespace mjscene;
 
 namespace {
 
-constexpr int kSceneLayer = 2;
-constexpr int kTopLayer = 4;
 constexpr LONG kFarAway = -100000;
 
 } // namespace
@@ -49,11 +47,9 @@ void CVariantScene::LoadTableImages(const std::string& style)
     CMJScene::LoadTableImages(style);
     const bool compact = Context().IsSmallScreen() != 0;
     m_jokerFaces[0] = LoadNamed(compact ? "joker_large800.bmp" : "joker_large1024.bmp", "财神正面大图", 0xFF00FF);
-    for (int i = 0; i < 4; ++i) {
-        const std::string file = "joker_middle" + std::to_string(i) + ".bmp";
-        const std::string name = "财神正面中图" + std::to_string(i);
-        m_jokerFaces[static_cast<std::size_t>(i + 1)] = LoadNamed(file.c_str(), name.c_str(), 0xFF00FF);
-    }
+    for (int i = 0; i < 4; ++i)
+        m_jokerFaces[static_cast<std::size_t>(i + 1)]
+            = LoadNumbered("joker_middle", i, ".bmp", "财神正面中图", 0xFF00FF);
     LoadNamed("结算.pps", "结算", 0xFF00FF);
     LoadNamed("财神动画.pps", nullptr, 0xFF00FF);
     LoadNamed("财神动画800.pps", nullptr, 0xFF00FF);
@@ -71,7 +67,7 @@ void CVariantScene::CreateVariantObjects()
             at.x += 25;
         else if (compact && position == 2)
             at.x -= 25;
-        CImageEntity* mark = CreateImageEntity(kSceneLayer, at.x, at.y, m_readyIcon, 0, 0, 81, 34, "", 0xFF00FF);
+        CImageEntity* mark = CreateImageEntity(kLayerTable, at.x, at.y, m_readyIcon, 0, 0, 81, 34, "", 0xFF00FF);
         m_readyMarks[static_cast<std::size_t>(position)] = mark ? mark->GetId() : 0;
         if (mark != nullptr)
             mark->RaiseBy(31);
@@ -79,8 +75,8 @@ void CVariantScene::CreateVariantObjects()
 
     m_jokerObject = LoadNamed("JokerObject.bmp", "王霸", 0xFF00FF);
     const LONG world = GetWorldWidth();
-    CImageEntity* big = CreateImageEntity(kTopLayer, world - 105, 104, m_jokerObject, 0, 0, 102, 87, "", 0xFF00FF);
-    CImageEntity* small = CreateImageEntity(kTopLayer, world - 85, 104, m_jokerObject, 0, 0, 77, 54, "", 0xFF00FF);
+    CImageEntity* big = CreateImageEntity(kLayerTop, world - 105, 104, m_jokerObject, 0, 0, 102, 87, "", 0xFF00FF);
+    CImageEntity* small = CreateImageEntity(kLayerTop, world - 85, 104, m_jokerObject, 0, 0, 77, 54, "", 0xFF00FF);
     if (small != nullptr)
         small->RaiseBy(10);
     if (!compact) {
@@ -94,7 +90,7 @@ void CVariantScene::CreateVariantObjects()
     LoadNamed("确定.pps", nullptr, 0xFF00FF);
     m_buttons[VB_SETTLEMENT_OK] = CreateButton("确定", EV_SETTLEMENT_OK, "", 0);
     m_buttons[VB_SETTLEMENT_OK]->SetZ(110);
-    CCanvasEntity* panel = CreatePlane(kTopLayer, kFarAway, kFarAway, 400, 257, 0xFF00FF, "");
+    CCanvasEntity* panel = CreatePlane(kLayerTop, kFarAway, kFarAway, 400, 257, 0xFF00FF, "");
     m_settlementPanel = panel ? panel->GetId() : 0;
     if (panel != nullptr) {
         panel->SetZ(100);
@@ -107,7 +103,7 @@ void CVariantScene::CreateVariantObjects()
 
     LoadNamed("胡图章.pps", nullptr, 0xFF00FF);
     CImageEntity* stamp
-        = CreateImageEntity(kTopLayer, kFarAway, kFarAway, ImageOf("胡图章"), 0, 0, 68, 68, "", 0xFF00FF);
+        = CreateImageEntity(kLayerTop, kFarAway, kFarAway, ImageOf("胡图章"), 0, 0, 68, 68, "", 0xFF00FF);
     m_huStamp = stamp ? stamp->GetId() : 0;
     if (stamp != nullptr) {
         stamp->SetSize(48, 48);
@@ -121,33 +117,40 @@ void CVariantScene::CreateVariantObjects()
     LoadNamed("底框.pps", nullptr, 0xFF00FF);
     for (LONG& id : m_frames) {
         CImageEntity* frame
-            = CreateImageEntity(kSceneLayer, kFarAway, kFarAway, ImageOf("底框"), 0, 0, 95, 115, "", 0xFF00FF);
+            = CreateImageEntity(kLayerTable, kFarAway, kFarAway, ImageOf("底框"), 0, 0, 95, 115, "", 0xFF00FF);
         id = frame ? frame->GetId() : 0;
         if (frame != nullptr)
             frame->SetZ(2999);
     }
     m_table.Discards().SetFrames(m_frames);
 
+    // The image buttons: the toolbar's and the claims' (two 消 twins share one picture).
     static constexpr struct {
         const char* file;
         const char* name;
         LONG command;
         VariantButton which;
-    } kToolbar[] = {
+    } kImageButtons[] = {
         { "音乐.pps", "音乐", EV_BTN_MUSIC, VB_MUSIC },
         { "换肤.pps", "换肤", EV_BTN_SKIN, VB_SKIN },
         { "托管.pps", "托管", EV_BTN_AUTOPLAY, VB_AUTOPLAY },
         { "截图.pps", "截图", EV_BTN_SCREENSHOT, VB_SCREENSHOT },
+        { "过.pps", "btnGuoEx", EV_BTN_PASS, VB_PASS },
+        { "胡.pps", "btnHuEx", EV_BTN_HU, VB_HU },
+        { "杠.pps", "btnGangEx", EV_BTN_GANG, VB_GANG },
+        { "碰.pps", "btnPengEx", EV_BTN_PENG, VB_PENG },
+        { "消.pps", "btnXiaoEx", EV_BTN_GANG, VB_GANG_CANCEL },
+        { "吃.pps", "btnChiEx", EV_BTN_CHI, VB_CHI },
     };
-    for (const auto& entry : kToolbar) {
-        LoadNamed(entry.file, nullptr, 0xFF00FF);
+    for (const auto& entry : kImageButtons) {
+        LoadNamed(entry.file, entry.name, 0xFF00FF);
         m_buttons[entry.which] = CreateButton(entry.name, entry.command, "", 0);
     }
 
     LoadNamed("托管中.pps", nullptr, 0xFF00FF);
     RECT centre {};
     GetTableCentreRect(centre);
-    CImageEntity* banner = CreateImageEntity(kSceneLayer, (centre.left + centre.right) / 2,
+    CImageEntity* banner = CreateImageEntity(kLayerTable, (centre.left + centre.right) / 2,
         (centre.top + centre.bottom) / 2 + (compact ? 0 : 200), ImageOf("托管中"), 0, 0, 0, 0, "", 0xFF00FF);
     m_autoPlayBanner = banner ? banner->GetId() : 0;
     if (banner != nullptr)
@@ -157,7 +160,7 @@ void CVariantScene::CreateVariantObjects()
 
     LoadNamed("箭头.pps", "novaluepoint", 0xFF00FF);
     CImageEntity* arrow
-        = CreateImageEntity(kSceneLayer, kFarAway, kFarAway, ImageOf("novaluepoint"), 0, 0, 0, 0, "", 0xFF00FF);
+        = CreateImageEntity(kLayerTable, kFarAway, kFarAway, ImageOf("novaluepoint"), 0, 0, 0, 0, "", 0xFF00FF);
     m_claimedTileArrow = arrow ? arrow->GetId() : 0;
     m_table.Melds().SetArrow(m_claimedTileArrow);
     if (arrow != nullptr) {
@@ -165,23 +168,6 @@ void CVariantScene::CreateVariantObjects()
         ApplyFrameAnimation(arrow, 0, -1, 0, 0, 0, EventData(), 0);
     }
 
-    static constexpr struct {
-        const char* file;
-        const char* name;
-        LONG command;
-        VariantButton which;
-    } kOperations[] = {
-        { "过.pps", "btnGuoEx", EV_BTN_PASS, VB_PASS },
-        { "胡.pps", "btnHuEx", EV_BTN_HU, VB_HU },
-        { "杠.pps", "btnGangEx", EV_BTN_GANG, VB_GANG },
-        { "碰.pps", "btnPengEx", EV_BTN_PENG, VB_PENG },
-        { "消.pps", "btnXiaoEx", EV_BTN_GANG, VB_GANG_CANCEL },
-        { "吃.pps", "btnChiEx", EV_BTN_CHI, VB_CHI },
-    };
-    for (const auto& entry : kOperations) {
-        LoadNamed(entry.file, entry.name, 0xFF00FF);
-        m_buttons[entry.which] = CreateButton(entry.name, entry.command, "", 0);
-    }
     m_buttons[VB_CHI_CANCEL] = CreateButton("btnXiaoEx", EV_BTN_CHI, "", 0);
 
     const char* dice[2] = { compact ? "dice1_small.png" : "dice1.png", compact ? "dice2_small.png" : "dice2.png" };
@@ -334,7 +320,7 @@ void CVariantScene::ShowWaitForTable()
         return;
     const PictureCell picture = GetPictureByName("waitsolo", 0);
     CImageEntity* wait = CreateImageEntityEx(
-        kTopLayer, GetScreenWidth() / 2, GetScreenHeight() * 3 / 4, picture, "waitsolo", 0xFF00FF);
+        kLayerTop, GetScreenWidth() / 2, GetScreenHeight() * 3 / 4, picture, "waitsolo", 0xFF00FF);
     if (wait == nullptr)
         return;
     m_waitAnimation = wait->GetId();

@@ -2,21 +2,18 @@
 
 #include "client/app/GameApp.h"
 #include "client/hall/HallRecordTypes.h"
+#include "client/panes/PopupParts.h"
 #include "client/ui/AppTextHelpers.h"
-#include "client/ui/HyperLink.h"
 #include "client/ui/SkinButton.h"
 #include "client/ui/SkinLibrary.h"
 #include "foundation/DailyLog.h"
 #include "platform/base/GbkText.h"
-#include "platform/base/Paths.h"
 #include "platform/hall/HallLink.h"
 #include "platform/ui/DrawContext.h"
 #include "resources/DialogIds.h"
 #include "resources/Dialogs.h"
 
-#include <QString>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -44,21 +41,12 @@ CPlayerDetailDlg::CPlayerDetailDlg(QWidget* parent)
 
 CPlayerDetailDlg::~CPlayerDetailDlg() = default;
 
-CHyperLink* CPlayerDetailDlg::MakeLink(int id)
-{
-    auto link = std::make_unique<CHyperLink>();
-    if (!link->SubclassDlgItem(*this, id)) {
-        WriteLog("CPlayerDetailDlg: the template has no link %d", id);
-        return nullptr;
-    }
-    return link.release(); // the dialog owns it now
-}
-
 void CPlayerDetailDlg::OnInitDialog()
 {
     skinppSetDialogEraseBkgnd(this, 1);
-    MakeLink(resources::IDC_DETAIL_CLOSE);
-    MakeLink(resources::IDC_DETAIL_REFRESH);
+    for (const int id : { resources::IDC_DETAIL_CLOSE, resources::IDC_DETAIL_REFRESH })
+        if (popup_parts::SubclassLink(this, id) == nullptr)
+            WriteLog("CPlayerDetailDlg: the template has no link %d", id);
 }
 
 std::string CPlayerDetailDlg::RateText(long long part, long long games, const char* none)
@@ -73,15 +61,8 @@ std::string CPlayerDetailDlg::RateText(long long part, long long games, const ch
 void CPlayerDetailDlg::LoadPortrait()
 {
     m_portrait = platform::ui::ImageList(kPortraitSide, kPortraitSide);
-    QImage picture;
-    if (const CGameApp* app = CGameApp::Current()) {
-        // The portrait number alone names the file, inside the hall's portrait folder.
-        char path[1024];
-        const int length = std::snprintf(
-            path, sizeof path, "%s%d_0.bmp", app->GetPortraitDir().c_str(), static_cast<int>(m_record.nPortraitId));
-        if (length > 0 && static_cast<std::size_t>(length) < sizeof path && platform::FileExists(path))
-            picture.load(QString::fromStdString(platform::ResolvePath(path)), "BMP");
-    }
+    // The record's own portrait number names the file, inside the hall's portrait folder.
+    const QImage picture = popup_parts::LoadPortraitFile(m_record.nPortraitId, QImage());
     if (!picture.isNull())
         m_portrait.AddMasked(picture, kPortraitMask);
     else

@@ -11,8 +11,6 @@
 
 #include <string>
 
-class CHyperLink;
-
 class CPlayerDetailDlg : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 146;
@@ -42,7 +40,6 @@ protected:
     void OnCommand(int id) override;
 
 private:
-    CHyperLink* MakeLink(int id);
     void LoadPortrait();
 
     PlayerRecord m_record {};

@@ -52,7 +52,7 @@ void CMJSceneBase::PlayActionVoice(int position, const std::string& stem)
 {
     if (Context().IsSilenced() != 0 || stem.empty())
         return;
-    GetObjectManager().GetSoundPlayer().PlayFile(VoiceFolder(position) + stem + ".wav");
+    PlayVoiceFile(VoiceFolder(position) + stem + ".wav");
 }
 
 void CMJSceneBase::PlayTileVoice(int position, std::int32_t tile)
@@ -61,6 +61,10 @@ void CMJSceneBase::PlayTileVoice(int position, std::int32_t tile)
         return;
     const CMJGameDesc* desc = GetTableDesc();
     const TileContext tiles = desc != nullptr ? TileContext::From(*desc, GetRuleOptions()) : TileContext {};
-    GetObjectManager().GetSoundPlayer().PlayFile(
-        VoiceFolder(position) + std::to_string(ShapeForVoice(tile, tiles)) + ".wav");
+    PlayVoiceFile(VoiceFolder(position) + std::to_string(ShapeForVoice(tile, tiles)) + ".wav");
+}
+
+void CMJSceneBase::PlayVoiceFile(const std::string& path)
+{
+    GetObjectManager().GetSoundPlayer().PlayFile(path);
 }

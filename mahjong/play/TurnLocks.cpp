@@ -110,29 +110,6 @@ int LockAllButDrawn(std::span<TileRecord> hand)
     return locked;
 }
 
-void LockAllButGangTiles(std::span<TileRecord> hand, const TileContext& context)
-{
-    for (TileRecord& record : hand) {
-        if (!IsStanding(record))
-            continue;
-        const int shape = ShapeOfTile(record.nTile, context);
-        int copies = 0;
-        if (!IsJoker(record.nTile, context))
-            for (const TileRecord& other : hand)
-                if (other.bPresent != 0 && !IsJoker(other.nTile, context) && ShapeOfTile(other.nTile, context) == shape)
-                    ++copies;
-        record.bLocked = copies >= 4 ? 0 : 1;
-    }
-}
-
-void ClearHandMarks(std::span<TileRecord> hand)
-{
-    for (TileRecord& record : hand) {
-        record.bRaised = 0;
-        record.bLocked = 0;
-    }
-}
-
 int TimeoutThrowIndex(std::span<const TileRecord> hand, const LiabilityShapes& shapes)
 {
     if (!HasLiability(shapes))

@@ -43,10 +43,6 @@ int LockLiabilityTiles(std::span<TileRecord> hand, const LiabilityShapes& shapes
 int LockChiCompletions(std::span<TileRecord> hand, std::int32_t first, std::int32_t second, const TileContext& context);
 // Every standing tile after the drawn-tile slot is locked; how many.
 int LockAllButDrawn(std::span<TileRecord> hand);
-// Every standing tile but those of which the hand holds four non-joker copies is locked.
-void LockAllButGangTiles(std::span<TileRecord> hand, const TileContext& context);
-// Raised and locked marks off.
-void ClearHandMarks(std::span<TileRecord> hand);
 
 // The tile the time-out throws: the drawn tile, unless a liability is set:
 // then the first unlocked standing tile from slot 0 on (0 when all are locked).

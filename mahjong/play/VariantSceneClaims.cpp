@@ -8,6 +8,7 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/game/VariantTableDesc.h"
 #include "mahjong/play/TurnLocks.h"
 #include "mahjong/table/MeldDescription.h"
 #include "mahjong/table/Melds.h"
@@ -84,8 +85,22 @@ void CVariantScene::CloseClaims()
     if (GetClaimState() == CLAIM_NONE)
         return;
     SetClaimState(CLAIM_NONE);
-    mjplay::ClearHandMarks(Table().Hands().Hand(kOwnPosition));
+    ClearOwnMarks();
     RefreshHand(kOwnPosition);
+}
+
+void CVariantScene::ResetOperationBar()
+{
+    LayoutButtons();
+    SetAllOperationButtons(0);
+    const bool seated = Context().IsLookOn() == 0;
+    ShowOperationBar(seated ? 1 : 0);
+    const auto* desc = dynamic_cast<const CVariantTableDesc*>(GetTableDesc());
+    if (!seated || desc == nullptr || desc->GetDealerChair() != Context().GetMyChair())
+        return;
+    MarkFlowers();
+    UpdateOwnGangButton();
+    UpdateSelfHuButton(desc->Image().header.nBankerWinsAtDeal);
 }
 
 void CVariantScene::PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits)

@@ -14,6 +14,7 @@
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/play/ClaimResolution.h"
 #include "mahjong/play/TurnLocks.h"
+#include "mahjong/table/Melds.h"
 #include "rules/TileRules.h"
 
 using namespace mjscene;
@@ -84,6 +85,9 @@ int CVariantScene::CatchTile()
         PlayAppSound(kDiscardSound, kAsyncNoCut);
         MoveThrownToDiscards(mjplay::kPrevPosition);
     }
+    CMelds melds(Table(), hands);
+    melds.SetArrow(m_claimedTileArrow);
+    melds.ShowClaimedTileArrow(kOwnPosition, 0, CMelds::kArrowHide);
     if (Table().Wall().TakeFromWall(wallIndex))
         LayoutWall();
 
@@ -185,6 +189,8 @@ int CVariantScene::ReplaceFlower(int index)
     auto requests = Requests();
     if (!requests)
         return 0;
+    if (hands.Drag().bDragging != 0)
+        hands.FinishDragAtCursor();
     const std::int32_t flower = hands.Record(kOwnPosition, index).nTile;
     PlayActionVoice(kOwnPosition, ActionVoiceName(kFlowerVoice));
     mjwire::ReplyBlock reply {};
@@ -277,11 +283,28 @@ void CVariantScene::ResolveClaim()
         ExecutePeng();
         return;
     case mjplay::ResolveAction::ExecuteGangPending:
-    case mjplay::ResolveAction::ExecuteChi:
-        // Not executed here: the server settles the claim with its notices.
         SetClaimState(CLAIM_NONE);
+        if (!state.bOwnDrawnTile) {
+            ExecuteGangA();
+        } else if (const std::int32_t added = PendingAddedGangTile(); added >= 0) {
+            if (ExecuteGangC(added) != 0)
+                return;
+        }
         SetClaimPending(0);
         return;
+    case mjplay::ResolveAction::ExecuteChi: {
+        if (ExecuteChi() != 0)
+            return;
+        SetClaimPending(0);
+        ClearOwnMarks();
+        RefreshHand(kOwnPosition);
+        SetClaimState(CLAIM_NONE);
+        TableStateBlock& block = StateBlock();
+        block.bVoice = 1;
+        block.nCountdown = desc ? desc->GetThrowSeconds() : 0;
+        CatchTile();
+        return;
+    }
     default:
         break;
     }
@@ -308,4 +331,18 @@ void CVariantScene::ResolveClaim()
         block.nCountdown = desc ? desc->GetThrowSeconds() : 0;
         CatchTile();
     }
+}
+
+std::int32_t CVariantScene::PendingAddedGangTile()
+{
+    std::int32_t chosen[kHandPlaces] = {};
+    if (CollectChosenTiles(chosen, kHandPlaces) != 1)
+        return -1;
+    const TileContext tiles = Table().Tiles();
+    const int shape = ShapeOfTile(chosen[0], tiles);
+    for (const TileRecord& record : Table().Hands().Hand(kOwnPosition))
+        if (record.bPresent != 0 && record.nMeldKind == kMeldPeng && record.nTile != chosen[0]
+            && ShapeOfTile(record.nTile, tiles) == shape)
+            return chosen[0];
+    return -1;
 }

@@ -186,13 +186,13 @@ int CAdvertBetView::HitTestTab(int x, int y) const
     return m_selectedTab;
 }
 
-QImage CAdvertBetView::RenderStrip() const
+QImage CAdvertBetView::RenderStrip()
 {
     QImage strip(std::max(width(), 1), std::max(m_tabHeight, 1), QImage::Format_RGB32);
     strip.fill(platform::ui::ToQColor(kStripColor));
     QPainter painter(&strip);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const_cast<CAdvertBetView*>(this)->DrawTabs(painter);
+    DrawTabs(painter);
     return strip;
 }
 
@@ -200,7 +200,6 @@ void CAdvertBetView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), RenderStrip());
-    ShowSelectedWindow();
 }
 
 void CAdvertBetView::ShowSelectedWindow()
@@ -229,6 +228,8 @@ void CAdvertBetView::mouseMoveEvent(QMouseEvent* event)
             m_timers.Set(kReturnTimer, static_cast<UINT>(m_returnDelay) * 1000);
             --m_returnsLeft;
         }
+        // The strip is drawn anew and the selected tab's window shows.
+        ShowSelectedWindow();
         update();
     }
     CGameFormView::mouseMoveEvent(event);
@@ -246,6 +247,7 @@ void CAdvertBetView::OnTimer(UINT id)
     if (m_browser == nullptr || !m_browser->IsLoaded() || IsPointerInside())
         return;
     m_selectedTab = 0;
+    ShowSelectedWindow();
     update();
     m_timers.Kill(kReturnTimer);
 }

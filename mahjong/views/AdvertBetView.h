@@ -93,7 +93,7 @@ public:
     platform::ui::WindowTimers& Timers() { return m_timers; }
     void SetCursorReader(CursorReader reader) { m_cursorReader = std::move(reader); }
     // The tab strip as drawn (the pane's width by the tab height).
-    QImage RenderStrip() const;
+    QImage RenderStrip();
 
 protected:
     BOOL OnSize(int cx, int cy) override;

@@ -62,7 +62,7 @@ void CMJGamePlayerView::OnInitialUpdate()
 
 bool CMJGamePlayerView::WatchesThisChair(std::int32_t userId) const
 {
-    const CGameApp* app = const_cast<CMJGamePlayerView*>(this)->GetApp();
+    const CGameApp* app = GetApp();
     if (app == nullptr || app->IsLookOn())
         return false;
     return app->Seats().IsLookerUser(userId) && app->GetChairOfUser(userId) == app->GetMyChair();

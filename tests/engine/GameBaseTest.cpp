@@ -2,6 +2,7 @@
 // surfaces, frames (hidden window, nothing changed, overlay, stretch),
 // Paint, input forwarding and shut-down.
 #include "engine/input/InputManager.h"
+#include "engine/render/SmoothStretch.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/GameScreen.h"
@@ -182,6 +183,44 @@ TEST(GameBaseScreen, AFixedLogicalSizeIsStretchedSmoothlyToTheDevice)
     EXPECT_TRUE(IsColour(window.At(10, 10), RGB(255, 0, 0)));
     EXPECT_TRUE(IsColour(window.At(299, 354), RGB(0, 0, 255)));
     EXPECT_EQ(window.At(10, 360), 0u);
+}
+
+// A frame that changed a little is stretched again only where it changed:
+// what is presented equals the whole stretch of the back buffer, frame after
+// frame, also around an overlay frame (stretched whole, like the one after it).
+TEST(GameBaseScreen, AStretchedFrameRedoneWhereItChangedEqualsTheWholeStretch)
+{
+    GameRig rig(1493, 1000, SIZE { 744, 710 });
+    ShownPlane(rig.game, 372, 355, 744, 710, RGB(10, 120, 40));
+    CCanvasEntity* tile = ShownPlane(rig.game, 300, 600, 54, 77, RGB(250, 250, 240));
+    ShownPlane(rig.game, 500, 200, 31, 17, RGB(200, 0, 0));
+    ASSERT_NE(tile, nullptr);
+    auto presentedIsTheWholeStretch = [&] {
+        const PixelSurface* shown = rig.game.GetPresentedSurface();
+        if (shown == nullptr || shown->Width() != 1493 || shown->Height() != 1000)
+            return false;
+        PixelSurface whole(1493, 1000);
+        StretchSmooth(rig.game.GetBackSurface(), whole);
+        for (int y = 0; y < 1000; ++y)
+            for (int x = 0; x < 1493; ++x)
+                if (shown->At(x, y) != whole.At(x, y))
+                    return false;
+        return true;
+    };
+    rig.game.Draw();
+    EXPECT_TRUE(presentedIsTheWholeStretch());
+    for (int step = 0; step < 3; ++step) {
+        rig.game.MoveEntityBy(tile, 7, -13);
+        rig.game.Draw();
+        EXPECT_TRUE(presentedIsTheWholeStretch()) << "after move " << step;
+    }
+    rig.game.SetShowDirtyRects(1);
+    rig.game.MoveEntityBy(tile, 0, -10);
+    rig.game.Draw();
+    rig.game.SetShowDirtyRects(0);
+    rig.game.MoveEntityBy(tile, 5, 5);
+    rig.game.Draw();
+    EXPECT_TRUE(presentedIsTheWholeStretch()) << "after the overlay frame";
 }
 
 TEST(GameBaseScreen, AFixedLogicalSizeOfZeroOnlyWarns)

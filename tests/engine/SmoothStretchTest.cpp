@@ -2,7 +2,11 @@
 // channel (alpha too) mixed from its neighbours, edges held.
 #include "engine/render/SmoothStretch.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,83 @@ TEST(SmoothStretch, MixesNeighboursAndHoldsTheEdges)
     StretchSmooth(empty, small);
     StretchSmooth(picture, empty);
     EXPECT_EQ(small.At(0, 0) >> 24, 255u);
+}
+
+} // namespace
+
+namespace {
+
+PixelSurface Noise(int width, int height, std::uint32_t seed)
+{
+    PixelSurface picture(width, height);
+    std::uint32_t state = seed;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            picture.At(x, y) = state;
+        }
+    return picture;
+}
+
+// Counts the pixels where two pictures of one size differ.
+int Differences(const PixelSurface& a, const PixelSurface& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            count += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    return count;
+}
+
+// A stretch of a changed picture, redone only where the changed areas feed
+// it, equals the whole stretch of that picture: up, down, unequal axes, the
+// edges, areas reaching outside and empty ones.
+TEST(SmoothStretch, ChangedAreasStretchedAgainEqualTheWholeStretch)
+{
+    struct Case {
+        int sourceWidth, sourceHeight, targetWidth, targetHeight;
+        std::vector<RECT> areas;
+    };
+    const std::vector<Case> cases {
+        { 744, 710, 1493, 1000, { { 300, 600, 354, 677 }, { 300, 590, 354, 667 } } },
+        { 744, 710, 1493, 1000, { { 0, 0, 1, 1 }, { 743, 709, 744, 710 } } },
+        { 800, 600, 400, 300, { { 17, 33, 18, 90 } } },
+        { 31, 17, 97, 13, { { -5, -5, 3, 40 }, { 30, 0, 60, 17 } } },
+        { 64, 48, 64, 48, { { 10, 10, 20, 20 } } },
+        { 50, 40, 120, 90, { { 20, 20, 20, 30 }, { 40, 10, 30, 20 } } },
+    };
+    for (const Case& c : cases) {
+        const PixelSurface before = Noise(c.sourceWidth, c.sourceHeight, 7);
+        PixelSurface after = before;
+        const PixelSurface paint = Noise(c.sourceWidth, c.sourceHeight, 99);
+        for (const RECT& area : c.areas)
+            for (LONG y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, c.sourceHeight); ++y)
+                for (LONG x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, c.sourceWidth); ++x)
+                    after.At(x, y) = paint.At(x, y);
+        PixelSurface partial(c.targetWidth, c.targetHeight);
+        StretchSmooth(before, partial);
+        StretchSmoothAreas(after, partial, c.areas);
+        PixelSurface whole(c.targetWidth, c.targetHeight);
+        StretchSmooth(after, whole);
+        EXPECT_EQ(Differences(partial, whole), 0)
+            << c.sourceWidth << "x" << c.sourceHeight << " to " << c.targetWidth << "x" << c.targetHeight;
+    }
+}
+
+// Only what the areas feed is written: the rest of the target stays as it was.
+TEST(SmoothStretch, PixelsFarFromTheChangedAreasAreLeftAlone)
+{
+    const PixelSurface source = Noise(100, 100, 3);
+    PixelSurface target(200, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            target.At(x, y) = 0x12345678u;
+    const RECT area { 40, 40, 50, 50 };
+    StretchSmoothAreas(source, target, std::span<const RECT>(&area, 1));
+    EXPECT_EQ(target.At(0, 0), 0x12345678u);
+    EXPECT_EQ(target.At(199, 199), 0x12345678u);
+    EXPECT_EQ(target.At(60, 90), 0x12345678u);
+    EXPECT_NE(target.At(90, 90), 0x12345678u);
 }
 
 } // namespace

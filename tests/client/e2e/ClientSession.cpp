@@ -62,8 +62,7 @@ ClientSession::ClientSession(SessionOptions options)
     TestServerOptions serverOptions;
     serverOptions.key = *m_keys.GameKey();
     serverOptions.greeting = *m_keys.Greeting();
-    if (options.adjustServerTable)
-        options.adjustServerTable(serverOptions.table);
+    serverOptions.table = options.serverTable;
     m_server = std::make_unique<CGameTestServer>(serverOptions);
     int port = 0;
     if (options.startServer) {

@@ -43,8 +43,8 @@ struct SessionOptions {
     std::optional<test_hall::HallProxySettings> proxy;
     // Changes to the hall's table of four players before the hall starts.
     std::function<void(test_hall::HallTable&)> adjustTable;
-    // Changes to the game server's table (computer players, times, a deck) before it starts.
-    std::function<void(TableGameSettings&)> adjustServerTable;
+    // The test server's table: its computer players, readiness, seed and times.
+    TableGameSettings serverTable;
 };
 
 class ClientSession {

@@ -6,6 +6,7 @@
 #include "client/hall/HallFiles.h"
 #include "client/records/PlayerRecord.h"
 #include "client/ui/ColumnListCtrl.h"
+#include "foundation/KeySettings.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/AdvertHtmlCtrl.h"
@@ -17,13 +18,16 @@
 #include "tests/support/GbkPrint.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHttpServer.h"
+#include "tools/test-hall/HallFolder.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using testing_support::Gbk;
 
@@ -105,8 +109,12 @@ TEST_F(AdvertPaneTest, TheStripDrawsTheSelectedTabBoldOnTopInItsColourAndTheOthe
     EXPECT_EQ(PixelAt(strip, x1 - 8, 21), CAdvertBetView::kDefaultSelectedColor);
     EXPECT_EQ(PixelAt(strip, strip.width() - 2, 5), CAdvertBetView::kStripColor);
 
+    EXPECT_TRUE(pane->List()->isVisibleTo(pane.get())) << "the results' window shows";
+    EXPECT_FALSE(pane->Browser()->isVisibleTo(pane.get()));
     Hover(20, 12);
     ASSERT_EQ(pane->SelectedTab(), 0);
+    EXPECT_FALSE(pane->List()->isVisibleTo(pane.get()));
+    EXPECT_TRUE(pane->Browser()->isVisibleTo(pane.get())) << "the advert's window shows";
     strip = pane->RenderStrip();
     EXPECT_EQ(PixelAt(strip, 14, 20), CAdvertBetView::kDefaultSelectedColor);
     EXPECT_EQ(PixelAt(strip, x1 + w1 - 2, 20), CAdvertBetView::kDefaultUnselectedColor);
@@ -253,6 +261,55 @@ TEST_F(AdvertPaneTest, EachHandGetsAColumnNextToTheTotalsAndAPlayerLeavingClears
     EXPECT_TRUE(pane->Hands().empty());
     EXPECT_EQ(pane->Totals()[0], 0);
     EXPECT_EQ(list.FindItemByData(10003), -1);
+}
+
+TEST_F(AdvertPaneTest, TheAdvertAndTheServersTextGoOnlyToHostsTheHallsListNames)
+{
+    testing_support::TestHttpServer server;
+    server.Serve("/advert.html", testing_support::TestHttpServer::Reply::Html("<html><body>advert</body></html>"));
+    server.Serve("/text.html", testing_support::TestHttpServer::Reply::Html("<html><body>text</body></html>"));
+    // The hall's list, in the hall's folder, under the key of the program's keys.ini.
+    const CKeySettings::Key key = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+    std::string hex;
+    for (const std::uint8_t byte : key) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", byte);
+        hex += digits;
+    }
+    testing_support::WriteFile(folder.File("keys.ini"), "[KEYS]\r\nAllowListKey=" + hex + "\r\n");
+    ::chmod(folder.File("keys.ini").c_str(), 0600);
+    const std::string system = folder.Path() + "system/";
+    std::filesystem::create_directories(system);
+    ::setenv("GAMEHALL_SYSTEM_DIR", system.c_str(), 1);
+    WritePrivateProfileString(
+        "SYSTEM", "ExePath", (folder.Path() + "hall/hall.exe").c_str(), (system + "hqnw.ini").c_str());
+    std::filesystem::create_directories(folder.Path() + "hall/Share/advert");
+    const std::vector<std::uint8_t> list = test_hall::CHallFolder::EncodeAllowList({ server.HostAndPort() }, key);
+    testing_support::WriteFile(GetAdvertDomainFile(), std::string(list.begin(), list.end()));
+
+    Make();
+    ASSERT_EQ(pane->Browser()->AllowListFile(), GetAdvertDomainFile());
+    const auto asked = [&](const std::string& path) {
+        for (const std::string& head : server.Requests())
+            if (head.find("GET " + path) != std::string::npos)
+                return true;
+        return false;
+    };
+    auto address = std::make_unique<std::string>("http://" + server.HostAndPort() + "/advert.html");
+    SendMessage(pane->Handle(), WM_TABLE_ENTERED, reinterpret_cast<WPARAM>(address.release()), 0);
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return pane->Browser()->IsLoaded(); }, 20000));
+    EXPECT_TRUE(asked("/advert.html"));
+
+    // The same server under a name the list does not give, then under its listed one.
+    const auto advertText = [&](const std::string& url) {
+        auto text = std::make_unique<std::string>(url);
+        SendMessage(pane->Handle(), WM_ADVERT_TEXT, reinterpret_cast<WPARAM>(text.release()), 0);
+    };
+    advertText("http://localhost:" + std::to_string(server.Port()) + "/text.html");
+    testing_support::PumpUntil([&] { return asked("/text.html"); }, 1500);
+    EXPECT_FALSE(asked("/text.html")) << "refused by the list";
+    advertText("http://" + server.HostAndPort() + "/text.html");
+    EXPECT_TRUE(testing_support::PumpUntil([&] { return asked("/text.html"); }, 20000));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and the test server: the watch permission a seated player gives and takes
 // back (menu 1906, the request the server receives, the chat lines, the end
 // of every permission with the hand), and the game's chat lines.
+#include "client/app/FrameMessages.h"
 #include "client/ui/ChatRichEdit.h"
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/GameTableView.h"
@@ -22,6 +23,9 @@
 #include "tests/support/GbkPrint.h"
 #include "tests/support/SharedAssetTree.h"
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -48,11 +52,15 @@ void AddLookers(test_hall::HallTable& table)
 
 class PlayerPanesTest : public testing::Test {
 protected:
-    void Enter(bool lookOn = false)
+    void Enter(bool lookOn = false, std::function<void(test_hall::HallTable&)> adjust = {})
     {
         SessionOptions options;
         options.lookOn = lookOn;
-        options.adjustTable = AddLookers;
+        options.adjustTable = [adjust](test_hall::HallTable& table) {
+            AddLookers(table);
+            if (adjust)
+                adjust(table);
+        };
         session = std::make_unique<ClientSession>(options);
         testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<CVariantApp>();
@@ -211,6 +219,38 @@ TEST_F(PlayerPanesTest, TheChatPaneWritesAPlayerStartedAndTheHandsOpeningAndResu
     EXPECT_NE(ChatText().find("【第5局】庄：" + NameOf(kSeated)), std::string::npos) << Gbk(ChatText());
     chat->ShowHandResult(app->TableDesc().GetResult());
     EXPECT_NE(ChatText().find("【第5局】胡："), std::string::npos) << Gbk(ChatText());
+
+    // Entering a table where a hand runs: the welcome line, then the hand's opening line.
+    image.header.nBoutCount = 6;
+    const std::size_t entered = ChatText().size();
+    SendMessage(chat->Handle(), WM_TABLE_ENTERED, 0, 0);
+    EXPECT_EQ(ChatText().find("【第6局】", entered), std::string::npos) << "no hand playing, no opening line";
+    app->TableDesc().SetTableState(1);
+    const std::size_t again = ChatText().size();
+    SendMessage(chat->Handle(), WM_TABLE_ENTERED, 0, 0);
+    const std::size_t welcome = ChatText().find("欢迎来到", again);
+    ASSERT_NE(welcome, std::string::npos) << Gbk(ChatText());
+    EXPECT_GT(ChatText().find("【第6局】庄：", again), welcome) << Gbk(ChatText());
+}
+
+TEST_F(PlayerPanesTest, NamesInTheGamesLinesCannotMakeALink)
+{
+    const std::string linking = "<l=http://x,e=lp>坏";
+    Enter(false, [&](test_hall::HallTable& table) {
+        for (PlayerRecord& player : table.players)
+            if (player.nUserId == kSeated)
+                std::snprintf(player.szUserName, sizeof player.szUserName, "%s", linking.c_str());
+    });
+    std::uint8_t ready[4] = {};
+    const std::int32_t user = kSeated;
+    std::memcpy(ready, &user, 4);
+    chat->ShowGameStarted(ready);
+    std::uint8_t permission[CMJGameChatView::kWatchPermissionSize] = {};
+    std::memcpy(permission, &user, 4);
+    std::memcpy(permission + 16, &user, 4);
+    chat->ShowWatchPermission(permission);
+    EXPECT_NE(ChatText().find("坏"), std::string::npos) << Gbk(ChatText());
+    EXPECT_EQ(chat->ChatText().LinkCount(), 0u);
 }
 
 TEST_F(PlayerPanesTest, TheHallsDetailsFillThePopUpLeftOfThePlayerListAndRefreshAsksAgain)

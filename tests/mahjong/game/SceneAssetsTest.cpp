@@ -2,6 +2,7 @@
 // styles and the skin change, the music, the screenshot, the settings
 // written at the exit, a missing picture, the wait screen.
 #include "engine/input/ImageButton.h"
+#include "engine/input/MouseState.h"
 #include "engine/objects/ButtonFrame.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Entity.h"
@@ -244,6 +245,8 @@ TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
         record.bPresent = record.bInHand = 1;
         record.x = 54 * slot;
     }
+    // No current tile: its place at the hand's left.
+    scene.Hand(kOwnPosition, 0) = TileRecord {};
     // Nothing while a claim is chosen or a tile is locked.
     scene.StateBlock().nClaimState = CLAIM_CHI;
     scene.SortAnimated();
@@ -282,7 +285,7 @@ TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
     // Then the sprite fades away.
     for (int i = 0; i < 40; ++i)
         rig.Pass(31);
-    EXPECT_LE(sprite->GetBrightness(), 0.01);
+    EXPECT_DOUBLE_EQ(sprite->GetBrightness(), 0.0);
 }
 
 TEST(SceneAssets, AButtonsNoteShowsAtThePointerAndFadesInUntilItIsHidden)
@@ -311,4 +314,45 @@ TEST(SceneAssets, AButtonsNoteShowsAtThePointerAndFadesInUntilItIsHidden)
     EventData empty;
     rig.scene.OnEngineEvent(EV_SHOW_NOTE, empty, 0);
     EXPECT_FALSE(note->IsVisible());
+}
+
+TEST(SceneAssets, TheSettlementPanelIsDraggedWhileShownAndItsButtonClosesIt)
+{
+    SceneRig rig;
+    rig.Start();
+    rig.Enter();
+    CEntity* panel = rig.scene.FindEntity(rig.scene.SettlementPanel());
+    ASSERT_NE(panel, nullptr);
+    CImageButton* ok = rig.scene.Button(VB_SETTLEMENT_OK);
+    ASSERT_NE(ok, nullptr);
+    rig.scene.MoveEntityTo(panel, 372, 355);
+    ok->MoveTo(372, 460);
+    const auto drag = [&](LONG dx, LONG dy) {
+        MouseState mouse;
+        mouse.dx = dx;
+        mouse.dy = dy;
+        EventData data = EventData::MakeBlock<MouseState>(mouse);
+        return rig.scene.OnEngineEvent(EV_SETTLEMENT_DRAG, data, 0);
+    };
+    // Hidden, it stays where it is.
+    EXPECT_EQ(drag(10, 5), 1);
+    EXPECT_EQ(panel->GetX(), 372);
+    rig.scene.ShowEntity(panel, 1);
+    ok->Show();
+    EXPECT_EQ(drag(10, 5), 1);
+    EXPECT_EQ(panel->GetX(), 382);
+    EXPECT_EQ(panel->GetY(), 360);
+    EXPECT_EQ(ok->GetFace()->GetX(), 382);
+    EXPECT_EQ(ok->GetFace()->GetY(), 465);
+    // A drag without its mouse state does nothing.
+    EventData none;
+    rig.scene.OnEngineEvent(EV_SETTLEMENT_DRAG, none, 0);
+    EXPECT_EQ(panel->GetX(), 382);
+
+    rig.scene.calls.clear();
+    EventData click;
+    rig.scene.OnEngineEvent(EV_SETTLEMENT_OK, click, 0);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(ok->IsVisible());
+    EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "CloseSettlement" });
 }

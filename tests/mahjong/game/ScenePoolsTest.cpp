@@ -211,6 +211,12 @@ TEST_F(PoolTest, ASecondBindingOfOneRecordIsLoggedAndTheRecordKeepsItsOwn)
     EXPECT_TRUE(log.Has("麻将实体绑定错误，一个重复的可用绑定:mj->nObject:5,i:9"));
     EXPECT_EQ(rig.scene.Hand(kOwnPosition, 2).nObject, 5);
     EXPECT_NE(rig.scene.Binding(5).nKind, kBindFree);
+    // A stale twin goes, and the record stays with the binding that shows it.
+    rig.scene.Binding(9).nTile = 30;
+    rig.scene.ValidateBindings();
+    EXPECT_EQ(rig.scene.Binding(9).nKind, kBindFree);
+    EXPECT_EQ(rig.scene.Hand(kOwnPosition, 2).nObject, 5);
+    EXPECT_NE(rig.scene.Binding(5).nKind, kBindFree);
 }
 
 TEST_F(PoolTest, WithEveryTileEntityInUseOneMoreRecordStaysHidden)

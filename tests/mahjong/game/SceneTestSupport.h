@@ -34,6 +34,7 @@ public:
     int IsGameRunning() const override { return gameRunning; }
     int IsSmallScreen() const override { return smallScreen; }
     int GetLanguage() const override { return language; }
+    int IsSilenced() const override { return silenced; }
     std::string GetSeatDisplayName(int chair) const override { return "玩家" + std::to_string(chair); }
     std::string GetGameCode() const override { return "Korvo"; }
     std::string GetExeDir() const override { return exeDir; }
@@ -70,6 +71,7 @@ public:
     int gameRunning = 1;
     int smallScreen = 0;
     int language = 0;
+    int silenced = 0;
     std::string exeDir;
     CMJGameDesc* desc = nullptr;
     CSeatLabels* labels = nullptr;
@@ -125,6 +127,7 @@ public:
     }
     void RefreshHand(int position) override { calls.push_back("RefreshHand " + std::to_string(position)); }
     void LayoutWall() override { calls.push_back("LayoutWall"); }
+    void CloseSettlement() override { calls.push_back("CloseSettlement"); }
     int HitTestHandColumn(LONG x) override { return static_cast<int>(x / 54); }
     void DropDraggedTile(int column) override { calls.push_back("DropDraggedTile " + std::to_string(column)); }
     void RestoreHandPositions() override { calls.push_back("RestoreHandPositions"); }
@@ -134,9 +137,31 @@ public:
             "SortHand " + std::to_string(position) + " " + std::to_string(first) + " " + std::to_string(last));
     }
 
+    // The hooks of the claims, the melds and the result panel the notices reach; the voices' files.
+    void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& bits) override
+    {
+        calls.push_back("PrepareOwnClaims " + std::to_string(thrower) + " " + std::to_string(tile) + " "
+            + std::to_string(bits[0]) + std::to_string(bits[1]) + std::to_string(bits[2]) + std::to_string(bits[3]));
+    }
+    void CloseClaims() override { calls.push_back("CloseClaims"); }
+    void StartDeal() override
+    {
+        calls.push_back("StartDeal");
+        CVariantScene::StartDeal();
+    }
+    void RevealConcealedGangs(int chair) override { calls.push_back("RevealConcealedGangs " + std::to_string(chair)); }
+    void ShowSettlement(NoticeBody) override { calls.push_back("ShowSettlement"); }
+    void ShowParticles(int position) override
+    {
+        calls.push_back("ShowParticles " + std::to_string(position));
+        CVariantScene::ShowParticles(position);
+    }
+    void PlayVoiceFile(const std::string& path) override { voices.push_back(path); }
+
     bool handRects = true;
     std::tm localTime {};
     std::vector<std::string> calls;
+    std::vector<std::string> voices;
 };
 
 // The engine's log while a test runs: on, and into the test's lines.

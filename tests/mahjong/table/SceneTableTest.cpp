@@ -183,6 +183,9 @@ TEST(SceneTableTest, ADealtHandAppearsPositionByPositionAndTheOwnTilesShowTheirF
     EXPECT_EQ(scene.Wall(103).bPresent, 1);
     EXPECT_EQ(scene.Wall(48).nFace, 1);
 
+    // The deal ends with the sort: the hand sprite and its sparks sweep the
+    // own hand, then the tiles stand sorted and uncovered.
+    rig.Run(4000);
     // The own tiles on the drawn table, each its cell; the joker (22) the joker strip's.
     const PixelSurface& frame = *scene.GetPresentedSurface();
     const platform::Picture large = Decoded(SkinFile("Classic", "mj_large1024.bmp"));

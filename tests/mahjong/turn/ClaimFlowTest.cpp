@@ -56,6 +56,44 @@ protected:
         bits[kChair] = 1 | 32; // peng and pass
         Scene().PrepareOwnClaims(kThrower, kFive, bits);
     }
+    std::vector<std::int32_t> MeldTiles(std::int32_t kind)
+    {
+        std::vector<std::int32_t> tiles;
+        for (int slot = 14; slot < 18; ++slot) {
+            const TileRecord& r = Scene().Hand(kOwnPosition, slot);
+            if (r.bPresent != 0 && r.nMeldKind == kind)
+                tiles.push_back(r.nTile);
+        }
+        std::sort(tiles.begin(), tiles.end());
+        return tiles;
+    }
+    void SetOwnHand(std::vector<std::int32_t> tiles, bool drawn = false)
+    {
+        CHands& hands = Scene().Table().Hands();
+        for (int slot = 0; slot < 32; ++slot)
+            hands.Record(kOwnPosition, slot) = TileRecord {};
+        int slot = drawn ? 0 : 1;
+        for (const std::int32_t tile : tiles) {
+            TileRecord& r = hands.Record(kOwnPosition, slot++);
+            r.nTile = tile;
+            r.bPresent = 1;
+            r.bInHand = 1;
+            r.nFace = kFaceUp;
+        }
+    }
+    void Raise(std::int32_t tile)
+    {
+        for (int slot = 0; slot < 14; ++slot)
+            if (Scene().Hand(kOwnPosition, slot).nTile == tile)
+                Scene().Hand(kOwnPosition, slot).bRaised = 1;
+    }
+    void Offer(std::int32_t tile, std::int32_t bits)
+    {
+        Scene().Thrown(0).nTile = tile;
+        std::array<std::int32_t, 4> all {};
+        all[kChair] = bits;
+        Scene().PrepareOwnClaims(kThrower, tile, all);
+    }
     std::vector<std::int32_t> MeldTiles()
     {
         std::vector<std::int32_t> tiles;
@@ -161,6 +199,90 @@ TEST_F(ClaimFlowTest, HuOnADiscardIsPendingOn210050AndCompletesOnAnyOtherAnswerB
 
     Scene().Operation(4).bEnabled = 0;
     EXPECT_EQ(Scene().ClaimHu(), 0) << "no hu offered: nothing sent";
+}
+
+TEST_F(ClaimFlowTest, AChiPicksItsTwoRaisedTilesOrWithOneRaisedTheOnlyTwoCandidates)
+{
+    // The thrower plays before the own chair: the own chair may chi its 3.
+    SetOwnHand({ 0, 1, 3, 60 });
+    Offer(2, 4);
+    ASSERT_TRUE(Enabled(VB_CHI));
+    EXPECT_GE(Scene().Operation(3).nCount, 3);
+    Scene().StateBlock().nClockTarget = kOwnClockTarget;
+    Scene().OnChiClicked();
+    ServerRequest announce;
+    ASSERT_TRUE(Server().WaitForRequest(MJ_CHI_ANNOUNCE, announce));
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_CHI);
+    EXPECT_EQ(Scene().Hand(kOwnPosition, 4).bLocked, 1) << "only the candidates stay free";
+    Raise(0);
+    EXPECT_EQ(Scene().ExecuteChi(), 0) << "one raised of three candidates: nothing sent";
+    Raise(1);
+    Fault("reply " + std::to_string(MJ_CHI_EXECUTE) + " 10");
+    EXPECT_EQ(Scene().ExecuteChi(), 1);
+    EXPECT_EQ(MeldTiles(kMeldChi), (std::vector<std::int32_t> { 0, 1, 2 }));
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_NONE);
+    EXPECT_EQ(Scene().Thrown(0).bPresent, 0);
+
+    // Two candidates only: one raised tile is enough.
+    SetOwnHand({ 0, 1, 60 });
+    Offer(2, 4);
+    ASSERT_EQ(Scene().Operation(3).nCount, 2);
+    Raise(1);
+    Fault("reply " + std::to_string(MJ_CHI_EXECUTE) + " " + std::to_string(MJ_REPLY_ACCEPTED));
+    EXPECT_EQ(Scene().ExecuteChi(), 0);
+    EXPECT_EQ(Scene().IsClaimPending(), 1) << "pending until the window closes";
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_CHI);
+    ServerRequest chi;
+    ASSERT_TRUE(Server().WaitForRequest(MJ_CHI_EXECUTE, chi));
+    ASSERT_TRUE(Server().WaitForRequest(MJ_CHI_EXECUTE, chi));
+    EXPECT_EQ(CWireReader::LoadI32(chi.data.data() + 24), 0);
+    EXPECT_EQ(CWireReader::LoadI32(chi.data.data() + 28), 1);
+}
+
+TEST_F(ClaimFlowTest, AGangOnADiscardIsAnnouncedThenExecutedWithItsReplacement)
+{
+    SetOwnHand({ kFiveA, kFiveB, kFiveC, 60 });
+    Offer(kFive, 2);
+    ASSERT_TRUE(Enabled(VB_GANG));
+    Fault(
+        "reply " + std::to_string(MJ_GANG_ANNOUNCE) + " 10\nreply " + std::to_string(MJ_GANG_EXECUTE_A) + " 10 0 70 9");
+    Scene().OnGangClicked();
+    EXPECT_EQ(MeldTiles(kMeldGang).size(), 4u);
+    EXPECT_EQ(Scene().Thrown(0).bPresent, 0);
+    EXPECT_EQ(Scene().TakenFrom()[kThrower], 1);
+    ASSERT_TRUE(PumpUntil([&] { return Scene().Hand(kOwnPosition, 0).bPresent != 0; }, 5000))
+        << "the replacement tile arrives";
+    EXPECT_EQ(Scene().Hand(kOwnPosition, 0).nTile, 70);
+}
+
+TEST_F(ClaimFlowTest, AnAddedGangAnsweredPendingIsExecutedLaterWithoutASecondAnnouncement)
+{
+    SetOwnHand({ kFiveC, 60 }, true);
+    for (int i = 0; i < 3; ++i) {
+        TileRecord& r = Scene().Hand(kOwnPosition, 17 - i);
+        r.nTile = std::array<std::int32_t, 3> { kFive, kFiveA, kFiveB }[static_cast<std::size_t>(i)];
+        r.bPresent = 1;
+        r.nMeldKind = kMeldPeng;
+    }
+    Scene().StateBlock().nClockTarget = kOwnClockTarget;
+    Fault("reply " + std::to_string(MJ_GANG_ANNOUNCE) + " 10\nreply " + std::to_string(MJ_GANG_EXECUTE_C) + " "
+        + std::to_string(MJ_REPLY_ACCEPTED));
+    EXPECT_EQ(Scene().ExecuteGangC(kFiveC), 0);
+    EXPECT_EQ(Scene().IsClaimPending(), 1);
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_GANG);
+
+    // The cancel twin does nothing while the gang is pending.
+    Scene().ShowImageButton(*Scene().Button(VB_GANG_CANCEL), 1);
+    Scene().Button(VB_GANG_CANCEL)->Enable(1);
+    Scene().OnGangClicked();
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_GANG);
+
+    Fault("reply " + std::to_string(MJ_GANG_EXECUTE_C) + " 10 0 71 12");
+    EXPECT_EQ(Scene().ExecuteGangC(kFiveC), 1);
+    EXPECT_EQ(Server().CountRequests(MJ_GANG_ANNOUNCE), 1) << "announced once";
+    EXPECT_EQ(Server().CountRequests(MJ_GANG_EXECUTE_C), 2);
+    EXPECT_EQ(Scene().IsClaimPending(), 0);
+    EXPECT_EQ(Scene().LastDrawnTile(), 71);
 }
 
 } // namespace

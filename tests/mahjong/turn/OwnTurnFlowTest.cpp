@@ -31,15 +31,14 @@ protected:
         ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
         ini.close();
         SessionOptions options;
-        options.adjustServerTable = [this](TableGameSettings& table) {
-            table.botChairs = { 1, 2, 3 };
-            table.autoReady = true;
-            table.deckFolder = deck.Path();
-            table.throwSeconds = 2;
-            table.claimSeconds = 1;
-            table.dealPauseMs = 1500;
-            table.botDelayMs = 50;
-        };
+        TableGameSettings& table = options.serverTable;
+        table.botChairs = { 1, 2, 3 };
+        table.autoReady = true;
+        table.deckFolder = deck.Path();
+        table.throwSeconds = 2;
+        table.claimSeconds = 1;
+        table.dealPauseMs = 1500;
+        table.botDelayMs = 50;
         Start(options);
     }
     ServerRequest Received(int code, int timeoutMs)

@@ -118,8 +118,6 @@ TEST(TurnLocks, AnotherChairsJokerRunLocksAllButTheDrawnTile)
     EXPECT_EQ(Locked(hand), (std::vector<int> { 1, 2, 3 }));
     EXPECT_FALSE(MayThrowSlot(hand, 1)) << "a locked tile is not thrown by a click";
     EXPECT_TRUE(MayThrowSlot(hand, 0));
-    ClearHandMarks(hand);
-    EXPECT_TRUE(Locked(hand).empty());
 }
 
 TEST(TurnLocks, TheTenthHonourOrJokerThrowInARowOffersHu)
@@ -151,21 +149,6 @@ TEST(TurnLocks, AClickThrowsOnlyAPresentUnlockedStandingTileOfASlotOfTheHand)
     EXPECT_FALSE(IsReplyTile(-2));
     EXPECT_FALSE(IsWallIndex(-1));
     EXPECT_FALSE(IsWallIndex(136));
-}
-
-TEST(TurnLocks, TheGangSelectionLeavesOnlyTilesWithFourCopiesFree)
-{
-    const TileContext context = NoJokers();
-    std::vector<TileRecord> hand = Hand({ Tile(2, 0), Tile(2, 1), Tile(2, 2), Tile(2, 3), Tile(5), Tile(6, 0) });
-    // An added gang: three copies in a peng meld, the fourth standing.
-    for (int i = 0; i < 3; ++i) {
-        TileRecord& meld = hand[static_cast<std::size_t>(17 - i)];
-        meld.nTile = Tile(6, i + 1);
-        meld.bPresent = 1;
-        meld.nMeldKind = mjscene::kMeldPeng;
-    }
-    LockAllButGangTiles(hand, context);
-    EXPECT_EQ(Locked(hand), (std::vector<int> { 4 }));
 }
 
 } // namespace

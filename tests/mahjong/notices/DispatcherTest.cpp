@@ -1,0 +1,233 @@
+// The variant's dispatcher: every mahjong code reaches its handler and the
+// game object's notice operation, with the body unchanged; the look-on
+// request, the wait screen and the game-over box behave as the table needs.
+#include "client/net/NotifyCodes.h"
+#include "client/records/SeatTables.h"
+#include "mahjong/app/VariantNotify.h"
+#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/notices/GameOverFlag.h"
+#include "mahjong/notices/MJNoticeCodes.h"
+#include "tests/mahjong/notices/NoticeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using notice_testing::NoticeBytes;
+
+namespace {
+
+class FakeHost : public CNotifyHost, public CNoticePlayerList {
+public:
+    CSeatTables seats;
+    int gameRunning = 0;
+    std::vector<ModelessBoxSettings> boxes;
+    std::vector<std::string> calls;
+
+    CSeatTables& GetSeatTables() override { return seats; }
+    std::int32_t GetUserId() const override { return 1000; }
+    std::int32_t GetMyChair() const override { return 0; }
+    int IsLookOn() const override { return 0; }
+    int IsGameRunning() const override { return gameRunning; }
+    void LoadPortrait(std::int32_t) override { }
+    void LoadSeatPortraits() override { }
+    int LoadSeatsFromStart(std::span<const std::uint8_t>) override { return 1; }
+    void PlaySoundRes(int, unsigned) override { }
+    void PostHallNotice(std::int32_t) override { }
+    void CloseConnection() override { calls.push_back("close connection"); }
+    void DisconnectConnection() override { }
+    void SetTableOpen(bool) override { calls.push_back("table closed"); }
+    void HideWaitText() override { }
+    bool HasMainWindow() const override { return true; }
+    void ShowTimedMessageModeless(const ModelessBoxSettings& box) override { boxes.push_back(box); }
+    int PointsToPixelsY(int points) const override { return points; }
+    CNoticeChatPane* GetChatPane() override { return nullptr; }
+    CNoticePlayerList& GetPlayerList() override { return *this; }
+    void UpdateScores(std::span<const std::uint8_t>) override { }
+    void RemovePlayer(PlayerRecord&) override { }
+    void AddPlayerRow(const PlayerRecord&) override { }
+    void RemovePlayerRow(const PlayerRecord&) override { }
+    void RebuildSeats() override { }
+    void AddPlayer(const PlayerRecord&) override { }
+    CNoticeTablePane* GetTablePane() override { return nullptr; }
+};
+
+// The game object writing down each notice operation with the body's size.
+class RecordingGame : public CVariantScene {
+public:
+    std::vector<std::string> calls;
+    void Note(const char* name, NoticeBody body)
+    {
+        calls.push_back(std::string(name) + " " + std::to_string(body.size()));
+    }
+    void OnHandStart() override { calls.push_back("OnHandStart"); }
+    void OnHandEnd(NoticeBody b) override { Note("OnHandEnd", b); }
+    void OnTileThrown(NoticeBody b) override { Note("OnTileThrown", b); }
+    void OnTileCaught(NoticeBody b) override { Note("OnTileCaught", b); }
+    void OnHandReplaced(NoticeBody b) override { Note("OnHandReplaced", b); }
+    void OnWatchPermission(NoticeBody b) override { Note("OnWatchPermission", b); }
+    void OnClaimClosed(NoticeBody b) override { Note("OnClaimClosed", b); }
+    void OnPengAnnounced(NoticeBody b) override { Note("OnPengAnnounced", b); }
+    void OnChiAnnounced(NoticeBody b) override { Note("OnChiAnnounced", b); }
+    void OnGangAnnounced(NoticeBody b) override { Note("OnGangAnnounced", b); }
+    void OnPengPlaced(NoticeBody b) override { Note("OnPengPlaced", b); }
+    void OnChiPlaced(NoticeBody b) override { Note("OnChiPlaced", b); }
+    void OnGangPlaced(std::int32_t code, NoticeBody b) override
+    {
+        calls.push_back("OnGangPlaced " + std::to_string(code) + " " + std::to_string(b.size()));
+    }
+    void OnFlowerReplaced(NoticeBody b) override { Note("OnFlowerReplaced", b); }
+    void OnPlayerPresence(NoticeBody b) override { Note("OnPlayerPresence", b); }
+    void ShowWaitForTable() override { calls.push_back("ShowWaitForTable"); }
+    void ShowReadyMark(int chair) override { calls.push_back("ShowReadyMark " + std::to_string(chair)); }
+};
+
+class Dispatcher : public CVariantNotify {
+public:
+    Dispatcher(FakeHost& host, RecordingGame& scene)
+        : CVariantNotify(host)
+        , m_scene(scene)
+    {
+    }
+    CVariantTableDesc desc;
+    int rejectsLookOn = 0;
+    std::vector<std::string> calls;
+
+protected:
+    CMJSceneBase* Game() override { return &m_scene; }
+    CVariantTableDesc* Desc() override { return &desc; }
+    CSeatLabels* Labels() override { return nullptr; }
+    CMJGameTableView2* TableView() override { return nullptr; }
+    CMJGameChatView* Chat() override { return nullptr; }
+    std::string SeatDisplayName(int chair) override { return "玩家" + std::to_string(chair); }
+    int RejectsLookOn() override { return rejectsLookOn; }
+    void ShowLookOnRequest(std::int32_t userId) override { calls.push_back("look-on " + std::to_string(userId)); }
+    void ApplyRoundResult() override { calls.push_back("round result"); }
+    void RefreshRanking() override { calls.push_back("ranking"); }
+    void PostAdvertText(const std::string& text) override { calls.push_back("advert " + text); }
+    void BringMainWindowToFront() override { calls.push_back("front"); }
+    void ReportExitAndEnd() override { calls.push_back("exit and end"); }
+
+private:
+    RecordingGame& m_scene;
+};
+
+class DispatcherTest : public testing::Test {
+protected:
+    void TearDown() override { mjnotice::ClearGameOverForTest(); }
+    FakeHost host;
+    RecordingGame scene;
+    Dispatcher dispatcher { host, scene };
+};
+
+} // namespace
+
+TEST_F(DispatcherTest, EveryGameCodeReachesItsOperationWithItsBody)
+{
+    struct Row {
+        std::int32_t code;
+        std::size_t size;
+        std::string call;
+    };
+    const Row rows[] = {
+        { MJ_TILE_THROWN, 88, "OnTileThrown 88" },
+        { MJ_TILE_CAUGHT, 12, "OnTileCaught 12" },
+        { MJ_HAND_REPLACED, 20, "OnHandReplaced 20" },
+        { MJ_KANPAI_PERMITTED, 24, "OnWatchPermission 24" },
+        { MJ_CLAIM_CLOSED, 8, "OnClaimClosed 8" },
+        { MJ_PENG_ANNOUNCED, 9, "OnPengAnnounced 9" },
+        { MJ_CHI_ANNOUNCED, 10, "OnChiAnnounced 10" },
+        { MJ_GANG_ANNOUNCED, 11, "OnGangAnnounced 11" },
+        { MJ_PENG_PLACED, 12, "OnPengPlaced 12" },
+        { MJ_CHI_PLACED, 13, "OnChiPlaced 13" },
+        { MJ_GANG_PLACED_A, 14, "OnGangPlaced 229195 14" },
+        { MJ_GANG_PLACED_B, 15, "OnGangPlaced 229197 15" },
+        { MJ_GANG_PLACED_C, 16, "OnGangPlaced 229199 16" },
+        { MJ_FLOWER_REPLACED, 17, "OnFlowerReplaced 17" },
+        { MJ_PLAYER_PRESENCE, 18, "OnPlayerPresence 18" },
+        { MJ_HAND_START, CVariantTableDesc::kStartRecordSize, "OnHandStart" },
+        { MJ_HAND_END, CVariantTableDesc::kResultFixedSize, "OnHandEnd 1684" },
+        { MJ_WAIT_TABLE, 0, "ShowWaitForTable" },
+        { GAME_READY, 16, "ShowReadyMark 2" },
+    };
+    for (const Row& row : rows) {
+        scene.calls.clear();
+        NoticeBytes body(row.size);
+        if (row.code == GAME_READY)
+            body.Word(12, 2);
+        EXPECT_EQ(dispatcher.Dispatch(row.code, body.Span()), 1) << row.code;
+        EXPECT_EQ(scene.calls, std::vector<std::string> { row.call }) << row.code;
+    }
+    scene.calls.clear();
+    EXPECT_EQ(dispatcher.Dispatch(MJ_NET_BROKEN, {}), 1);
+    EXPECT_EQ(dispatcher.Dispatch(123456, {}), 0) << "a code nobody knows";
+    EXPECT_TRUE(scene.calls.empty());
+    EXPECT_EQ(dispatcher.calls, (std::vector<std::string> { "ranking", "round result", "ranking", "exit and end" }));
+}
+
+TEST_F(DispatcherTest, AShortStartOrResultIsDroppedBeforeTheGameSeesIt)
+{
+    EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_START, NoticeBytes(CVariantTableDesc::kStartRecordSize - 1).Span()), 0);
+    NoticeBytes result(CVariantTableDesc::kResultFixedSize);
+    result.Word(724, 2); // two chair entries announced, none sent
+    EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_END, result.Span()), 0);
+    EXPECT_EQ(dispatcher.Dispatch(GAME_READY, NoticeBytes(15).Span()), 0);
+    EXPECT_TRUE(scene.calls.empty());
+}
+
+TEST_F(DispatcherTest, ALookOnRequestShowsOnlyForAWelcomeUserWhileRequestsAreTaken)
+{
+    NoticeBytes ask(4);
+    ask.Word(0, 77);
+    dispatcher.Dispatch(MJ_KANPAI_ASK, ask.Span());
+    EXPECT_EQ(dispatcher.calls, std::vector<std::string> { "look-on 77" });
+
+    dispatcher.calls.clear();
+    dispatcher.rejectsLookOn = 1;
+    dispatcher.Dispatch(MJ_KANPAI_ASK, ask.Span());
+    EXPECT_TRUE(dispatcher.calls.empty()) << "RejectKanPaiAsk";
+
+    dispatcher.rejectsLookOn = 0;
+    PlayerRecord looker;
+    looker.nUserId = 77;
+    looker.nUnwelcome = 1;
+    host.seats.AddLooker(looker);
+    dispatcher.Dispatch(MJ_KANPAI_ASK, ask.Span());
+    EXPECT_TRUE(dispatcher.calls.empty()) << "an unwelcome user";
+}
+
+TEST_F(DispatcherTest, TheWaitScreenNeverComesWhileAGameRuns)
+{
+    host.gameRunning = 1;
+    EXPECT_EQ(dispatcher.Dispatch(MJ_WAIT_TABLE, {}), 1);
+    EXPECT_TRUE(scene.calls.empty());
+}
+
+TEST_F(DispatcherTest, AForcedGameOverShowsBothDeductionsPositiveSilverFirstAndSetsTheFlag)
+{
+    NoticeBytes over(28);
+    over.Word(4, 2).Word(8, 1).Word(20, -3).Word(24, -50);
+    ASSERT_FALSE(mjnotice::IsGameOver());
+    EXPECT_EQ(dispatcher.Dispatch(GAME_OVER, over.Span()), 1);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].message, "玩家2 已经强行退出，游戏结束。(扣除50两,3分)");
+    EXPECT_EQ(host.boxes[0].countdown, 30);
+    EXPECT_EQ(host.boxes[0].type, 65);
+    EXPECT_EQ(host.calls, (std::vector<std::string> { "table closed", "close connection" }));
+    EXPECT_EQ(dispatcher.calls, std::vector<std::string> { "front" });
+    EXPECT_TRUE(mjnotice::IsGameOver());
+
+    over.Word(8, 0);
+    dispatcher.Dispatch(GAME_OVER, over.Span());
+    EXPECT_EQ(host.boxes.back().message, "玩家2 已经离开，游戏结束。");
+    EXPECT_EQ(dispatcher.Dispatch(GAME_OVER, NoticeBytes(27).Span()), 0);
+    EXPECT_EQ(host.boxes.size(), 2u);
+}
+
+TEST_F(DispatcherTest, TheAdvertTextIsCutToItsBuffer)
+{
+    NoticeBytes advert(32 + 300);
+    for (std::size_t i = 32; i < advert.bytes.size(); ++i)
+        advert.bytes[i] = 'a';
+    dispatcher.Dispatch(GAME_ADVERT_TEXT, advert.Span());
+    ASSERT_EQ(dispatcher.calls.size(), 1u);
+    EXPECT_EQ(dispatcher.calls[0], "advert " + std::string(255, 'a'));
+}

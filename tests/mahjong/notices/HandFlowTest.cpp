@@ -1,0 +1,249 @@
+// The hand flow on the real game object (the rig's, on the made skins): a
+// start record dealt by the rule engine's table, then throws, catches, a
+// replaced hand and the hand's end, each checked on the table's records,
+// the state block, the sounds and the voices.
+#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/table/TileHelpers.h"
+#include "rules/TableRecords.h"
+#include "tests/mahjong/notices/NoticeTestSupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace mjscene;
+using notice_testing::CatchNotice;
+using notice_testing::NoticeBytes;
+using notice_testing::ThrowNotice;
+
+namespace {
+
+constexpr int kOwnChair = 0;
+// Own chair 0 of four: chair 1 plays just before it (position 0), chair 2
+// sits opposite (1), chair 3 plays next (2).
+constexpr int kBeforeChair = 1;
+constexpr int kOppositeChair = 2;
+
+class HandFlowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.context.myChair = kOwnChair;
+        rig.context.inTable = 1;
+        rig.Start();
+        rig.Enter();
+        start = notice_testing::DealtStartRecord(kOwnChair, 11);
+        ASSERT_EQ(rig.desc.KeepStartRecord(start), 1);
+        scene().OnHandStart();
+        scene().calls.clear();
+        scene().voices.clear();
+        rig.context.sounds.clear();
+    }
+    scene_testing::TestScene& scene() { return rig.scene; }
+    CHands& hands() { return scene().Table().Hands(); }
+    bool Called(const std::string& call) const
+    {
+        return std::find(rig.scene.calls.begin(), rig.scene.calls.end(), call) != rig.scene.calls.end();
+    }
+    bool Sounded(int id, unsigned flags) const
+    {
+        return std::find(rig.context.sounds.begin(), rig.context.sounds.end(), std::pair<int, unsigned> { id, flags })
+            != rig.context.sounds.end();
+    }
+    // A chair's hand gives up its current tile (it has thrown).
+    void EmptyCurrent(int position) { hands().Record(position, 0) = TileRecord {}; }
+
+    scene_testing::SceneRig rig;
+    std::vector<std::uint8_t> start;
+};
+
+} // namespace
+
+TEST_F(HandFlowTest, TheHandStartTakesTheDealtHandIntoTheOwnRecordsAndRollsTheDiceIntoTheDeal)
+{
+    std::array<std::int32_t, CMJGameDesc::kHandIds> own {};
+    own.fill(-1);
+    const int count = rig.desc.GetOwnHand(own);
+    ASSERT_GE(count, 13);
+    const int first = hands().HasCurrentTile(kOwnPosition) ? 0 : 1;
+    for (int k = 0; k < count; ++k) {
+        const TileRecord& record = hands().Record(kOwnPosition, first + k);
+        EXPECT_EQ(record.nTile, own[static_cast<std::size_t>(k)]) << "slot " << first + k;
+        EXPECT_EQ(record.bPresent, 1);
+    }
+    EXPECT_EQ(scene().PlayingFlag(), 1);
+    EXPECT_EQ(scene().StateBlock().bClockShown, 0);
+    // The dice roll, then the deal and its end start the clock.
+    for (int i = 0; i < 300 && rig.context.clockTimerId == 0; ++i)
+        rig.Pass(31);
+    EXPECT_TRUE(Called("StartDeal"));
+    EXPECT_EQ(rig.context.clockTimerId, 10000u);
+    EXPECT_EQ(scene().StateBlock().bClockShown, 1);
+}
+
+TEST_F(HandFlowTest, AThrowShowsTheThrownTileTurnsTheClockAndOpensTheClaimWindow)
+{
+    const std::int32_t tile = 5;
+    scene().OnTileThrown(ThrowNotice(kOppositeChair, tile, { 1, 0, 0, 0 }).Span());
+    const int position = 1;
+    EXPECT_EQ(scene().Thrown(position).bPresent, 1);
+    EXPECT_EQ(scene().Thrown(position).nTile, tile);
+    EXPECT_EQ(scene().Thrown(position).nFace, kFaceUp);
+    EXPECT_EQ(hands().Record(position, 0).bPresent, 0);
+    const TableStateBlock& state = scene().StateBlock();
+    EXPECT_EQ(state.nClockTarget, 0) << "the opposite chair throws, the chair before the own plays next";
+    EXPECT_EQ(state.nCountdown, 8);
+    EXPECT_EQ(state.bClaimWindow, 1);
+    EXPECT_EQ(state.bVoice, 0);
+    EXPECT_TRUE(Sounded(29103, 0));
+    ASSERT_EQ(scene().voices.size(), 1u);
+    EXPECT_EQ(scene().voices[0], rig.programFolder + "sound\\" + std::to_string(ShapeForVoice(tile, {})) + ".wav");
+    EXPECT_TRUE(Called("PrepareOwnClaims 2 5 1000"));
+}
+
+TEST_F(HandFlowTest, AJokerThrownTwiceInARowCountsTwoAndAnyOtherTileResets)
+{
+    const std::int32_t joker = rig.desc.GetFirstJokerTile();
+    ASSERT_NE(scene().TestJoker(joker), 0);
+    std::int32_t plain = 0;
+    while (scene().TestJoker(plain) != 0)
+        ++plain;
+    scene().OnTileThrown(ThrowNotice(kOppositeChair, joker).Span());
+    scene().OnTileThrown(ThrowNotice(kOppositeChair, joker).Span());
+    EXPECT_EQ(scene().JokerRun()[kOppositeChair], 2);
+    scene().OnTileThrown(ThrowNotice(kOppositeChair, plain).Span());
+    EXPECT_EQ(scene().JokerRun()[kOppositeChair], 0);
+}
+
+TEST_F(HandFlowTest, NobodyToClaimClosesTheWindowAndWithTheOwnTurnNextTheCountdownIsOne)
+{
+    ASSERT_NE(rig.desc.Image().header.bAnyChairFlagA1, 0) << "the dealt table has the quick close";
+    scene().OnTileThrown(ThrowNotice(kBeforeChair, 7).Span());
+    EXPECT_EQ(scene().StateBlock().bClaimWindow, 0);
+    EXPECT_EQ(scene().StateBlock().nClockTarget, kOwnClockTarget);
+    EXPECT_EQ(scene().StateBlock().nCountdown, 1);
+    EXPECT_FALSE(Called("PrepareOwnClaims 1 7 0000"));
+
+    scene().calls.clear();
+    scene().OnTileThrown(ThrowNotice(kOppositeChair, 8).Span());
+    EXPECT_EQ(scene().StateBlock().bClaimWindow, 0);
+    EXPECT_EQ(scene().StateBlock().nCountdown, 8) << "another chair plays next";
+    EXPECT_TRUE(Called("PrepareOwnClaims 2 8 0000"));
+}
+
+TEST_F(HandFlowTest, TheOwnThrowsNoticeAfterTheLocalThrowChangesNothing)
+{
+    EmptyCurrent(kOwnPosition);
+    const auto before = scene().StateBlock();
+    const TileRecord thrown = scene().Thrown(kOwnPosition);
+    scene().OnTileThrown(ThrowNotice(kOwnChair, 9).Span());
+    EXPECT_EQ(scene().Thrown(kOwnPosition).bPresent, thrown.bPresent);
+    EXPECT_EQ(scene().StateBlock().nCountdown, before.nCountdown);
+    EXPECT_EQ(scene().StateBlock().nClockTarget, before.nClockTarget);
+    EXPECT_TRUE(rig.context.sounds.empty()) << rig.context.sounds.front().first;
+    EXPECT_TRUE(scene().voices.empty());
+}
+
+TEST_F(HandFlowTest, ACatchAfterAnUnclaimedThrowMovesTheThrownTileIntoTheThrowersDiscards)
+{
+    scene().OnTileThrown(ThrowNotice(kBeforeChair, 12, { 1, 0, 0, 0 }).Span());
+    EmptyCurrent(kOwnPosition);
+    const int wallIndex = 100;
+    ASSERT_EQ(scene().Table().Wall().Record(wallIndex).bPresent, 1);
+    rig.context.sounds.clear();
+    scene().calls.clear();
+    scene().OnTileCaught(CatchNotice(kOwnChair, 33, wallIndex).Span());
+
+    EXPECT_EQ(scene().Thrown(0).bPresent, 0);
+    EXPECT_EQ(scene().Discard(0, 0).bPresent, 1);
+    EXPECT_EQ(scene().Discard(0, 0).nTile, 12);
+    EXPECT_TRUE(Sounded(29104, 17));
+    const TileRecord& current = hands().Record(kOwnPosition, 0);
+    EXPECT_EQ(current.bPresent, 1);
+    EXPECT_EQ(current.nTile, 33);
+    EXPECT_EQ(scene().Table().Wall().Record(wallIndex).bPresent, 0);
+    const TableStateBlock& state = scene().StateBlock();
+    EXPECT_EQ(state.bVoice, 1);
+    EXPECT_EQ(state.nCountdown, 15);
+    EXPECT_EQ(state.nClockTarget, kOwnClockTarget);
+    EXPECT_TRUE(Called("CloseClaims"));
+
+    // The own catch was shown when its reply came: the notice changes nothing more.
+    rig.context.sounds.clear();
+    scene().OnTileCaught(CatchNotice(kOwnChair, 34, wallIndex + 1).Span());
+    EXPECT_EQ(hands().Record(kOwnPosition, 0).nTile, 33);
+    EXPECT_EQ(scene().Table().Wall().Record(wallIndex + 1).bPresent, 1);
+}
+
+TEST_F(HandFlowTest, ABadNoticeChangesNothing)
+{
+    const TableStateBlock before = scene().StateBlock();
+    scene().OnTileThrown(ThrowNotice(kOppositeChair, 152).Span());
+    scene().OnTileCaught(CatchNotice(kOppositeChair, 5, 136).Span());
+    NoticeBytes shortThrow = ThrowNotice(kOppositeChair, 5);
+    shortThrow.bytes.resize(84);
+    scene().OnTileThrown(shortThrow.Span());
+    EXPECT_EQ(scene().Thrown(1).bPresent, 0);
+    EXPECT_EQ(scene().StateBlock().nCountdown, before.nCountdown);
+    EXPECT_EQ(scene().StateBlock().nClockTarget, before.nClockTarget);
+    EXPECT_TRUE(rig.context.sounds.empty());
+    EXPECT_TRUE(scene().calls.empty());
+}
+
+TEST_F(HandFlowTest, AReplacedHandTakesTheOwnSlotsOnlyForTheOwnChair)
+{
+    NoticeBytes replaced(12);
+    replaced.Word(4, kOwnChair).Word(8, 3).Word(12, 40).Word(16, 41).Word(20, 42);
+    EmptyCurrent(kOwnPosition);
+    scene().OnHandReplaced(replaced.Span());
+    EXPECT_EQ(hands().Record(kOwnPosition, 1).nTile, 40);
+    EXPECT_EQ(hands().Record(kOwnPosition, 3).nTile, 42);
+    EXPECT_TRUE(Sounded(29102, 0));
+    EXPECT_TRUE(Called("RevealConcealedGangs 0"));
+
+    rig.context.sounds.clear();
+    replaced.Word(4, kOppositeChair).Word(12, 50);
+    scene().OnHandReplaced(replaced.Span());
+    EXPECT_EQ(hands().Record(kOwnPosition, 1).nTile, 40);
+    EXPECT_TRUE(rig.context.sounds.empty());
+}
+
+TEST_F(HandFlowTest, ADrawnHandPlaysItsSoundAndLaysEveryHandFaceUp)
+{
+    NoticeBytes result(static_cast<std::size_t>(CVariantTableDesc::kResultFixedSize));
+    result.Word(680, -1);
+    for (int chair = 0; chair < 4; ++chair) {
+        for (int k = 0; k < 32; ++k)
+            result.Word(848 + 128 * static_cast<std::size_t>(chair) + 4 * static_cast<std::size_t>(k),
+                k < 13 ? chair * 13 + k : -1);
+    }
+    ASSERT_EQ(rig.desc.KeepResultRecord(result.bytes), 1);
+    scene().OnHandEnd(result.Span());
+    EXPECT_TRUE(Sounded(29106, 0));
+    EXPECT_EQ(scene().PlayingFlag(), 0);
+    for (int position = 0; position < 4; ++position) {
+        int faceUp = 0;
+        for (int slot = 0; slot < CHands::kHandSlots; ++slot) {
+            const TileRecord& r = hands().Record(position, slot);
+            if (r.bPresent != 0 && r.nFace == kFaceUp && r.nTile != kNoTileId)
+                ++faceUp;
+        }
+        EXPECT_GE(faceUp, 13) << "position " << position;
+    }
+    EXPECT_FALSE(Called("ShowParticles 0"));
+    EXPECT_TRUE(Called("ShowSettlement"));
+    EXPECT_TRUE(scene().voices.empty());
+}
+
+TEST_F(HandFlowTest, TwoWinnersGetTwoShowersAndTheWinnerSpeaks)
+{
+    NoticeBytes result(static_cast<std::size_t>(CVariantTableDesc::kResultFixedSize));
+    result.Word(664, 1).Word(668, 1).Word(680, kBeforeChair).Word(684, 20).Word(700, 2);
+    ASSERT_EQ(rig.desc.KeepResultRecord(result.bytes), 1);
+    scene().OnHandEnd(result.Span());
+    EXPECT_TRUE(Called("ShowParticles 0"));
+    EXPECT_TRUE(Called("ShowParticles 1"));
+    EXPECT_FALSE(Sounded(29106, 0));
+    EXPECT_TRUE(Sounded(29107, 17));
+    ASSERT_FALSE(scene().voices.empty());
+    EXPECT_EQ(scene().voices.back(), rig.programFolder + "sound\\hu1.wav");
+}
