@@ -16,14 +16,15 @@ TEST_F(LookerOnRestoreTest, ALookerOnOfAHandTheComputerPlaysSeesItRebuiltAndRepo
 {
     SessionOptions options;
     options.lookOn = true;
-    options.adjustServerTable = [](TableGameSettings& table) {
+    {
+        TableGameSettings& table = options.serverTable;
         table.botChairs = { 0, 1, 2, 3 };
         table.autoReady = true;
         table.throwSeconds = 30;
         table.claimSeconds = 1;
         table.dealPauseMs = 200;
         table.botDelayMs = 300;
-    };
+    }
     Start(options);
     if (HasFatalFailure())
         return;

@@ -72,7 +72,8 @@ protected:
         ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
         ini.close();
         SessionOptions options;
-        options.adjustServerTable = [this](TableGameSettings& table) {
+        {
+            TableGameSettings& table = options.serverTable;
             table.botChairs = { 1, 2, 3 };
             table.autoReady = true;
             table.deckFolder = deck.Path();
@@ -80,7 +81,7 @@ protected:
             table.claimSeconds = 1;
             table.dealPauseMs = 1500;
             table.botDelayMs = 50;
-        };
+        }
         Start(options);
     }
     bool OwnTurn()
