@@ -129,7 +129,9 @@ void CMJGameApp::Resync()
         return;
     CGameConnection* connection = GetConnection();
     for (int attempt = 0; attempt < kResyncTries; ++attempt) {
-        if (connection && connection->Resync()) {
+        // An image that does not hold together counts as a failed try and
+        // leaves the table as it was.
+        if (connection && connection->Resync() && (GetGame() == nullptr || GetGame()->IsTableImageSound())) {
             WriteLog("the table was resynchronised (attempt %d)", attempt + 1);
             if (CGameTableView* view = GetTableView())
                 view->OnGameOver();

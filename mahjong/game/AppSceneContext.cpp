@@ -24,6 +24,10 @@ public:
     {
         return App() ? App()->GetSeatDisplayName(chair) : std::string();
     }
+    std::string GetSeatName(int chair) const override
+    {
+        return App() ? App()->Seats().GetSeatName(chair) : std::string();
+    }
 
     std::string GetGameCode() const override { return App() ? App()->GetGameCode() : std::string(); }
     std::string GetExeDir() const override { return App() ? App()->GetExeDir() : std::string(); }

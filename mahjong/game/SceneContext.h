@@ -33,6 +33,8 @@ public:
     virtual int IsSilenced() const { return 0; }
     // "%s[%s]" of the name and remark of a chair's player, or the name alone.
     virtual std::string GetSeatDisplayName(int chair) const = 0;
+    // The name alone of a chair's player (empty when unknown).
+    virtual std::string GetSeatName(int chair) const { return GetSeatDisplayName(chair); }
 
     // --- Files (GBK; the program folder ends with a backslash) ---
     virtual std::string GetGameCode() const = 0;

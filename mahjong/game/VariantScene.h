@@ -137,8 +137,8 @@ public:
     // The own chair's claim records and buttons for a tile another chair
     // threw, from each chair's claim bits (the claims fill it).
     virtual void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits);
-    // A chair's concealed gangs shown face up (the melds fill it).
-    virtual void RevealConcealedGangs(int chair) { (void)chair; }
+    // A chair's concealed gangs shown face up.
+    virtual void RevealConcealedGangs(int chair);
     // The result panel with the hand's result: the record the table description kept of it.
     virtual void ShowSettlement(NoticeBody result);
     // The ready mark of the chair's screen position shown.
@@ -148,6 +148,29 @@ public:
     // The clock's hand turned from one target to another, 100 ms a frame.
     void PQ_MoveClockHand(std::int32_t from, std::int32_t to) override;
     void PQ_Moveing(EventData& frames) override;
+
+    // --- The other chairs' claims and melds, flowers, presence, watching
+    // (mahjong/notices) ---
+    void OnPengAnnounced(NoticeBody notice) override;
+    void OnChiAnnounced(NoticeBody notice) override;
+    void OnGangAnnounced(NoticeBody notice) override;
+    void OnPengPlaced(NoticeBody notice) override;
+    void OnChiPlaced(NoticeBody notice) override;
+    void OnGangPlaced(std::int32_t code, NoticeBody notice) override;
+    void OnFlowerReplaced(NoticeBody notice) override;
+    void OnClaimClosed(NoticeBody notice) override;
+    void OnPlayerPresence(NoticeBody notice) override;
+    void OnWatchPermission(NoticeBody notice) override;
+    // The running table rebuilt from the table image; an image that does not
+    // hold together is logged and not laid.
+    void RestoreTable() override;
+    // Whether the table image of a running hand holds together for a rebuild;
+    // a bad one is logged.
+    bool IsTableImageSound() const;
+    // The server told that this seated player is back (no reply awaited).
+    virtual void ReportPresence(std::int32_t kind);
+    // The thrown tile of a position hidden (a claim took it).
+    void HideThrownTile(int position);
 
     // --- Dice and the winner's shower (mahjong/play) ---
     virtual void ThrowDice();
@@ -209,6 +232,12 @@ public:
     std::int32_t& HonourRun() { return nHonourRun; }
 
 private:
+    // The position of a peng's or chi's announcer; -1 (logged) for a bad notice.
+    int AnnouncerPosition(std::int32_t code, NoticeBody body);
+    void PlaceClaimedMeld(std::int32_t code, NoticeBody body);
+    // The claim memory from the table image, and the own hand's locks from it.
+    void RestoreClaimMemory();
+
     // The image registered under the name (0 when none).
     std::int32_t ImageOf(const char* name) const;
     // The view's width and height the buttons are laid out in (the world's without a view).

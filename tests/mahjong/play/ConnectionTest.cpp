@@ -242,7 +242,8 @@ TEST_F(ConnectionTest, AThrowWhoseReplyNeverComesResynchronisesTheTableThenAnswe
     EXPECT_GE(waited, std::chrono::milliseconds(9500)) << "the throw waits its 10 s";
     EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_EQ(Server().CountRequests(GAME_RESYNC), 1) << "the table state asked for once, and it came";
-    EXPECT_EQ(app->Scene().resets, resets + 1) << "the table rebuilt once";
+    // The resynchronisation empties the table, and the rebuild starts by emptying it again.
+    EXPECT_EQ(app->Scene().resets, resets + 2) << "the table rebuilt once";
     EXPECT_EQ(app->Scene().restores, restores + 1);
     EXPECT_EQ(app->resyncPauses, 0);
     EXPECT_TRUE(app->Scene().recorded.empty()) << "an unanswered throw is not recorded";

@@ -1,0 +1,87 @@
+// The records of the notices of the other chairs' claims and melds, the
+// flower replacements, the presence reports and the watch answers, as the
+// game object reads them: each is taken from its body whole or not at all.
+// Chairs lie in 0-3, tiles in 0-151, wall indices in 0-135, a flower's
+// replacement is a tile or -1. A body that fails says why.
+#pragma once
+
+#include "mahjong/notices/HandNotices.h"
+#include "mahjong/table/MeldDescription.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mjnotice {
+
+// 229170 and 229175: the announcing chair's claim body, +12 his chair.
+struct ClaimAnnounced {
+    static constexpr std::size_t kSize = 16;
+    std::int32_t nChair = 0;
+};
+
+// 229180: +0 the announcing chair, +4 the chair a robbing hu names, +8 the
+// tile, +12 the gang kind (2: open to robbing while announced), +16..+28
+// each chair's claim bits.
+struct GangAnnounced {
+    static constexpr std::size_t kSize = 32;
+    static constexpr std::int32_t kRobbable = 2;
+    std::int32_t nChair = 0;
+    std::int32_t nRobbedChair = 0;
+    std::int32_t nTile = 0;
+    std::int32_t nKind = 0;
+    std::array<std::int32_t, kChairs> nClaimBits {};
+};
+
+// 229185, 229190, 229195, 229197, 229199: the melding chair's execute body
+// as the meld operations take it, and for a gang (+44) the wall record of
+// its replacement tile.
+struct MeldPlaced {
+    static constexpr std::size_t kThreeSize = 32;
+    static constexpr std::size_t kGangSize = 48;
+    MeldDescription meld {};
+    std::int32_t nWallIndex = -1;
+
+    std::int32_t Chair() const { return meld.claim.header.nChair; }
+};
+
+// 229210: +12 the chair, +16 the flower, +20 its replacement (-1: none),
+// +24 the wall record of the replacement.
+struct FlowerReplaced {
+    static constexpr std::size_t kSize = 28;
+    std::int32_t nChair = 0;
+    std::int32_t nFlower = 0;
+    std::int32_t nReplacement = -1;
+    std::int32_t nWallIndex = -1;
+};
+
+// 229500: +12 the chair, +16 the kind.
+struct PlayerPresence {
+    static constexpr std::size_t kSize = 20;
+    static constexpr std::int32_t kCameBack = 1;
+    static constexpr std::int32_t kLeft = 2;
+    static constexpr std::int32_t kFollowedBanker = 6;
+    std::int32_t nChair = 0;
+    std::int32_t nKind = 0;
+};
+
+// 221160: +0 the deciding player, +12 his chair, +16 the looker-on, +20 1
+// allow, 0 forbid.
+struct WatchPermission {
+    static constexpr std::size_t kSize = 24;
+    std::int32_t nUserId = 0;
+    std::int32_t nChair = 0;
+    std::int32_t nLookerId = 0;
+    std::int32_t bAllow = 0;
+};
+
+std::optional<ClaimAnnounced> ReadClaimAnnounced(Body body, std::string& why);
+std::optional<GangAnnounced> ReadGangAnnounced(Body body, std::string& why);
+// The code tells a gang (its three tiles, its wall index) from a peng or chi.
+std::optional<MeldPlaced> ReadMeldPlaced(std::int32_t code, Body body, std::string& why);
+std::optional<FlowerReplaced> ReadFlowerReplaced(Body body, std::string& why);
+std::optional<PlayerPresence> ReadPlayerPresence(Body body, std::string& why);
+std::optional<WatchPermission> ReadWatchPermission(Body body, std::string& why);
+
+} // namespace mjnotice

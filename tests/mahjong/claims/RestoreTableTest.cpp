@@ -1,0 +1,158 @@
+// The running table rebuilt from the server's snapshot: the presence report
+// of a seated player only, the banker's current tile sorted into his hand,
+// the claim memory kept with its locks, and an image that does not hold
+// together refused before anything is laid.
+#include "mahjong/notices/TableImageCheck.h"
+#include "mahjong/table/TileHelpers.h"
+#include "tests/mahjong/claims/ClaimsRig.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace claims_testing;
+using namespace mjscene;
+
+struct RestoreTableTest : ClaimsRig {
+    void AtTheDeal()
+    {
+        Deal();
+        if (HasFatalFailure())
+            return;
+        EnterTable();
+        Snapshot();
+    }
+    rules::TableSnapshotRecord& Image()
+    {
+        return *reinterpret_cast<rules::TableSnapshotRecord*>(desc.GetTableImage().data());
+    }
+    std::vector<std::int32_t> OwnIds()
+    {
+        std::vector<std::int32_t> ids;
+        for (int slot = 0; slot < 14; ++slot)
+            if (scene.Hand(kOwnPosition, slot).bPresent != 0 && scene.Hand(kOwnPosition, slot).bInHand != 0)
+                ids.push_back(scene.Hand(kOwnPosition, slot).nTile);
+        return ids;
+    }
+};
+
+TEST_F(RestoreTableTest, ASeatedBankersRestoreReportsPresenceAndSortsTheCurrentTileIntoTheHand)
+{
+    AtTheDeal();
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(desc.MustThrow(), 0);
+    scene.ResetTable();
+    scene.RestoreTable();
+    EXPECT_EQ(scene.presence, (std::vector<std::int32_t> { 1 }));
+    EXPECT_EQ(scene.PlayingFlag(), 1);
+    EXPECT_EQ(scene.StateBlock().nClockTarget, 6);
+    EXPECT_EQ(scene.GetCountdown(), desc.GetThrowSeconds());
+    ASSERT_TRUE(scene.Table().Hands().HasCurrentTile(kOwnPosition));
+    const std::vector<std::int32_t> ids = OwnIds();
+    ASSERT_EQ(ids.size(), 14U);
+    // The whole standing row, the current tile among it, by shape, highest first.
+    const TileContext tiles = scene.Table().Tiles();
+    for (std::size_t i = 1; i < ids.size(); ++i)
+        if (!IsJoker(ids[i], tiles) && !IsJoker(ids[i - 1], tiles)) {
+            EXPECT_GE(ShapeOfTile(ids[i - 1], tiles), ShapeOfTile(ids[i], tiles)) << i;
+        }
+    int held[64];
+    const int n = table->GetHandTiles(0, held, 64);
+    std::vector<std::int32_t> server(held, held + n), client = ids;
+    std::sort(server.begin(), server.end());
+    std::sort(client.begin(), client.end());
+    EXPECT_EQ(client, server);
+}
+
+TEST_F(RestoreTableTest, ALookerOnsRestoreSendsNothingAndLocksNothing)
+{
+    context.lookOn = 1;
+    AtTheDeal();
+    if (HasFatalFailure())
+        return;
+    Image().nJokerStreaks[1] = 2;
+    scene.ResetTable();
+    scene.RestoreTable();
+    EXPECT_TRUE(scene.presence.empty());
+    EXPECT_EQ(scene.PlayingFlag(), 1);
+    EXPECT_EQ(scene.JokerRun()[1], 0);
+    for (int slot = 0; slot < 14; ++slot)
+        EXPECT_EQ(scene.Hand(kOwnPosition, slot).bLocked, 0) << slot;
+}
+
+TEST_F(RestoreTableTest, ASeatedPlayerKeepsTheClaimMemoryAndItsLocks)
+{
+    AtTheDeal();
+    if (HasFatalFailure())
+        return;
+    const int drawn = HeldTile(0, "8s");
+    Image().nLastDrawn = drawn;
+    Image().nJokerStreaks[2] = 1;
+    Image().nFeeds[1] = 2;
+    scene.ResetTable();
+    scene.RestoreTable();
+    EXPECT_EQ(scene.LastDrawnTile(), drawn);
+    EXPECT_EQ(scene.JokerRun()[2], 1);
+    EXPECT_EQ(scene.TakenFrom()[1], 2);
+    EXPECT_EQ(scene.Hand(kOwnPosition, 0).nTile, drawn) << "only the last drawn tile may be thrown";
+    EXPECT_EQ(scene.Hand(kOwnPosition, 0).bLocked, 0);
+    for (int slot = 1; slot <= scene.Table().Hands().LastStandingIndex(kOwnPosition); ++slot)
+        EXPECT_EQ(scene.Hand(kOwnPosition, slot).bLocked, 1) << slot;
+}
+
+TEST_F(RestoreTableTest, AnImageThatDoesNotHoldTogetherIsRefusedWhole)
+{
+    AtTheDeal();
+    if (HasFatalFailure())
+        return;
+    std::string why;
+    ASSERT_TRUE(mjnotice::CheckTableImage(Image(), why)) << why;
+    const rules::TableSnapshotRecord good = Image();
+    struct Case {
+        const char* what;
+        void (*spoil)(rules::TableSnapshotRecord&);
+    };
+    const Case cases[] = {
+        { "banker", [](rules::TableSnapshotRecord& r) { r.header.nBanker = 4; } },
+        { "current chair", [](rules::TableSnapshotRecord& r) { r.header.nCurrentChair = -1; } },
+        { "wall position", [](rules::TableSnapshotRecord& r) { r.header.nWallBreak = 137; } },
+        { "discard count", [](rules::TableSnapshotRecord& r) { r.lists.nDiscardCounts[2] = 37; } },
+        { "discard tile",
+            [](rules::TableSnapshotRecord& r) {
+                r.lists.nDiscardCounts[1] = 1;
+                r.lists.nDiscards[1][0] = 152;
+            } },
+        { "flower count", [](rules::TableSnapshotRecord& r) { r.lists.nFlowerCounts[0] = -1; } },
+        { "meld count", [](rules::TableSnapshotRecord& r) { r.lists.pengs.nCounts[3] = 7; } },
+        { "meld tile",
+            [](rules::TableSnapshotRecord& r) {
+                r.lists.addedGangs.nCounts[0] = 1;
+                r.lists.addedGangs.melds[0][0].nTiles[2] = 500;
+            } },
+        { "hand count", [](rules::TableSnapshotRecord& r) { r.nHandCounts[1] = 33; } },
+        { "hand tile", [](rules::TableSnapshotRecord& r) { r.nHand[3] = -7; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules::TableSnapshotRecord bad = good;
+        c.spoil(bad);
+        EXPECT_FALSE(mjnotice::CheckTableImage(bad, why));
+        EXPECT_NE(why.find(c.what), std::string::npos) << why;
+    }
+
+    // Refused on the game object (the resynchronisation asks first and
+    // counts it as a failed try): nothing reported, the reset table stays empty.
+    Image().lists.nDiscardCounts[2] = 40;
+    EXPECT_FALSE(scene.IsTableImageSound());
+    desc.SetTableState(desc.GetTableState() & ~CVariantTableDesc::kStatePlaying);
+    EXPECT_TRUE(scene.IsTableImageSound()) << "between hands nothing is laid from the lists";
+    desc.SetTableState(desc.GetTableState() | CVariantTableDesc::kStatePlaying);
+    scene.ResetTable();
+    scene.RestoreTable();
+    EXPECT_TRUE(scene.presence.empty());
+    EXPECT_EQ(scene.PlayingFlag(), 0);
+    EXPECT_EQ(scene.Hand(kOwnPosition, 1).bPresent, 0);
+}
+
+} // namespace
