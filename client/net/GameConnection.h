@@ -88,10 +88,11 @@ public:
 
 protected:
     using CPacketSocket::Connect;
+    // The header of this client's requests: its user, room, table and chair.
+    RequestHeader OwnHeader();
 
 private:
     bool EnsureKeys();
-    RequestHeader OwnHeader();
     // A request that only sends, its text not wanted.
     int SendOnly(int code, const void* body, int length);
     int SendChatAs(int code, const std::string& gbkText);

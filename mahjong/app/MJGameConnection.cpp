@@ -83,23 +83,11 @@ void CMJGameConnection::RecordEcho(int echoCode, Body body)
         game->RecordNotice(echoCode, body);
 }
 
-RequestHeader CMJGameConnection::OwnRequestHeader()
-{
-    RequestHeader header {};
-    if (CGameAppServices* app = GetApp()) {
-        header.nUserId = app->GetUserId();
-        header.nRoomId = app->GetRoomId();
-        header.nTable = app->GetTableNo();
-        header.nChair = app->GetMyChair();
-    }
-    return header;
-}
-
 std::vector<std::uint8_t> CMJGameConnection::HeaderBody(std::size_t size)
 {
     std::vector<std::uint8_t> body(size, 0);
     CWireWriter writer(body.data(), body.size());
-    WriteRequestHeader(writer, OwnRequestHeader());
+    WriteRequestHeader(writer, OwnHeader());
     return body;
 }
 

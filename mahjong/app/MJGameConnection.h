@@ -91,7 +91,6 @@ protected:
     std::vector<std::uint8_t> HeaderBody(std::size_t size);
     // A writer of the words that follow the header of such a body.
     static CWireWriter AfterHeader(std::vector<std::uint8_t>& body);
-    RequestHeader OwnRequestHeader();
 
     // The table resynchronised after a waited request failed while connected.
     virtual void ResyncAfterFailure();
