@@ -5,6 +5,7 @@
 // chat lines, and quit notices too short to read.
 #include "client/app/FrameMessages.h"
 #include "client/app/GameFrameWnd.h"
+#include "client/net/GameRequestCodes.h"
 #include "client/panes/GameChatView.h"
 #include "client/ui/ChatRichEdit.h"
 #include "client/ui/HyperLink.h"
@@ -261,6 +262,26 @@ TEST_F(QuitRequestTest, AskingSendsTheReasonCountsTheRequestWritesTheLineAndPlay
     // The server's counts replace the own ones at a resync.
     ASSERT_TRUE(app->GetConnection()->Resync());
     EXPECT_EQ(app->TableDesc().GetQuitRequestCount(kChair), 2) << "the server counted both";
+}
+
+TEST_F(QuitRequestTest, ClosingTheWindowDuringAGameOpensTheDialogAndForcingTheQuitLeaves)
+{
+    Server().SetGameRunning(true);
+    const HWND window = app->GetMainFrame()->Handle();
+    bool shown = false;
+    // The dialog runs its own loop inside the close: the answer comes from within it.
+    QTimer::singleShot(0, app->GetMainFrame(), [&] {
+        if (!PumpUntil([] { return OpenDialog(resources::IDD_QUIT_REQUEST) != nullptr; }, 10000))
+            return;
+        shown = true;
+        OpenDialog(resources::IDD_QUIT_REQUEST)->PressButton(platform::ui::IDOK);
+    });
+    PostMessage(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(GAME_LEAVE) >= 1; }));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Server().CountRequests(GAME_QUERY_RUNNING), 1);
+    EXPECT_EQ(Server().CountRequests(MJ_QUIT_ASK), 0);
+    EXPECT_TRUE(session->Hall().WaitForExitReport(kWaitMs).has_value());
 }
 
 TEST_F(QuitRequestTest, AnotherPlayersRequestRisesWithHisNameAndReasonAndIsAnsweredOnce)
