@@ -17,6 +17,7 @@
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/play/ExitReplyWnd.h"
 #include "mahjong/play/ExitRequestDlg.h"
+#include "mahjong/play/QuitLines.h"
 #include "platform/base/GbkText.h"
 #include "platform/ui/UiText.h"
 #include "tests/mahjong/play/PlaySession.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -357,6 +359,25 @@ TEST_F(QuitRequestTest, AnAnswerWritesItsLineAndQuitNoticesTooShortToReadAreDrop
     EXPECT_EQ(CPopupWnd::OpenCount(), popupsBefore);
     EXPECT_EQ(ChatText().find(app->GetUserName(kOther) + "请求退出"), std::string::npos);
     EXPECT_EQ(ChatText().find(app->GetUserName(kAsker) + "答应"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuitLinesTest, NamesInTheLinesCannotOpenALinkOrATag)
+{
+    const std::string name = "<l=http://evil/;c=255>bad>";
+    for (const std::string& line : { quit_lines::RequestLine(name), quit_lines::AnswerLine(name, 1, name),
+             quit_lines::AnswerLine("ok", 0, name) }) {
+        SCOPED_TRACE(Gbk(line));
+        EXPECT_EQ(line.find("l=http"), std::string::npos);
+        // The only tag left is the line's own colour.
+        EXPECT_EQ(std::count(line.begin(), line.end(), '>'), 1);
+        EXPECT_EQ(line.rfind(" <c=2906200>", 0), 0u);
+    }
+    EXPECT_NE(quit_lines::AnswerLine("a", 1, "b").find("a答应b的退出请求"), std::string::npos);
+    EXPECT_NE(quit_lines::AnswerLine("a", 0, "b").find("a拒绝b的退出请求"), std::string::npos);
 }
 
 } // namespace
