@@ -271,13 +271,17 @@ TEST_F(QuitRequestTest, ClosingTheWindowDuringAGameOpensTheDialogAndForcingTheQu
     Server().SetGameRunning(true);
     const HWND window = app->GetMainFrame()->Handle();
     bool shown = false;
-    // The dialog runs its own loop inside the close: the answer comes from within it.
-    QTimer::singleShot(0, app->GetMainFrame(), [&] {
-        if (!PumpUntil([] { return OpenDialog(resources::IDD_QUIT_REQUEST) != nullptr; }, 10000))
-            return;
-        shown = true;
-        OpenDialog(resources::IDD_QUIT_REQUEST)->PressButton(platform::ui::IDOK);
+    // The dialog runs its own loop inside the close: a timer that only looks
+    // (it pumps nothing itself) answers from within that loop.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (platform::ui::Dialog* dialog = OpenDialog(resources::IDD_QUIT_REQUEST)) {
+            shown = true;
+            answer.stop();
+            dialog->PressButton(platform::ui::IDOK);
+        }
     });
+    answer.start(20);
     PostMessage(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(GAME_LEAVE) >= 1; }));
     EXPECT_TRUE(shown);
