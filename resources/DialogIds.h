@@ -43,4 +43,34 @@ inline constexpr int IDD_QUIT_REQUEST = 276;
 inline constexpr int IDC_QUIT_REASON = 1101;
 inline constexpr int IDC_QUIT_ASK = 1102;
 
+// The mahjong settings dialog: the four play settings.
+inline constexpr int IDD_GAME_SETTINGS = 145;
+inline constexpr int IDC_SET_SILENCE = 1032;
+inline constexpr int IDC_SET_LANGUAGE = 1036;
+inline constexpr int IDC_SET_REJECT_KANPAI = 1067;
+inline constexpr int IDC_SET_QUICK_CATCH = 1088;
+
+// The mahjong player-details pop-up: the portrait's place, the read-only
+// fields beside their labels and the two links.
+inline constexpr int IDD_PLAYER_DETAIL = 146;
+inline constexpr int IDC_DETAIL_PORTRAIT = 1033;
+inline constexpr int IDC_DETAIL_CLOSE = 1034;
+inline constexpr int IDC_DETAIL_REFRESH = 1035;
+inline constexpr int IDC_DETAIL_NAME = 1040;
+inline constexpr int IDC_DETAIL_NICKNAME = 1042;
+inline constexpr int IDC_DETAIL_WEALTH = 1043;
+inline constexpr int IDC_DETAIL_SILVER = 1044;
+inline constexpr int IDC_DETAIL_EXPERIENCE = 1045;
+inline constexpr int IDC_DETAIL_NET_SPEED = 1046;
+inline constexpr int IDC_DETAIL_LEVEL = 1047;
+inline constexpr int IDC_DETAIL_BREAK_RATE = 1048;
+inline constexpr int IDC_DETAIL_SCORE = 1049;
+inline constexpr int IDC_DETAIL_WINS = 1050;
+inline constexpr int IDC_DETAIL_LOSSES = 1051;
+inline constexpr int IDC_DETAIL_DRAWS = 1052;
+inline constexpr int IDC_DETAIL_WIN_RATE = 1053;
+inline constexpr int IDC_DETAIL_FRIEND = 1054;
+inline constexpr int IDC_DETAIL_UNWELCOME = 1055;
+inline constexpr int IDC_DETAIL_WATCHING = 1056;
+
 } // namespace resources

@@ -57,6 +57,58 @@ constexpr ControlTemplate kQuitRequestControls[] = {
     { platform::ui::IDCANCEL, ControlKind::Button, "继续游戏", 153, 78, 53, 17 },
 };
 
+constexpr ControlTemplate kPlayerDetailControls[] = {
+    { IDC_DETAIL_PORTRAIT, ControlKind::Static, "", 6, 3, 21, 20 },
+    { IDC_DETAIL_NAME, ControlKind::Edit, "", 32, 8, 68, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "昵称：", 2, 32, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_NICKNAME, ControlKind::Edit, "", 44, 30, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "财富等级：", 2, 44, 40, 8,
+        ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_WEALTH, ControlKind::Edit, "", 44, 42, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "银子：", 2, 56, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_SILVER, ControlKind::Edit, "", 44, 54, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "级别：", 2, 68, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_LEVEL, ControlKind::Edit, "", 44, 66, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "积分：", 2, 80, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_SCORE, ControlKind::Edit, "", 44, 78, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "经验：", 2, 92, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_EXPERIENCE, ControlKind::Edit, "", 44, 90, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "断线率：", 2, 104, 40, 8,
+        ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_BREAK_RATE, ControlKind::Edit, "", 44, 102, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "网速：", 2, 116, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_NET_SPEED, ControlKind::Edit, "", 44, 114, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "赢：", 2, 128, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_WINS, ControlKind::Edit, "", 44, 126, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "输：", 2, 140, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_LOSSES, ControlKind::Edit, "", 44, 138, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "和：", 2, 152, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_DRAWS, ControlKind::Edit, "", 44, 150, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "胜率：", 2, 164, 40, 8, ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_WIN_RATE, ControlKind::Edit, "", 44, 162, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "我的好友：", 2, 176, 40, 8,
+        ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_FRIEND, ControlKind::Edit, "", 44, 174, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "不受欢迎：", 2, 188, 40, 8,
+        ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_UNWELCOME, ControlKind::Edit, "", 44, 186, 56, 11, ControlStyle::ReadOnly },
+    { IDC_STATIC_TEXT, ControlKind::Static, "正在旁观：", 2, 200, 40, 8,
+        ControlStyle::AlignRight | ControlStyle::NoWrap },
+    { IDC_DETAIL_WATCHING, ControlKind::Edit, "", 44, 198, 56, 11, ControlStyle::ReadOnly },
+    { IDC_DETAIL_CLOSE, ControlKind::Static, "关闭", 20, 214, 20, 8, ControlStyle::NoWrap },
+    { IDC_DETAIL_REFRESH, ControlKind::Static, "刷新", 64, 214, 20, 8, ControlStyle::NoWrap },
+};
+
+constexpr ControlTemplate kGameSettingsControls[] = {
+    { IDC_STATIC_TEXT, ControlKind::GroupBox, "打牌设置", 7, 7, 211, 94 },
+    { IDC_SET_QUICK_CATCH, ControlKind::CheckBox, "快速抓牌（可能会泄漏牌张信息，高手之间打牌慎用）", 16, 22, 198, 12 },
+    { IDC_SET_REJECT_KANPAI, ControlKind::CheckBox, "不接受看牌请求", 16, 40, 198, 12 },
+    { IDC_SET_SILENCE, ControlKind::CheckBox, "打牌时保持安静", 16, 58, 198, 12 },
+    { IDC_SET_LANGUAGE, ControlKind::CheckBox, "使用普通话音效", 16, 76, 198, 12 },
+    { platform::ui::IDOK, ControlKind::Button, "确定", 112, 110, 50, 14, ControlStyle::DefaultButton },
+    { platform::ui::IDCANCEL, ControlKind::Button, "取消", 168, 110, 50, 14 },
+};
+
 constexpr DialogTemplate kTemplates[] = {
     { IDD_COMM_WAIT, "", 207, 45, DialogStyle::Disabled | DialogStyle::CenterScreen | DialogStyle::SystemModal, "宋体",
         9, kCommWaitControls },
@@ -74,6 +126,10 @@ constexpr DialogTemplate kTemplates[] = {
     { IDD_QUIT_REQUEST, "请求退出", 220, 104,
         DialogStyle::Caption | DialogStyle::SysMenu | DialogStyle::ModalFrame | DialogStyle::CenterScreen, "宋体", 9,
         kQuitRequestControls },
+    { IDD_GAME_SETTINGS, "设置", 225, 132,
+        DialogStyle::Caption | DialogStyle::SysMenu | DialogStyle::ModalFrame | DialogStyle::CenterScreen, "宋体", 9,
+        kGameSettingsControls },
+    { IDD_PLAYER_DETAIL, "详细信息", 105, 227, 0, "宋体", 9, kPlayerDetailControls },
 };
 
 } // namespace

@@ -40,6 +40,12 @@ ChatTextSink& ChatSink()
     return sink;
 }
 
+MainWindowQuitter& Quitter()
+{
+    static MainWindowQuitter quitter;
+    return quitter;
+}
+
 } // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler)
@@ -65,6 +71,11 @@ void SetCursorPlacer(CursorPlacer placer)
 void SetChatTextSink(ChatTextSink sink)
 {
     ChatSink() = std::move(sink);
+}
+
+void SetMainWindowQuitter(MainWindowQuitter quitter)
+{
+    Quitter() = std::move(quitter);
 }
 
 void ShowEngineErrorBox(std::string_view text, std::string_view caption)
@@ -111,4 +122,10 @@ void AppendEngineChatText(std::string_view text)
 {
     if (ChatSink())
         ChatSink()(text);
+}
+
+void PostQuitToMainWindow()
+{
+    if (Quitter())
+        Quitter()();
 }

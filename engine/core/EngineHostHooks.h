@@ -1,9 +1,8 @@
 // What the toolkit-free engine asks of the window system around it: a
 // message box, whether the main window shows, stopping the main table
-// view's engine timers, placing the mouse cursor on the screen and a line
-// for the chat pane. The host installs them; without a host the box goes to
-// the engine log and standard error, no main window is visible and the
-// other calls do nothing.
+// view's engine timers, placing the mouse cursor on the screen, a line
+// for the chat pane and ending the application through its main window. The host installs them; without a host the box
+// goes to the engine log and standard error, no main window is visible and the other calls do nothing.
 #pragma once
 
 #include <functional>
@@ -14,12 +13,14 @@ using MainWindowVisibleQuery = std::function<bool()>;
 using EngineTimerKiller = std::function<void()>;
 using CursorPlacer = std::function<void(int screenX, int screenY)>;
 using ChatTextSink = std::function<void(std::string_view text)>;
+using MainWindowQuitter = std::function<void()>;
 
 void SetMessageBoxHandler(MessageBoxHandler handler);
 void SetMainWindowVisibleQuery(MainWindowVisibleQuery query);
 void SetEngineTimerKiller(EngineTimerKiller killer);
 void SetCursorPlacer(CursorPlacer placer);
 void SetChatTextSink(ChatTextSink sink);
+void SetMainWindowQuitter(MainWindowQuitter quitter);
 
 // Shows an error box (error icon) with the caption.
 void ShowEngineErrorBox(std::string_view text, std::string_view caption);
@@ -33,3 +34,5 @@ void KillMainTableViewTimers();
 void PlaceCursor(int screenX, int screenY);
 // A marked-up chat line (with its "\r\n") for the chat pane.
 void AppendEngineChatText(std::string_view text);
+// WM_QUIT is posted to the application's main window.
+void PostQuitToMainWindow();

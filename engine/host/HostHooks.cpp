@@ -1,8 +1,10 @@
 #include "engine/host/HostHooks.h"
 
+#include "client/app/GameApp.h"
 #include "client/app/MainFramePanes.h"
 #include "engine/core/EngineHostHooks.h"
 #include "engine/host/KxGameTableView.h"
+#include "platform/messages/Messages.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCursor>
@@ -29,6 +31,13 @@ void InstallHostHooks(CKxGameTableView& view)
     SetEngineTimerKiller([host] { host->KillEngineTimers(); });
     SetCursorPlacer([](int x, int y) { QCursor::setPos(x, y); });
     SetChatTextSink([](std::string_view text) { AppendChatText(std::string(text)); });
+    SetMainWindowQuitter([] {
+        const CGameApp* app = CGameApp::Current();
+        const HWND main = app != nullptr ? app->GetMainWindowHandle() : 0;
+        // Without a main window there is no application loop to end.
+        if (main != 0)
+            PostMessage(main, WM_QUIT, 0, 0);
+    });
 }
 
 void RemoveHostHooks(const CKxGameTableView& view)
@@ -41,4 +50,5 @@ void RemoveHostHooks(const CKxGameTableView& view)
     SetEngineTimerKiller(nullptr);
     SetCursorPlacer(nullptr);
     SetChatTextSink(nullptr);
+    SetMainWindowQuitter(nullptr);
 }

@@ -1,7 +1,8 @@
 // The engine's host hooks as the hosting table view answers them: the
 // engine's error box over the view's window, whether the view's main window
 // shows, the view's engine timers, the mouse cursor placed on the screen,
-// and chat lines for the main frame's chat pane.
+// chat lines for the main frame's chat pane, and WM_QUIT for the
+// application's main window.
 #pragma once
 
 class CKxGameTableView;

@@ -124,6 +124,10 @@ int CKxGameTableView::OnStartEngine()
         SetTimer(Handle(), m_frameTimerId, kProcedureFramePeriodMs);
     m_pollTimerId = static_cast<UINT>(NewResourceId());
     SetTimer(Handle(), m_pollTimerId, kPollTimerPeriodMs);
+    // The game's start may wait and animate: its timed actions count from
+    // now, not from the engine's last clock read, which may lie long before
+    // the table was entered (a wait would be over at the first frame).
+    m_engine->GetObjectManager().GetEngineClock().GetEngineTime();
     m_engine->InitGameData();
     m_engine->OnGameStart();
     m_gameStarted = 1;

@@ -236,6 +236,11 @@ CCanvasEntity* CControlBase::CreateCanvasFace(
     auto* face = static_cast<CCanvasEntity*>(
         GetCore()->CreateEntity(ENTITY_PLANE, name, x, y, width, height, 0.0, 1, false, 1.0));
     face->Create(width, height, 0, fill);
+    if (!face->HasKindData()) {
+        // No canvas of that size: no face either.
+        GetCore()->DestroyEntity(face->GetId());
+        return nullptr;
+    }
     face->AttachToLayer(&GetCore()->GetScreen(), kFaceLayer);
     if (sharedRenderer)
         face->AttachTextRenderer(&GetResourceManager().TextRenderer(), false);

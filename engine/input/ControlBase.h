@@ -70,8 +70,9 @@ protected:
     // Faces and pieces, on the top screen layer, hidden, z 1, brightness 1.0.
     // An image entity showing the picture, keyed with kNoBackColour.
     CImageEntity* CreateImageFace(const PictureCell& picture, LONG x, LONG y, std::string_view name) const;
-    // A canvas of w x h filled with the colour; with the shared renderer it
-    // draws text with the engine's shared text settings.
+    // A canvas of w x h filled with the colour (null when no canvas of that
+    // size can be made); with the shared renderer it draws text with the
+    // engine's shared text settings.
     CCanvasEntity* CreateCanvasFace(
         LONG x, LONG y, LONG width, LONG height, COLORREF fill, std::string_view name, bool sharedRenderer) const;
     // A sound resource id, when not 0, played as a program resource of type "sound".

@@ -3,6 +3,8 @@
 #include "engine/core/EngineLog.h"
 #include "engine/events/EventTypes.h"
 #include "engine/input/MouseState.h"
+#include "engine/objects/Apply.h"
+#include "engine/objects/GameBase.h"
 #include "engine/objects/ObjectManager.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/GameScreen.h"
@@ -15,6 +17,8 @@ namespace {
 // Pieces and buttons follow the frame in everything but size and hit testing.
 constexpr LONG kFrameLink = 0x1806F;
 constexpr int kFrameLayer = 4;
+// A new fade stops the frame's applies up to this level.
+constexpr LONG kFadeStopLevel = 3;
 
 bool IsPictureFaced(const CEntity* entity)
 {
@@ -346,4 +350,36 @@ void BUTTONFRAME::RefreshButtons(int on)
     }
 }
 
-void BUTTONFRAME::FadeTo(double /*step*/, double /*target*/) { }
+void BUTTONFRAME::FadeTo(double step, double target)
+{
+    CGameBase* engine = GetCore() != nullptr ? GetCore()->GetMainObject() : nullptr;
+    CEntity* frame = GetFrameEntity();
+    if (GetControl() == nullptr || engine == nullptr || frame == nullptr)
+        return;
+    // A fade on its way (in or out) gives way to this one.
+    engine->StopEntityApplies(frame->GetId(), kFadeStopLevel, STOP_DROP_EVENT);
+    if (step > 0) {
+        // Faded in, the frame's own control hears of it (and with style 2
+        // enables the buttons).
+        MouseState done;
+        done.hoveredControl = GetControlId();
+        engine->ApplyFade(
+            frame, step, target, 0, 0, EV_REFRESH, EventData::MakeBlock<MouseState>(done), 0, GetControlId());
+        return;
+    }
+    // Nothing on a fading frame may be clicked.
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        CEngineControl* control = GetCore()->FindControl(m_slots[i].controlId);
+        CEntity* entity = EntityOf(control);
+        if (!IsPictureFaced(entity))
+            continue;
+        if (entity->GetKind() == ENTITY_IMAGE)
+            static_cast<CImageEntity*>(entity)->SetBackColor(kNoBackColour);
+        else
+            static_cast<CCanvasEntity*>(entity)->SetBackColor(kNoBackColour);
+        entity->Refresh();
+        control->Enable(0);
+    }
+    if ((frame = GetFrameEntity()) != nullptr)
+        engine->ApplyFade(frame, step, target, 0, 0, 0, EventData {}, 0, 0);
+}

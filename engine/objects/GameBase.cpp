@@ -80,13 +80,8 @@ void CGameBase::InitSystem()
     SetCore(&m_objectManager);
     m_objectManager.SetMainObject(this);
 
-    auto input = std::make_unique<CInputManager>();
-    m_inputManager = m_objectManager.RegisterObject(std::move(input));
-    m_inputManager->SetCore(&m_objectManager);
-    CEngineControl* control = m_objectManager.CreateControl();
-    control->SetOwner(m_inputManager);
-    m_inputManager->OnCreate();
-    m_objectManager.SetGlobalMouseControl(control->GetId());
+    m_inputManager = m_objectManager.RegisterWithControl(std::make_unique<CInputManager>());
+    m_objectManager.SetGlobalMouseControl(m_inputManager->GetControlId());
 
     CreateScriptSystem();
     SetFrameInterval(30);

@@ -16,6 +16,7 @@
 #include "engine/render/ImageRecord.h"
 #include "engine/render/PixelSurface.h"
 #include "engine/resources/MemoryBlocks.h"
+#include "engine/scene/Particle.h"
 #include "engine/scene/PictureCell.h"
 #include "engine/scene/PictureList.h"
 #include "engine/scene/ViewportRecord.h"
@@ -25,12 +26,17 @@
 #include <string_view>
 #include <vector>
 
+// The engine's own controls the main object makes.
+class BUTTONFRAME;
+class CMsgBoxButton;
+
 class CCanvasEntity;
 class CEngineClock;
 class CGameScreen;
 class CImageEntity;
 class CInputManager;
 class CMarkupTextRenderer;
+class CParticleEntity;
 class CTrackEntity;
 class ResourceManager;
 class ScriptSystemObject;
@@ -265,6 +271,19 @@ public:
     LONG HoldApply(LONG applyId, LONG value);
     int IsChannelBusy(LONG chainKey) const;
 
+    // ---- Particle emitters. ----
+
+    // An emitter of the image's rectangle on the layer, shown, so that the
+    // screen draws its particles; the callbacks are installed only when both
+    // are given (else the default ones stay). The width and height are the
+    // entity's. The ignored value is not read.
+    CParticleEntity* CreateParticleEntity(int layer, LONG x, LONG y, std::int32_t imageId, LONG sourceX, LONG sourceY,
+        LONG width, LONG height, LONG ignored, ParticleSpawn spawn, ParticleUpdate update, std::string_view name);
+    // The emitter's particle action at the frame interval, on the chain or
+    // on its own (flags 1: the emitter is destroyed when it ends); the
+    // emitter starts once the action exists. The apply id, or 0 (nothing started).
+    LONG StartParticles(CParticleEntity* emitter, LONG chainKey, LONG completionType, EventData data, LONG flags);
+
     // ---- Events. ----
 
     LONG NewEventId() { return m_objectManager.NewEventId(); }
@@ -334,6 +353,27 @@ public:
     void ReleaseResources(const std::int32_t* ids, std::size_t count, std::size_t start, std::size_t end);
     ResourceManager& GetResourceManager() const;
     ScriptSystemObject* GetScriptSystem() const { return m_scriptSystem; }
+
+    // ---- Console, message box, statistics and the engine's own controls. ----
+
+    // The engine's message box, on the top layer: x or y of -1000 centre it
+    // on that axis. Flags 1: one 确定 button; 1 and 8: 确定 and 取消, which
+    // post their events to the target and close the box; a box without
+    // buttons fades out by itself, faster for a shorter duration. The box's
+    // entity id, or 0 when no box could be made.
+    LONG ShowTextBox(std::string_view text, LONG flags, LONG duration, LONG x, LONG y, LONG width, LONG height,
+        LONG okEvent, LONG cancelEvent, LONG target);
+    // The engine's counts, and the screen's sizes with the mouse speed, in boxes.
+    void ShowSystemInfo();
+    void ShowGameSet();
+    // Registered with a control of its own and initialised; null when the
+    // face (a canvas of that size) cannot be made.
+    BUTTONFRAME* CreateButtonFrame(LONG slotCount, const PictureList* skin);
+    CMsgBoxButton* CreateMsgBoxButton(LONG event, LONG target, LONG x, LONG y, LONG width, LONG height, int visible);
+    // The frame's image buttons are reset at the next dispatch.
+    void ResetButtonGroup(BUTTONFRAME* frame);
+    // The back colour of an image entity's control.
+    void BT_SetBackColor(CEngineControl* control, DWORD colour);
 
 protected:
     // Back buffer and overlay at the logical size; the frame presented into

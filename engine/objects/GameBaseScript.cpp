@@ -12,10 +12,7 @@ int CGameBase::CreateScriptSystem()
         return 0;
     }
     CObjectManager& core = GetObjectManager();
-    ScriptSystemObject* system = core.RegisterObject(std::move(made));
-    system->SetCore(&core);
-    core.CreateControl()->SetOwner(system);
-    system->OnCreate();
+    ScriptSystemObject* system = core.RegisterWithControl(std::move(made));
     GetResourceManager().SetScriptSystem(system);
     m_scriptSystem = system;
     system->EnableCreateFunctions();

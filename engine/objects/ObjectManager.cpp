@@ -4,11 +4,15 @@
 #include "engine/core/EngineFiles.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CanvasEntity.h"
+#include "engine/scene/FillEntity.h"
 #include "engine/scene/GameScreen.h"
 #include "engine/scene/ImageEntity.h"
 #include "engine/scene/LinkEntity.h"
+#include "engine/scene/ParticleEntity.h"
+#include "engine/scene/RegionEntity.h"
 #include "engine/scene/TrackEntity.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Random.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +32,7 @@ LONG NextId(LONG& counter)
 CObjectManager::CObjectManager(CSampleBank& samples, CEngineClock* clock)
     : m_screen(std::make_unique<CGameScreen>())
     , m_clock(clock != nullptr ? *clock : EngineClock())
+    , m_random(&platform::RandomSource::Process())
     , m_soundPlayer(samples)
 {
     // The switchable game log starts empty; it lives in the program folder,
@@ -60,11 +65,20 @@ CEntity* CObjectManager::CreateEntity(LONG kind, std::string_view name, LONG x, 
     case ENTITY_TRACK:
         entity = std::make_unique<CTrackEntity>();
         break;
+    case ENTITY_FILL:
+        entity = std::make_unique<CFillEntity>();
+        break;
+    case ENTITY_REGION:
+        entity = std::make_unique<CRegionEntity>();
+        break;
     case ENTITY_LINK:
         entity = std::make_unique<CLinkEntity>();
         break;
     case ENTITY_PLANE:
         entity = std::make_unique<CCanvasEntity>();
+        break;
+    case ENTITY_PARTICLE:
+        entity = std::make_unique<CParticleEntity>(nullptr, &m_clock, m_random);
         break;
     default:
         return nullptr;
@@ -75,6 +89,11 @@ CEntity* CObjectManager::CreateEntity(LONG kind, std::string_view name, LONG x, 
     CEntity* stored = entity.get();
     m_entities[id] = std::move(entity);
     return stored;
+}
+
+void CObjectManager::SetRandomSource(platform::RandomSource* random)
+{
+    m_random = random != nullptr ? random : &platform::RandomSource::Process();
 }
 
 CEntity* CObjectManager::FindEntity(LONG id) const
@@ -165,6 +184,17 @@ CEngineObject* CObjectManager::RegisterObject(std::unique_ptr<CEngineObject> obj
         return nullptr;
     m_objects.push_back(std::move(object));
     return m_objects.back().get();
+}
+
+CEngineObject* CObjectManager::RegisterWithControl(std::unique_ptr<CEngineObject> object)
+{
+    CEngineObject* registered = RegisterObject(std::move(object));
+    if (registered == nullptr)
+        return nullptr;
+    registered->SetCore(this);
+    CreateControl()->SetOwner(registered);
+    registered->OnCreate();
+    return registered;
 }
 
 void CObjectManager::UnregisterObject(CEngineObject* object)

@@ -26,6 +26,10 @@ class CGameScreen;
 class CSampleBank;
 struct SurfaceDesc;
 
+namespace platform {
+class RandomSource;
+}
+
 // Posting modes: deliver a targeted event at once, or queue it.
 inline constexpr int POST_AT_ONCE = 0;
 inline constexpr int POST_QUEUED = 1;
@@ -48,7 +52,8 @@ public:
     CSoundPlayer& GetSoundPlayer() { return m_soundPlayer; }
 
     // Entities. Kinds: ENTITY_CONTAINER, ENTITY_IMAGE, ENTITY_TRACK,
-    // ENTITY_LINK, ENTITY_PLANE; any other kind gives null and takes no id.
+    // ENTITY_FILL, ENTITY_REGION, ENTITY_LINK, ENTITY_PLANE, ENTITY_PARTICLE;
+    // any other kind gives null and takes no id.
     // The name is not kept.
     CEntity* CreateEntity(LONG kind, std::string_view name, LONG x, LONG y, LONG width, LONG height, double angle,
         LONG z, bool visible, double brightness);
@@ -100,6 +105,13 @@ public:
     {
         return static_cast<T*>(RegisterObject(std::unique_ptr<CEngineObject>(std::move(object))));
     }
+    // How the engine makes its controls and systems: registered, given this
+    // manager and a control of its own (owned by the object), then OnCreate.
+    CEngineObject* RegisterWithControl(std::unique_ptr<CEngineObject> object);
+    template <typename T> T* RegisterWithControl(std::unique_ptr<T> object)
+    {
+        return static_cast<T*>(RegisterWithControl(std::unique_ptr<CEngineObject>(std::move(object))));
+    }
     // A registered object is released and deleted. An object the manager
     // does not hold is left to its owner.
     void UnregisterObject(CEngineObject* object);
@@ -113,6 +125,10 @@ public:
     DWORD GetNow() const { return m_now; }
     // The clock frames are timed on.
     CEngineClock& GetEngineClock() const { return m_clock; }
+    // Particle emitters made from now on draw their chance from the source
+    // (null: the process's generator).
+    void SetRandomSource(platform::RandomSource* random);
+    platform::RandomSource& GetRandomSource() const { return *m_random; }
     // The screen's frame of the current time into the target: 0, or -1 when
     // nothing changed.
     int Present(const SurfaceDesc& target);
@@ -227,6 +243,7 @@ private:
     LONG m_globalMouseControl = 0;
     CGameBase* m_mainObject = nullptr;
     CEngineClock& m_clock;
+    platform::RandomSource* m_random;
     CSoundPlayer m_soundPlayer;
     std::vector<ApplySet> m_applySets;
     std::list<CApply> m_running;

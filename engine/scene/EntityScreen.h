@@ -27,4 +27,14 @@ public:
     // The id of the entity the item shows now (0 when none).
     virtual LONG GetItemEntity(int layer, DisplayItem item) const = 0;
     virtual POINT ScreenToWorld(int layer, POINT point) const = 0;
+
+    // What an emitter needs to redraw the area its particles cover; a screen
+    // that draws no particles keeps the defaults.
+    // The time of the frame last drawn.
+    virtual DWORD GetFrameTime() const { return 0; }
+    // 0 when the world rectangle misses the layer's view, else 1 with it in view coordinates.
+    virtual int LayerIntersects(int /*layer*/, RECT& /*rect*/) const { return 0; }
+    virtual void InvalidateRect(LONG /*left*/, LONG /*top*/, LONG /*right*/, LONG /*bottom*/) { }
+    // The item is drawn again in the next frame.
+    virtual void MarkLayerItem(int /*layer*/, DisplayItem /*item*/) { }
 };

@@ -4,12 +4,15 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/DrawImage.h"
 #include "engine/render/ImageScaling.h"
+#include "engine/render/RawBlit.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/DirtyRects.h"
 #include "engine/scene/Entity.h"
+#include "engine/scene/FillEntity.h"
 #include "engine/scene/ImageEntity.h"
 #include "engine/scene/LinkEntity.h"
+#include "engine/scene/ParticleEntity.h"
 #include "engine/scene/TrackAdvance.h"
 
 #include <cmath>
@@ -349,16 +352,17 @@ int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
 void CGameScreen::DrawLayer(CSceneView& view)
 {
     for (SceneItem& item : view.DrawList())
-        DrawItem(item);
+        DrawItem(view, item);
     view.ClearDrawList();
 }
 
-void CGameScreen::DrawItem(SceneItem& item)
+void CGameScreen::DrawItem(const CSceneView& view, SceneItem& item)
 {
-    DrawContent(item.content, item.record, item.brightness, true);
+    DrawContent(view, item.content, item.record, item.brightness, true);
 }
 
-void CGameScreen::DrawContent(const KindData* content, DrawRecord& record, double brightness, bool followLinks)
+void CGameScreen::DrawContent(
+    const CSceneView& view, const KindData* content, DrawRecord& record, double brightness, bool followLinks)
 {
     if (content == nullptr || content->payload == nullptr)
         return;
@@ -394,14 +398,60 @@ void CGameScreen::DrawContent(const KindData* content, DrawRecord& record, doubl
         if (!followLinks)
             return;
         const auto& state = *static_cast<const LinkState*>(content->payload);
-        const CSceneView* view = Layer(state.layer);
-        const SceneItem* linked = view != nullptr ? view->FindItem(Serial(state.item)) : nullptr;
+        const CSceneView* linkedView = Layer(state.layer);
+        const SceneItem* linked = linkedView != nullptr ? linkedView->FindItem(Serial(state.item)) : nullptr;
         if (linked != nullptr)
-            DrawContent(linked->content, record, brightness, false);
+            DrawContent(view, linked->content, record, brightness, false);
         return;
     }
+    case ENTITY_FILL:
+        DrawFill(view, *content, record, brightness);
+        return;
+    case ENTITY_PARTICLE:
+        DrawParticles(*content);
+        return;
     default:
         return;
+    }
+}
+
+void CGameScreen::DrawFill(const CSceneView& view, const KindData& content, const DrawRecord& record, double brightness)
+{
+    // The part of the world the view shows, within the clip rectangle when the item has one.
+    const POINT topLeft = view.ViewTopLeftInWorld();
+    RECT area { topLeft.x, topLeft.y, topLeft.x + m_backBuffer.Width(), topLeft.y + m_backBuffer.Height() };
+    if (record.flags & DRAW_CLIP) {
+        area = RECT { std::max(area.left, record.clip.left), std::max(area.top, record.clip.top),
+            std::min(area.right, record.clip.right), std::min(area.bottom, record.clip.bottom) };
+        if (area.right <= area.left || area.bottom <= area.top)
+            return;
+    }
+    const auto& state = *static_cast<const FillState*>(content.payload);
+    DrawPointList(m_backBuffer.Desc(), topLeft, area.left, area.top, area.right, area.bottom, state.points, brightness);
+}
+
+void CGameScreen::DrawParticles(const KindData& content)
+{
+    const auto& system = *static_cast<const ParticleSystem*>(content.payload);
+    if (system.pixels.empty() || Layer(system.layer) == nullptr)
+        return;
+    const SurfaceDesc back = m_backBuffer.Desc();
+    const int w = system.width;
+    const int h = system.height;
+    // Pictures with alpha are blended by it; others are copied where their alpha is not 0.
+    const bool blend = (system.imageFlags & IMAGE_ALPHA) != 0;
+    for (const Particle& p : system.particles) {
+        const POINT at
+            = WorldToScreen(system.layer, POINT { p.baseX + p.x - (w + 1) / 2, p.baseY + p.y - (h + 1) / 2 });
+        const bool turned = IsTurned(p);
+        if (turned && blend)
+            BlendPixelsRotated(back, at.x, at.y, system.pixels.data(), w, h, kNoBackColour, p.angle);
+        else if (turned)
+            CopyPixelsAlphaRotated(back, at.x, at.y, system.pixels.data(), w, h, kNoBackColour, p.angle);
+        else if (blend)
+            BlendPixels(back, at.x, at.y, system.pixels.data(), w, h, kNoBackColour);
+        else
+            CopyPixelsAlpha(back, at.x, at.y, system.pixels.data(), w, h, kNoBackColour);
     }
 }
 

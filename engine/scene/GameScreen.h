@@ -53,7 +53,7 @@ public:
     // Draws the frame of time t into the target (4 bytes per pixel): 0, or
     // -1 when nothing changed (the target is left alone).
     int Draw(DWORD frameTime, const SurfaceDesc& target);
-    void InvalidateRect(LONG left, LONG top, LONG right, LONG bottom);
+    void InvalidateRect(LONG left, LONG top, LONG right, LONG bottom) override;
     void InvalidateAll();
     bool HasDirtyLayers() const;
     void ComputeDirtyRects();
@@ -64,7 +64,7 @@ public:
 
     bool IsChanged() const { return m_changed; }
     void ClearChanged() { m_changed = false; }
-    DWORD GetFrameTime() const { return m_frameTime; }
+    DWORD GetFrameTime() const override { return m_frameTime; }
     const PixelSurface& BackBuffer() const { return m_backBuffer; }
     void FreeSurfaces();
 
@@ -80,8 +80,8 @@ public:
     POINT ScreenToWorld(int layer, POINT point) const override;
     POINT WorldToScreen(int layer, POINT point) const;
     // 0 when the world rectangle misses the layer's view, else 1 with it in view coordinates.
-    int LayerIntersects(int layer, RECT& rect) const;
-    void MarkLayerItem(int layer, DisplayItem item);
+    int LayerIntersects(int layer, RECT& rect) const override;
+    void MarkLayerItem(int layer, DisplayItem item) override;
     void SetFocusItem(DisplayItem item);
     void ClearFocusItem(DisplayItem item);
     LONG GetFocusEntity() const;
@@ -96,8 +96,11 @@ private:
     void FillBackBuffer();
     void ReadWindowBackground(const SurfaceDesc& target);
     void DrawLayer(CSceneView& view);
-    void DrawItem(SceneItem& item);
-    void DrawContent(const KindData* content, DrawRecord& record, double brightness, bool followLinks);
+    void DrawItem(const CSceneView& view, SceneItem& item);
+    void DrawContent(
+        const CSceneView& view, const KindData* content, DrawRecord& record, double brightness, bool followLinks);
+    void DrawFill(const CSceneView& view, const KindData& content, const DrawRecord& record, double brightness);
+    void DrawParticles(const KindData& content);
 
     ResourceManager* m_resources;
     bool m_changed = false;

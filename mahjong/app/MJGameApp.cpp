@@ -10,9 +10,12 @@
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/play/GameSetDlg.h"
+#include "mahjong/play/PlayerDetailDlg.h"
 #include "platform/messages/Messages.h"
 #include "platform/messages/ModalWait.h"
 
+#include <QPoint>
 #include <cstdio>
 
 CMJGameApp::CMJGameApp(std::string gameCode, int defaultPort, int clientMajor, int clientMinor)
@@ -32,6 +35,8 @@ CMJGameApp* CMJGameApp::CurrentMJ()
 
 void CMJGameApp::ReleaseMainWindow()
 {
+    // The pop-up lives over the main window and goes with it.
+    m_playerDetail.reset();
     if (m_frame && GetMainFrame() == m_frame.get())
         SetMainFrame(nullptr);
     m_frame.reset();
@@ -181,6 +186,24 @@ void CMJGameApp::ShowPlayerDetail(PlayerRecord& record)
     // For a looker-on the pop-up names the player he watches.
     if (record.nLookOn != 0)
         std::snprintf(record.szWatching, sizeof record.szWatching, "%s", Seats().GetSeatName(record.nChair).c_str());
+    CGameFrameWnd* frame = GetMainFrame();
+    if (m_playerDetail == nullptr) {
+        // A window of its own, which the application owns (a child would be the frame's to delete).
+        m_playerDetail = std::make_unique<CPlayerDetailDlg>();
+        m_playerDetail->CreateModeless();
+    }
+    // Its right edge 5 pixels left of the player list, its top level with the table view's.
+    auto* players = frame ? dynamic_cast<QWidget*>(frame->GetPlayerView()) : nullptr;
+    auto* table = frame ? frame->GetTableView() : nullptr;
+    if (players != nullptr && table != nullptr) {
+        const QPoint right = players->mapToGlobal(QPoint(0, 0));
+        const QPoint top = table->mapToGlobal(QPoint(0, 0));
+        m_playerDetail->move(right.x() - kDetailGap - m_playerDetail->width(), top.y());
+    }
+    m_playerDetail->Fill(record);
+    m_playerDetail->update();
+    m_playerDetail->show();
+    m_playerDetail->raise();
 }
 
 void CMJGameApp::ShowSettings()
@@ -196,6 +219,9 @@ void CMJGameApp::ShowSettings()
 
 bool CMJGameApp::RunGameSetDialog(GameSetValues& values)
 {
-    (void)values;
-    return false;
+    CGameSetDlg dialog(values, GetMainFrame());
+    if (dialog.RunModal() != platform::ui::IDOK)
+        return false;
+    values = dialog.Values();
+    return true;
 }

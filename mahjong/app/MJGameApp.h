@@ -13,6 +13,7 @@
 
 class CGameFrameWnd;
 class CMJGameDesc;
+class CPlayerDetailDlg;
 class CSeatLabels;
 class CVariantScene;
 
@@ -31,6 +32,7 @@ public:
     static constexpr DWORD kResyncPauseMs = 3000;
     static constexpr int kResyncBoxSeconds = 10;
     static constexpr int kClassicDisplayMode = 1;
+    static constexpr int kDetailGap = 5;
 
     CMJGameApp(std::string gameCode, int defaultPort, int clientMajor, int clientMinor);
     ~CMJGameApp() override;
@@ -72,6 +74,8 @@ public:
     // whether the sound started.
     int PlayWaveRes(int resourceId, unsigned flags);
     int GetDisplayMode() const { return m_displayMode; }
+    // The details pop-up once it has been shown, else null.
+    CPlayerDetailDlg* PlayerDetail() const { return m_playerDetail.get(); }
     GameSetValues GetGameSet() const { return { m_silence, m_rejectKanPaiAsk, m_quickCatch, m_language }; }
     void SetGameSet(const GameSetValues& values);
 
@@ -101,4 +105,5 @@ protected:
 
 private:
     std::unique_ptr<CGameFrameWnd> m_frame;
+    std::unique_ptr<CPlayerDetailDlg> m_playerDetail;
 };

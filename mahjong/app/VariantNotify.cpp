@@ -3,9 +3,12 @@
 #include "client/app/GameApp.h"
 #include "client/app/GameFrameWnd.h"
 #include "client/app/MainFramePanes.h"
+#include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/game/VariantScene.h"
+#include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/play/ExitReplyWnd.h"
 #include "mahjong/play/QuitLines.h"
 #include "mahjong/views/MJGamePlayerView.h"
@@ -19,7 +22,7 @@ int CVariantNotify::Dispatch(std::int32_t code, Body body)
     case MJ_QUIT_ANSWER:
         return OnQuitAnswer(body);
     default:
-        return CNotifyDispatcher::Dispatch(code, body);
+        return CMJNotifyDispatcher::Dispatch(code, body);
     }
 }
 
@@ -55,5 +58,25 @@ int CVariantNotify::OnQuitAnswer(Body body)
     const std::int32_t agreed = CWireReader::LoadI32(body.data() + 20);
     if (CGameApp* app = CGameApp::Current())
         AppendChatText(quit_lines::AnswerLine(app->GetUserName(answerer), agreed == 1, app->GetUserName(requester)));
+    return 1;
+}
+
+int CVariantNotify::OnPlayerReady(Body body)
+{
+    if (CMJNotifyDispatcher::OnPlayerReady(body) == 0)
+        return 0;
+    if (auto* game = dynamic_cast<CVariantScene*>(Game()))
+        game->ShowReadyMark(CWireReader::LoadI32(body.data() + 12));
+    return 1;
+}
+
+int CVariantNotify::OnGameOver(Body body)
+{
+    if (CMJNotifyDispatcher::OnGameOver(body) == 0)
+        return 0;
+    mjnotice::SetGameOver();
+    if (auto* game = dynamic_cast<CVariantScene*>(Game()))
+        if (CImageButton* start = game->Button(mjscene::VB_START))
+            game->ShowImageButton(*start, 0);
     return 1;
 }

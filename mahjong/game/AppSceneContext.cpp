@@ -23,6 +23,7 @@ public:
     int IsGameRunning() const override { return App() ? App()->IsGameRunning() : 0; }
     int IsSmallScreen() const override { return App() && App()->IsSmallScreen() ? 1 : 0; }
     int GetLanguage() const override { return App() ? App()->GetGameSet().nLanguage : 0; }
+    int IsSilenced() const override { return App() ? App()->GetGameSet().nSilence : 0; }
     std::string GetSeatDisplayName(int chair) const override
     {
         return App() ? App()->GetSeatDisplayName(chair) : std::string();

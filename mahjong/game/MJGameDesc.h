@@ -11,6 +11,10 @@
 #include <span>
 #include <string>
 
+namespace rules {
+struct ListsBlock;
+}
+
 class CMJGameDesc : public CSeatMap {
 public:
     static constexpr int kHandIds = 32;
@@ -68,6 +72,11 @@ public:
         (void)chair;
         return 0;
     }
+    // The face of a concealed gang's top tile at another chair: 0 face down.
+    virtual int GetConcealedGangFace() const { return 0; }
+    // The running table's melds, discards and flowers by chair; null when
+    // the description holds no table image.
+    virtual const rules::ListsBlock* GetTableLists() const { return nullptr; }
     // The own hand as dealt or restored; the count of ids before the first -1.
     virtual int GetOwnHand(std::span<std::int32_t, kHandIds> out) const;
     // A chair's hand at the end of the hand; the count as for the own hand.

@@ -253,8 +253,14 @@ public:
     }
     TileBinding& Binding(int index) { return m_bindings.at(static_cast<std::size_t>(index)); }
     const TileBinding& Binding(int index) const { return m_bindings.at(static_cast<std::size_t>(index)); }
+    // Null for an index outside the pool.
+    TileBinding* GetBinding(int index)
+    {
+        return index >= 0 && index < mjscene::kBindings ? &m_bindings[static_cast<std::size_t>(index)] : nullptr;
+    }
     // The tile control's record, or null for 0 or an index outside 1-31.
     CEngineControl* TileControl(int index) const;
+    CEngineControl* GetTileControl(int index) const { return TileControl(index); }
     // The binding a tile control shows (0: none).
     int ControlBinding(int index) const { return m_controlBindings.at(static_cast<std::size_t>(index)); }
     // The binding's control is bound to its entity and remembers the binding.
@@ -292,6 +298,11 @@ public:
     BUTTONFRAME* OperateBar() const { return m_operateBar; }
     BUTTONFRAME* SystemBar() const { return m_systemBar; }
     LONG NotePanel() const { return m_notePanel; }
+    LONG AutoPlayMark() const { return m_autoPlayMark; }
+    LONG HandSprite() const { return m_handSprite; }
+    LONG HandSpriteChain() const { return m_handSpriteChain; }
+    // The five spark emitters that follow the hand sprite.
+    LONG SparkEmitter(int index) const { return m_sparks.at(static_cast<std::size_t>(index)); }
 
     // --- Scene construction ---
     virtual void CreateTilePool();
@@ -328,6 +339,10 @@ public:
     LONG WindMarker(int index) const { return m_windMarkers.at(static_cast<std::size_t>(index)); }
     LONG CentrePlane() const { return m_centrePlane; }
     LONG ClockFace() const { return m_clockFace; }
+    // The four dice, their roll tracks (values 1-6 of the first set, then of the second) and the two chains.
+    LONG DiceEntity(int index) const { return m_diceEntities.at(static_cast<std::size_t>(index)); }
+    TrackSegment& DiceTrack(int index) { return m_diceTracks.at(static_cast<std::size_t>(index)); }
+    LONG DiceChain(int index) const { return m_diceChains.at(static_cast<std::size_t>(index)); }
 
     // --- Per-hand reset, the clock ---
     void ResetRound() override;
@@ -339,7 +354,8 @@ public:
     virtual void AskToWatch();
     virtual void SaveScreenshot();
     virtual void ToggleMusic();
-    virtual void SortAnimated() { }
+    // The hand sprite sweeps over the own hand, which is sorted when it arrives.
+    virtual void SortAnimated();
     virtual void ChangeSkin() { }
     virtual void ToggleAutoPlay() { }
     virtual void ShowWaitForTable() { }
@@ -371,8 +387,6 @@ protected:
     LONG SystemBarButton(int index) const { return m_systemButtons.at(static_cast<std::size_t>(index)); }
     bool IsSystemBarOpen() const { return m_systemBarOpen != 0; }
     LONG SystemBarArrow() const { return m_systemBarArrow; }
-    LONG HandSprite() const { return m_handSprite; }
-    LONG HandSpriteChain() const { return m_handSpriteChain; }
     LONG ClockChain() const { return m_clockChain; }
     void MakeBarSkins();
 
@@ -410,6 +424,7 @@ private:
     std::array<LONG, 4> m_windMarkers {};
     LONG m_handSprite = 0;
     LONG m_handSpriteChain = 0;
+    std::array<LONG, 5> m_sparks {};
     std::int32_t m_playing = 0;
     std::array<TileBinding, mjscene::kBindings> m_bindings {};
     LONG m_spareTile = 0;

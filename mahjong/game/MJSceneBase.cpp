@@ -42,6 +42,7 @@ void CMJSceneBase::ClearTableData()
         flowers.fill(TileRecord {});
     m_thrown.fill(TileRecord {});
     m_drag = DragState {};
+    m_drag.nSource = -1;
     m_state = TableStateBlock {};
     m_operations.fill(OperationRecord {});
     m_proxyCatchTimer = 0;

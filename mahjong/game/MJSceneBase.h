@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 class CMJGameDesc;
@@ -95,6 +96,13 @@ public:
     // The y of an own standing tile at rest and lifted (10 units higher).
     virtual LONG GetTileY() { return 0; }
     virtual LONG GetRaisedTileY() { return GetTileY() - 10; }
+    // A position's hand places first to last put in the table's order.
+    virtual void SortHand(int position, int first, int last)
+    {
+        (void)position;
+        (void)first;
+        (void)last;
+    }
     // The last slot of a position that holds a standing tile; -1 for none.
     virtual int LastStandingIndex(int position);
 
@@ -137,11 +145,49 @@ public:
     virtual void UpdateSelfHuButton(std::int32_t bits) { (void)bits; }
     virtual void ShowJokerAnimation() { }
     virtual void MarkFlowers() { }
+    // Every operation button on or off.
+    virtual void SetAllOperationButtons(int on) { (void)on; }
     virtual void ThrowTile(int index) { (void)index; }
     virtual void ReplaceFlower(int index) { (void)index; }
     virtual void ExecuteChi() { }
     virtual void ExecuteGangB(std::int32_t tile) { (void)tile; }
     virtual void ExecuteGangC(std::int32_t tile) { (void)tile; }
+
+    // --- The server's notices (the notice dispatcher hands each on; a body
+    // is the notice's own, valid during the call only) ---
+    using NoticeBody = std::span<const std::uint8_t>;
+    virtual void OnHandStart() { }
+    virtual void OnHandEnd(NoticeBody result) { (void)result; }
+    virtual void OnTileThrown(NoticeBody notice) { (void)notice; }
+    virtual void OnTileCaught(NoticeBody notice) { (void)notice; }
+    virtual void OnHandReplaced(NoticeBody notice) { (void)notice; }
+    virtual void OnWatchPermission(NoticeBody notice) { (void)notice; }
+    virtual void OnClaimClosed(NoticeBody notice) { (void)notice; }
+    virtual void OnPengAnnounced(NoticeBody notice) { (void)notice; }
+    virtual void OnChiAnnounced(NoticeBody notice) { (void)notice; }
+    virtual void OnGangAnnounced(NoticeBody notice) { (void)notice; }
+    virtual void OnPengPlaced(NoticeBody notice) { (void)notice; }
+    virtual void OnChiPlaced(NoticeBody notice) { (void)notice; }
+    // The three gang kinds share one operation, which tells them apart by the code.
+    virtual void OnGangPlaced(std::int32_t code, NoticeBody notice)
+    {
+        (void)code;
+        (void)notice;
+    }
+    virtual void OnFlowerReplaced(NoticeBody notice) { (void)notice; }
+    virtual void OnPlayerPresence(NoticeBody notice) { (void)notice; }
+    // Both proxy timers stopped.
+    virtual void KillProxyTimers();
+    // The claims of a throw closed (a catch came).
+    virtual void CloseClaims() { }
+
+    // --- Voices (wave files of the position's voice folder; none under Silence) ---
+    virtual void PlayTileVoice(int position, std::int32_t tile);
+    virtual void PlayActionVoice(int position, const std::string& stem);
+    // The position's voice folder (ends with a backslash).
+    virtual std::string VoiceFolder(int position) const;
+    // The action stem of an index (empty outside 0-13).
+    virtual std::string ActionVoiceName(int index) const;
 
     // --- Requests (the connection sends them) ---
     virtual void SendAutoCatch() { }

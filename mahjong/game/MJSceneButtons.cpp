@@ -2,15 +2,19 @@
 // bars and scene buttons, the note panel, the seat plates with their names
 // and marks, the ready-mark point, the wind markers and the effect objects.
 #include "client/ui/SeatLabels.h"
+#include "engine/objects/Apply.h"
 #include "engine/objects/ButtonFrame.h"
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/Entity.h"
 #include "engine/scene/ImageEntity.h"
+#include "engine/scene/ParticleCallbacks.h"
+#include "engine/scene/ParticleEntity.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/MJScene.h"
 #include "mahjong/game/MJSceneButton.h"
 #include "mahjong/game/SceneContext.h"
+#include "platform/base/Random.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +34,27 @@ constexpr LONG kWindCellWidth = 59;
 constexpr LONG kWindCellHeight = 61;
 constexpr LONG kScreenshotFace = 0x37450E;
 constexpr LONG kScreenshotText = 0x936DF3;
+constexpr LONG kBlinkMs = 100;
+
+// The auto-play mark blinks: at each step its colour, kept in words 6-8,
+// becomes a random one (never the clear colour nor white). It never ends.
+int RecolourStep(CEntity* target, ApplyParams& params, CObjectManager&, DWORD)
+{
+    auto* mark = static_cast<CCanvasEntity*>(target);
+    if (mark == nullptr || mark->GetKind() != ENTITY_PLANE)
+        return 0;
+    platform::RandomSource& random = platform::RandomSource::Process();
+    const COLORREF next = RGB(random.Below(256), random.Below(256), random.Below(256));
+    if (next == 0xFF00FF || next == 0xFFFFFF)
+        return 0;
+    const COLORREF current = RGB(params.p[6], params.p[7], params.p[8]);
+    mark->ReplaceColor(current, next);
+    params.p[6] = GetRValue(next);
+    params.p[7] = GetGValue(next);
+    params.p[8] = GetBValue(next);
+    mark->Refresh();
+    return 0;
+}
 
 } // namespace
 
@@ -277,7 +302,9 @@ void CMJScene::DrawSeatPlate(int position)
         const SeatPlate& record = labels->Plate(position);
         char name[sizeof record.szName + 1] = {};
         std::memcpy(name, record.szName, sizeof record.szName);
+        // The plate writes with the scene's shared text size.
         const int size = GetFontSize();
+        plane->SetFont(size, 400, "宋体");
         plane->SetTextColor(record.bHighlight != 0 ? 0x00FFFF : 0xFFFFFF);
         const int length = static_cast<int>(std::strlen(name));
         DrawPlainName(*plane, 100 - size * length / 4, 25 - size / 2, name, size);
@@ -392,6 +419,9 @@ void CMJScene::CreateEffectObjects()
     if (mark != nullptr) {
         mark->SetZ(5010);
         mark->DrawPicture(0, 0, autoPlay, autoPlay.width, autoPlay.height, 0.0, 1.0, 0xFF00FF);
+        ApplyParams params;
+        GetObjectManager().InitApplyParams(params, kBlinkMs, 0, EventData(), 0);
+        m_autoPlayApply = CreateApply(mark->GetId(), params, &RecolourStep, 0, 0, 0, APPLY_LEVEL_GAME);
     }
     const PictureCell note = GetPicture(ImageId(IMG_NOTE), 0);
     const CEntity* bar = m_systemBar ? m_systemBar->GetFrameEntity() : nullptr;
@@ -405,4 +435,17 @@ void CMJScene::CreateEffectObjects()
     if (hand != nullptr)
         hand->SetZ(3000);
     m_handSpriteChain = NewEventId();
+    // Sparks fly from the hand as it sweeps: the fifth picture of the strip.
+    const ParticleParameter sparks { TileMetric(MET_LARGE_W), TileMetric(MET_LARGE_H), 30, 4, 0 };
+    for (LONG& id : m_sparks) {
+        CParticleEntity* emitter = CreateParticleEntity(
+            kSceneLayer, -100, -100, ImageId(IMG_SPARKS), 80, 0, 20, 20, 0, &SparkSpawn, &SparkUpdate, "");
+        id = emitter ? emitter->GetId() : 0;
+        if (emitter == nullptr)
+            continue;
+        emitter->SetEmission(0, 10, sparks);
+        emitter->SetZ(2990);
+        if (hand != nullptr)
+            AddChildEntity(hand, emitter, LINK_POSITION | LINK_Z | LINK_REFRESH);
+    }
 }

@@ -5,6 +5,8 @@
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/Entity.h"
+#include "engine/scene/ImageEntity.h"
+#include "engine/scene/ParticleEntity.h"
 #include "mahjong/game/MJScene.h"
 #include "mahjong/game/SceneContext.h"
 #include "rules/TileRules.h"
@@ -272,6 +274,13 @@ int CMJScene::OnSceneEvent(LONG type, EventData& data, LONG /*target*/)
         ClearOwnMarks();
         RefreshHand(kOwnPosition);
         break;
+    case EV_SORT_ARRIVED: {
+        const int first = Hand(kOwnPosition, 0).bPresent != 0 ? 0 : 1;
+        SortHand(kOwnPosition, first, LastStandingIndex(kOwnPosition));
+        RefreshHand(kOwnPosition);
+        ApplyFade(FindEntity(HandSprite()), -0.05, 0.0, HandSpriteChain(), 0, 0, EventData(), 0, 0);
+        break;
+    }
     case EV_REDRAW_OWN_HAND:
         RefreshHand(kOwnPosition);
         break;
@@ -288,7 +297,7 @@ int CMJScene::OnSceneEvent(LONG type, EventData& data, LONG /*target*/)
 
 void CMJScene::OnTileEnterLeave(bool enter, TileRecord& record, TileBinding& binding)
 {
-    CEntity* entity = FindEntity(binding.nEntity);
+    CEntity* entity = binding.pEntity;
     if (entity == nullptr)
         return;
     if (enter && record.bRaised == 0 && record.bLocked == 0)
@@ -319,13 +328,13 @@ void CMJScene::OnTileRightDown(TileRecord& record, TileBinding& binding, const M
     GetHandRect(kOwnPosition, hand);
     drag.nTile = record.nTile;
     drag.nSort = record.nSort;
-    drag.nSlot = binding.nIndex;
+    drag.nSource = binding.nIndex;
     drag.x = record.x;
     drag.y = record.y;
-    drag.nGrabOffset = mouse.x - hand.left - record.x;
+    drag.nGrab = mouse.x - hand.left - record.x;
     drag.nZ = record.z;
     drag.bDragging = 1;
-    if (CEntity* entity = FindEntity(binding.nEntity)) {
+    if (CEntity* entity = binding.pEntity) {
         entity->SetZ(kDragZ);
         entity->Refresh();
     }
@@ -336,10 +345,10 @@ void CMJScene::OnTileRightDrag(TileRecord& record, TileBinding& binding, const M
     DragState& drag = Drag();
     if (!MayDrag(record, binding, IsClaimPending()) || drag.bDragging == 0 || HasMarkedTile())
         return;
-    if (binding.nIndex != drag.nSlot) {
+    if (binding.nIndex != drag.nSource) {
         RestoreHandPositions();
         drag.bDragging = 0;
-        drag.bDragEnded = 1;
+        drag.bEnded = 1;
         return;
     }
     RECT hand {};
@@ -349,7 +358,7 @@ void CMJScene::OnTileRightDrag(TileRecord& record, TileBinding& binding, const M
         OnTileRightUp(record, binding, mouse);
         return;
     }
-    if (CEntity* entity = FindEntity(binding.nEntity)) {
+    if (CEntity* entity = binding.pEntity) {
         entity->MoveTo(mouse.x, entity->GetY());
         entity->Refresh();
     }
@@ -360,7 +369,7 @@ void CMJScene::OnTileRightUp(TileRecord& record, TileBinding& binding, const Mou
     DragState& drag = Drag();
     if (!MayDrag(record, binding, IsClaimPending()) || drag.bDragging == 0 || HasMarkedTile())
         return;
-    CEntity* entity = FindEntity(binding.nEntity);
+    CEntity* entity = binding.pEntity;
     LONG x = 0;
     if (entity != nullptr) {
         entity->SetZ(drag.nZ);
@@ -371,7 +380,7 @@ void CMJScene::OnTileRightUp(TileRecord& record, TileBinding& binding, const Mou
     }
     DropDraggedTile(HitTestHandColumn(x));
     drag.bDragging = 0;
-    drag.bDragEnded = 1;
+    drag.bEnded = 1;
 }
 
 void CMJScene::OnTileClickChi(TileRecord& record, TileBinding& binding)
@@ -380,7 +389,7 @@ void CMJScene::OnTileClickChi(TileRecord& record, TileBinding& binding)
         return;
     record.bRaised = record.bRaised != 0 ? 0 : 1;
     binding.bRaised = record.bRaised;
-    if (CEntity* entity = FindEntity(binding.nEntity)) {
+    if (CEntity* entity = binding.pEntity) {
         entity->MoveTo(entity->GetX(), record.bRaised != 0 ? GetRaisedTileY() : GetTileY());
         entity->Refresh();
     }
@@ -395,7 +404,7 @@ void CMJScene::OnTileClickGang(TileRecord& record, TileBinding& binding)
         return;
     record.bRaised = record.bRaised != 0 ? 0 : 1;
     binding.bRaised = record.bRaised;
-    if (CEntity* entity = FindEntity(binding.nEntity)) {
+    if (CEntity* entity = binding.pEntity) {
         entity->MoveTo(entity->GetX(), record.bRaised != 0 ? GetRaisedTileY() : GetTileY());
         entity->Refresh();
     }
@@ -426,6 +435,38 @@ void CMJScene::OnTileClickTurn(TileRecord& record, TileBinding& binding)
         ReplaceFlower(binding.nIndex);
     else
         ThrowTile(binding.nIndex);
+}
+
+void CMJScene::SortAnimated()
+{
+    if (IsChannelBusy(HandSpriteChain()) != 0 || GetClaimState() != CLAIM_NONE || HasMarkedTile() != 0)
+        return;
+    CEntity* sprite = FindEntity(HandSprite());
+    if (sprite == nullptr)
+        return;
+    PlayAppSound(29108, 17);
+    const LONG width = TileMetric(MET_LARGE_W), height = TileMetric(MET_LARGE_H);
+    sprite->SetSize(3 * width, height);
+    ShowEntity(sprite, 1);
+    const int last = LastStandingIndex(kOwnPosition);
+    if (last < 0)
+        return;
+    RECT hand {};
+    GetHandRect(kOwnPosition, hand);
+    const TileRecord& lastTile = Hand(kOwnPosition, last);
+    const LONG y = hand.top + height / 4 + lastTile.y;
+    sprite->SetBrightness(1.0);
+    MoveEntityTo(sprite, hand.left + lastTile.x + width, y);
+    const ParticleParameter sparks { width, height, 30, 4, 0 };
+    for (int i = 0; i < 5; ++i) {
+        auto* emitter = dynamic_cast<CParticleEntity*>(FindEntity(SparkEmitter(i)));
+        if (emitter == nullptr)
+            continue;
+        emitter->SetEmission(4 * last, 10, sparks);
+        StartParticles(emitter, 0, 0, EventData(), 0);
+    }
+    ApplyMoveToEx(sprite, HandSpriteChain(), hand.left + Hand(kOwnPosition, 0).x, y, 3.0, 0.3, 0.0, 0.0, 0,
+        EV_SORT_ARRIVED, EventData(), 0, 0);
 }
 
 int CMJScene::NextPosition(int position) const

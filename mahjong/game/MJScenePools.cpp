@@ -28,7 +28,7 @@ void CMJScene::CreateTilePool()
         binding.nTile = -1;
         CImageEntity* entity = CreateImageEntity(
             kPoolLayer, kPoolX, kPoolY, ImageId(IMG_LARGE), kBackPicture * width, 0, width, height, "", 0xFF00FF);
-        binding.nEntity = entity ? entity->GetId() : 0;
+        binding.pEntity = entity;
     }
     CImageEntity* spare = CreateImageEntity(
         kPoolLayer, kPoolX, kPoolY, ImageId(IMG_LARGE), kBackPicture * width, 0, width, height, "", 0xFF00FF);
@@ -58,7 +58,7 @@ CEntity* CMJScene::BindingEntity(int binding) const
 {
     if (binding <= 0 || binding >= kBindings)
         return nullptr;
-    return FindEntity(m_bindings[static_cast<std::size_t>(binding)].nEntity);
+    return m_bindings[static_cast<std::size_t>(binding)].pEntity;
 }
 
 int CMJScene::FindFreeEntity()
@@ -163,7 +163,7 @@ void CMJScene::UnbindTile(TileRecord& record, int binding)
     TileBinding& tile = m_bindings[static_cast<std::size_t>(binding)];
     tile.nKind = kBindFree;
     tile.nTile = kNoTile;
-    if (CEntity* entity = FindEntity(tile.nEntity)) {
+    if (CEntity* entity = tile.pEntity) {
         entity->SetBrightness(1.0);
         if (entity->GetKind() == ENTITY_IMAGE)
             static_cast<CImageEntity*>(entity)->SetBackColor(0xFF00FF);
@@ -208,7 +208,7 @@ void CMJScene::UnbindAllTiles()
         }
         tile.nTile = kNoTile;
         tile.nKind = kBindFree;
-        if (CEntity* entity = FindEntity(tile.nEntity)) {
+        if (CEntity* entity = tile.pEntity) {
             entity->Hide();
             entity->Refresh();
         }
@@ -287,7 +287,7 @@ void CMJScene::Relayout(int type)
         const TileBinding& tile = m_bindings[static_cast<std::size_t>(i)];
         if (type != kRelayoutAll && tile.nKind != type)
             continue;
-        if (CEntity* entity = FindEntity(tile.nEntity))
+        if (CEntity* entity = tile.pEntity)
             entity->Refresh();
     }
 }

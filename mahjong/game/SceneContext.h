@@ -29,6 +29,8 @@ public:
     virtual int IsSmallScreen() const = 0;
     // Nonzero: the countdown speaks Mandarin.
     virtual int GetLanguage() const = 0;
+    // Nonzero: the player silenced the game's sounds and voices.
+    virtual int IsSilenced() const { return 0; }
     // "%s[%s]" of the name and remark of a chair's player, or the name alone.
     virtual std::string GetSeatDisplayName(int chair) const = 0;
 

@@ -1,9 +1,11 @@
-// The fixed records the game object keeps of the table: a tile place, the
-// binding of a place to a pooled tile entity, a recorded echo of a sent
-// request, the right-button drag of an own tile, a claim offered on one
-// button, and the turn state around the clock. Every field is a signed
-// 32-bit word; a free place or binding is all zero.
+// The fixed records the game object keeps beside the table's tile places
+// and bindings (mahjong/table/TileRecord.h): a recorded echo of a sent
+// request, a claim offered on one button, the turn state around the clock
+// and the words of a gang's replacement draw. Every field is a signed
+// 32-bit word.
 #pragma once
+
+#include "mahjong/table/TileRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -41,51 +43,7 @@ inline constexpr std::int32_t CLAIM_GANG = 2;
 inline constexpr std::int32_t CLAIM_CHI = 3;
 inline constexpr std::int32_t CLAIM_HU = 4;
 
-// The kind of record a binding shows.
-enum BindingKind : std::int32_t {
-    kBindFree = 0,
-    kBindWall = 1,
-    kBindStanding = 2, // a standing tile of a hand
-    kBindLying = 3, // a tile of a hand laid down or in a meld
-    kBindFlower = 4,
-    kBindDiscard = 5,
-    kBindThrown = 6,
-};
-
 } // namespace mjscene
-
-struct TileRecord {
-    std::int32_t nTile = 0;
-    std::int32_t x = 0; // relative to the top-left corner of its area's rectangle
-    std::int32_t y = 0;
-    std::int32_t nFace = 0;
-    std::int32_t nSide = 0; // the position a lying tile's face is turned to
-    std::int32_t bInHand = 0;
-    std::int32_t bRaised = 0;
-    std::int32_t bDrag = 0;
-    std::int32_t bPresent = 0;
-    std::int32_t bLocked = 0;
-    std::int32_t nMeldKind = 0;
-    std::int32_t nPosition = 0;
-    std::int32_t bZoom = 0;
-    std::int32_t nSort = 0;
-    std::int32_t bHu = 0;
-    std::int32_t nObject = 0; // the binding that shows the place, 1-336; 0 none
-    std::int32_t z = 0;
-};
-
-struct TileBinding {
-    std::int32_t nEntity = 0; // the pooled entity's id
-    std::int32_t nKind = mjscene::kBindFree;
-    std::int32_t nPosition = 0;
-    std::int32_t nIndex = 0;
-    std::int32_t nFace = 0;
-    std::int32_t nSide = 0;
-    std::int32_t nTile = 0; // 200 when free, -1 before the first binding
-    std::int32_t bLocked = 0;
-    std::int32_t nControl = 0; // the tile control, 1-31; 0 none
-    std::int32_t bRaised = 0;
-};
 
 // A sent request's echo as it was kept.
 struct RecordedNotice {
@@ -94,18 +52,6 @@ struct RecordedNotice {
     std::int32_t nSequence = 0;
     std::int32_t nCode = 0;
     std::array<std::uint8_t, kBodyBytes> body {};
-};
-
-struct DragState {
-    std::int32_t nTile = 0;
-    std::int32_t nSort = 0;
-    std::int32_t nSlot = -1;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t bDragging = 0;
-    std::int32_t bDragEnded = 0;
-    std::int32_t nGrabOffset = 0; // pointer x - hand rectangle x - tile x
-    std::int32_t nZ = 0;
 };
 
 // The claim offered on one operation button (1 peng, 2 gang, 3 chi, 4 hu, 5 pass).

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "mahjong/game/MJScene.h"
+#include "mahjong/table/SceneTable.h"
 
 #include <array>
 #include <cstdint>
@@ -80,6 +81,51 @@ public:
     // The 210064 and 210065 of the settlement panel and the gang replacement 210067.
     int OnOtherEvent(LONG type, EventData& data, LONG target) override;
 
+    // --- The table's layout: the wall, the hands and the stake ---
+    CSceneTable& Table() { return m_table; }
+    bool GetHandRect(int position, RECT& rect) override;
+    void ResetTable() override;
+    void LayoutWall() override { m_table.Wall().RefreshWall(); }
+    void RefreshHand(int position) override { m_table.Hands().RefreshHand(position); }
+    LONG GetTileY() override;
+    void RestoreHandPositions() override { m_table.Hands().RestoreHandPositions(); }
+    int HitTestHandColumn(LONG x) override;
+    void DropDraggedTile(int column) override { m_table.Hands().DropDraggedTile(column); }
+    int HasMarkedTile() override { return m_table.Hands().HasMarkedTile() ? 1 : 0; }
+    void MarkFlowers() override { m_table.Hands().MarkFlowers(); }
+    void StartDeal() override { m_table.Wall().DealTiles(m_table.Hands()); }
+    void ShowStake() override;
+
+    // --- The hand's flow on the server's notices (mahjong/notices) ---
+    void OnHandStart() override;
+    void OnHandEnd(NoticeBody result) override;
+    void OnTileThrown(NoticeBody notice) override;
+    void OnTileCaught(NoticeBody notice) override;
+    void OnHandReplaced(NoticeBody notice) override;
+    // The own chair's claim records and buttons for a tile another chair
+    // threw, from each chair's claim bits (the claims fill it).
+    virtual void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& claimBits)
+    {
+        (void)thrower;
+        (void)tile;
+        (void)claimBits;
+    }
+    // A chair's concealed gangs shown face up (the melds fill it).
+    virtual void RevealConcealedGangs(int chair) { (void)chair; }
+    // The result panel with the hand's result (the result panel fills it).
+    virtual void ShowSettlement(NoticeBody result) { (void)result; }
+    // The ready mark of the chair's screen position shown.
+    virtual void ShowReadyMark(int chair);
+    // The thrown tile of a position, still shown, moved into its discards.
+    void MoveThrownToDiscards(int position);
+    // The clock's hand turned from one target to another, 100 ms a frame.
+    void PQ_MoveClockHand(std::int32_t from, std::int32_t to) override;
+    void PQ_Moveing(EventData& frames) override;
+
+    // --- Dice and the winner's shower (mahjong/play) ---
+    virtual void ThrowDice();
+    virtual void ShowParticles(int position);
+
     CImageButton* Button(mjscene::VariantButton which) const { return m_buttons.at(static_cast<std::size_t>(which)); }
     LONG ReadyMark(int position) const { return m_readyMarks.at(static_cast<std::size_t>(position)); }
     LONG WaitAnimation() const { return m_waitAnimation; }
@@ -111,8 +157,6 @@ private:
     LONG m_settlementPanel = 0;
     std::array<CImageButton*, mjscene::VB_COUNT> m_buttons {};
     std::array<LONG, 2> m_jokerMarkers {};
-    LONG m_silverSign = 0;
-    std::array<LONG, 10> m_silverDigits {};
     LONG m_huStamp = 0;
     std::array<LONG, 4> m_frames {};
     LONG m_autoPlayBanner = 0;
@@ -124,4 +168,5 @@ private:
     std::array<std::int32_t, 4> nTakenFrom {};
     std::int32_t nHonourRun = 0;
     LONG m_claimedTileArrow = 0;
+    CSceneTable m_table { *this };
 };

@@ -116,17 +116,7 @@ void CVariantScene::CreateVariantObjects()
 
     LoadNamed("两.pps", nullptr, 0xFF00FF);
     m_digitImage = LoadNamed("数字1.pps", nullptr, 0xFF00FF);
-    CImageEntity* sign = CreateImageEntity(kSceneLayer, kFarAway, kFarAway, ImageOf("两"), 0, 0, 25, 20, "", 0xFF00FF);
-    m_silverSign = sign ? sign->GetId() : 0;
-    if (sign != nullptr)
-        sign->SetZ(10);
-    for (LONG& id : m_silverDigits) {
-        CImageEntity* digit
-            = CreateImageEntity(kSceneLayer, kFarAway, kFarAway, m_digitImage, 0, 0, 14, 20, "", 0xFF00FF);
-        id = digit ? digit->GetId() : 0;
-        if (digit != nullptr)
-            digit->SetZ(10);
-    }
+    m_table.Stake().Create(*this);
 
     LoadNamed("底框.pps", nullptr, 0xFF00FF);
     for (LONG& id : m_frames) {

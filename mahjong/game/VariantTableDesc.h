@@ -65,6 +65,7 @@ public:
     {
         return chair >= 0 && chair < 4 ? m_image.nHandCounts[chair] : 0;
     }
+    const rules::ListsBlock* GetTableLists() const override { return &m_image.lists; }
     int GetOwnHand(std::span<std::int32_t, kHandIds> out) const override;
     int GetFinalHand(int chair, std::span<std::int32_t, kHandIds> out) const override;
 

@@ -15,8 +15,10 @@ TileRecord g_noRecord {};
 
 } // namespace
 
-CHands::CHands(CTableHost& host)
+CHands::CHands(CTableHost& host, const HandRecords& hands, DragState& drag)
     : m_host(host)
+    , m_hands(hands)
+    , m_drag(drag)
 {
 }
 
@@ -58,8 +60,8 @@ void CHands::InitHands()
     const LONG l3 = layout.GetHandLength(kOwn);
     const LONG w = layout.Metrics().nLargeWidth;
     for (int p = 0; p < kPositions; ++p) {
-        auto& hand = m_hands[static_cast<std::size_t>(p)];
-        hand.fill(TileRecord {});
+        const std::span<TileRecord, kRecordsPerHand> hand = m_hands[static_cast<std::size_t>(p)];
+        std::fill(hand.begin(), hand.end(), TileRecord {});
         for (int j = 0; j < kHandSlots; ++j) {
             TileRecord& r = hand[static_cast<std::size_t>(j)];
             r.nPosition = p;

@@ -3,8 +3,9 @@
 // apart at the far end of the row in play order), melds in groups of four
 // from slot 17 down, slots 18-31 unused. The own hand (position 3) stands in
 // large faces that the player lifts, chooses and drags; the others stand as
-// backs; at the end of a hand every hand is laid face up. The records are
-// kept here; the entities that show them come from the game object's pool.
+// backs; at the end of a hand every hand is laid face up. The records and the
+// drag state are the game object's, and so is the pool of entities that
+// show them.
 #pragma once
 
 #include "mahjong/table/TileRecord.h"
@@ -27,7 +28,9 @@ public:
     // A lifted tile stands this much higher.
     static constexpr LONG kLift = 10;
 
-    explicit CHands(CTableHost& host);
+    using HandRecords = std::array<std::span<TileRecord, kRecordsPerHand>, kPositions>;
+
+    CHands(CTableHost& host, const HandRecords& hands, DragState& drag);
 
     // ---- Records and geometry. ----
 
@@ -109,6 +112,6 @@ private:
     template <typename F> void ForOwnStanding(F&& f);
 
     CTableHost& m_host;
-    std::array<std::array<TileRecord, kRecordsPerHand>, kPositions> m_hands {};
-    DragState m_drag { 0, 0, -1, 0, 0, 0, 0, 0, 0 };
+    HandRecords m_hands;
+    DragState& m_drag;
 };

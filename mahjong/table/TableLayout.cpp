@@ -59,7 +59,7 @@ RECT CTableLayout::GetClockRect() const
     const RECT c = GetTableCentreRect();
     RECT r;
     r.left = c.left + 10;
-    r.top = c.top + (kCentreHeight - kClockSize) / 2;
+    r.top = (c.top + c.bottom) / 2 - kClockSize / 2;
     r.right = r.left + kClockSize;
     r.bottom = r.top + kClockSize;
     return r;

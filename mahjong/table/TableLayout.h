@@ -49,6 +49,7 @@ public:
     explicit CTableLayout(bool compact = false, LONG toolbarHeight = 36);
 
     bool IsCompact() const { return m_compact; }
+    LONG ToolbarHeight() const { return m_toolbarHeight; }
     const TileMetrics& Metrics() const { return m_metrics; }
 
     LONG GetCentreTopOffset() const { return m_compact ? 10 : 30; }

@@ -104,7 +104,9 @@ bool IsFlower(int id, const TileContext& context)
 
 int ShapeOfTile(int id, const TileContext& context)
 {
-    if (id >= 0 && id <= kLastTileId && context.bSubstituteKeepsFace == 0
+    // Only a hand with a joker gives the substitute another shape.
+    const bool handHasJoker = context.nFirstJoker >= 0 && context.nFirstJoker <= kLastTileId;
+    if (id >= 0 && id <= kLastTileId && handHasJoker && context.bSubstituteKeepsFace == 0
         && rules::IsJokerSubstitute(id, context.nFirstJoker, context.nSecondJoker, context.nRuleOptions) != 0)
         return PlainShape(context.nFirstJoker);
     return PlainShape(id);

@@ -21,8 +21,9 @@ int Mod(int value, int divisor)
 
 } // namespace
 
-CWall::CWall(CTableHost& host)
+CWall::CWall(CTableHost& host, std::span<TileRecord, kRecords> records)
     : m_host(host)
+    , m_records(records)
 {
 }
 
@@ -90,7 +91,7 @@ RECT CWall::GetWallSideRect(int side) const
 
 void CWall::BuildWall()
 {
-    m_records.fill(TileRecord {});
+    std::fill(m_records.begin(), m_records.end(), TileRecord {});
     for (int s = 0; s < kSides; ++s) {
         const int n = GetSideStacks(s);
         const int f = GetSideFirstRecord(s);

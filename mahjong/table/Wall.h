@@ -4,7 +4,7 @@
 // end of the left wall, draws the wall off to a hand's state from the table
 // image (the dealt tiles from the head, the tiles drawn from the tail, the
 // joker indicator face up), deals after the dice and keeps the engine's
-// entities in step with the records.
+// entities in step with the records. The records belong to the game object.
 #pragma once
 
 #include "mahjong/table/TileRecord.h"
@@ -25,7 +25,8 @@ public:
     static constexpr LONG kDealDoneEvent = 210004;
     static constexpr LONG kDealStepMs = 500;
 
-    explicit CWall(CTableHost& host);
+    // The records are the game object's; the wall lays them out and draws them.
+    CWall(CTableHost& host, std::span<TileRecord, kRecords> records);
 
     // All records cleared, the used ones laid out.
     void BuildWall();
@@ -48,10 +49,10 @@ public:
 
     TileRecord& Record(int index) { return m_records[static_cast<std::size_t>(index)]; }
     const TileRecord& Record(int index) const { return m_records[static_cast<std::size_t>(index)]; }
-    std::span<TileRecord> Records() { return m_records; }
+    std::span<TileRecord, kRecords> Records() { return m_records; }
     int UsedRecords() const;
 
 private:
     CTableHost& m_host;
-    std::array<TileRecord, kRecords> m_records {};
+    std::span<TileRecord, kRecords> m_records;
 };

@@ -8,6 +8,7 @@
 #include "foundation/DailyLog.h"
 #include "foundation/WireWriter.h"
 #include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJGameConnection.h"
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/play/QuitLines.h"
@@ -19,11 +20,13 @@
 #include "rules/TableRecords.h"
 
 #include <QPalette>
+#include <array>
 #include <cstdio>
 
 namespace {
 
 using platform::ui::MF_BYCOMMAND;
+using platform::ui::MF_DISABLED;
 using platform::ui::MF_GRAYED;
 
 std::string FormatName(const char* format, const std::string& name)
@@ -76,7 +79,8 @@ void CMJGamePlayerView::ExtendContextMenu(int row, CIconMenu& menu)
         menu.SetMenuText(
             kAllowLookItem, FormatName(IsWatchAllowed(userId) ? "禁止%s看牌" : "允许%s看牌", name), MF_BYCOMMAND);
     }
-    platform::ui::EnableMenuItem(menu.GetSafeHmenu(), kAllowLookItem, MF_BYCOMMAND | (enabled ? 0u : MF_GRAYED));
+    platform::ui::EnableMenuItem(
+        menu.GetSafeHmenu(), kAllowLookItem, MF_BYCOMMAND | (enabled ? 0u : MF_GRAYED | MF_DISABLED));
 }
 
 void CMJGamePlayerView::OnCommand(int id)
@@ -95,9 +99,9 @@ void CMJGamePlayerView::OnCommand(int id)
 
 int CMJGamePlayerView::SendKanPaiPermit(std::int32_t userId, int allow)
 {
-    (void)userId;
-    (void)allow;
-    return 1;
+    CGameApp* app = GetApp();
+    auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
+    return connection ? connection->RequestKanPaiPermit(userId, allow) : 0;
 }
 
 void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
@@ -115,7 +119,6 @@ void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
         WatchPermissions().insert(userId);
     else
         WatchPermissions().erase(userId);
-
     // The record the server sends the table: own header, the looker-on and the decision.
     const RequestHeader own { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };
     std::array<std::uint8_t, CMJGameChatView::kWatchPermissionSize> record {};

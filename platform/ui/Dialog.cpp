@@ -6,7 +6,9 @@
 #include "platform/ui/UiText.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -95,8 +97,17 @@ void Dialog::BuildControls()
             widget = label;
             break;
         }
-        case ControlKind::Edit:
-            widget = new QLineEdit(text, this);
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(text, this);
+            edit->setReadOnly((t.style & ControlStyle::ReadOnly) != 0);
+            widget = edit;
+            break;
+        }
+        case ControlKind::CheckBox:
+            widget = new QCheckBox(text, this);
+            break;
+        case ControlKind::GroupBox:
+            widget = new QGroupBox(text, this);
             break;
         case ControlKind::RichEdit:
             widget = new RichTextView(this);
@@ -212,6 +223,18 @@ bool Dialog::IsControlShown(int id) const
 {
     const QWidget* control = Control(id);
     return control && !control->isHidden();
+}
+
+void Dialog::CheckButton(int id, bool checked)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(Control(id)))
+        box->setChecked(checked);
+}
+
+bool Dialog::IsButtonChecked(int id) const
+{
+    const auto* box = qobject_cast<const QCheckBox*>(Control(id));
+    return box != nullptr && box->isChecked();
 }
 
 void Dialog::EnableControl(int id, bool enable)

@@ -53,6 +53,9 @@ public:
     void ShowControl(int id, bool show);
     bool IsControlShown(int id) const; // shown as far as the dialog goes, even while the dialog is hidden
     void EnableControl(int id, bool enable);
+    // A check box's tick; false for any other control.
+    void CheckButton(int id, bool checked);
+    bool IsButtonChecked(int id) const;
     bool IsControlEnabled(int id) const;
     void SetControlTextColor(int id, COLORREF color);
     void SetControlIcon(int id, StandardIcon icon);

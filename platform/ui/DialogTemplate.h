@@ -21,6 +21,8 @@ enum class ControlKind {
     Icon, // a 32 x 32 icon picture; the size comes from the icon, not the template
     Edit, // a one-line text field
     RichEdit, // a read-only rich text (RichTextView)
+    CheckBox, // a box the user ticks; its click sends no command
+    GroupBox, // a titled frame around other controls
 };
 
 // Control style bits.
@@ -32,6 +34,7 @@ inline constexpr DWORD NoWrap = 0x0004; // a static that never breaks its text i
 inline constexpr DWORD DefaultButton = 0x0010; // the button that Return presses
 inline constexpr DWORD Hidden = 0x0100;
 inline constexpr DWORD Disabled = 0x0200;
+inline constexpr DWORD ReadOnly = 0x0800; // an edit the user cannot change
 } // namespace ControlStyle
 
 struct ControlTemplate {

@@ -17,6 +17,33 @@
 
 namespace controls_test {
 
+// The bytes of a true-colour sprite of stacked frames of one colour each
+// (0xAARRGGBB): the four looks of an image button.
+inline std::string FramesPps(int width, int height, const std::vector<DWORD>& colours)
+{
+    PpsSprite sprite;
+    sprite.width = static_cast<WORD>(width);
+    sprite.height = static_cast<WORD>(height);
+    for (const DWORD c : colours) {
+        PpsFrame frame;
+        for (int i = 0; i < width * height; ++i)
+            frame.pixels.insert(
+                frame.pixels.end(), { BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF), BYTE(c >> 24) });
+        sprite.frames.push_back(std::move(frame));
+    }
+    return WritePps(sprite);
+}
+
+// A true-colour PNG of one colour (0xAARRGGBB).
+inline std::string SolidPng(int width, int height, DWORD colour)
+{
+    WriterImage image;
+    image.width = width;
+    image.height = height;
+    image.colours.assign(static_cast<std::size_t>(width) * height, colour);
+    return WritePng(image);
+}
+
 class ControlsRig : public engine_testing::EngineRig {
 public:
     static constexpr int kWidth = 320;
@@ -29,38 +56,17 @@ public:
     }
 
     // A control object registered with a control of its own, then created.
-    template <typename T> T& Make()
-    {
-        T* object = core.RegisterObject(std::make_unique<T>());
-        object->SetCore(&core);
-        core.CreateControl()->SetOwner(object);
-        object->OnCreate();
-        return *object;
-    }
+    template <typename T> T& Make() { return *core.RegisterWithControl(std::make_unique<T>()); }
 
     // A true-colour sprite of stacked frames of one colour each (0xAARRGGBB),
     // registered and loaded under its name.
     std::int32_t AddFrames(const std::string& name, int width, int height, const std::vector<DWORD>& colours)
     {
-        PpsSprite sprite;
-        sprite.width = static_cast<WORD>(width);
-        sprite.height = static_cast<WORD>(height);
-        for (const DWORD c : colours) {
-            PpsFrame frame;
-            for (int i = 0; i < width * height; ++i)
-                frame.pixels.insert(frame.pixels.end(),
-                    { BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF), BYTE(c >> 24) });
-            sprite.frames.push_back(std::move(frame));
-        }
-        return AddFile(name, name + ".pps", WritePps(sprite));
+        return AddFile(name, name + ".pps", FramesPps(width, height, colours));
     }
     std::int32_t AddSolid(const std::string& name, int width, int height, DWORD colour)
     {
-        WriterImage image;
-        image.width = width;
-        image.height = height;
-        image.colours.assign(static_cast<std::size_t>(width) * height, colour);
-        return AddFile(name, name + ".png", WritePng(image));
+        return AddFile(name, name + ".png", SolidPng(width, height, colour));
     }
 
     // The screen's frame at the current fake time.

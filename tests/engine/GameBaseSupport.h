@@ -1,12 +1,14 @@
 // A game on the engine's main object for the main object's tests: it
-// records the virtual calls it gets, runs on a fake clock, and stands in
-// for the host window (visible or not, its timers, the cursor, the chat
-// pane) through the host hooks.
+// records the virtual calls it gets and the message boxes it builds, runs on
+// a fake clock, and stands in for the host window (visible or not, its
+// timers, the cursor, the chat pane, the main window's quit) through the
+// host hooks.
 #pragma once
 
 #include "engine/core/EngineClock.h"
 #include "engine/core/EngineHostHooks.h"
 #include "engine/objects/GameBase.h"
+#include "engine/objects/MessageBoxRequest.h"
 #include "tests/engine/EngineObjectsSupport.h"
 
 #include <functional>
@@ -59,8 +61,15 @@ public:
         return 1;
     }
 
+    void BuildMessageBox(MessageBoxRequest& request) override
+    {
+        boxes.push_back(request);
+        CGameBase::BuildMessageBox(request);
+    }
+
     int attachAnswer = 1;
     std::function<int(LONG type, EventData& data)> onEvent;
+    std::vector<MessageBoxRequest> boxes;
 
 private:
     std::vector<std::string>& m_calls;
@@ -75,6 +84,7 @@ struct FakeHost {
         SetEngineTimerKiller([this] { ++timerKills; });
         SetCursorPlacer([this](int x, int y) { cursor.push_back(POINT { x, y }); });
         SetChatTextSink([this](std::string_view text) { chat.emplace_back(text); });
+        SetMainWindowQuitter([this] { ++quits; });
     }
     ~FakeHost()
     {
@@ -82,12 +92,14 @@ struct FakeHost {
         SetEngineTimerKiller(nullptr);
         SetCursorPlacer(nullptr);
         SetChatTextSink(nullptr);
+        SetMainWindowQuitter(nullptr);
     }
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;
 
     bool visible = true;
     int timerKills = 0;
+    int quits = 0;
     std::vector<POINT> cursor;
     std::vector<std::string> chat;
 };

@@ -1,6 +1,9 @@
 #include "engine/core/EngineFiles.h"
 #include "engine/scene/CanvasEntity.h"
+#include "engine/scene/FillEntity.h"
 #include "engine/scene/ImageEntity.h"
+#include "engine/scene/ParticleEntity.h"
+#include "engine/scene/RegionEntity.h"
 #include "platform/base/Paths.h"
 #include "tests/engine/EngineObjectsSupport.h"
 #include "tests/support/TempDir.h"
@@ -47,16 +50,19 @@ TEST_F(ObjectManagerTest, CountersStartAtOneEachOnItsOwn)
 TEST_F(ObjectManagerTest, EachKindIsMadeByItsOwnClassAndUnknownKindsByNone)
 {
     LONG expectedId = 1;
-    for (LONG kind : { ENTITY_CONTAINER, ENTITY_IMAGE, ENTITY_TRACK, ENTITY_LINK, ENTITY_PLANE }) {
+    for (LONG kind : { ENTITY_CONTAINER, ENTITY_IMAGE, ENTITY_TRACK, ENTITY_FILL, ENTITY_REGION, ENTITY_LINK,
+             ENTITY_PLANE, ENTITY_PARTICLE }) {
         CEntity* entity = rig.core.CreateEntity(kind, "", 5, 5, 8, 8, 0.0, 1, true, 1.0);
         ASSERT_NE(entity, nullptr) << kind;
         EXPECT_EQ(entity->GetKind(), kind);
         EXPECT_EQ(entity->GetId(), expectedId++);
     }
     EXPECT_NE(dynamic_cast<CImageEntity*>(rig.core.FindEntity(2)), nullptr);
-    EXPECT_NE(dynamic_cast<CCanvasEntity*>(rig.core.FindEntity(5)), nullptr);
-    // Fills, regions and particle emitters are not made here yet.
-    for (LONG kind : { 2, ENTITY_FILL, ENTITY_REGION, ENTITY_PARTICLE, -1 })
+    EXPECT_NE(dynamic_cast<CFillEntity*>(rig.core.FindEntity(4)), nullptr);
+    EXPECT_NE(dynamic_cast<CRegionEntity*>(rig.core.FindEntity(5)), nullptr);
+    EXPECT_NE(dynamic_cast<CCanvasEntity*>(rig.core.FindEntity(7)), nullptr);
+    EXPECT_NE(dynamic_cast<CParticleEntity*>(rig.core.FindEntity(8)), nullptr);
+    for (LONG kind : { 2, 0x20000, -1 })
         EXPECT_EQ(rig.core.CreateEntity(kind, "", 0, 0, 1, 1, 0.0, 1, true, 1.0), nullptr) << kind;
     EXPECT_EQ(rig.core.NewEntityId(), expectedId);
 }

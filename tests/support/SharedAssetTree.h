@@ -49,4 +49,22 @@ inline void CopySharedAssetTree(const std::filesystem::path& assetsFolder, const
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
+// Links the tree's folders (skins, sound, ...) into a program folder that
+// only reads them, and copies its files (the game's INI file, which the
+// client writes at its exit): the game object loads its pictures at every
+// table entry, and a copy of the whole tree per test would cost more than
+// the test.
+inline void LinkSharedAssetTree(const std::filesystem::path& assetsFolder, const std::filesystem::path& programFolder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(SharedAssetTree(assetsFolder))) {
+        const std::filesystem::path target = programFolder / entry.path().filename();
+        if (std::filesystem::exists(std::filesystem::symlink_status(target)))
+            continue;
+        if (entry.is_directory())
+            std::filesystem::create_directory_symlink(entry.path(), target);
+        else
+            std::filesystem::copy_file(entry.path(), target);
+    }
+}
+
 } // namespace testing_support

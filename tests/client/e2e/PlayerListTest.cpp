@@ -21,6 +21,7 @@
 #include "resources/MenuIds.h"
 #include "rules/TableRecords.h"
 #include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/PlayerListDriving.h"
 #include "tests/support/AudioRecorder.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/SoundFixtures.h"
@@ -71,80 +72,10 @@ std::vector<std::uint8_t> ScoresNotice(std::initializer_list<std::array<std::int
     return body;
 }
 
-struct MenuLine {
-    UINT id;
-    std::string text; // GBK
-    bool greyed;
-};
-
-// One snapshot of the tracked menu, or none when no menu came up.
-struct MenuSeen {
-    bool shown = false;
-    std::vector<MenuLine> lines;
-    const MenuLine* Find(UINT id) const
-    {
-        for (const MenuLine& line : lines)
-            if (line.id == id)
-                return &line;
-        return nullptr;
-    }
-    std::vector<UINT> Ids() const
-    {
-        std::vector<UINT> ids;
-        for (const MenuLine& line : lines)
-            ids.push_back(line.id);
-        return ids;
-    }
-};
-
-void SendKey(QWidget* to, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(to, &press);
-}
-
-// Runs the trigger; if a menu comes up, notes its items and then either
-// chooses the last item (Up from nothing selected wraps to it) or leaves.
-MenuSeen WatchMenu(const std::function<void()>& trigger, bool chooseLast = false)
-{
-    MenuSeen seen;
-    QTimer::singleShot(0, [&seen, chooseLast] {
-        const platform::ui::HMENU menu = ActivePopupMenu();
-        QWidget* window = platform::ui::ActivePopupMenuWindow();
-        if (menu == 0 || window == nullptr)
-            return;
-        seen.shown = true;
-        for (int i = 0; i < platform::ui::GetMenuItemCount(menu); ++i) {
-            const auto* item = static_cast<const CIconMenuItem*>(
-                platform::ui::GetMenuItemData(menu, static_cast<UINT>(i), MF_BYPOSITION));
-            const UINT state = platform::ui::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-            seen.lines.push_back({ platform::ui::GetMenuItemID(menu, i), item ? item->GetText() : std::string(),
-                (state & MF_GRAYED) != 0 });
-        }
-        if (chooseLast) {
-            SendKey(window, Qt::Key_Up);
-            SendKey(window, Qt::Key_Return);
-        }
-        if (platform::ui::ActivePopupMenuWindow() != nullptr)
-            SendKey(window, Qt::Key_Escape);
-    });
-    trigger();
-    PumpUntil([] { return false; }, 50);
-    return seen;
-}
-
 void SendMouse(QWidget* to, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, at, to->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(to, &event);
-}
-
-// A point on the row's name (the row is wider than the pane shows).
-QPoint RowPoint(CColumnListCtrl& list, int row)
-{
-    list.scrollToItem(list.topLevelItem(row));
-    const QRect rect = list.visualItemRect(list.topLevelItem(row));
-    return QPoint(rect.left() + 10, rect.center().y());
 }
 
 void ClickRow(CColumnListCtrl& list, int row)
@@ -160,12 +91,6 @@ void DoubleClickRow(CColumnListCtrl& list, int row)
     const QPoint at = RowPoint(list, row);
     SendMouse(list.viewport(), QEvent::MouseButtonDblClick, at, Qt::LeftButton);
     SendMouse(list.viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
-
-void RightClick(QWidget* target, const QPoint& at)
-{
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &event);
 }
 
 void MenuKey(QWidget* list)

@@ -131,6 +131,8 @@ protected:
         session = std::make_unique<ClientSession>(options);
         if (assets)
             testing_support::CopySharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
+        else
+            testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<TestApp>();
         app->chatFails = chatFails;
         app->SetBoxClock(boxClock);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/app/GameFrameWnd.h"
+#include "engine/host/KxGameTableView.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
 #include "tests/client/e2e/ClientSession.h"
@@ -76,13 +77,19 @@ protected:
     void Start(client_e2e::SessionOptions options = {})
     {
         session = std::make_unique<client_e2e::ClientSession>(options);
-        // The game object starts with the table: it loads the made skins.
-        testing_support::CopySharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
+        testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<PlayApp>();
         ASSERT_TRUE(app->InitInstance(session->CommandLine()));
         ASSERT_TRUE(client_e2e::PumpUntil([this] {
             return app->GetMainFrame() && app->GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
         })) << "the client never entered the table";
+        // The game's own start at the table's entry resets its table once;
+        // the tests count what follows.
+        auto* view = dynamic_cast<CKxGameTableView*>(app->GetMainFrame()->GetTableView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(client_e2e::PumpUntil([view] { return view->IsGameStarted(); })) << "the game never started";
+        app->Scene().resets = 0;
+        app->Scene().restores = 0;
     }
     void TearDown() override
     {

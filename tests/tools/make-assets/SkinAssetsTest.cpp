@@ -4,7 +4,9 @@
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/AssetMaker.h"
 #include "tools/make-assets/AssetManifest.h"
+#include "tools/make-assets/ContactSheet.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -89,6 +91,47 @@ TEST(SkinAssets, TheCellsOfEveryStripArePairwiseDifferentAndTheStylesDiffer)
             EXPECT_TRUE(styleBytes[path.filename().string()] != ReadFile((MadeTree() / entry.path).string()))
                 << path.filename() << " is the same in both styles";
         }
+    }
+}
+
+TEST(SkinAssets, TheContactSheetHoldsEveryTileStripOneBelowTheOther)
+{
+    std::vector<ManifestEntry> strips;
+    std::vector<fs::path> files;
+    for (const ManifestEntry& entry : Manifest()) {
+        if (entry.cells == 47) {
+            strips.push_back(entry);
+            files.push_back(MadeTree() / entry.path);
+        }
+    }
+    ASSERT_GE(strips.size(), 16u);
+    std::string png;
+    std::string error;
+    ASSERT_TRUE(MakeContactSheet(files, MadeTree(), png, error)) << error;
+    DecodedPicture sheet;
+    ASSERT_TRUE(DecodeManifestPicture("png", png, sheet)) << "the sheet is a PNG";
+    // Each strip under an 18-pixel label, 8 pixels of margin around.
+    int width = 0;
+    int height = 8;
+    for (const ManifestEntry& entry : strips) {
+        width = std::max(width, entry.width + 16);
+        height += 18 + entry.height + 8;
+    }
+    EXPECT_EQ(sheet.width, width);
+    EXPECT_EQ(sheet.height, height);
+    int top = 8;
+    for (const ManifestEntry& entry : strips) {
+        DecodedPicture strip;
+        ASSERT_TRUE(DecodeManifestPicture(entry.format, ReadFile((MadeTree() / entry.path).string()), strip));
+        top += 18;
+        // The middle of every cell, where the strip stands on the sheet.
+        for (int cell = 0; cell < entry.cells; ++cell) {
+            const int x = cell * entry.step + entry.readWidth / 2;
+            const int y = entry.readHeight / 2;
+            EXPECT_EQ(sheet.At(0, 8 + x, top + y) & 0xFFFFFFu, strip.At(0, x, y) & 0xFFFFFFu)
+                << entry.path << " cell " << cell;
+        }
+        top += entry.height + 8;
     }
 }
 

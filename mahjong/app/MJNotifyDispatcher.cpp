@@ -1,0 +1,414 @@
+#include "mahjong/app/MJNotifyDispatcher.h"
+
+#include "client/app/FrameMessages.h"
+#include "client/app/GameFrameWnd.h"
+#include "client/app/MainFramePanes.h"
+#include "client/net/NotifyCodes.h"
+#include "client/panes/AppHtmlCtrl.h"
+#include "client/panes/GamePlayerView.h"
+#include "client/records/SeatTables.h"
+#include "client/ui/SeatLabels.h"
+#include "foundation/DailyLog.h"
+#include "foundation/WireReader.h"
+#include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJGameFrameWnd.h"
+#include "mahjong/game/VariantScene.h"
+#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/views/AdvertBetView.h"
+#include "mahjong/views/AdvertHtmlCtrl.h"
+#include "mahjong/views/MJGameChatView.h"
+#include "mahjong/views/MJGameTableView2.h"
+#include "platform/messages/Messages.h"
+#include "platform/ui/MessageBox.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Body = CNotifyDispatcher::Body;
+
+int Drop(std::int32_t code, const char* why, Body body)
+{
+    WriteLog("CMJNotifyDispatcher: notice %d of %zu bytes dropped: %s", static_cast<int>(code), body.size(), why);
+    return 0;
+}
+
+std::int32_t Word(Body body, std::size_t offset)
+{
+    return CWireReader::LoadI32(body.data() + offset);
+}
+
+CMJGameApp* App()
+{
+    return CMJGameApp::CurrentMJ();
+}
+
+CMJGameFrameWnd* Frame()
+{
+    CMJGameApp* app = App();
+    return app != nullptr ? dynamic_cast<CMJGameFrameWnd*>(app->GetMainFrame()) : nullptr;
+}
+
+} // namespace
+
+int CMJNotifyDispatcher::Dispatch(std::int32_t code, Body body)
+{
+    switch (code) {
+    case GAME_READY:
+        return OnPlayerReady(body);
+    case MJ_HAND_START:
+        return OnHandStart(body);
+    case MJ_HAND_END:
+        return OnHandEnd(body);
+    case MJ_WAIT_TABLE:
+        return OnWaitForTable(body);
+    case GAME_ADVERT_TEXT:
+        return OnAdvertText(body);
+    case MJ_KANPAI_ASK:
+        return OnLookOnAsked(body);
+    case MJ_KANPAI_PERMITTED:
+        return OnWatchPermission(body);
+    case MJ_TILE_THROWN:
+        return OnTileThrown(body);
+    case MJ_HAND_REPLACED:
+        return OnHandReplaced(body);
+    case MJ_TILE_CAUGHT:
+        return OnTileCaught(body);
+    case MJ_CLAIM_CLOSED:
+        return OnClaimClosed(body);
+    case MJ_PENG_ANNOUNCED:
+        return OnPengAnnounced(body);
+    case MJ_CHI_ANNOUNCED:
+        return OnChiAnnounced(body);
+    case MJ_GANG_ANNOUNCED:
+        return OnGangAnnounced(body);
+    case MJ_PENG_PLACED:
+        return OnPengPlaced(body);
+    case MJ_CHI_PLACED:
+        return OnChiPlaced(body);
+    case MJ_GANG_PLACED_A:
+    case MJ_GANG_PLACED_B:
+    case MJ_GANG_PLACED_C:
+        return OnGangPlaced(code, body);
+    case MJ_FLOWER_REPLACED:
+        return OnFlowerReplaced(body);
+    case MJ_NET_BROKEN:
+        return OnNetBroken(body);
+    case MJ_PLAYER_PRESENCE:
+        return OnPlayerPresence(body);
+    default:
+        return CNotifyDispatcher::Dispatch(code, body);
+    }
+}
+
+int CMJNotifyDispatcher::OnScoreUpdate(Body body)
+{
+    return CNotifyDispatcher::OnScoreUpdate(body);
+}
+
+std::string CMJNotifyDispatcher::GameOverText(
+    const std::string& name, bool forced, std::int32_t scoreChange, std::int32_t silverChange)
+{
+    char text[256];
+    if (forced)
+        std::snprintf(text, sizeof text, "%s 已经强行退出，游戏结束。(扣除%lld两,%lld分)", name.c_str(),
+            -static_cast<long long>(silverChange), -static_cast<long long>(scoreChange));
+    else
+        std::snprintf(text, sizeof text, "%s 已经离开，游戏结束。", name.c_str());
+    return text;
+}
+
+int CMJNotifyDispatcher::OnGameOver(Body body)
+{
+    if (body.size() < kGameOverSize)
+        return Drop(GAME_OVER, "too short", body);
+    CNotifyDispatcher::OnGameOver(body);
+    BringMainWindowToFront();
+    const int chair = Word(body, 4);
+    const bool forced = Word(body, 8) == 1;
+    ShowEndOfTable(GameOverText(SeatDisplayName(chair), forced, Word(body, 20), Word(body, 24)), kGameOverSeconds);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnHandStart(Body body)
+{
+    CVariantTableDesc* desc = Desc();
+    if (desc == nullptr || desc->KeepStartRecord(body) == 0)
+        return Drop(MJ_HAND_START, "no start record", body);
+    if (CMJGameChatView* chat = Chat())
+        chat->ShowRoundLine();
+    if (CSeatLabels* labels = Labels())
+        labels->RefreshAll();
+    if (CMJSceneBase* game = Game())
+        game->OnHandStart();
+    RefreshRanking();
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnHandEnd(Body body)
+{
+    CVariantTableDesc* desc = Desc();
+    if (desc == nullptr || desc->KeepResultRecord(body) == 0)
+        return Drop(MJ_HAND_END, "no result record", body);
+    ApplyRoundResult();
+    if (CMJGameChatView* chat = Chat())
+        chat->ShowHandResult(desc->GetResult());
+    CMJGameTableView2* view = TableView();
+    if (view != nullptr)
+        view->OnGameOver();
+    if (CMJSceneBase* game = Game())
+        game->OnHandEnd(body);
+    if (view != nullptr)
+        view->OnHandEndHook();
+    RefreshRanking();
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnPlayerReady(Body body)
+{
+    if (body.size() < kReadySize)
+        return Drop(GAME_READY, "too short", body);
+    if (CMJGameChatView* chat = Chat())
+        chat->ShowGameStarted(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnTileThrown(Body body)
+{
+    if (CMJGameTableView2* view = TableView())
+        view->RestartGameTimer();
+    if (CMJSceneBase* game = Game())
+        game->OnTileThrown(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnTileCaught(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnTileCaught(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnLookOnAsked(Body body)
+{
+    if (body.size() < 4)
+        return Drop(MJ_KANPAI_ASK, "too short", body);
+    const std::int32_t userId = Word(body, 0);
+    if (RejectsLookOn() != 0 || IsUnwelcome(userId) != 0)
+        return 1;
+    ShowLookOnRequest(userId);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnWatchPermission(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnWatchPermission(body);
+    if (CMJGameChatView* chat = Chat())
+        chat->ShowWatchPermission(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnHandReplaced(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnHandReplaced(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnClaimClosed(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnClaimClosed(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnPengAnnounced(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnPengAnnounced(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnPengPlaced(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnPengPlaced(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnChiAnnounced(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnChiAnnounced(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnChiPlaced(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnChiPlaced(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnGangAnnounced(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnGangAnnounced(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnGangPlaced(std::int32_t code, Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnGangPlaced(code, body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnFlowerReplaced(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnFlowerReplaced(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnNetBroken(Body)
+{
+    ReportExitAndEnd();
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnPlayerPresence(Body body)
+{
+    if (CMJSceneBase* game = Game())
+        game->OnPlayerPresence(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnWaitForTable(Body)
+{
+    if (Host().IsGameRunning() != 0)
+        return 1;
+    if (auto* game = dynamic_cast<CMJScene*>(Game()))
+        game->ShowWaitForTable();
+    return 1;
+}
+
+int CMJNotifyDispatcher::OnAdvertText(Body body)
+{
+    if (body.size() < kAdvertTextOffset)
+        return Drop(GAME_ADVERT_TEXT, "too short", body);
+    const Body rest = body.subspan(kAdvertTextOffset, std::min(body.size() - kAdvertTextOffset, kAdvertTextBytes));
+    const auto end = std::find(rest.begin(), rest.end(), std::uint8_t { 0 });
+    const std::string text(rest.begin(), end);
+    PostAdvertText(text);
+    return 1;
+}
+
+// ---- What the handlers reach ----
+
+CMJSceneBase* CMJNotifyDispatcher::Game()
+{
+    return App() != nullptr ? App()->GetGame() : nullptr;
+}
+
+CVariantTableDesc* CMJNotifyDispatcher::Desc()
+{
+    return App() != nullptr ? dynamic_cast<CVariantTableDesc*>(App()->GetTableDesc()) : nullptr;
+}
+
+CSeatLabels* CMJNotifyDispatcher::Labels()
+{
+    return App() != nullptr ? App()->GetSeatLabels() : nullptr;
+}
+
+CMJGameTableView2* CMJNotifyDispatcher::TableView()
+{
+    return dynamic_cast<CMJGameTableView2*>(GetMainTableView());
+}
+
+CMJGameChatView* CMJNotifyDispatcher::Chat()
+{
+    CMJGameFrameWnd* frame = Frame();
+    return frame != nullptr ? dynamic_cast<CMJGameChatView*>(frame->GetChatView()) : nullptr;
+}
+
+std::string CMJNotifyDispatcher::SeatDisplayName(int chair)
+{
+    return Host().GetSeatTables().GetSeatDisplayName(chair);
+}
+
+int CMJNotifyDispatcher::RejectsLookOn()
+{
+    return App() != nullptr ? App()->GetRejectKanPaiAsk() : 0;
+}
+
+int CMJNotifyDispatcher::IsUnwelcome(std::int32_t userId)
+{
+    return Host().GetSeatTables().IsUnwelcome(userId);
+}
+
+void CMJNotifyDispatcher::ShowLookOnRequest(std::int32_t userId)
+{
+    CMJGameFrameWnd* frame = Frame();
+    if (auto* players = frame ? dynamic_cast<CGamePlayerView*>(frame->GetPlayerView()) : nullptr)
+        players->ShowLookOnRequest(userId);
+}
+
+void CMJNotifyDispatcher::ApplyRoundResult()
+{
+    CMJGameFrameWnd* frame = Frame();
+    CVariantTableDesc* desc = Desc();
+    if (auto* players = frame ? dynamic_cast<CGamePlayerView*>(frame->GetPlayerView()) : nullptr; players && desc)
+        players->ApplyRoundResult(desc->GetResult());
+}
+
+void CMJNotifyDispatcher::RefreshRanking()
+{
+    CMJGameApp* app = App();
+    CMJGameFrameWnd* frame = Frame();
+    if (app == nullptr || app->AdvertText().empty() || frame == nullptr)
+        return;
+    if (CAdvertBetView* advert = frame->GetAdvertView(); advert != nullptr && advert->Browser() != nullptr)
+        advert->Browser()->ClickElementByText("刷新排名");
+}
+
+void CMJNotifyDispatcher::PostAdvertText(const std::string& text)
+{
+    CMJGameApp* app = App();
+    if (app == nullptr)
+        return;
+    app->AdvertText() = text;
+    CMJGameFrameWnd* frame = Frame();
+    CAdvertBetView* advert = frame ? frame->GetAdvertView() : nullptr;
+    if (advert == nullptr)
+        return;
+    auto copy = std::make_unique<std::string>(text);
+    if (PostMessage(advert->Handle(), WM_ADVERT_TEXT, reinterpret_cast<WPARAM>(copy.get()), 0))
+        copy.release();
+}
+
+void CMJNotifyDispatcher::BringMainWindowToFront()
+{
+    if (CMJGameFrameWnd* frame = Frame()) {
+        frame->raise();
+        frame->activateWindow();
+    }
+}
+
+void CMJNotifyDispatcher::ReportExitAndEnd()
+{
+    CMJGameApp* app = App();
+    CMJGameFrameWnd* frame = Frame();
+    if (app == nullptr)
+        return;
+    app->ReportExitToHall(frame != nullptr ? frame->Handle() : HWND {});
+    platform::ui::MessageBox(frame, "网络连接中断，请重新登录大厅", app->GetGameTitle(), platform::ui::MB_OK);
+    app->StopCommThread();
+    if (frame != nullptr)
+        frame->hide();
+    PostQuitMessage(0);
+}

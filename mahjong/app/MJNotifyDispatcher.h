@@ -1,0 +1,87 @@
+// CMJNotifyDispatcher: the mahjong layer of the notice dispatcher. It maps
+// the mahjong notice codes to twenty handlers of its own, which keep the
+// table description's records, write the chat lines, tell the table view's
+// clock and pass the notice on to the game object's notice operations; it
+// changes the framework's game-over handler, and sends every code it does
+// not know on to the framework's dispatcher.
+//
+// What the handlers reach (the game object, the table description, the
+// panes, the boxes) goes through virtual operations answered by the
+// application and its frame, so that a test can stand in for them.
+#pragma once
+
+#include "client/net/NotifyDispatcher.h"
+
+#include <cstdint>
+#include <string>
+
+class CMJGameChatView;
+class CMJGameTableView2;
+class CMJSceneBase;
+class CSeatLabels;
+class CVariantTableDesc;
+
+class CMJNotifyDispatcher : public CNotifyDispatcher {
+public:
+    static constexpr std::size_t kReadySize = 16;
+    static constexpr std::size_t kGameOverSize = 28;
+    static constexpr std::size_t kAdvertTextOffset = 32;
+    static constexpr std::size_t kAdvertTextBytes = 255;
+    static constexpr int kGameOverSeconds = 30;
+
+    using CNotifyDispatcher::CNotifyDispatcher;
+
+    int Dispatch(std::int32_t code, Body body) override;
+    int OnScoreUpdate(Body body) override;
+    int OnGameOver(Body body) override;
+
+    // --- The mahjong handlers, in the order of the table ---
+    virtual int OnHandStart(Body body);
+    virtual int OnHandEnd(Body body);
+    virtual int OnPlayerReady(Body body);
+    virtual int OnTileThrown(Body body);
+    virtual int OnTileCaught(Body body);
+    virtual int OnLookOnAsked(Body body);
+    virtual int OnWatchPermission(Body body);
+    virtual int OnHandReplaced(Body body);
+    virtual int OnClaimClosed(Body body);
+    virtual int OnPengAnnounced(Body body);
+    virtual int OnPengPlaced(Body body);
+    virtual int OnChiAnnounced(Body body);
+    virtual int OnChiPlaced(Body body);
+    virtual int OnGangAnnounced(Body body);
+    virtual int OnGangPlaced(std::int32_t code, Body body);
+    virtual int OnFlowerReplaced(Body body);
+    virtual int OnNetBroken(Body body);
+    virtual int OnPlayerPresence(Body body);
+    virtual int OnWaitForTable(Body body);
+    virtual int OnAdvertText(Body body);
+
+    // The game-over box's text: the leaving player's name and, when he left
+    // by force, both deductions as positive numbers, silver first.
+    static std::string GameOverText(
+        const std::string& name, bool forced, std::int32_t scoreChange, std::int32_t silverChange);
+
+protected:
+    // --- What the handlers reach (the application's and its frame's) ---
+    virtual CMJSceneBase* Game();
+    virtual CVariantTableDesc* Desc();
+    virtual CSeatLabels* Labels();
+    virtual CMJGameTableView2* TableView();
+    // The frame's chat pane, or null.
+    virtual CMJGameChatView* Chat();
+    virtual std::string SeatDisplayName(int chair);
+    virtual int RejectsLookOn();
+    virtual int IsUnwelcome(std::int32_t userId);
+    // The player list's look-on pop-up for that user.
+    virtual void ShowLookOnRequest(std::int32_t userId);
+    // The player list's results of the hand's end.
+    virtual void ApplyRoundResult();
+    // The advert pane's page clicks its "刷新排名" elements.
+    virtual void RefreshRanking();
+    virtual void PostAdvertText(const std::string& text);
+    virtual void BringMainWindowToFront();
+    // The exit report to the hall, the box, the main window's end without
+    // the leave flow.
+    virtual void ReportExitAndEnd();
+};

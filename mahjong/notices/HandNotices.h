@@ -1,0 +1,78 @@
+// The records of the notices that carry a hand from its deal to its end, as
+// the game object reads them, each taken from its body whole or not at all:
+// the body must reach the highest offset read, chairs lie in 0-3, tile ids
+// in 0-151 (200 where a hidden tile is allowed), wall indices in 0-135 and
+// counts within their arrays. A body that fails says why.
+#pragma once
+
+#include "mahjong/table/TileRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace mjnotice {
+
+using Body = std::span<const std::uint8_t>;
+
+inline constexpr std::int32_t kMaxTileId = 151;
+inline constexpr std::int32_t kWallTiles = 136;
+inline constexpr int kChairs = 4;
+
+// Claim bits of a throw, per chair.
+inline constexpr std::int32_t kClaimPeng = 1;
+inline constexpr std::int32_t kClaimGang = 2;
+inline constexpr std::int32_t kClaimChi = 4;
+inline constexpr std::int32_t kClaimHu = 8;
+inline constexpr std::int32_t kClaimPass = 32;
+
+// 221170: +4 the thrower, +24..+36 each chair's claim bits, +84 the tile.
+struct TileThrownNotice {
+    static constexpr std::size_t kSize = 88;
+    std::int32_t nChair = 0;
+    std::array<std::int32_t, kChairs> nClaimBits {};
+    std::int32_t nTile = 0;
+};
+
+// 229160: +0 the chair, +4 the tile (200 when hidden), +8 the wall record.
+struct TileCaughtNotice {
+    static constexpr std::size_t kSize = 12;
+    std::int32_t nChair = 0;
+    std::int32_t nTile = 0;
+    std::int32_t nWallIndex = 0;
+};
+
+// 221200: +4 the chair, +8 the count n, +12 the n tile ids; of more than 32
+// the first 32 are taken.
+struct HandReplacedNotice {
+    static constexpr std::size_t kHeadSize = 12;
+    std::int32_t nChair = 0;
+    int nCount = 0;
+    TileList nTiles {};
+};
+
+// What the hand end reads of the result: the flags word, each chair's win
+// word (+660), the winner (+680, -1 none), the winning tile (+684) and the
+// count of winners (+700).
+struct HandEndResult {
+    static constexpr std::size_t kSize = 704;
+    static constexpr std::int32_t kWinTileApart = 0x2000000;
+    static constexpr std::int32_t kThrownToDiscards = 0x8000000;
+    std::int32_t nFlags = 0;
+    std::array<std::int32_t, kChairs> nWinFlags {};
+    std::int32_t nWinner = -1;
+    std::int32_t nWinTile = 0;
+    std::int32_t nWinnerCount = 0;
+};
+
+std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why);
+std::optional<TileCaughtNotice> ReadTileCaught(Body body, std::string& why);
+std::optional<HandReplacedNotice> ReadHandReplaced(Body body, std::string& why);
+std::optional<HandEndResult> ReadHandEnd(Body body, std::string& why);
+
+// The daily log's line for a notice dropped whole.
+void LogDroppedNotice(std::int32_t code, const std::string& why);
+
+} // namespace mjnotice

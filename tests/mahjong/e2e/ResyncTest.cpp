@@ -1,0 +1,137 @@
+// The application's resynchronisation against the test server: a table-state
+// request that succeeds at the second try rebuilds once and shows nothing;
+// three failures take three 3 s pauses, then the 10 s box, the connection's
+// close and the main window's.
+#include "client/net/GameRequestCodes.h"
+#include "client/ui/TimedBoxBase.h"
+#include "mahjong/app/MainFrame.h"
+#include "mahjong/app/VariantApp.h"
+#include "mahjong/views/MJGameTableView2.h"
+#include "platform/messages/Messages.h"
+#include "tests/client/e2e/ClientSession.h"
+#include "tests/support/GbkPrint.h"
+#include "tests/support/SharedAssetTree.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace client_e2e;
+using testing_support::Gbk;
+
+namespace {
+
+// The game object that counts its rebuilds.
+class CountingScene : public CVariantScene {
+public:
+    std::vector<std::string> calls;
+    void ResetTable() override { calls.push_back("reset"); }
+    void RestoreTable() override { calls.push_back("restore"); }
+    void Relayout(int reason) override { calls.push_back("relayout " + std::to_string(reason)); }
+};
+
+// The application whose pauses are noted instead of slept.
+class ResyncApp : public CVariantApp {
+public:
+    // The frame's table view hosts the scene: it goes first.
+    ~ResyncApp() override { ReleaseMainWindow(); }
+
+    std::vector<DWORD> pauses;
+    CountingScene scene;
+    CVariantScene* GetGame() override { return &scene; }
+
+protected:
+    void ResyncPause(DWORD ms) override { pauses.push_back(ms); }
+};
+
+CTimedBoxBase* OpenTimedBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<CTimedBoxBase*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+class ResyncTest : public testing::Test {
+protected:
+    void Enter(const std::string& faults)
+    {
+        session = std::make_unique<ClientSession>();
+        testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
+        std::string error;
+        ASSERT_TRUE(session->Server().Faults().Parse(faults, error)) << error;
+        app = std::make_unique<ResyncApp>();
+        app->SetBoxClock(boxClock);
+        ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
+        ASSERT_TRUE(PumpUntil([this] { return app->GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
+            << Gbk(session->ClientLog());
+        app->scene.calls.clear();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        session.reset();
+    }
+
+    platform::FakeTickClock boxClock { 5000 };
+    std::unique_ptr<ClientSession> session;
+    std::unique_ptr<ResyncApp> app;
+};
+
+TEST_F(ResyncTest, ASecondTrySucceedingRebuildsTheTableOnceAndShowsNothing)
+{
+    Enter("reply 201140 1010\n");
+    auto* view = dynamic_cast<CMJGameTableView2*>(app->GetMainFrame()->GetTableView());
+    ASSERT_NE(view, nullptr);
+    view->StartGameTimer();
+    app->Resync();
+    EXPECT_EQ(session->Server().CountRequests(GAME_RESYNC), 2);
+    EXPECT_EQ(app->pauses, (std::vector<DWORD> { 3000 }));
+    EXPECT_EQ(app->scene.calls, (std::vector<std::string> { "reset", "restore", "relayout 100" }));
+    EXPECT_EQ(view->GameTimerId(), 0u) << "the game timer stopped before the rebuild";
+    EXPECT_EQ(OpenTimedBox(), nullptr);
+}
+
+TEST_F(ResyncTest, ThreeFailuresPauseThreeTimesThenTheBoxClosesTheConnectionAndTheWindow)
+{
+    Enter("reply 201140 1010\nreply 201140 1010\nreply 201140 1010\n");
+    const HWND window = app->GetMainWindowHandle();
+    std::string shown;
+    int boxSeconds = 0;
+    int lastCounted = -1;
+    // The box counts its seconds on the fake clock: one more only once it has
+    // counted the last, however slowly the machine runs.
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        CTimedBoxBase* box = OpenTimedBox();
+        if (box == nullptr)
+            return;
+        shown = box->Settings().message;
+        if (box->Countdown() == lastCounted)
+            return;
+        lastCounted = box->Countdown();
+        ++boxSeconds;
+        boxClock.Advance(1000);
+    });
+    ticker.start(5);
+    app->Resync();
+    ticker.stop();
+    EXPECT_EQ(session->Server().CountRequests(GAME_RESYNC), 3);
+    EXPECT_EQ(app->pauses, (std::vector<DWORD> { 3000, 3000, 3000 })) << "a pause after every failure";
+    EXPECT_TRUE(app->scene.calls.empty()) << "nothing rebuilt";
+    EXPECT_EQ(Gbk(shown), Gbk("您的网络出现了异常，请重新登录大厅。"));
+    EXPECT_GE(boxSeconds, 10);
+    EXPECT_LE(boxSeconds, 12);
+    EXPECT_FALSE(app->GetConnection()->IsConnected()) << "the connection is closed";
+    // The main window's close: the leave flow reports the exit and the window goes.
+    ASSERT_TRUE(PumpUntil([&] { return !session->Hall().ExitReports().empty(); })) << Gbk(session->ClientLog());
+    EXPECT_EQ(session->Hall().ExitReports().front().report.nMainWindow, window);
+    EXPECT_FALSE(app->GetMainFrame()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The entered table as the engine draws it with the made skins: the style's
+// cloth, the seat plates with the players' names beside their hands, and the
+// start button. The frame is written beside the suite to be looked at.
+#include "engine/input/ImageButton.h"
+#include "engine/render/ImageRecord.h"
+#include "engine/scene/Entity.h"
+#include "tests/engine/PngFile.h"
+#include "tests/mahjong/game/SceneTestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace mjscene;
+using scene_testing::SceneRig;
+using scene_testing::SetPlateName;
+
+namespace {
+
+constexpr DWORD kRgb = 0x00FFFFFF;
+
+// A decoded pixel of the first frame as blue, green, red (the frame's
+// layout), with its alpha on top: 0 for a palette image's key colour.
+DWORD ImagePixel(const ImageRecord& image, int x, int y)
+{
+    const int bytes = image.BytesPerPixel();
+    const BYTE* p = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * bytes;
+    if (!image.IsPaletteImage()) {
+        const DWORD alpha = image.HasAlpha() ? p[3] : 0xFF;
+        return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16)
+            | (alpha << 24);
+    }
+    const BYTE* entry = image.Palette() + p[0] * 3;
+    DWORD alpha = image.HasAlpha() ? p[1] : 0xFF;
+    if (p[0] == image.colourKey)
+        alpha = 0;
+    return static_cast<DWORD>(entry[2]) | (static_cast<DWORD>(entry[1]) << 8) | (static_cast<DWORD>(entry[0]) << 16)
+        | (alpha << 24);
+}
+
+bool Near(DWORD a, DWORD b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+// Pixels close to the colour (0xRRGGBB as the frame holds it) inside the
+// rectangle: the glyphs' full-coverage pixels.
+int CountColour(const PixelSurface& frame, const RECT& area, DWORD colour)
+{
+    int n = 0;
+    for (LONG y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, frame.Height()); ++y)
+        for (LONG x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, frame.Width()); ++x)
+            n += Near(frame.At(x, y), colour, 24) ? 1 : 0;
+    return n;
+}
+
+class EnteredTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetPlateName(rig.labels, 3, "张三丰");
+        SetPlateName(rig.labels, 0, "李四");
+        SetPlateName(rig.labels, 1, "王五");
+        // Mark-up in a name is drawn as it stands.
+        SetPlateName(rig.labels, 2, "<color=255>");
+        rig.labels.Plate(1).bHighlight = 1;
+        rig.Start();
+        rig.Enter();
+        rig.Frames(3);
+        std::filesystem::create_directories(MJ_TEST_IMAGE_FOLDER);
+        text_test::WritePng(std::string(MJ_TEST_IMAGE_FOLDER) + "entered_table.png", rig.Frame());
+    }
+
+    SceneRig rig;
+};
+
+} // namespace
+
+TEST_F(EnteredTable, TheClothOfTheStyleLiesUnderTheTable)
+{
+    const PixelSurface& frame = rig.Frame();
+    ASSERT_EQ(frame.Width(), 744);
+    ASSERT_EQ(frame.Height(), 710);
+    const ImageRecord cloth = rig.scene.GetImageRecord(rig.scene.ImageId(IMG_CLOTH));
+    ASSERT_EQ(cloth.width, 744);
+    ASSERT_EQ(cloth.height, 710);
+    // Where nothing stands on the table, the frame is the cloth.
+    for (const POINT p : { POINT { 372, 150 }, POINT { 300, 420 }, POINT { 560, 300 }, POINT { 200, 520 } })
+        EXPECT_EQ(frame.At(p.x, p.y) & kRgb, ImagePixel(cloth, p.x, p.y) & kRgb) << p.x << ", " << p.y;
+}
+
+TEST_F(EnteredTable, ThePlatesShowThePlayersNamesBesideTheirHands)
+{
+    const PixelSurface& frame = rig.Frame();
+    // The own plate 25 below the own hand (100, 560)-(640, 637), white; the top one 25 above
+    // its hand (180, 40)-(560, 100), yellow for its highlight.
+    const RECT own { 270, 650, 470, 675 };
+    const RECT top { 270, 0, 470, 30 };
+    EXPECT_GT(CountColour(frame, own, 0xFFFFFF), 15);
+    EXPECT_EQ(CountColour(frame, own, 0x00FFFF00 & kRgb), 0);
+    EXPECT_GT(CountColour(frame, top, 0xFFFF00), 15);
+    EXPECT_EQ(CountColour(frame, top, 0xFFFFFF), 0);
+    // The side plates are turned along their hands: left of the left one, right of the right one.
+    EXPECT_GT(CountColour(frame, RECT { 0, 225, 40, 425 }, 0xFFFFFF), 20);
+    EXPECT_GT(CountColour(frame, RECT { 704, 225, 744, 425 }, 0xFFFFFF), 20);
+    // Nowhere in the middle of the table.
+    EXPECT_EQ(CountColour(frame, RECT { 150, 150, 600, 500 }, 0xFFFFFF), 0);
+}
+
+TEST_F(EnteredTable, TheSeatedPlayerGetsTheStartButton)
+{
+    const CImageButton* start = rig.scene.Button(VB_START);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->IsVisible());
+    const CEntity* face = start->GetFace();
+    EXPECT_EQ(face->GetX(), 372);
+    EXPECT_EQ(face->GetY(), 608);
+    const PictureCell picture = rig.scene.GetPictureByName("开始", 0);
+    const ImageRecord sprite = rig.scene.GetImageRecord(picture.imageId);
+    ASSERT_GT(sprite.width, 0);
+    // Every opaque pixel of the button's first look is on the frame where the button stands.
+    int opaque = 0, matching = 0;
+    const PixelSurface& frame = rig.Frame();
+    for (int y = 0; y < sprite.height; ++y) {
+        for (int x = 0; x < sprite.width; ++x) {
+            const DWORD pixel = ImagePixel(sprite, x, y);
+            if ((pixel >> 24) != 0xFF)
+                continue;
+            ++opaque;
+            // The engine's blend divides by 256: a channel may come out one lower.
+            matching += Near(frame.At(face->GetLeft() + x, face->GetTop() + y), pixel, 2) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(opaque, 100);
+    EXPECT_EQ(matching, opaque);
+    // A looker-on gets no start button.
+    EXPECT_FALSE(rig.scene.GetObjectManager().FindControl(rig.scene.AskWatchButton())->GetEntity()->IsVisible());
+}

@@ -1,0 +1,192 @@
+// The game object's tests: a program around the game that the test sets
+// (SceneTestContext), and a rig that brings the real game object up on the
+// engine as the host view does, on a fake clock, in a program folder whose
+// skins and sounds are the build's made ones (the run folder's).
+#pragma once
+
+#include "client/ui/SeatLabels.h"
+#include "engine/core/EngineClock.h"
+#include "engine/core/EngineLog.h"
+#include "engine/render/PixelSurface.h"
+#include "engine/resources/ResourceManager.h"
+#include "mahjong/game/SceneContext.h"
+#include "mahjong/game/VariantScene.h"
+#include "mahjong/game/VariantTableDesc.h"
+#include "platform/base/TickClock.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace scene_testing {
+
+class SceneTestContext : public SceneContext {
+public:
+    int GetMyChair() const override { return myChair; }
+    int GetUserId() const override { return userId; }
+    int IsLookOn() const override { return lookOn; }
+    int IsInTable() const override { return inTable; }
+    int HasRoomOption2() const override { return roomOption2; }
+    int IsRelaunched() const override { return relaunched; }
+    int IsStandAlone() const override { return standAlone; }
+    int IsGameRunning() const override { return gameRunning; }
+    int IsSmallScreen() const override { return smallScreen; }
+    int GetLanguage() const override { return language; }
+    std::string GetSeatDisplayName(int chair) const override { return "玩家" + std::to_string(chair); }
+    std::string GetGameCode() const override { return "Korvo"; }
+    std::string GetExeDir() const override { return exeDir; }
+    std::string GetGameIniPath() const override { return exeDir + "Korvo.ini"; }
+    CMJGameDesc* GetTableDesc() const override { return desc; }
+    CSeatLabels* GetSeatLabels() const override { return labels; }
+    UINT GetClockTimerId() const override { return clockTimerId; }
+    void StartClockTimer() override { clockTimerId = 10000; }
+    UINT SetWindowTimer(UINT id, UINT ms) override
+    {
+        timers[id] = ms;
+        return id;
+    }
+    void KillWindowTimer(UINT id) override
+    {
+        timers.erase(id);
+        killed.push_back(id);
+    }
+    void PlaySoundRes(int soundId, unsigned flags) override { sounds.push_back({ soundId, flags }); }
+    void AppendChatText(const std::string& text) override { chat.push_back(text); }
+    bool SaveWindowJpeg(const std::string& path, int /*quality*/) override
+    {
+        shots.push_back(path);
+        return true;
+    }
+
+    int myChair = 0;
+    int userId = 123;
+    int lookOn = 0;
+    int inTable = 0;
+    int roomOption2 = 0;
+    int relaunched = 0;
+    int standAlone = 0;
+    int gameRunning = 1;
+    int smallScreen = 0;
+    int language = 0;
+    std::string exeDir;
+    CMJGameDesc* desc = nullptr;
+    CSeatLabels* labels = nullptr;
+    UINT clockTimerId = 0;
+    std::map<UINT, UINT> timers;
+    std::vector<UINT> killed;
+    std::vector<std::pair<int, unsigned>> sounds;
+    std::vector<std::string> chat;
+    std::vector<std::string> shots;
+};
+
+// The clock's tick source for the engine: counts nothing of its own.
+class StillCounter final : public HighResolutionCounter {
+public:
+    std::int64_t Frequency() const override { return 1000; }
+    std::int64_t Count() const override { return 0; }
+};
+
+// The game object with what a test wants to see or choose: the table's
+// hand rectangles (the table's layout is not the game object's), the
+// screenshot's time, and the requests and hooks it reaches.
+class TestScene : public CVariantScene {
+public:
+    explicit TestScene(CEngineClock* clock)
+        : CVariantScene(clock)
+    {
+    }
+    bool GetHandRect(int position, RECT& rect) override
+    {
+        if (!handRects)
+            return CVariantScene::GetHandRect(position, rect);
+        static constexpr RECT kRects[4]
+            = { { 40, 130, 100, 520 }, { 180, 40, 560, 100 }, { 644, 130, 704, 520 }, { 100, 560, 640, 637 } };
+        rect = kRects[position];
+        return true;
+    }
+    std::tm LocalTime() const override { return localTime; }
+    void SendAutoCatch() override { calls.push_back("SendAutoCatch"); }
+    void SendAutoThrow() override { calls.push_back("SendAutoThrow"); }
+    void ReportNetBroken() override { calls.push_back("ReportNetBroken"); }
+    void RequestKanPaiAsk() override { calls.push_back("RequestKanPaiAsk"); }
+    void ResolveClaim() override { calls.push_back("ResolveClaim"); }
+    void AutoPlayStep() override { calls.push_back("AutoPlayStep"); }
+    void ThrowTile(int index) override { calls.push_back("ThrowTile " + std::to_string(index)); }
+    void ReplaceFlower(int index) override { calls.push_back("ReplaceFlower " + std::to_string(index)); }
+    void RefreshHand(int position) override { calls.push_back("RefreshHand " + std::to_string(position)); }
+    void LayoutWall() override { calls.push_back("LayoutWall"); }
+    int HitTestHandColumn(LONG x) override { return static_cast<int>(x / 54); }
+    void DropDraggedTile(int column) override { calls.push_back("DropDraggedTile " + std::to_string(column)); }
+    void RestoreHandPositions() override { calls.push_back("RestoreHandPositions"); }
+    void SortHand(int position, int first, int last) override
+    {
+        calls.push_back(
+            "SortHand " + std::to_string(position) + " " + std::to_string(first) + " " + std::to_string(last));
+    }
+
+    bool handRects = true;
+    std::tm localTime {};
+    std::vector<std::string> calls;
+};
+
+// The engine's log while a test runs: on, and into the test's lines.
+class EngineLogLines {
+public:
+    EngineLogLines()
+    {
+        SetGameLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~EngineLogLines() { SetGameLogSink(nullptr); }
+    EngineLogLines(const EngineLogLines&) = delete;
+    EngineLogLines& operator=(const EngineLogLines&) = delete;
+    bool Has(std::string_view text) const;
+    int Count(std::string_view text) const;
+
+    std::vector<std::string> lines;
+};
+
+struct FatalResourceError {
+    std::string text;
+};
+
+// The game object as the host view brings it up: attached, its screen at
+// 744 x 710, its resources loaded from a program folder with the made skins
+// and sounds; Enter builds the scene and starts the game.
+class SceneRig {
+public:
+    SceneRig();
+    ~SceneRig();
+    SceneRig(const SceneRig&) = delete;
+    SceneRig& operator=(const SceneRig&) = delete;
+
+    // The settings file's text (UTF-8; written as GBK) before the resources load.
+    void WriteSettings(const std::string& text);
+    // Attach and the first sizing, then the resources.
+    void Start();
+    // The scene built and the game started; then frames until the first is drawn.
+    void Enter();
+    // One pass of the host's frame timer after the clock moved on by ms.
+    void Pass(DWORD ms);
+    void Frames(int count);
+    const PixelSurface& Frame() const;
+
+    testing_support::TempDir folder;
+    std::string programFolder;
+    platform::FakeTickClock ticks { 1000 };
+    StillCounter counter;
+    CEngineClock clock;
+    SceneTestContext context;
+    CVariantTableDesc desc;
+    CSeatLabels labels;
+    TestScene scene;
+    SurfaceDesc windowDc {};
+    SIZE screen { CMJScene::kWorldWidth, CMJScene::kWorldHeight };
+    bool started = false;
+};
+
+// A seat plate's name.
+void SetPlateName(CSeatLabels& labels, int position, const char* name);
+
+} // namespace scene_testing
