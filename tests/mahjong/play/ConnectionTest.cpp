@@ -8,6 +8,7 @@
 #include "mahjong/app/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -361,6 +362,7 @@ TEST_F(ConnectionTest, APengExecutionIsRecordedWhateverTheReplyCode)
     claim.nTiles[1] = 32;
     claim.nTiles[2] = -1;
     const auto body = mjwire::BytesOf(claim);
+    const std::size_t keptBefore = app->Scene().RecordedNotices().size();
     struct Row {
         const char* fault;
         int result;
@@ -397,6 +399,12 @@ TEST_F(ConnectionTest, APengExecutionIsRecordedWhateverTheReplyCode)
     EXPECT_EQ(connection.RequestThrowWait(mjwire::ThrowBodyBytes(OwnThrow(30))), MJ_REPLY_THROW_REFUSED);
     EXPECT_EQ(app->Scene().recorded.back().code, MJ_ECHO_THROW) << "the waited throw records nothing";
     EXPECT_EQ(app->Scene().recorded.size(), expected + 2);
+    // The game object keeps these kinds: three pengs, the chi, the throw.
+    const auto& kept = app->Scene().RecordedNotices();
+    ASSERT_EQ(kept.size(), keptBefore + 5);
+    EXPECT_EQ(kept[keptBefore].nCode, MJ_ECHO_PENG);
+    EXPECT_TRUE(std::equal(body.begin(), body.end(), kept[keptBefore].body.begin()));
+    EXPECT_EQ(kept.back().nCode, MJ_ECHO_THROW);
 }
 
 TEST_F(ConnectionTest, AThrowBodyOfAnImpossibleSizeIsLoggedAndNotSent)

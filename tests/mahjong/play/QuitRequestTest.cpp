@@ -5,6 +5,7 @@
 // chat lines, and quit notices too short to read.
 #include "client/app/FrameMessages.h"
 #include "client/app/GameFrameWnd.h"
+#include "client/net/GameRequestCodes.h"
 #include "client/panes/GameChatView.h"
 #include "client/ui/ChatRichEdit.h"
 #include "client/ui/HyperLink.h"
@@ -16,6 +17,7 @@
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/play/ExitReplyWnd.h"
 #include "mahjong/play/ExitRequestDlg.h"
+#include "mahjong/play/QuitLines.h"
 #include "platform/base/GbkText.h"
 #include "platform/ui/UiText.h"
 #include "tests/mahjong/play/PlaySession.h"
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -263,6 +266,30 @@ TEST_F(QuitRequestTest, AskingSendsTheReasonCountsTheRequestWritesTheLineAndPlay
     EXPECT_EQ(app->TableDesc().GetQuitRequestCount(kChair), 2) << "the server counted both";
 }
 
+TEST_F(QuitRequestTest, ClosingTheWindowDuringAGameOpensTheDialogAndForcingTheQuitLeaves)
+{
+    Server().SetGameRunning(true);
+    const HWND window = app->GetMainFrame()->Handle();
+    bool shown = false;
+    // The dialog runs its own loop inside the close: a timer that only looks
+    // (it pumps nothing itself) answers from within that loop.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (platform::ui::Dialog* dialog = OpenDialog(resources::IDD_QUIT_REQUEST)) {
+            shown = true;
+            answer.stop();
+            dialog->PressButton(platform::ui::IDOK);
+        }
+    });
+    answer.start(20);
+    PostMessage(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(GAME_LEAVE) >= 1; }));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Server().CountRequests(GAME_QUERY_RUNNING), 1);
+    EXPECT_EQ(Server().CountRequests(MJ_QUIT_ASK), 0);
+    EXPECT_TRUE(session->Hall().WaitForExitReport(kWaitMs).has_value());
+}
+
 TEST_F(QuitRequestTest, AnotherPlayersRequestRisesWithHisNameAndReasonAndIsAnsweredOnce)
 {
     testing_support::WriteFile(PortraitFile(kAsker), "BM not a bitmap");
@@ -336,6 +363,25 @@ TEST_F(QuitRequestTest, AnAnswerWritesItsLineAndQuitNoticesTooShortToReadAreDrop
     EXPECT_EQ(CPopupWnd::OpenCount(), popupsBefore);
     EXPECT_EQ(ChatText().find(app->GetUserName(kOther) + "请求退出"), std::string::npos);
     EXPECT_EQ(ChatText().find(app->GetUserName(kAsker) + "答应"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuitLinesTest, NamesInTheLinesCannotOpenALinkOrATag)
+{
+    const std::string name = "<l=http://evil/;c=255>bad>";
+    for (const std::string& line : { quit_lines::RequestLine(name), quit_lines::AnswerLine(name, 1, name),
+             quit_lines::AnswerLine("ok", 0, name) }) {
+        SCOPED_TRACE(Gbk(line));
+        EXPECT_EQ(line.find("l=http"), std::string::npos);
+        // The only tag left is the line's own colour.
+        EXPECT_EQ(std::count(line.begin(), line.end(), '>'), 1);
+        EXPECT_EQ(line.rfind(" <c=2906200>", 0), 0u);
+    }
+    EXPECT_NE(quit_lines::AnswerLine("a", 1, "b").find("a答应b的退出请求"), std::string::npos);
+    EXPECT_NE(quit_lines::AnswerLine("a", 0, "b").find("a拒绝b的退出请求"), std::string::npos);
 }
 
 } // namespace
