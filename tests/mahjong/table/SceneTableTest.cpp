@@ -211,6 +211,22 @@ TEST(SceneTableTest, ADealtHandAppearsPositionByPositionAndTheOwnTilesShowTheirF
     }
     EXPECT_GE(checked, 12);
 
+    // Dragging the tile of slot 3 onto the column of slot 1 through the game object's hooks.
+    const int third = scene.Hand(3, 3).nTile;
+    const int first = scene.Hand(3, 1).nTile;
+    EXPECT_EQ(scene.HitTestHandColumn(scene.Hand(3, 1).x + 5), 1);
+    EXPECT_EQ(scene.HitTestHandColumn(scene.Hand(3, 3).x + 53), 3);
+    DragState& drag = scene.Drag();
+    drag.nSource = 3;
+    drag.nTile = third;
+    drag.bDragging = 1;
+    rig.context.sounds.clear();
+    scene.DropDraggedTile(scene.HitTestHandColumn(scene.Hand(3, 1).x + 5));
+    EXPECT_EQ(scene.Hand(3, 1).nTile, third);
+    EXPECT_EQ(scene.Hand(3, 2).nTile, first);
+    EXPECT_EQ(rig.Bound(3), 13) << "the moved tiles drawn again";
+    EXPECT_EQ(rig.context.sounds, (std::vector<std::pair<std::uint64_t, int>> { { rig.ticks.NowMs(), 29100 } }));
+
     // The stake after the deal: 1, 2, 0 and the sign.
     const RECT stake = scene.Table().Layout().GetStakeRect();
     CStakeDisplay& display = scene.Table().Stake();
