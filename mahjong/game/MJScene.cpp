@@ -224,6 +224,11 @@ void CMJScene::CreateDiceTracks()
         CTrackEntity* entity = CreateTrackEntity(kLayerTable, -500, -500, &m_diceTracks[0], "");
         id = entity ? entity->GetId() : 0;
         if (entity != nullptr) {
+            // A made track entity owns its track; the dice tracks are the
+            // scene's (freed in ReleaseDiceTracks), so the die only uses it:
+            // owning it, the first throw's new track would free it under the
+            // dice still rolling it.
+            entity->InitTrack(&m_diceTracks[0], 1.0, 0);
             entity->SetZ(5000);
             entity->SetSize(kDiceFrameWidth, kDiceFrameHeight);
         }
