@@ -63,7 +63,9 @@ TEST_F(AppHtmlCtrlTest, WithTheFilterOnOnlyListedHostsLoadAndLinksAreClickedByTe
 
     EXPECT_EQ(Click("下一页"), 1);
     EXPECT_TRUE(PumpUntil([&] { return html->CurrentUrl() == Listed("/next.html") && html->HasDocument(); }, kLoadMs));
-    EXPECT_TRUE(Requested(listed, "/next.html"));
+    // The address changes when the navigation starts, maybe before the
+    // server has the request: the request is waited for itself.
+    EXPECT_TRUE(PumpUntil([&] { return Requested(listed, "/next.html"); }, kLoadMs));
 }
 
 TEST_F(AppHtmlCtrlTest, WithoutTheFilterEveryAddressLoads)
@@ -112,7 +114,7 @@ TEST_F(AppHtmlCtrlTest, AnOldSchemeLinkNavigatesToTheSignedHttpFormOfAListedHost
     const std::string signedScore = Listed("/score.html?uid=10001&sign=test-sign");
     EXPECT_TRUE(PumpUntil([&] { return html->CurrentUrl() == signedScore && html->HasDocument(); }, kLoadMs))
         << html->CurrentUrl();
-    EXPECT_TRUE(Requested(listed, "/score.html?uid=10001&sign=test-sign"));
+    EXPECT_TRUE(PumpUntil([&] { return Requested(listed, "/score.html?uid=10001&sign=test-sign"); }, kLoadMs));
     EXPECT_TRUE(Opened().empty());
 }
 
