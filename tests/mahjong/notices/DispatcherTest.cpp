@@ -10,6 +10,7 @@
 #include "tests/mahjong/notices/FakeNoticeHost.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using notice_testing::NoticeBytes;
@@ -110,6 +111,63 @@ TEST_F(DispatcherTest, AShortStartOrResultIsDroppedBeforeTheGameSeesIt)
     result.Word(724, 2); // two chair entries announced, none sent
     EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_END, result.Span()), 0);
     EXPECT_EQ(dispatcher.Dispatch(GAME_READY, NoticeBytes(15).Span()), 0);
+    EXPECT_TRUE(scene.calls.empty());
+}
+
+TEST_F(DispatcherTest, ABadStartResultOrThrowIsDroppedWholeBeforeAnythingKeepsIt)
+{
+    const std::vector<std::uint8_t> good = notice_testing::DealtStartRecord(0, 3);
+    ASSERT_EQ(dispatcher.Dispatch(MJ_HAND_START, good), 1);
+    const rules::StartHeader kept = dispatcher.desc.Image().header;
+    struct Row {
+        std::size_t offset;
+        std::int32_t value;
+        const char* what;
+    };
+    const Row rows[] = {
+        { 44, 4, "the banker off the table" },
+        { 52, -1, "no chair to play" },
+        { 100, 7, "a die of seven" },
+        { 128, 136, "a break past the wall" },
+        { 152, -1, "a next draw before the wall" },
+        { 148, 137, "more tail draws than tiles" },
+        { 132, 136, "the joker's place past the wall" },
+        { 136, 152, "a joker that is no tile" },
+        { 144, -2, "an indicator that is no tile" },
+        { 200, 33, "a hand count past its array" },
+        { 212, 152, "an own tile that is no tile" },
+        { 916, 37, "a flower count past its array" },
+    };
+    for (const Row& row : rows) {
+        scene.calls.clear();
+        dispatcher.calls.clear();
+        NoticeBytes bad;
+        bad.bytes = good;
+        bad.Word(row.offset, row.value);
+        EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_START, bad.Span()), 0) << row.what;
+        EXPECT_TRUE(scene.calls.empty()) << row.what;
+        EXPECT_TRUE(dispatcher.calls.empty()) << row.what << ": not even the ranking";
+        EXPECT_EQ(std::memcmp(&dispatcher.desc.Image().header, &kept, sizeof kept), 0)
+            << row.what << ": the kept record";
+    }
+    NoticeBytes dice;
+    dice.bytes = good;
+    dice.Word(100, 0).Word(104, -1);
+    EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_START, dice.Span()), 1) << "a pair not thrown";
+
+    // The result with a winner off the table reaches neither the description nor the player list.
+    scene.calls.clear();
+    dispatcher.calls.clear();
+    NoticeBytes result(CVariantTableDesc::kResultFixedSize);
+    result.Word(680, 5).Word(724, 0);
+    EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_END, result.Span()), 0);
+    EXPECT_TRUE(scene.calls.empty());
+    EXPECT_TRUE(dispatcher.calls.empty());
+    EXPECT_NE(dispatcher.desc.GetResult().nWinner, 5);
+
+    // A throw by no chair is not passed on.
+    EXPECT_EQ(dispatcher.Dispatch(MJ_TILE_THROWN, notice_testing::ThrowNotice(9, 5).Span()), 0);
+    EXPECT_EQ(dispatcher.Dispatch(MJ_TILE_THROWN, notice_testing::ThrowNotice(1, 152).Span()), 0);
     EXPECT_TRUE(scene.calls.empty());
 }
 
