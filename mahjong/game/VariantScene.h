@@ -178,6 +178,9 @@ public:
     // The joker marker: "王霸" with the face of the hand's first joker (ids 0-143 only).
     void ShowJokerTile() override;
     virtual void ShowParticles(int position);
+    // The own drawn joker marked and shown off above its slot; the own tiles
+    // ignore the pointer until the effect's end.
+    void ShowJokerAnimation() override;
 
     // --- Requests, the own turn and the claims (mahjong/play) ---
     // The game object's senders; none without the application's mahjong connection.

@@ -138,8 +138,11 @@ void CTableGame::SendTo(
     const std::weak_ptr<CServerConnection>& to, std::int32_t code, const std::vector<std::uint8_t>& data)
 {
     if (auto connection = to.lock())
-        if (connection->IsOpen())
+        if (connection->IsOpen()) {
+            if (m_settings.noticeTap)
+                m_settings.noticeTap(code, SnapshotOf(*connection, -1));
             connection->SendNotice(code, data);
+        }
 }
 
 void CTableGame::ToOthers(const CServerConnection* except, std::int32_t code, const std::vector<std::uint8_t>& data)
@@ -245,6 +248,11 @@ std::vector<std::uint8_t> CTableGame::SnapshotFor(int chair, bool hide)
 std::vector<std::uint8_t> CTableGame::Snapshot(const CServerConnection& connection, int headerChair)
 {
     std::lock_guard guard(m_lock);
+    return SnapshotOf(connection, headerChair);
+}
+
+std::vector<std::uint8_t> CTableGame::SnapshotOf(const CServerConnection& connection, int headerChair)
+{
     const int chair = ChairOf(connection);
     if (chair >= 0)
         return SnapshotFor(chair, false);

@@ -31,6 +31,9 @@ struct TableGameSettings {
     int dealPauseMs = 5000; // the clients' dice and deal before the first move
     int botDelayMs = 300;
     int nextHandPauseMs = 1000; // with auto-ready: the result shown before the next deal
+    // For tests: called under the table's lock just before each notice goes
+    // out, with its code and the table's snapshot as its receiver may see it.
+    std::function<void(std::int32_t code, const std::vector<std::uint8_t>& snapshot)> noticeTap;
 };
 
 struct TableReply {
@@ -117,6 +120,8 @@ private:
     void StartHand();
     void SendStartRecords();
     std::vector<std::uint8_t> SnapshotFor(int chair, bool hide);
+    // Snapshot's answer, the lock already held.
+    std::vector<std::uint8_t> SnapshotOf(const CServerConnection& connection, int headerChair);
     void BeginTurn(int chair, Clock startsAt, int drawnTile);
     void PassTurn();
     TableReply Catch(int chair);
