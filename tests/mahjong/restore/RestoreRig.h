@@ -62,7 +62,8 @@ protected:
         table.deckFolder = deck.Path();
         table.throwSeconds = 60;
         table.claimSeconds = 1;
-        table.dealPauseMs = 1500;
+        // The clients' dice and deal run their course before the first throw.
+        table.dealPauseMs = 5000;
         table.botDelayMs = 50;
         return table;
     }
