@@ -21,6 +21,9 @@
 namespace restore_test {
 
 inline constexpr std::int32_t kFirstUser = 10001;
+// The lookers-on of the watched chair 0: the one who asks, and another.
+inline constexpr std::int32_t kAskingLooker = 20001;
+inline constexpr std::int32_t kOtherLooker = 20002;
 
 inline std::int32_t UserAt(int chair)
 {
