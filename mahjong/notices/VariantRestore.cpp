@@ -68,7 +68,8 @@ void CVariantScene::RestoreTable()
     CSceneTable& table = Table();
     table.Wall().DrawOffWall();
     table.Discards().RestoreDiscards();
-    if ((desc->GetTableState() & CVariantTableDesc::kStateClaimsOpen) != 0)
+    const bool claimsOpen = (desc->GetTableState() & CVariantTableDesc::kStateClaimsOpen) != 0;
+    if (claimsOpen)
         table.Discards().TakeBackLastDiscard();
     table.Flowers().RestoreFlowers();
     table.Melds().RestoreMelds();
@@ -79,6 +80,16 @@ void CVariantScene::RestoreTable()
     ShowJokerTile();
     SetPlayingFlag(1);
     StartClock();
+    if (claimsOpen) {
+        // The table stands as the throw left it: a silent claim window that
+        // the next chair catches after, with the clock turned on to it.
+        TableStateBlock& state = StateBlock();
+        state.bVoice = 0;
+        state.bClaimWindow = 1;
+        const int thrower = ChairToPosition(desc->GetCurrentChair());
+        if (thrower >= 0)
+            PQ_MoveClockHand(2 * thrower, 2 * NextPosition(thrower));
+    }
     const int last = hands.LastStandingIndex(kOwnPosition);
     if (last >= 1)
         ::SortHand(hands.Hand(kOwnPosition), hands.HasCurrentTile(kOwnPosition) ? 0 : 1, last, table.Tiles());
