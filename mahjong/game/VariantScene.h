@@ -170,6 +170,8 @@ public:
     bool IsTableImageSound() const;
     // The server told that this seated player is back (no reply awaited).
     virtual void ReportPresence(std::int32_t kind);
+    // A looker-on's request to see the watched hand, to the server (no reply awaited).
+    void RequestKanPaiAsk() override;
     // The thrown tile of a position hidden (a claim took it).
     void HideThrownTile(int position);
 
