@@ -398,7 +398,8 @@ void CTableGame::BeginTurn(int chair, Clock startsAt, int drawnTile)
     m_turnChair = chair;
     m_drawnTile = drawnTile;
     m_turnStart = startsAt;
-    m_turnDeadline = startsAt + static_cast<Clock>(m_settings.throwSeconds) * 1000 + 2000;
+    m_turnDeadline
+        = startsAt + static_cast<Clock>(m_settings.throwSeconds) * 1000 + static_cast<Clock>(m_settings.throwGraceMs);
     m_botsAt = startsAt + static_cast<Clock>(m_settings.botDelayMs);
     m_botsActed = false;
 }
@@ -413,7 +414,8 @@ void CTableGame::PassTurn()
     m_settling = false;
     const Clock now = Now();
     m_turnStart = now;
-    m_turnDeadline = now + static_cast<Clock>(m_settings.throwSeconds) * 1000 + 2000;
+    m_turnDeadline
+        = now + static_cast<Clock>(m_settings.throwSeconds) * 1000 + static_cast<Clock>(m_settings.throwGraceMs);
     m_proxyCatchAt = now + kProxyCatchMs;
     m_botsAt = now + static_cast<Clock>(m_settings.botDelayMs);
     m_botsActed = false;

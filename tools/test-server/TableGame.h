@@ -27,6 +27,11 @@ struct TableGameSettings {
     std::optional<std::uint64_t> seed; // none: a generator seeded by the system
     std::string deckFolder; // holds the stacked deck's test.ini; empty: shuffled
     int throwSeconds = 20;
+    // How long past its throw time a client's turn runs before the table
+    // throws for it: a client counts its own time from the catch, after the
+    // claim window, so a margin as long as that window keeps its own
+    // time-out throw from racing the table's.
+    int throwGraceMs = 2000;
     int claimSeconds = 10;
     int dealPauseMs = 5000; // the clients' dice and deal before the first move
     int botDelayMs = 300;
