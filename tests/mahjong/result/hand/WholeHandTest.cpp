@@ -59,6 +59,8 @@ protected:
         // The client's own time-out throw comes after the claim window and its catch:
         // the server waits longer, so the client's throw is the one taken.
         table.throwGraceMs = 4000;
+        // The deal runs about 5 s: the first throw waits past it.
+        table.dealPauseMs = 8000;
         table.botDelayMs = 300;
         table.nextHandPauseMs = 600000;
         Start(options);
