@@ -33,7 +33,6 @@ constexpr DWORD kReplacementDelayMs = 200;
 constexpr int kFlowerVoice = 12;
 constexpr int kHuRecord = 4;
 constexpr int kPassRecord = 5;
-constexpr std::uint32_t kTimeoutsForAutoPlay = 3;
 // The caught tile flies in from above and left of the drawn-tile slot; the
 // thrown tile is shown over the hand.
 constexpr LONG kCatchFlightOffset = 10;
@@ -380,9 +379,7 @@ void CVariantScene::ResolveClaim()
             ReplaceFlower(index);
         else
             ThrowTile(index);
-        SetAutoPlayState(AutoPlayState() + 1);
-        if (AutoPlayState() >= kTimeoutsForAutoPlay)
-            ToggleAutoPlay();
+        CountTimeOutThrow();
     } else if (decision.action == mjplay::ResolveAction::Catch) {
         SetClaimState(CLAIM_NONE);
         block.bVoice = 1;
