@@ -111,7 +111,37 @@ constexpr ToolbarButton kToolbar[] = {
     { VB_SCREENSHOT, "截图", { 151, 695 } },
 };
 
-class EnteredTable : public ::testing::Test {
+// The rig entered and its frame, written beside the suite under the name.
+class GrabbedTable : public ::testing::Test {
+protected:
+    void EnterAndGrab(const char* file)
+    {
+        rig.Start();
+        rig.Enter();
+        rig.Frames(3);
+        std::filesystem::create_directories(MJ_TEST_IMAGE_FOLDER);
+        text_test::WritePng(std::string(MJ_TEST_IMAGE_FOLDER) + file, rig.Frame());
+    }
+
+    SceneRig rig;
+};
+
+// The tool's face, shown or hidden as expected and standing where the layout puts it.
+const CEntity* ToolbarFace(const CVariantScene& scene, const ToolbarButton& tool, bool shown)
+{
+    const CImageButton* button = scene.Button(tool.which);
+    if (button == nullptr) {
+        ADD_FAILURE() << "no button";
+        return nullptr;
+    }
+    EXPECT_EQ(button->IsVisible(), shown);
+    const CEntity* face = button->GetFace();
+    EXPECT_EQ(face->GetX(), tool.centre.x);
+    EXPECT_EQ(face->GetY(), tool.centre.y);
+    return face;
+}
+
+class EnteredTable : public GrabbedTable {
 protected:
     void SetUp() override
     {
@@ -121,14 +151,8 @@ protected:
         // Mark-up in a name is drawn as it stands.
         SetPlateName(rig.labels, 2, "<color=255>");
         rig.labels.Plate(1).bHighlight = 1;
-        rig.Start();
-        rig.Enter();
-        rig.Frames(3);
-        std::filesystem::create_directories(MJ_TEST_IMAGE_FOLDER);
-        text_test::WritePng(std::string(MJ_TEST_IMAGE_FOLDER) + "entered_table.png", rig.Frame());
+        EnterAndGrab("entered_table.png");
     }
-
-    SceneRig rig;
 };
 
 } // namespace
@@ -188,12 +212,8 @@ TEST_F(EnteredTable, TheToolbarWaitsForTheHandAndTheClothShowsWhereItWillStand)
     const ImageRecord cloth = rig.scene.GetImageRecord(rig.scene.ImageId(IMG_CLOTH));
     for (const ToolbarButton& tool : kToolbar) {
         SCOPED_TRACE(tool.picture);
-        const CImageButton* button = rig.scene.Button(tool.which);
-        ASSERT_NE(button, nullptr);
-        EXPECT_FALSE(button->IsVisible());
-        const CEntity* face = button->GetFace();
-        EXPECT_EQ(face->GetX(), tool.centre.x);
-        EXPECT_EQ(face->GetY(), tool.centre.y);
+        const CEntity* face = ToolbarFace(rig.scene, tool, false);
+        ASSERT_NE(face, nullptr);
         const RECT area = FaceRect(*face);
         EXPECT_EQ(CountCloth(rig.Frame(), cloth, area), (area.right - area.left) * (area.bottom - area.top));
     }
@@ -203,7 +223,7 @@ namespace {
 
 // The table entered by a player already in it while a hand is under way:
 // the table is rebuilt and the hand's buttons come with it.
-class EnteredHand : public ::testing::Test {
+class EnteredHand : public GrabbedTable {
 protected:
     void SetUp() override
     {
@@ -212,14 +232,8 @@ protected:
         auto* image = reinterpret_cast<rules::TableSnapshotRecord*>(rig.desc.GetTableImage().data());
         image->header.nState = CVariantTableDesc::kStatePlaying;
         std::fill(std::begin(image->nHand), std::end(image->nHand), -1);
-        rig.Start();
-        rig.Enter();
-        rig.Frames(3);
-        std::filesystem::create_directories(MJ_TEST_IMAGE_FOLDER);
-        text_test::WritePng(std::string(MJ_TEST_IMAGE_FOLDER) + "entered_hand.png", rig.Frame());
+        EnterAndGrab("entered_hand.png");
     }
-
-    SceneRig rig;
 };
 
 } // namespace
@@ -230,12 +244,8 @@ TEST_F(EnteredHand, TheToolbarsImageButtonsStandWhereTheLayoutPutsThem)
     ASSERT_EQ(rig.scene.PlayingFlag(), 1) << "the hand was rebuilt";
     for (const ToolbarButton& tool : kToolbar) {
         SCOPED_TRACE(tool.picture);
-        const CImageButton* button = rig.scene.Button(tool.which);
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->IsVisible());
-        const CEntity* face = button->GetFace();
-        EXPECT_EQ(face->GetX(), tool.centre.x);
-        EXPECT_EQ(face->GetY(), tool.centre.y);
+        const CEntity* face = ToolbarFace(rig.scene, tool, true);
+        ASSERT_NE(face, nullptr);
         const PictureCell picture = rig.scene.GetPictureByName(tool.picture, 0);
         const ImageRecord sprite = rig.scene.GetImageRecord(picture.imageId);
         ASSERT_GT(sprite.width, 0);
