@@ -6,6 +6,7 @@
 #include "engine/input/ImageButton.h"
 #include "engine/render/ImageRecord.h"
 #include "engine/scene/Entity.h"
+#include "engine/scene/ImageEntity.h"
 #include "tests/engine/PngFile.h"
 #include "tests/mahjong/game/SceneTestSupport.h"
 
@@ -267,4 +268,29 @@ TEST_F(EnteredHand, APlayerAlreadyInTheTableGetsNoStartButton)
     const RECT area = FaceRect(*start->GetFace());
     EXPECT_EQ(area.left, 372 - (area.right - area.left) / 2);
     EXPECT_EQ(CountCloth(rig.Frame(), cloth, area), (area.right - area.left) * (area.bottom - area.top));
+}
+
+TEST_F(EnteredTable, TheDiceStandOnTheClothAndTheirBackgroundIsTheirKey)
+{
+    const ImageRecord cloth = rig.scene.GetImageRecord(rig.scene.ImageId(IMG_CLOTH));
+    // The first roll's picture of each die, on an empty part of the table.
+    for (int die = 0; die < kDiceImages; ++die) {
+        SCOPED_TRACE(die + 1);
+        CImageEntity* picture = rig.scene.CreateImageEntity(
+            kLayerTable, 372, 300, rig.scene.ImageId(IMG_DICE_FIRST + die), 0, 0, 106, 99, "", 0xFF00FF);
+        ASSERT_NE(picture, nullptr);
+        rig.scene.ShowEntity(picture, 1);
+        picture->Refresh();
+        rig.Frames(2);
+        const RECT area = FaceRect(*picture);
+        const RECT around[] = { { area.left, area.top, area.right, area.top + 4 },
+            { area.left, area.bottom - 4, area.right, area.bottom } };
+        for (const RECT& strip : around)
+            EXPECT_EQ(CountCloth(rig.Frame(), cloth, strip), (strip.right - strip.left) * 4);
+        // The die itself (30 wide in the first picture) shows.
+        const int all = (area.right - area.left) * (area.bottom - area.top);
+        EXPECT_LT(CountCloth(rig.Frame(), cloth, area), all - 600) << "the die itself shows";
+        rig.scene.ShowEntity(picture, 0);
+        picture->Refresh();
+    }
 }
