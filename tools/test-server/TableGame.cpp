@@ -215,6 +215,11 @@ std::optional<std::vector<std::uint8_t>> CTableGame::Enter(
         hide = false;
         Log("user " + std::to_string(userId) + (rejoin ? " entered again at chair " : " sits at chair ")
             + std::to_string(chair));
+        // The table state goes only to a player who is already in the table
+        // (back at his chair, or at a hand under way): a player who newly sits
+        // between hands gets none, and his client offers him the start.
+        if (!rejoin && !HandRunning())
+            return std::vector<std::uint8_t> {};
     }
     return SnapshotFor(chair, hide);
 }

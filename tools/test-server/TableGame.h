@@ -57,7 +57,8 @@ public:
     CTableGame& operator=(const CTableGame&) = delete;
 
     // The enter request: seats the client (or adds a looker-on); the snapshot
-    // for the reply, or nothing when the chair cannot be had.
+    // for the reply (empty for a player newly seated between hands), or
+    // nothing when the chair cannot be had.
     std::optional<std::vector<std::uint8_t>> Enter(
         const Connection& connection, std::int32_t userId, int chair, bool lookOn);
     // After the enter reply: the computer players named to a client that
