@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 using namespace client_e2e;
 using namespace play_test;
@@ -46,6 +47,7 @@ struct Timing {
     int throwSeconds = 20;
     int claimSeconds = 5;
     int botDelayMs = 50;
+    std::optional<std::uint64_t> seed; // the computer players' chances
 };
 
 class PlayedClaimsTest : public PlaySessionTest {
@@ -66,6 +68,7 @@ protected:
         table.throwSeconds = timing.throwSeconds;
         table.claimSeconds = timing.claimSeconds;
         table.botDelayMs = timing.botDelayMs;
+        table.seed = timing.seed;
         table.dealPauseMs = 1500;
         table.nextHandPauseMs = 600000;
         Start(options);
@@ -118,7 +121,15 @@ protected:
         }
         Wait(60);
     }
-    void ClickOwnSlot(int slot) { ClickAt(Scene().OwnSlotCentre(slot)); }
+    // A click on the own tile of the slot once the hand shows it (a caught
+    // tile shows when its flight lands).
+    void ClickOwnSlot(int slot)
+    {
+        ASSERT_GE(slot, 0);
+        EXPECT_TRUE(PumpUntil([&] { return Scene().Hand(kOwnPosition, slot).nObject != 0; }, 5000))
+            << "slot " << slot << " is not shown";
+        ClickAt(Scene().OwnSlotCentre(slot));
+    }
     bool Lit(VariantButton which)
     {
         const CImageButton* button = Scene().Button(which);
@@ -194,6 +205,12 @@ protected:
         EXPECT_EQ(Standing(one), before - 1);
         return tile;
     }
+    // The gang's replacement, from the wall's tail, in the drawn-tile slot.
+    void ExpectReplacement(std::string_view one)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return Scene().Hand(kOwnPosition, 0).bPresent != 0; }, 5000));
+        EXPECT_EQ(Shape(Scene().Hand(kOwnPosition, 0).nTile), ShapeOf(one));
+    }
     // The thrown tile of a position once it lies there, of that shape.
     bool ThrownThere(int position, std::string_view one, DWORD ms = 30000)
     {
@@ -222,7 +239,7 @@ TEST_F(PlayedClaimsTest, AClickThrowsAPengIsTakenAtOnceAndAThrowTheServerRefuses
 {
     PlayedDeck deck;
     deck.own = "22z 11z 888m 888s 88p 9p 3z";
-    Play(deck, Timing { 20, 5, 1000 });
+    Play(deck, Timing { 20, 5, 1000, {} });
     if (HasFatalFailure())
         return;
     const std::int32_t three = ThrowByClick("3z");
@@ -311,7 +328,9 @@ TEST_F(PlayedClaimsTest, AChiHeldWhileAPengMayComeGoesAheadWithTheOnlyTwoCandida
     deck.own = "46p 888m 888s 11z 9p 4z 99s";
     deck.three = "12345567p 13579m"; // may peng the 5p, but is slow to claim
     deck.heads = "2z 3z 5p 6s";
-    Play(deck, Timing { 20, 3, 3000 });
+    // Held claims go ahead a second before the window's end; the computer
+    // claims later than that.
+    Play(deck, Timing { 30, 4, 4500, {} });
     if (HasFatalFailure())
         return;
     ThrowByClick("4z");
@@ -352,8 +371,7 @@ TEST_F(PlayedClaimsTest, AGangOnADiscardIsAnnouncedExecutedAndBringsItsReplaceme
     EXPECT_EQ(Server().CountRequests(MJ_GANG_EXECUTE_A), 1);
     EXPECT_EQ(Scene().Thrown(2).bPresent, 0);
     EXPECT_EQ(Scene().StateBlock().nClockTarget, kOwnClockTarget);
-    ASSERT_TRUE(PumpUntil([&] { return Scene().Hand(kOwnPosition, 0).bPresent != 0; }, 5000));
-    EXPECT_EQ(Shape(Scene().Hand(kOwnPosition, 0).nTile), ShapeOf("6p")) << "the replacement from the wall's tail";
+    ExpectReplacement("6p");
     ThrowByClick("6p");
 }
 
@@ -381,8 +399,7 @@ TEST_F(PlayedClaimsTest, AConcealedGangIsPickedInSelectModeAndAddsThreeSecondsTo
     EXPECT_GE(after, before + 3 - static_cast<int>(took.count() / 1000) - 1) << took.count() << " ms";
     EXPECT_EQ(Server().CountRequests(MJ_GANG_EXECUTE_B), 1);
     EXPECT_EQ(Scene().GetClaimState(), CLAIM_NONE);
-    ASSERT_TRUE(PumpUntil([&] { return Scene().Hand(kOwnPosition, 0).bPresent != 0; }, 5000));
-    EXPECT_EQ(Shape(Scene().Hand(kOwnPosition, 0).nTile), ShapeOf("6p"));
+    ExpectReplacement("6p");
     ThrowByClick("3z");
 }
 
@@ -416,7 +433,9 @@ TEST_F(PlayedClaimsTest, AnAddedGangThatMayBeRobbedIsHeldThenLaidWhenTheRobbingW
     deck.three = "12345679p 13579s";
     deck.heads = "2m 3z 4z 1z 2m";
     deck.tails = "6p";
-    Play(deck, Timing { 30, 3, 3000 });
+    // Held claims go ahead a second before the window's end; the computer
+    // claims later than that.
+    Play(deck, Timing { 40, 4, 4500, {} });
     if (HasFatalFailure())
         return;
     ThrowByClick("1z");
@@ -435,6 +454,12 @@ TEST_F(PlayedClaimsTest, AnAddedGangThatMayBeRobbedIsHeldThenLaidWhenTheRobbingW
     ClickOwnSlot(0);
     ASSERT_TRUE(PumpUntil([&] { return Scene().IsClaimPending() != 0; }, 5000)) << ServerLog();
     EXPECT_EQ(Scene().GetClaimState(), CLAIM_GANG);
+    // The cancel twin does nothing while the gang waits.
+    ASSERT_TRUE(Lit(VB_GANG_CANCEL));
+    ClickButton(VB_GANG_CANCEL);
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_GANG);
+    EXPECT_EQ(Scene().IsClaimPending(), 1);
+    EXPECT_TRUE(Lit(VB_GANG_CANCEL));
     EXPECT_EQ(Server().CountRequests(MJ_GANG_ANNOUNCE), 1);
     EXPECT_EQ(Server().CountRequests(MJ_GANG_EXECUTE_C), 1);
     EXPECT_TRUE(Laid(CMelds::kGang).empty()) << "held: nothing laid yet";
@@ -448,8 +473,41 @@ TEST_F(PlayedClaimsTest, AnAddedGangThatMayBeRobbedIsHeldThenLaidWhenTheRobbingW
     EXPECT_EQ(Server().CountRequests(MJ_GANG_ANNOUNCE), 1) << "no second announcement";
     EXPECT_EQ(Server().CountRequests(MJ_GANG_EXECUTE_C), 2);
     EXPECT_EQ(Scene().IsClaimPending(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Scene().Hand(kOwnPosition, 0).bPresent != 0; }, 5000));
-    EXPECT_EQ(Shape(Scene().Hand(kOwnPosition, 0).nTile), ShapeOf("6p")) << "the replacement from the wall's tail";
+    ExpectReplacement("6p");
+}
+
+TEST_F(PlayedClaimsTest, AHuRobsTheAddedGangAnotherChairAnnounces)
+{
+    PlayedDeck deck;
+    deck.own = "13m 456m 789m 123p 55s 1z"; // waits on 2m
+    deck.one = "13456789m 79s 468p";
+    deck.two = "12345679s 13579p";
+    deck.three = "22m 12345679p 135s"; // pengs the 2m of chair 2, then draws the fourth
+    deck.heads = "2z 2m 3z 4z 1z 2m";
+    // A seed with which the computer takes the peng and lays the added gang.
+    Play(deck, Timing { 30, 5, 300, 2 });
+    if (HasFatalFailure())
+        return;
+    ThrowByClick("1z");
+    ASSERT_TRUE(
+        PumpUntil([&] { return Laid(CMelds::kPeng).empty() && Scene().Hand(2, 17).nMeldKind == CMelds::kPeng; }, 60000))
+        << ServerLog();
+    ASSERT_TRUE(PumpUntil([&] { return OwnTurn(); }, 60000)) << ServerLog();
+    ThrowByClick("1z");
+    ASSERT_TRUE(PumpUntil([&] { return Lit(VB_HU) && Lit(VB_PASS); }, 60000)) << ServerLog();
+    const OperationRecord& hu = Scene().Operation(4);
+    EXPECT_EQ(hu.nChair, 3);
+    EXPECT_EQ(Shape(hu.nTile), ShapeOf("2m"));
+    EXPECT_EQ(hu.nRobbedGangKind, 2);
+    ClickButton(VB_HU);
+    ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(MJ_HU) == 1; }, 10000));
+    const ServerRequest request = Received(MJ_HU);
+    EXPECT_EQ(Word(request, 16), 3) << "the chair that announced the gang";
+    EXPECT_EQ(Word(request, 20), hu.nTile);
+    EXPECT_EQ(Word(request, 24), 4) << "robbing a gang";
+    EXPECT_EQ(Word(request, 28), 2) << "of the added kind";
+    EXPECT_TRUE(Server().WaitForLog("chair 0 hu on " + std::to_string(hu.nTile), 10000)) << ServerLog();
+    EXPECT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 0; }, 10000)) << "the hand ended";
 }
 
 } // namespace
