@@ -14,9 +14,8 @@
 #include "tests/mahjong/play/StackedDeck.h"
 #include "tests/rules/HandNotation.h"
 #include "tests/rules/TableFixture.h"
+#include "tests/support/MouseClick.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -111,14 +110,7 @@ protected:
         // The view polls where the pointer is: over the point clicked.
         pointer = view.mapToGlobal(at);
         view.SetCursorReader([this] { return pointer; });
-        for (const auto& [type, buttons] : { std::pair { QEvent::MouseMove, Qt::MouseButtons(Qt::NoButton) },
-                 { QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton) },
-                 { QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton) } }) {
-            QMouseEvent event(type, QPointF(at), QPointF(view.mapToGlobal(at)),
-                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(&view, &event);
-            Wait(40);
-        }
+        testing_support::SendLeftClick(view, at, [this] { Wait(40); });
         Wait(60);
     }
     // A click on the own tile of the slot once the hand shows it (a caught
