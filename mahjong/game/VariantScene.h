@@ -170,6 +170,8 @@ public:
     bool IsTableImageSound() const;
     // The server told that this seated player is back (no reply awaited).
     virtual void ReportPresence(std::int32_t kind);
+    // A looker-on's request to see the watched hand, to the server (no reply awaited).
+    void RequestKanPaiAsk() override;
     // The thrown tile of a position hidden (a claim took it).
     void HideThrownTile(int position);
 
@@ -178,6 +180,9 @@ public:
     // The joker marker: "王霸" with the face of the hand's first joker (ids 0-143 only).
     void ShowJokerTile() override;
     virtual void ShowParticles(int position);
+    // The own drawn joker marked and shown off above its slot; the own tiles
+    // ignore the pointer until the effect's end.
+    void ShowJokerAnimation() override;
 
     // --- Requests, the own turn and the claims (mahjong/play) ---
     // The game object's senders; none without the application's mahjong connection.

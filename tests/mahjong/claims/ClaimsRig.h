@@ -64,6 +64,16 @@ inline std::vector<std::uint8_t> Words(
     return bytes;
 }
 
+// A gang body: the claim, the replacement (+40) and the wall record (+44).
+inline std::vector<std::uint8_t> GangBody(
+    const rules::ClaimRequest& claim, std::int32_t replacement, std::int32_t wallIndex)
+{
+    std::vector<std::uint8_t> bytes = BytesOf(claim, 48);
+    std::memcpy(bytes.data() + 40, &replacement, 4);
+    std::memcpy(bytes.data() + 44, &wallIndex, 4);
+    return bytes;
+}
+
 struct ClaimsRig : ::testing::Test, rules_test::TableFixture {
     ClaimsRig()
         : engineClock(ticks, counter, 1)
