@@ -227,12 +227,12 @@ public:
     int ExecuteGangB(std::int32_t tile) override;
     int ExecuteGangC(std::int32_t tile) override;
     using MeldPlacer = void (CMelds::*)(int, const MeldDescription&);
+    enum class OwnMeld { kPeng, kChi, kGang };
     // An own meld laid from the sent claim by the melds' operation (a running
-    // drag finished first, a drawn tile sorted in, the marks cleared when
-    // asked), the hand redrawn and the claimed tile's arrow shown.
-    void LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, bool clearMarks);
-    // An own gang: the meld laid, the drawn-tile slot kept free for the replacement, the gang button off.
-    void LayOwnGang(const mjwire::ClaimBody& sent, MeldPlacer place);
+    // drag finished first), the hand redrawn and the claimed tile's arrow
+    // shown; a chi and a gang clear the marks, a gang keeps the drawn-tile
+    // slot free for its replacement and turns the gang button off.
+    void LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, OwnMeld kind);
     // The one raised own tile whose copies lie in an own peng, or -1.
     std::int32_t PendingAddedGangTile();
     // The replacement tile's reply handed to the scene after 200 ms.

@@ -4,9 +4,9 @@
 // rebuild reports the seated player's presence.
 #include "mahjong/app/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
+#include "tests/mahjong/play/StackedDeck.h"
 
 #include <algorithm>
-#include <fstream>
 
 using namespace client_e2e;
 using namespace play_test;
@@ -65,18 +65,10 @@ class ResyncPlayTest : public PlaySessionTest {
 protected:
     void StartWithDeck()
     {
-        std::ofstream ini(deck.File("test.ini"));
-        ini << "[Card]\nMade=1\nTotal=";
-        for (int tile = 0; tile < 136; ++tile)
-            ini << (tile ? "|" : "") << tile;
-        ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
-        ini.close();
         SessionOptions options;
         {
             TableGameSettings& table = options.serverTable;
-            table.botChairs = { 1, 2, 3 };
-            table.autoReady = true;
-            table.deckFolder = deck.Path();
+            table = StackedDeckTable(deck, DealOrderDeck());
             table.throwSeconds = 30;
             table.claimSeconds = 1;
             table.dealPauseMs = 1500;

@@ -5,6 +5,7 @@
 #include "engine/scene/CanvasEntity.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "tests/mahjong/play/PlaySession.h"
+#include "tests/mahjong/play/StackedDeck.h"
 
 #include <QImage>
 #include <QWidget>
@@ -25,17 +26,9 @@ protected:
     // The deck in deal order 0-135, this client the banker.
     void StartWithDeck()
     {
-        std::ofstream ini(deck.File("test.ini"));
-        ini << "[Card]\nMade=1\nTotal=";
-        for (int tile = 0; tile < 136; ++tile)
-            ini << (tile ? "|" : "") << tile;
-        ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
-        ini.close();
         SessionOptions options;
         TableGameSettings& table = options.serverTable;
-        table.botChairs = { 1, 2, 3 };
-        table.autoReady = true;
-        table.deckFolder = deck.Path();
+        table = StackedDeckTable(deck, DealOrderDeck());
         // Auto-play acts on every second tick: a shorter throw time would time out first.
         table.throwSeconds = 4;
         table.claimSeconds = 1;
