@@ -6,6 +6,7 @@
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TableRecords.h"
+#include "rules/TileRules.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
 
 #include <algorithm>
@@ -160,6 +161,36 @@ TEST_F(HandFlowTest, NobodyToClaimClosesTheWindowAndWithTheOwnTurnNextTheCountdo
     EXPECT_EQ(scene().StateBlock().bClaimWindow, 0);
     EXPECT_EQ(scene().StateBlock().nCountdown, 8) << "another chair plays next";
     EXPECT_TRUE(Called("PrepareOwnClaims 2 8 0000"));
+}
+
+TEST_F(HandFlowTest, ChiCandidatesComeOnlyFromATileTheChairBeforeThrew)
+{
+    // 1m and 2m in the own hand, the jokers elsewhere: a thrown 3m makes a chi.
+    NoticeBytes record;
+    record.bytes = start;
+    record.Word(136, 120).Word(140, 121);
+    ASSERT_EQ(rig.desc.KeepStartRecord(record.bytes), 1);
+    for (int slot = 0; slot < 32; ++slot)
+        hands().Record(kOwnPosition, slot) = TileRecord {};
+    const std::uint32_t options = scene().GetRuleOptions();
+    const int first = rules::GetTileShape(0, options);
+    const std::int32_t thrown = rules::ShapeToTile(first + 2, options);
+    const std::int32_t own[]
+        = { rules::ShapeToTile(first, options), rules::ShapeToTile(first + 1, options), 40, 52, 64, 76, 88, 100 };
+    for (int k = 0; k < 8; ++k) {
+        TileRecord& r = hands().Record(kOwnPosition, k + 1);
+        r.nTile = own[k];
+        r.bPresent = 1;
+        r.bInHand = 1;
+        r.nFace = kFaceUp;
+    }
+    std::array<std::int32_t, 4> bits {};
+    bits[kOwnChair] = 4 | 32;
+    for (const int thrower : { kBeforeChair, kOppositeChair, 3 }) {
+        scene().CVariantScene::PrepareOwnClaims(thrower, thrown, bits);
+        EXPECT_EQ(scene().Operation(3).nCount > 0, thrower == kBeforeChair) << "thrower " << thrower;
+        EXPECT_EQ(scene().Operation(3).nChair, thrower);
+    }
 }
 
 TEST_F(HandFlowTest, TheOwnThrowsNoticeAfterTheLocalThrowChangesNothing)
