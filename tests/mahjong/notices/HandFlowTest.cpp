@@ -82,6 +82,22 @@ TEST_F(HandFlowTest, TheHandStartTakesTheDealtHandIntoTheOwnRecordsAndRollsTheDi
     EXPECT_EQ(scene().StateBlock().bClockShown, 1);
 }
 
+TEST_F(HandFlowTest, TheHandStartLaysTheFlowersOfTheStartRecord)
+{
+    NoticeBytes record;
+    record.bytes = start;
+    // Chair 1 (position 0) holds two flowers, the others none.
+    record.Word(340 + 144 * 1, 136).Word(340 + 144 * 1 + 4, 145).Word(916 + 4 * 1, 2);
+    ASSERT_EQ(rig.desc.KeepStartRecord(record.bytes), 1);
+    scene().OnHandStart();
+    EXPECT_EQ(scene().Flower(0, 0).bPresent, 1);
+    EXPECT_EQ(scene().Flower(0, 0).nTile, 136);
+    EXPECT_EQ(scene().Flower(0, 1).nTile, 145);
+    EXPECT_EQ(scene().Flower(0, 2).bPresent, 0);
+    for (const int position : { 1, 2, 3 })
+        EXPECT_EQ(scene().Flower(position, 0).bPresent, 0) << position;
+}
+
 TEST_F(HandFlowTest, TheNextHandsStartTakesTheLastHandsStakeClockAndSilverMarksOffTheTable)
 {
     // What the last hand left up: the silver stake of 120, the centre's plate, the clock, the ready marks.
@@ -214,8 +230,13 @@ TEST_F(HandFlowTest, ACatchAfterAnUnclaimedThrowMovesTheThrownTileIntoTheThrower
     ASSERT_EQ(scene().Table().Wall().Record(wallIndex).bPresent, 1);
     rig.context.sounds.clear();
     scene().calls.clear();
+    // The arrow at an earlier claim's tile goes with the unclaimed throw.
+    CEntity* arrow = scene().FindEntity(scene().Table().Melds().Arrow());
+    ASSERT_NE(arrow, nullptr);
+    scene().ShowEntity(arrow, 1);
     scene().OnTileCaught(CatchNotice(kOwnChair, 33, wallIndex).Span());
 
+    EXPECT_FALSE(arrow->IsVisible());
     EXPECT_EQ(scene().Thrown(0).bPresent, 0);
     EXPECT_EQ(scene().Discard(0, 0).bPresent, 1);
     EXPECT_EQ(scene().Discard(0, 0).nTile, 12);
