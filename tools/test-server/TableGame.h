@@ -27,6 +27,11 @@ struct TableGameSettings {
     std::optional<std::uint64_t> seed; // none: a generator seeded by the system
     std::string deckFolder; // holds the stacked deck's test.ini; empty: shuffled
     int throwSeconds = 20;
+    // How long past its throw time a client's turn runs before the table
+    // throws for it: a client counts its own time from the catch, after the
+    // claim window, so a margin as long as that window keeps its own
+    // time-out throw from racing the table's.
+    int throwGraceMs = 2000;
     int claimSeconds = 10;
     int dealPauseMs = 5000; // the clients' dice and deal before the first move
     int botDelayMs = 300;
@@ -66,10 +71,19 @@ public:
     void Leave(const Connection& connection);
     // A mahjong request; the reply to send now, or nothing (none wanted, or
     // one that follows later, such as a catch that waits for the window).
+    // With dropLaterReply (a fault script's drop) a reply that follows later
+    // is never sent, though the request takes its effect.
     std::optional<TableReply> Request(const Connection& connection, std::int32_t code, std::int32_t serial,
-        bool wantResponse, const std::vector<std::uint8_t>& body);
+        bool wantResponse, const std::vector<std::uint8_t>& body, bool dropLaterReply = false);
     // Time passes: bots act, windows close, chairs that ran out of time are played for.
     void Tick();
+
+    // The table as the server holds it, looked at under the table's lock.
+    void Inspect(const std::function<void(CServerTable&)>& look);
+    // Ends the connection of the client seated at the chair, as a line that
+    // drops does (the table notices it at its next tick); false when no
+    // client's connection is open there.
+    bool CloseSeatedClient(int chair);
 
 private:
     enum class Phase { Waiting, Turn, ClaimWindow, AwaitCatch, RobWindow };
@@ -98,6 +112,7 @@ private:
         std::weak_ptr<CServerConnection> connection;
         std::int32_t serial = 0;
         int chair = -1;
+        bool dropped = false;
     };
     using Clock = std::uint64_t;
 
@@ -148,8 +163,8 @@ private:
 
     // Requests by code.
     std::optional<TableReply> OnThrow(const Connection& connection, const std::vector<std::uint8_t>& body);
-    std::optional<TableReply> OnCatch(
-        const Connection& connection, std::int32_t serial, bool wantResponse, const std::vector<std::uint8_t>& body);
+    std::optional<TableReply> OnCatch(const Connection& connection, std::int32_t serial, bool wantResponse,
+        const std::vector<std::uint8_t>& body, bool dropLaterReply);
     std::optional<TableReply> OnClaim(
         const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
     void OnLookerRequests(const Connection& connection, const std::vector<std::uint8_t>& body);
