@@ -17,6 +17,7 @@
 #include "rules/VariantTable.h"
 #include "tests/mahjong/game/SceneTestSupport.h"
 #include "tests/mahjong/notices/FakeNoticeHost.h"
+#include "tests/mahjong/notices/SeededTable.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -50,22 +51,8 @@ std::vector<Notice> RecordedHand(std::uint32_t seed)
 {
     platform::RandomSource random(seed);
     rules::CVariantTable table;
-    table.SetRandom(&random);
-    for (int c = 0; c < 4; ++c) {
-        auto& user = table.users[static_cast<DWORD>(1000 + c)];
-        user = std::make_unique<rules::TableUser>();
-        user->nUserId = static_cast<DWORD>(1000 + c);
-        user->nScore = 1000;
-        user->nDeposit = 10000;
-        table.seats[c] = user.get();
-        table.chairFlagsA[c] |= 0x1;
-    }
-    int failed = -1;
-    const rules::StartParams params;
-    if (table.StartGame(failed, params) != 1)
+    if (notice_testing::DealSeededHand(table, random) != -1)
         return {};
-    table.nThrowWait = 15;
-    table.nClaimWait = 8;
     std::vector<Notice> notices;
     Notice start { MJ_HAND_START, std::vector<std::uint8_t>(static_cast<std::size_t>(table.GetStartRecordSize())) };
     table.FillStartRecord(start.body.data(), static_cast<int>(start.body.size()), kOwnChair, 0);

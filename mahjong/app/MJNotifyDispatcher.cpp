@@ -180,6 +180,8 @@ int CMJNotifyDispatcher::OnPlayerReady(Body body)
         return Drop(GAME_READY, "too short", body);
     if (CMJGameChatView* chat = Chat())
         chat->ShowGameStarted(body);
+    if (CSeatLabels* labels = Labels())
+        labels->HighlightChair(Word(body, 12));
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "mahjong/game/VariantTableDesc.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/table/Melds.h"
 #include "mahjong/table/TileList.h"
 
 using namespace mjscene;
@@ -71,7 +72,8 @@ void CVariantScene::OnHandStart()
             ShowEntity(mark, 0);
     ClearRecordedNotices();
     ResetTable();
-    // The deck has no flowers: the start record lays none.
+    // The table description took the start record's flowers into its lists.
+    Table().Flowers().RestoreFlowers();
     Table().Hands().SetOwnHandFromRecord(1);
     // The last hand's stake plate, clock and silver marks go before the dice.
     if (CEntity* centre = FindEntity(CentrePlane()))
@@ -191,6 +193,7 @@ void CVariantScene::OnTileCaught(NoticeBody body)
     if (before >= 0 && Thrown(before).bPresent != 0) {
         PlayAppSound(kDiscardSound, kAsyncNoCut);
         MoveThrownToDiscards(before);
+        Table().Melds().ShowClaimedTileArrow(before, 0, CMelds::kArrowHide);
     }
 
     TileRecord& current = hands.Record(position, 0);

@@ -3,6 +3,7 @@
 // request, the wait screen and the game-over box behave as the table needs.
 #include "client/net/NotifyCodes.h"
 #include "client/records/SeatTables.h"
+#include "client/ui/SeatLabels.h"
 #include "mahjong/app/VariantNotify.h"
 #include "mahjong/game/VariantTableDesc.h"
 #include "mahjong/notices/GameOverFlag.h"
@@ -112,6 +113,24 @@ TEST_F(DispatcherTest, AShortStartOrResultIsDroppedBeforeTheGameSeesIt)
     EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_END, result.Span()), 0);
     EXPECT_EQ(dispatcher.Dispatch(GAME_READY, NoticeBytes(15).Span()), 0);
     EXPECT_TRUE(scene.calls.empty());
+}
+
+TEST_F(DispatcherTest, APlayerReadyMarksHisPlateAndNoOther)
+{
+    struct Own : SeatMapHost {
+        int GetMyChair() const override { return 0; }
+        int GetTableViewWidth() const override { return 800; }
+        int GetTableViewHeight() const override { return 600; }
+        int PlaySoundRes(int, int) override { return 0; }
+    } own;
+    CSeatLabels labels(&own);
+    labels.SetPlayerCount(4);
+    dispatcher.labels = &labels;
+    EXPECT_EQ(dispatcher.Dispatch(GAME_READY, NoticeBytes(16).Word(12, 2).Span()), 1);
+    for (int position = 0; position < 4; ++position)
+        EXPECT_EQ(labels.Plate(position).bHighlight != 0, position == 1) << "chair 2 sits opposite: " << position;
+    EXPECT_EQ(dispatcher.Dispatch(GAME_READY, NoticeBytes(16).Word(12, 9).Span()), 1) << "no plate for chair 9";
+    dispatcher.labels = nullptr;
 }
 
 TEST_F(DispatcherTest, ABadStartResultOrThrowIsDroppedWholeBeforeAnythingKeepsIt)

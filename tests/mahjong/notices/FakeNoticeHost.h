@@ -58,13 +58,14 @@ public:
     {
     }
     CVariantTableDesc desc;
+    CSeatLabels* labels = nullptr;
     int rejectsLookOn = 0;
     std::vector<std::string> calls;
 
 protected:
     CMJSceneBase* Game() override { return &m_scene; }
     CVariantTableDesc* Desc() override { return &desc; }
-    CSeatLabels* Labels() override { return nullptr; }
+    CSeatLabels* Labels() override { return labels; }
     CMJGameTableView2* TableView() override { return nullptr; }
     CMJGameChatView* Chat() override { return nullptr; }
     std::string SeatDisplayName(int chair) override { return "玩家" + std::to_string(chair); }
