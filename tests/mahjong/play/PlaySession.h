@@ -11,8 +11,10 @@
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace play_test {
@@ -72,6 +74,29 @@ private:
     RecordingScene m_scene;
 };
 
+// The application started with the session's command line, at the table
+// and its game started.
+inline void EnterTable(PlayApp& app, const client_e2e::ClientSession& session)
+{
+    ASSERT_TRUE(app.InitInstance(session.CommandLine()));
+    ASSERT_TRUE(client_e2e::PumpUntil([&app] {
+        return app.GetMainFrame() && app.GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
+    })) << "the client never entered the table";
+    auto* view = dynamic_cast<CKxGameTableView*>(app.GetMainFrame()->GetTableView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(client_e2e::PumpUntil([view] { return view->IsGameStarted(); })) << "the game never started";
+}
+
+// A deck in id order for the test server's deck folder, dice 3 and 4, the banker given.
+inline void WriteOrderedDeck(const std::string& folder, int banker)
+{
+    std::ofstream ini(folder + "test.ini");
+    ini << "[Card]\nMade=1\nTotal=";
+    for (int tile = 0; tile < 136; ++tile)
+        ini << (tile ? "|" : "") << tile;
+    ini << "\nDie1=3\nDie2=4\nBanker=" << banker << "\n";
+}
+
 class PlaySessionTest : public testing::Test {
 protected:
     void Start(client_e2e::SessionOptions options = {})
@@ -79,15 +104,11 @@ protected:
         session = std::make_unique<client_e2e::ClientSession>(options);
         testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         app = std::make_unique<PlayApp>();
-        ASSERT_TRUE(app->InitInstance(session->CommandLine()));
-        ASSERT_TRUE(client_e2e::PumpUntil([this] {
-            return app->GetMainFrame() && app->GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
-        })) << "the client never entered the table";
+        EnterTable(*app, *session);
+        if (testing::Test::HasFatalFailure())
+            return;
         // The game's own start at the table's entry resets its table once;
         // the tests count what follows.
-        auto* view = dynamic_cast<CKxGameTableView*>(app->GetMainFrame()->GetTableView());
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(client_e2e::PumpUntil([view] { return view->IsGameStarted(); })) << "the game never started";
         app->Scene().resets = 0;
         app->Scene().restores = 0;
     }
