@@ -60,6 +60,15 @@ struct RestoreEqualsPlayTest : ClaimsRig {
         return { tile, tile >= 0 ? table->FindWallIndex(tile) : -1 };
     }
 
+    // Chair 1's gang, laid on the table (by the call given), then its replacement and the notice.
+    void Gang(std::int32_t code, const ClaimRequest& gang, int (rules::CMJTable::*apply)(const ClaimRequest&))
+    {
+        ASSERT_EQ(((*table).*apply)(gang), 1);
+        const auto [tile, wallIndex] = Replacement(1);
+        ASSERT_GE(wallIndex, 0);
+        scene.OnGangPlaced(code, GangBody(gang, tile, wallIndex));
+    }
+
     bool entered = false;
     int nine = -1;
     std::vector<int> nines, fours;
@@ -91,29 +100,20 @@ TEST_F(RestoreEqualsPlayTest, EachKindOfStepLeavesTheTableTheSnapshotRebuilds)
                 t.ThrowNine();
                 ClaimRequest gang = t.Claim(1, 0, t.nine, { t.nines[0], t.nines[1], t.nines[2] });
                 gang.nWords[3] = 1;
-                ASSERT_EQ(t.table->ApplyGang(gang), 1);
-                const auto [tile, wallIndex] = t.Replacement(1);
-                ASSERT_GE(wallIndex, 0);
-                t.scene.OnGangPlaced(MJ_GANG_PLACED_A, GangBody(gang, tile, wallIndex));
+                t.Gang(MJ_GANG_PLACED_A, gang, &rules::CMJTable::ApplyGang);
             } },
         { "a concealed gang",
             [](RestoreEqualsPlayTest& t) {
                 t.PengNine();
                 const ClaimRequest gang = t.Claim(1, 1, t.fours[0], { t.fours[1], t.fours[2], t.fours[3] });
-                ASSERT_EQ(t.table->ApplyConcealedGang(gang), 1);
-                const auto [tile, wallIndex] = t.Replacement(1);
-                ASSERT_GE(wallIndex, 0);
-                t.scene.OnGangPlaced(MJ_GANG_PLACED_B, GangBody(gang, tile, wallIndex));
+                t.Gang(MJ_GANG_PLACED_B, gang, &rules::CMJTable::ApplyConcealedGang);
             } },
         { "an added gang",
             [](RestoreEqualsPlayTest& t) {
                 t.PengNine();
                 ClaimRequest gang = t.Claim(1, 1, t.nines[2], { t.nine, t.nines[0], t.nines[1] });
                 gang.nWords[3] = 2;
-                ASSERT_EQ(t.table->ApplyAddGang(gang), 1);
-                const auto [tile, wallIndex] = t.Replacement(1);
-                ASSERT_GE(wallIndex, 0);
-                t.scene.OnGangPlaced(MJ_GANG_PLACED_C, GangBody(gang, tile, wallIndex));
+                t.Gang(MJ_GANG_PLACED_C, gang, &rules::CMJTable::ApplyAddGang);
             } },
         { "a flower",
             [](RestoreEqualsPlayTest& t) {
