@@ -73,6 +73,9 @@ void CVariantScene::OnHandStart()
     ResetTable();
     // The deck has no flowers: the start record lays none.
     Table().Hands().SetOwnHandFromRecord(1);
+    // The last hand's stake plate, clock and silver marks go before the dice.
+    if (CEntity* centre = FindEntity(CentrePlane()))
+        ShowEntity(centre, 0);
     Table().Stake().Hide(*this);
     StateBlock().bClockShown = 0;
     DrawClock();

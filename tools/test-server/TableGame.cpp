@@ -138,8 +138,11 @@ void CTableGame::SendTo(
     const std::weak_ptr<CServerConnection>& to, std::int32_t code, const std::vector<std::uint8_t>& data)
 {
     if (auto connection = to.lock())
-        if (connection->IsOpen())
+        if (connection->IsOpen()) {
+            if (m_settings.noticeTap)
+                m_settings.noticeTap(code, SnapshotOf(*connection, -1));
             connection->SendNotice(code, data);
+        }
 }
 
 void CTableGame::ToOthers(const CServerConnection* except, std::int32_t code, const std::vector<std::uint8_t>& data)
@@ -250,6 +253,11 @@ std::vector<std::uint8_t> CTableGame::SnapshotFor(int chair, bool hide)
 std::vector<std::uint8_t> CTableGame::Snapshot(const CServerConnection& connection, int headerChair)
 {
     std::lock_guard guard(m_lock);
+    return SnapshotOf(connection, headerChair);
+}
+
+std::vector<std::uint8_t> CTableGame::SnapshotOf(const CServerConnection& connection, int headerChair)
+{
     const int chair = ChairOf(connection);
     if (chair >= 0)
         return SnapshotFor(chair, false);
@@ -390,7 +398,8 @@ void CTableGame::BeginTurn(int chair, Clock startsAt, int drawnTile)
     m_turnChair = chair;
     m_drawnTile = drawnTile;
     m_turnStart = startsAt;
-    m_turnDeadline = startsAt + static_cast<Clock>(m_settings.throwSeconds) * 1000 + 2000;
+    m_turnDeadline
+        = startsAt + static_cast<Clock>(m_settings.throwSeconds) * 1000 + static_cast<Clock>(m_settings.throwGraceMs);
     m_botsAt = startsAt + static_cast<Clock>(m_settings.botDelayMs);
     m_botsActed = false;
 }
@@ -405,7 +414,8 @@ void CTableGame::PassTurn()
     m_settling = false;
     const Clock now = Now();
     m_turnStart = now;
-    m_turnDeadline = now + static_cast<Clock>(m_settings.throwSeconds) * 1000 + 2000;
+    m_turnDeadline
+        = now + static_cast<Clock>(m_settings.throwSeconds) * 1000 + static_cast<Clock>(m_settings.throwGraceMs);
     m_proxyCatchAt = now + kProxyCatchMs;
     m_botsAt = now + static_cast<Clock>(m_settings.botDelayMs);
     m_botsActed = false;

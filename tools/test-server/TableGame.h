@@ -27,10 +27,18 @@ struct TableGameSettings {
     std::optional<std::uint64_t> seed; // none: a generator seeded by the system
     std::string deckFolder; // holds the stacked deck's test.ini; empty: shuffled
     int throwSeconds = 20;
+    // How long past its throw time a client's turn runs before the table
+    // throws for it: a client counts its own time from the catch, after the
+    // claim window, so a margin as long as that window keeps its own
+    // time-out throw from racing the table's.
+    int throwGraceMs = 2000;
     int claimSeconds = 10;
     int dealPauseMs = 5000; // the clients' dice and deal before the first move
     int botDelayMs = 300;
     int nextHandPauseMs = 1000; // with auto-ready: the result shown before the next deal
+    // For tests: called under the table's lock just before each notice goes
+    // out, with its code and the table's snapshot as its receiver may see it.
+    std::function<void(std::int32_t code, const std::vector<std::uint8_t>& snapshot)> noticeTap;
 };
 
 struct TableReply {
@@ -127,6 +135,8 @@ private:
     void StartHand();
     void SendStartRecords();
     std::vector<std::uint8_t> SnapshotFor(int chair, bool hide);
+    // Snapshot's answer, the lock already held.
+    std::vector<std::uint8_t> SnapshotOf(const CServerConnection& connection, int headerChair);
     void BeginTurn(int chair, Clock startsAt, int drawnTile);
     void PassTurn();
     TableReply Catch(int chair);

@@ -27,7 +27,19 @@ struct ClaimsScene : CVariantScene {
     void PlayActionVoice(int position, const std::string& stem) override { voices.emplace_back(position, stem); }
     void ReportPresence(std::int32_t kind) override { presence.push_back(kind); }
     void ResolveClaim() override { ++resolutions; }
+    void PlayTileVoice(int position, std::int32_t tile) override
+    {
+        tileVoices.emplace_back(position, tile);
+        CVariantScene::PlayTileVoice(position, tile);
+    }
+    void ShowJokerAnimation() override
+    {
+        ++jokerAnimations;
+        CVariantScene::ShowJokerAnimation();
+    }
     std::vector<std::pair<int, std::string>> voices;
+    std::vector<std::pair<int, std::int32_t>> tileVoices;
+    int jokerAnimations = 0;
     std::vector<std::int32_t> presence;
     int resolutions = 0;
 };

@@ -103,7 +103,7 @@ protected:
     {
         session = std::make_unique<client_e2e::ClientSession>(options);
         testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
-        app = std::make_unique<PlayApp>();
+        app = MakeApp();
         EnterTable(*app, *session);
         if (testing::Test::HasFatalFailure())
             return;
@@ -120,6 +120,8 @@ protected:
         session.reset();
     }
     CGameTestServer& Server() { return session->Server(); }
+    // The application a test runs; a suite may give one of its own.
+    virtual std::unique_ptr<PlayApp> MakeApp() { return std::make_unique<PlayApp>(); }
 
     std::unique_ptr<client_e2e::ClientSession> session;
     std::unique_ptr<PlayApp> app;
