@@ -112,6 +112,16 @@ std::string ClientSession::ClientLog() const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string ClientSession::InstallProgram(const std::string& built) const
+{
+    const std::filesystem::path target = m_programFolder + std::filesystem::path(built).filename().string();
+    std::error_code error;
+    std::filesystem::create_hard_link(built, target, error);
+    if (error)
+        std::filesystem::copy_file(built, target, std::filesystem::copy_options::overwrite_existing);
+    return target.string();
+}
+
 CModelessMsgBox* OpenModelessBox()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())

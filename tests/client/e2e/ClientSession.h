@@ -67,6 +67,9 @@ public:
     std::string CommandLine() const { return m_hall->CommandLine(); }
     // The daily log the client wrote today in its program folder.
     std::string ClientLog() const;
+    // The built program put into the program folder, as the hall finds it
+    // beside its keys (a hard link where it can be); its path there.
+    std::string InstallProgram(const std::string& built) const;
 
 private:
     testing_support::TempDir m_temp;

@@ -6,8 +6,8 @@
 // clock's target and whether a claim window runs, silent.
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "tests/mahjong/claims/ClaimsRig.h"
+#include "tests/mahjong/claims/TableRecords.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -15,60 +15,6 @@ namespace {
 using namespace claims_testing;
 using namespace mjscene;
 using rules::ClaimRequest;
-
-struct TableRecords {
-    std::vector<std::int32_t> wall;
-    // Per position: laid records whole, standing ones counted (and the own ids sorted).
-    std::vector<std::vector<std::array<std::int32_t, 6>>> laid;
-    std::vector<int> standing;
-    std::vector<std::int32_t> ownStanding;
-    std::vector<std::vector<std::int32_t>> discards, flowers;
-    std::vector<std::int32_t> thrown;
-    std::int32_t clockTarget = 0;
-    std::int32_t voice = 0;
-    std::int32_t claimWindow = 0;
-    bool operator==(const TableRecords&) const = default;
-};
-
-TableRecords RecordsOf(CVariantScene& scene)
-{
-    TableRecords view;
-    for (int i = 0; i < 136; ++i)
-        view.wall.push_back(scene.Wall(i).bPresent != 0 ? scene.Wall(i).nTile : -1);
-    for (int p = 0; p < 4; ++p) {
-        std::vector<std::array<std::int32_t, 6>> laid;
-        std::vector<std::int32_t> discards, flowers;
-        int standing = 0;
-        for (int slot = 0; slot < 18; ++slot) {
-            const TileRecord& r = scene.Hand(p, slot);
-            if (r.bPresent == 0)
-                continue;
-            if (r.bInHand != 0) {
-                ++standing;
-                if (p == kOwnPosition)
-                    view.ownStanding.push_back(r.nTile);
-            } else {
-                laid.push_back({ slot, r.nTile, r.nMeldKind, r.nFace, r.nSide, r.x + 1000 * r.y });
-            }
-        }
-        for (int i = 0; i < 36; ++i) {
-            if (scene.Discard(p, i).bPresent != 0)
-                discards.push_back(scene.Discard(p, i).nTile);
-            if (scene.Flower(p, i).bPresent != 0)
-                flowers.push_back(scene.Flower(p, i).nTile);
-        }
-        view.laid.push_back(laid);
-        view.standing.push_back(standing);
-        view.discards.push_back(discards);
-        view.flowers.push_back(flowers);
-        view.thrown.push_back(scene.Thrown(p).bPresent != 0 ? scene.Thrown(p).nTile : -1);
-    }
-    std::sort(view.ownStanding.begin(), view.ownStanding.end());
-    view.clockTarget = scene.StateBlock().nClockTarget;
-    view.voice = scene.StateBlock().bVoice;
-    view.claimWindow = scene.StateBlock().bClaimWindow;
-    return view;
-}
 
 std::vector<std::uint8_t> ThrownBody(std::int32_t chair, std::int32_t tile)
 {
@@ -114,6 +60,15 @@ struct RestoreEqualsPlayTest : ClaimsRig {
         return { tile, tile >= 0 ? table->FindWallIndex(tile) : -1 };
     }
 
+    // Chair 1's gang, laid on the table (by the call given), then its replacement and the notice.
+    void Gang(std::int32_t code, const ClaimRequest& gang, int (rules::CMJTable::*apply)(const ClaimRequest&))
+    {
+        ASSERT_EQ(((*table).*apply)(gang), 1);
+        const auto [tile, wallIndex] = Replacement(1);
+        ASSERT_GE(wallIndex, 0);
+        scene.OnGangPlaced(code, GangBody(gang, tile, wallIndex));
+    }
+
     bool entered = false;
     int nine = -1;
     std::vector<int> nines, fours;
@@ -145,29 +100,20 @@ TEST_F(RestoreEqualsPlayTest, EachKindOfStepLeavesTheTableTheSnapshotRebuilds)
                 t.ThrowNine();
                 ClaimRequest gang = t.Claim(1, 0, t.nine, { t.nines[0], t.nines[1], t.nines[2] });
                 gang.nWords[3] = 1;
-                ASSERT_EQ(t.table->ApplyGang(gang), 1);
-                const auto [tile, wallIndex] = t.Replacement(1);
-                ASSERT_GE(wallIndex, 0);
-                t.scene.OnGangPlaced(MJ_GANG_PLACED_A, GangBody(gang, tile, wallIndex));
+                t.Gang(MJ_GANG_PLACED_A, gang, &rules::CMJTable::ApplyGang);
             } },
         { "a concealed gang",
             [](RestoreEqualsPlayTest& t) {
                 t.PengNine();
                 const ClaimRequest gang = t.Claim(1, 1, t.fours[0], { t.fours[1], t.fours[2], t.fours[3] });
-                ASSERT_EQ(t.table->ApplyConcealedGang(gang), 1);
-                const auto [tile, wallIndex] = t.Replacement(1);
-                ASSERT_GE(wallIndex, 0);
-                t.scene.OnGangPlaced(MJ_GANG_PLACED_B, GangBody(gang, tile, wallIndex));
+                t.Gang(MJ_GANG_PLACED_B, gang, &rules::CMJTable::ApplyConcealedGang);
             } },
         { "an added gang",
             [](RestoreEqualsPlayTest& t) {
                 t.PengNine();
                 ClaimRequest gang = t.Claim(1, 1, t.nines[2], { t.nine, t.nines[0], t.nines[1] });
                 gang.nWords[3] = 2;
-                ASSERT_EQ(t.table->ApplyAddGang(gang), 1);
-                const auto [tile, wallIndex] = t.Replacement(1);
-                ASSERT_GE(wallIndex, 0);
-                t.scene.OnGangPlaced(MJ_GANG_PLACED_C, GangBody(gang, tile, wallIndex));
+                t.Gang(MJ_GANG_PLACED_C, gang, &rules::CMJTable::ApplyAddGang);
             } },
         { "a flower",
             [](RestoreEqualsPlayTest& t) {

@@ -13,8 +13,6 @@
 #include "tests/mahjong/restore/RestoreRig.h"
 #include "tests/mahjong/restore/XvfbDisplay.h"
 
-#include <filesystem>
-
 using namespace client_e2e;
 using namespace restore_test;
 using testing_support::Gbk;
@@ -24,16 +22,6 @@ namespace {
 constexpr int kDropped = 0; // the program's chair
 constexpr int kWatching = 1; // the chair of the client in this process
 constexpr DWORD kProgramMs = 45000; // a program under a loaded machine starts its browser slowly
-
-std::string InstallProgram(const ClientSession& session)
-{
-    const std::filesystem::path target = session.ProgramFolder() + "mahjong-client";
-    std::error_code error;
-    std::filesystem::create_hard_link(MAHJONG_CLIENT_PROGRAM, target, error);
-    if (error)
-        std::filesystem::copy_file(MAHJONG_CLIENT_PROGRAM, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
-}
 
 class DroppedConnectionTest : public RestoreRig {
 protected:
@@ -70,7 +58,7 @@ TEST_F(DroppedConnectionTest, TheProgramDroppedMidHandEndsComesBackRebuildsTheHa
     TableGameSettings table = ServerTable({ 2, 3 }, 3);
     table.throwSeconds = 100;
     server = Session(UserAt(kDropped), kDropped, false, &table);
-    program = InstallProgram(*server);
+    program = server->InstallProgram(MAHJONG_CLIENT_PROGRAM);
     LaunchProgram();
     if (HasFatalFailure())
         return;

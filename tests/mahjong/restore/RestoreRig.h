@@ -8,11 +8,11 @@
 
 #include "mahjong/app/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
+#include "tests/mahjong/play/StackedDeck.h"
 #include "tests/mahjong/restore/TableViews.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/TempDir.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -41,16 +41,6 @@ inline void SameSeats(test_hall::HallTable& table, const std::vector<std::pair<s
         table.lookers.push_back(test_hall::HallTable::MakePlayer(user, table.nTableNo, chair, true));
 }
 
-// A deck in id order, dice 3 and 4, the banker given.
-inline void WriteDeck(const std::string& folder, int banker)
-{
-    std::ofstream ini(folder + "test.ini");
-    ini << "[Card]\nMade=1\nTotal=";
-    for (int tile = 0; tile < 136; ++tile)
-        ini << (tile ? "|" : "") << tile;
-    ini << "\nDie1=3\nDie2=4\nBanker=" << banker << "\n";
-}
-
 class RestoreRig : public testing::Test {
 protected:
     // The server's table for these runs: long turns, so that a table waits
@@ -58,11 +48,8 @@ protected:
     // claim windows.
     TableGameSettings ServerTable(std::vector<int> botChairs, int banker)
     {
-        WriteDeck(deck.Path(), banker);
-        TableGameSettings table;
+        TableGameSettings table = play_test::StackedDeckTable(deck, play_test::DealOrderDeck(), banker);
         table.botChairs = std::move(botChairs);
-        table.autoReady = true;
-        table.deckFolder = deck.Path();
         table.throwSeconds = 60;
         table.claimSeconds = 1;
         // The clients' dice and deal run their course before the first throw.
@@ -90,17 +77,11 @@ protected:
         testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
         return session;
     }
-    // The application in this process for the last session made, entered.
+    // The application in this process for the session, entered.
     void StartClient(client_e2e::ClientSession& session)
     {
         app = std::make_unique<play_test::PlayApp>();
-        ASSERT_TRUE(app->InitInstance(session.CommandLine())) << testing_support::Gbk(session.ClientLog());
-        ASSERT_TRUE(client_e2e::PumpUntil([this] {
-            return app->GetMainFrame() && app->GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
-        })) << "the client never entered the table";
-        auto* view = dynamic_cast<CKxGameTableView*>(app->GetMainFrame()->GetTableView());
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(client_e2e::PumpUntil([view] { return view->IsGameStarted(); })) << "the game never started";
+        play_test::EnterTable(*app, session);
     }
     void TearDown() override
     {
