@@ -35,7 +35,8 @@ constexpr std::size_t kWakesOnStack = 8;
 
 struct Event::State {
     bool manualReset = false;
-    bool set = false;
+    // Written under the events' lock only; read without it by IsSet.
+    std::atomic<bool> set { false };
     std::vector<Waiter*> waiters;
 };
 
@@ -102,6 +103,33 @@ void Event::RemoveWaiter(Waiter& waiter)
     // A Set that counted this waiter before it left may still be waking it.
     while (waiter.m_waking.load(std::memory_order_acquire) != 0)
         std::this_thread::yield();
+}
+
+bool Event::IsSet() const
+{
+    return m_state->set.load(std::memory_order_acquire);
+}
+
+bool Event::SpinForAny(std::initializer_list<const Event*> events, unsigned spinMicros)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto anySet
+        = [&] { return std::any_of(events.begin(), events.end(), [](const Event* e) { return e && e->IsSet(); }); };
+    if (anySet())
+        return true;
+    const auto deadline = Clock::now() + std::chrono::microseconds(spinMicros);
+    for (;;) {
+        // The clock is read once per round of polls: it costs more than a look.
+        for (int i = 0; i < 64; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            if (anySet())
+                return true;
+        }
+        if (Clock::now() >= deadline)
+            return false;
+    }
 }
 
 int Event::WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs)

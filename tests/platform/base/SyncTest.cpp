@@ -128,6 +128,27 @@ TEST(Sync, WaitForAnyGivesTheLowestSetIndexAndConsumesOnlyThatOne)
     EXPECT_GE(Now() - start, 39u);
 }
 
+TEST(Sync, ASpinSeesASetFromAnotherThreadWithoutConsumingItAndEndsAtItsBound)
+{
+    Event reply(false, false);
+    Event stop(true, false);
+    EXPECT_FALSE(reply.IsSet());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Event::SpinForAny({ &reply, nullptr, &stop }, 3000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(3000));
+
+    // A bound far beyond any delay of the setter: the spin ends at the set.
+    std::thread setter([&] { reply.Set(); });
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Event::SpinForAny({ &stop, &reply }, 20'000'000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    setter.join();
+    EXPECT_TRUE(reply.IsSet()) << "the spin only looks";
+    EXPECT_TRUE(reply.Wait(0));
+    EXPECT_FALSE(reply.IsSet()) << "the wait consumed the auto-reset event";
+    EXPECT_FALSE(stop.IsSet());
+}
+
 TEST(Sync, CriticalSectionsAreRecursive)
 {
     platform::CriticalSection section;
