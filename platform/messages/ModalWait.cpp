@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -45,6 +46,14 @@ ModalWaitResult RunModalWait(Event* event, DWORD timeoutMs)
     // decides when the wait ends.
     QEventLoop loop;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        // No application object, hence no loop to keep turning: a plain wait.
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitsForEver ? 0 : timeoutMs));
+            return ModalWaitResult::TimedOut;
+        }
+        return event->Wait(timeoutMs) ? ModalWaitResult::Signalled : ModalWaitResult::TimedOut;
+    }
     ModalFrame frame;
     DispatcherWaker waker(dispatcher);
     // The time-out wakes the pass that is waiting, as any timer does.
