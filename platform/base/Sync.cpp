@@ -20,16 +20,31 @@ std::mutex& EventsLock()
     return lock;
 }
 
-// A thread blocked in WaitForAny.
+// A thread blocked in WaitForAny: one per thread, living as long as the
+// thread. A Set still waking it after its wait has ended so touches nothing
+// that has gone, and the wait never has to wait for that Set to finish: the
+// setter may be the very thread the woken one has just displaced from its
+// processor. Such a late wake seen by a later wait is spurious, and that
+// wait's loop looks at its events again.
 class BlockedThread final : public Event::Waiter {
 public:
+    ~BlockedThread() { AwaitWakes(); }
     void Wake() override { wake.notify_one(); }
     std::condition_variable wake;
+
+    static BlockedThread& OfThisThread()
+    {
+        thread_local BlockedThread waiter;
+        return waiter;
+    }
 };
 
 // Wakes beyond this many at one Set are rare (a manual-reset event seen by
 // many threads) and go through the heap.
 constexpr std::size_t kWakesOnStack = 8;
+
+// A gap this long between two looks of a spin means it was preempted.
+constexpr int kPreemptedGapMicros = 20;
 
 } // namespace
 
@@ -101,7 +116,12 @@ void Event::RemoveWaiter(Waiter& waiter)
             waiters.erase(it);
     }
     // A Set that counted this waiter before it left may still be waking it.
-    while (waiter.m_waking.load(std::memory_order_acquire) != 0)
+    waiter.AwaitWakes();
+}
+
+void Event::Waiter::AwaitWakes() const
+{
+    while (m_waking.load(std::memory_order_acquire) != 0)
         std::this_thread::yield();
 }
 
@@ -117,7 +137,8 @@ bool Event::SpinForAny(std::initializer_list<const Event*> events, unsigned spin
         = [&] { return std::any_of(events.begin(), events.end(), [](const Event* e) { return e && e->IsSet(); }); };
     if (anySet())
         return true;
-    const auto deadline = Clock::now() + std::chrono::microseconds(spinMicros);
+    auto last = Clock::now();
+    const auto deadline = last + std::chrono::microseconds(spinMicros);
     for (;;) {
         // The clock is read once per round of polls: it costs more than a look.
         for (int i = 0; i < 64; ++i) {
@@ -127,8 +148,13 @@ bool Event::SpinForAny(std::initializer_list<const Event*> events, unsigned spin
             if (anySet())
                 return true;
         }
-        if (Clock::now() >= deadline)
+        const auto now = Clock::now();
+        // A round of polls takes a microsecond or two: a longer gap means
+        // the thread lost its processor to another, and spinning on only
+        // takes time from the threads that would set the event.
+        if (now >= deadline || now - last > std::chrono::microseconds(kPreemptedGapMicros))
             return false;
+        last = now;
     }
 }
 
@@ -157,7 +183,7 @@ int Event::WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs)
     if (found >= 0 || timeoutMs == 0 || !anyEvent)
         return found;
 
-    BlockedThread waiter;
+    BlockedThread& waiter = BlockedThread::OfThisThread();
     for (Event* event : events) {
         if (event != nullptr)
             event->m_state->waiters.push_back(&waiter);
@@ -179,9 +205,6 @@ int Event::WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs)
             waiters.erase(std::find(waiters.begin(), waiters.end(), &waiter));
         }
     }
-    guard.unlock();
-    while (waiter.m_waking.load(std::memory_order_acquire) != 0)
-        std::this_thread::yield();
     return found;
 }
 
