@@ -42,6 +42,8 @@ constexpr DWORD kSendWaitMs = 1000;
 // spins this long once before it sleeps, so that such a reply costs neither
 // its sleep nor the socket thread's wake-up of it.
 constexpr unsigned kReplySpinMicros = 60;
+// Requests that sleep at once after a spin missed its reply.
+constexpr int kSpinsSkippedAfterMiss = 16;
 
 void DiscardNetNotify(UINT, WPARAM wParam, LPARAM lParam)
 {
@@ -674,8 +676,16 @@ bool CPacketSocket::WaitForResponse(PeerContext& peer, std::int32_t serial, int 
             return false;
         if (!spun) {
             spun = true;
-            if (platform::Event::SpinForAny({ &peer.responseEvent, &m_stop }, kReplySpinMicros))
+            // A spin that did not catch its reply (a far server, or a busy
+            // machine that took the processor away) only cost time: the
+            // next requests sleep at once, and one tries again later.
+            if (m_spinsSkipped.load(std::memory_order_relaxed) > 0) {
+                m_spinsSkipped.fetch_sub(1, std::memory_order_relaxed);
+            } else if (platform::Event::SpinForAny({ &peer.responseEvent, &m_stop }, kReplySpinMicros)) {
                 continue;
+            } else {
+                m_spinsSkipped.store(kSpinsSkippedAfterMiss, std::memory_order_relaxed);
+            }
         }
         const DWORD remaining = static_cast<DWORD>(deadline - now);
         if (modal) {
