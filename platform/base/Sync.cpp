@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -25,18 +28,46 @@ std::mutex& EventsLock()
 // that has gone, and the wait never has to wait for that Set to finish: the
 // setter may be the very thread the woken one has just displaced from its
 // processor. Such a late wake seen by a later wait is spurious, and that
-// wait's loop looks at its events again.
+// wait's loop looks at its events again. It sleeps on its own futex word,
+// not on a condition of the events' lock, so that neither side has to take
+// that lock again through the kernel after a wake.
 class BlockedThread final : public Event::Waiter {
 public:
     ~BlockedThread() { AwaitWakes(); }
-    void Wake() override { wake.notify_one(); }
-    std::condition_variable wake;
+    void Wake() override
+    {
+        m_wakes.fetch_add(1);
+        if (m_sleeping.load())
+            syscall(SYS_futex, &m_wakes, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+    // The wakes so far: read under the events' lock, before it is let go.
+    std::uint32_t Wakes() const { return m_wakes.load(); }
+    // Sleeps unless a wake has come since seen, at most until the deadline.
+    void SleepAfter(std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline)
+    {
+        timespec until {};
+        if (deadline) {
+            const auto since = deadline->time_since_epoch();
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+            until.tv_sec = static_cast<time_t>(seconds.count());
+            until.tv_nsec = static_cast<long>(std::chrono::nanoseconds(since - seconds).count());
+        }
+        // The steady clock is the monotonic one the futex measures against.
+        m_sleeping.store(true);
+        syscall(SYS_futex, &m_wakes, FUTEX_WAIT_BITSET_PRIVATE, seen, deadline ? &until : nullptr, nullptr,
+            FUTEX_BITSET_MATCH_ANY);
+        m_sleeping.store(false);
+    }
 
     static BlockedThread& OfThisThread()
     {
         thread_local BlockedThread waiter;
         return waiter;
     }
+
+private:
+    std::atomic<std::uint32_t> m_wakes { 0 };
+    std::atomic<bool> m_sleeping { false };
 };
 
 // Wakes beyond this many at one Set are rare (a manual-reset event seen by
@@ -189,14 +220,12 @@ int Event::WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs)
             event->m_state->waiters.push_back(&waiter);
     }
     for (;;) {
-        if (timeoutMs == INFINITE) {
-            waiter.wake.wait(guard);
-        } else if (waiter.wake.wait_until(guard, deadline) == std::cv_status::timeout) {
-            found = takeFirstSet(); // one set just at the deadline still counts
-            break;
-        }
-        found = takeFirstSet();
-        if (found >= 0)
+        const std::uint32_t seen = waiter.Wakes();
+        guard.unlock();
+        waiter.SleepAfter(seen, timeoutMs == INFINITE ? nullptr : &deadline);
+        guard.lock();
+        found = takeFirstSet(); // one set just at the deadline still counts
+        if (found >= 0 || (timeoutMs != INFINITE && Clock::now() >= deadline))
             break;
     }
     for (Event* event : events) {
