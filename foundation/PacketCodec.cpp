@@ -18,13 +18,26 @@ void WriteStage(std::uint8_t* at, std::uint32_t flags, std::size_t inputLength, 
     StageHeader { flags, static_cast<std::int32_t>(inputLength) }.Write(w, static_cast<std::int32_t>(dataLength));
 }
 
+// Up to this many bytes, a message is joined in its result and enciphered
+// there in one call: each cipher call costs more than copying a few
+// kilobytes that are in the cache anyway.
+constexpr std::size_t kJoinedCipherLimit = 16 * 1024;
+
 // Enciphers the plaintext prefix || body || zeros, cipherLength bytes in
-// all (whole blocks, at least prefix + body), into out. The prefix (at most
-// two blocks) and the body's first bytes are staged in one small buffer;
-// the rest of the body goes from its buffer to out in place.
+// all (whole blocks, at least prefix + body), into out. A short message is
+// joined in out first; in a long one the prefix (at most two blocks) and
+// the body's first bytes are staged in one small buffer, and the rest of
+// the body goes from its buffer to out without being copied.
 bool EncipherJoined(CAesCipher& aes, const std::uint8_t* prefix, std::size_t prefixLength, const std::uint8_t* body,
     std::size_t bodyLength, std::uint8_t* out, std::size_t cipherLength)
 {
+    if (cipherLength <= kJoinedCipherLimit) {
+        std::memcpy(out, prefix, prefixLength);
+        if (bodyLength)
+            std::memcpy(out + prefixLength, body, bodyLength);
+        std::memset(out + prefixLength + bodyLength, 0, cipherLength - prefixLength - bodyLength);
+        return aes.EncryptEcb(out, cipherLength, out, nullptr);
+    }
     std::uint8_t staged[2 * kBlock] = {};
     const std::size_t stagedLength = std::min(cipherLength, (prefixLength + kBlock - 1) / kBlock * kBlock);
     const std::size_t bodyInStage = std::min(bodyLength, stagedLength - prefixLength);

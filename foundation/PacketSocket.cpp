@@ -38,6 +38,12 @@ constexpr std::uint32_t kMaxAssembledBytes = kMaxMessageBytes + 64 * 1024;
 // reading for ever; the level-triggered notifier calls again for the rest.
 constexpr int kMaxBlocksPerReadEvent = 64;
 constexpr DWORD kSendWaitMs = 1000;
+// A reply on a near link comes within tens of microseconds: the requester
+// spins this long once before it sleeps, so that such a reply costs neither
+// its sleep nor the socket thread's wake-up of it.
+constexpr unsigned kReplySpinMicros = 60;
+// Requests that sleep at once after a spin missed its reply.
+constexpr int kSpinsSkippedAfterMiss = 16;
 
 void DiscardNetNotify(UINT, WPARAM wParam, LPARAM lParam)
 {
@@ -641,6 +647,7 @@ bool CPacketSocket::WaitForResponse(PeerContext& peer, std::int32_t serial, int 
 {
     const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
     const bool modal = OnUserInterfaceThread();
+    bool spun = false;
     for (;;) {
         {
             // The stored reply is looked at before every wait, and the event
@@ -667,6 +674,19 @@ bool CPacketSocket::WaitForResponse(PeerContext& peer, std::int32_t serial, int 
         const std::uint64_t now = NowMs();
         if (now >= deadline || m_stop.Wait(0) || m_sendBroken.load())
             return false;
+        if (!spun) {
+            spun = true;
+            // A spin that did not catch its reply (a far server, or a busy
+            // machine that took the processor away) only cost time: the
+            // next requests sleep at once, and one tries again later.
+            if (m_spinsSkipped.load(std::memory_order_relaxed) > 0) {
+                m_spinsSkipped.fetch_sub(1, std::memory_order_relaxed);
+            } else if (platform::Event::SpinForAny({ &peer.responseEvent, &m_stop }, kReplySpinMicros)) {
+                continue;
+            } else {
+                m_spinsSkipped.store(kSpinsSkippedAfterMiss, std::memory_order_relaxed);
+            }
+        }
         const DWORD remaining = static_cast<DWORD>(deadline - now);
         if (modal) {
             if (platform::ModalWaitFor(peer.responseEvent, remaining) == platform::ModalWaitResult::Quit)

@@ -186,4 +186,6 @@ private:
     std::vector<iovec> m_sendPieces;
     // A send failed for good: waiting requesters end (raised once per attach).
     std::atomic<bool> m_sendBroken { false };
+    // Requests still to sleep at once after a spin that missed its reply.
+    std::atomic<int> m_spinsSkipped { 0 };
 };

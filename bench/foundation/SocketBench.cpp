@@ -9,9 +9,13 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <time.h>
@@ -44,6 +48,60 @@ void ReportCpuPerRoundTrip(benchmark::State& state, double cpuSeconds)
         state.counters["cpu_us_per_trip"] = cpuSeconds * 1e6 / trips;
 }
 
+// One thread that lives as long as a benchmark, as the client's
+// communication thread lives as long as its connection: each batch is
+// handed to it and timed there, so that no thread is made per batch.
+class BatchThread {
+public:
+    BatchThread()
+        : m_thread([this] { Loop(); })
+    {
+    }
+    BatchThread(const BatchThread&) = delete;
+    BatchThread& operator=(const BatchThread&) = delete;
+    ~BatchThread()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    double Run(const std::function<double()>& batch)
+    {
+        std::unique_lock guard(m_lock);
+        m_batch = &batch;
+        m_changed.notify_all();
+        m_changed.wait(guard, [this] { return m_batch == nullptr; });
+        return m_seconds;
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock guard(m_lock);
+        for (;;) {
+            m_changed.wait(guard, [this] { return m_quit || m_batch != nullptr; });
+            if (m_quit)
+                return;
+            guard.unlock();
+            const double seconds = (*m_batch)();
+            guard.lock();
+            m_seconds = seconds;
+            m_batch = nullptr;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    const std::function<double()>* m_batch = nullptr;
+    double m_seconds = 0;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
 // range(0): request bytes; range(1): 1 = requests from the user-interface
 // thread (the modal wait), 0 = from another thread (a plain event wait).
 void PacketRoundTrips(benchmark::State& state)
@@ -66,7 +124,7 @@ void PacketRoundTrips(benchmark::State& state)
     context.wantResponse = 1;
     std::atomic<bool> failed { false };
     double cpu = 0;
-    auto batch = [&] {
+    const std::function<double()> batch = [&] {
         const auto started = std::chrono::steady_clock::now();
         for (int i = 0; i < kBatch; ++i) {
             MessageBlock reply;
@@ -76,15 +134,12 @@ void PacketRoundTrips(benchmark::State& state)
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
+    std::optional<BatchThread> worker;
+    if (!modal)
+        worker.emplace();
     for (auto _ : state) {
-        double seconds = 0;
         const double cpuBefore = ProcessCpuSeconds();
-        if (modal) {
-            seconds = batch();
-        } else {
-            std::thread worker([&] { seconds = batch(); });
-            worker.join();
-        }
+        const double seconds = modal ? batch() : worker->Run(batch);
         cpu += ProcessCpuSeconds() - cpuBefore;
         state.SetIterationTime(seconds);
         if (failed) {

@@ -24,6 +24,8 @@ public:
     protected:
         Waiter() = default;
         ~Waiter() = default;
+        // Returns once no Set is waking this waiter any more.
+        void AwaitWakes() const;
 
     private:
         friend class Event;
@@ -47,6 +49,18 @@ public:
     // consumed (an auto-reset event clears; the others stay as they are).
     // A null entry is never set; with no event at all the wait ends at once (-1).
     static int WaitForAny(std::initializer_list<Event*> events, DWORD timeoutMs);
+
+    // Whether the event is set, looked at without its lock and without
+    // consuming it: for a waiter that spins before it sleeps.
+    bool IsSet() const;
+    // Spins up to spinMicros for one of the events to be set, without
+    // consuming it: true when one is. An answer that comes within a few tens
+    // of microseconds is then taken without the sleep and the wake-up, which
+    // cost more than the wait itself. The spin ends early (false) once the
+    // thread was seen to lose its processor: on a busy machine spinning
+    // only delays the thread that would set the event. A null entry is
+    // never set.
+    static bool SpinForAny(std::initializer_list<const Event*> events, unsigned spinMicros);
 
     // The waiter is woken at every later Set until it is removed; Remove
     // returns once no wake of it is under way, so it may go right after.

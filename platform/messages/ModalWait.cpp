@@ -2,34 +2,31 @@
 
 #include "platform/messages/ThreadQueue.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
-// The waited event ends the loop from whichever thread sets it: a queued
-// call to the loop, which wakes the thread's event dispatcher directly.
-class LoopWaker final : public Event::Waiter {
+// The waited event wakes the thread's event dispatcher directly from
+// whichever thread sets it: the pass of the loop below then returns, and the
+// event is looked at. No event is posted and nothing has to be interrupted,
+// so a reply costs the waiting thread one wake-up.
+class DispatcherWaker final : public Event::Waiter {
 public:
-    explicit LoopWaker(QEventLoop& loop)
-        : m_loop(loop)
+    explicit DispatcherWaker(QAbstractEventDispatcher* dispatcher)
+        : m_dispatcher(dispatcher)
     {
     }
-    void Wake() override
-    {
-        // One queued call per round of the loop is enough.
-        if (!m_posted.exchange(true, std::memory_order_acq_rel))
-            QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-    void Rearm() { m_posted.store(false, std::memory_order_release); }
+    void Wake() override { m_dispatcher->wakeUp(); }
 
 private:
-    QEventLoop& m_loop;
-    std::atomic<bool> m_posted { false };
+    QAbstractEventDispatcher* m_dispatcher;
 };
 
 ModalWaitResult RunModalWait(Event* event, DWORD timeoutMs)
@@ -44,14 +41,25 @@ ModalWaitResult RunModalWait(Event* event, DWORD timeoutMs)
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitsForEver ? 0 : timeoutMs);
 
     auto queue = ThreadQueue::Current();
+    // Made for the dispatcher it ensures the thread has; its passes are run
+    // here one by one, never by exec, so that nothing but the tests below
+    // decides when the wait ends.
     QEventLoop loop;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        // No application object, hence no loop to keep turning: a plain wait.
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitsForEver ? 0 : timeoutMs));
+            return ModalWaitResult::TimedOut;
+        }
+        return event->Wait(timeoutMs) ? ModalWaitResult::Signalled : ModalWaitResult::TimedOut;
+    }
     ModalFrame frame;
-    frame.loop = &loop;
-    LoopWaker waker(loop);
+    DispatcherWaker waker(dispatcher);
+    // The time-out wakes the pass that is waiting, as any timer does.
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     if (event)
         event->AddWaiter(waker);
 
@@ -59,7 +67,9 @@ ModalWaitResult RunModalWait(Event* event, DWORD timeoutMs)
     queue->EnterModalWait(frame);
     for (;;) {
         // A set event wins over a quit seen at the same time, so that a
-        // consumed auto-reset event is never reported as not set.
+        // consumed auto-reset event is never reported as not set. An event
+        // set after this look wakes the pass below, which then returns at
+        // once.
         if (event && event->Wait(0)) {
             result = ModalWaitResult::Signalled;
             break;
@@ -74,17 +84,12 @@ ModalWaitResult RunModalWait(Event* event, DWORD timeoutMs)
                 result = ModalWaitResult::TimedOut;
                 break;
             }
-            timer.start(static_cast<int>(std::min<long long>(left.count(), 0x7FFFFFFF)));
+            if (!timer.isActive())
+                timer.start(static_cast<int>(std::min<long long>(left.count(), 0x7FFFFFFF)));
         }
-        waker.Rearm();
-        // The event may have been set between the test above and the re-arm.
-        if (event && event->Wait(0)) {
-            result = ModalWaitResult::Signalled;
-            break;
-        }
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        // Another event, an auto-reset event someone else took, or the
-        // timer: the tests at the top decide.
+        // One pass: waits until something happens (the waker, the timer,
+        // a held or passing message, a paint), handles it and returns.
+        dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
     timer.stop();
     if (event)

@@ -378,9 +378,8 @@ void ThreadQueue::EndInnermostWaitWithQuit()
     ModalFrame& frame = *m_modalFrames.back();
     if (frame.quitSeen)
         return;
+    // The pass that delivers this returns, and the wait looks at the flag.
     frame.quitSeen = true;
-    if (frame.loop)
-        frame.loop->exit();
 }
 
 void ThreadQueue::EnterModalWait(ModalFrame& frame)

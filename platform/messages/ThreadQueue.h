@@ -18,15 +18,13 @@
 #include <thread>
 #include <vector>
 
-class QEventLoop;
-
 namespace platform {
 
 class QueueDispatcher;
 
-// One modal wait in progress on the queue's thread.
+// One modal wait in progress on the queue's thread; its loop runs one pass
+// at a time and looks at quitSeen after each.
 struct ModalFrame {
-    QEventLoop* loop = nullptr;
     bool quitSeen = false;
 };
 

@@ -161,10 +161,13 @@ bool TestPacketServer::NextMessage(ReceivedMessage& out, int timeoutMs)
     return true;
 }
 
-std::vector<std::uint8_t> TestPacketServer::EncodeMessage(
-    std::int32_t code, const std::vector<std::uint8_t>& data, const PacketOptions& options)
+namespace {
+
+std::vector<std::uint8_t> EncodeWith(
+    CPacketCodec* codec, std::int32_t code, const std::vector<std::uint8_t>& data, const PacketOptions& options)
 {
     MessagePacketOptions wire;
+    wire.codec = codec;
     wire.kind = options.kind;
     wire.messageSerial = options.serial;
     wire.maxChunk = options.maxChunk;
@@ -172,6 +175,24 @@ std::vector<std::uint8_t> TestPacketServer::EncodeMessage(
     wire.corruptCrc = options.corruptCrc;
     wire.firstIndex = options.firstIndex;
     return EncodeMessagePackets(kTestKey, code, data, wire);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> TestPacketServer::EncodeMessage(
+    std::int32_t code, const std::vector<std::uint8_t>& data, const PacketOptions& options)
+{
+    return EncodeWith(nullptr, code, data, options);
+}
+
+void TestPacketServer::Send(std::int32_t code, const std::vector<std::uint8_t>& data, const PacketOptions& options)
+{
+    std::vector<std::uint8_t> bytes;
+    {
+        std::lock_guard guard(m_encoderLock);
+        bytes = EncodeWith(&m_encoder, code, data, options);
+    }
+    SendBytes(bytes);
 }
 
 void TestPacketServer::SendBytes(const std::vector<std::uint8_t>& bytes)

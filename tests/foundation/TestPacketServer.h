@@ -72,10 +72,7 @@ public:
     void SendBytes(const std::vector<std::uint8_t>& bytes);
     // Each byte on its own, with a short pause: every split point at once.
     void SendDribbled(const std::vector<std::uint8_t>& bytes);
-    void Send(std::int32_t code, const std::vector<std::uint8_t>& data, const PacketOptions& options)
-    {
-        SendBytes(EncodeMessage(code, data, options));
-    }
+    void Send(std::int32_t code, const std::vector<std::uint8_t>& data, const PacketOptions& options);
     void Reply(const ReceivedMessage& to, std::int32_t code, const std::vector<std::uint8_t>& data, int maxChunk = 4000)
     {
         PacketOptions o;
@@ -108,6 +105,9 @@ private:
     // The reading thread's.
     CByteStream m_payload;
     CPacketCodec m_decoder { kTestKey, 128, CODEC_AES, CODEC_ZLIB };
+    // Kept for every message this peer sends (any thread, under its lock).
+    std::mutex m_encoderLock;
+    CPacketCodec m_encoder { kTestKey, 128, CODEC_AES, 0 };
 };
 
 } // namespace testing_support

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 std::vector<std::uint8_t> EncodeMessagePackets(const std::uint8_t* key, std::int32_t code,
     const std::vector<std::uint8_t>& data, const MessagePacketOptions& options)
@@ -23,7 +24,8 @@ std::vector<std::uint8_t> EncodeMessagePackets(const std::uint8_t* key, std::int
     }
     CByteStream payload;
     BuildPayload(message, payload);
-    CPacketCodec codec(key, 128, CODEC_AES, 0);
+    std::optional<CPacketCodec> made;
+    CPacketCodec& codec = options.codec ? *options.codec : made.emplace(key, 128, CODEC_AES, 0);
     codec.Process(payload, CODEC_ENCODE);
     CByteStream list;
     SplitChunks(payload, list, options.maxChunk);

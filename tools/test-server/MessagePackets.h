@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/ByteStream.h"
+#include "foundation/PacketCodec.h"
 #include "foundation/PartHeader.h"
 
 #include <atomic>
@@ -19,6 +20,10 @@ struct MessagePacketOptions {
     int firstIndex = 1;
     // Each part takes the next number of this counter (none: part serial 0).
     std::atomic<std::int32_t>* partSerials = nullptr;
+    // A codec the caller keeps (AES with the key, no compression), so that
+    // a peer answering many requests sets its cipher up once; none: one is
+    // made for the message.
+    CPacketCodec* codec = nullptr;
 };
 
 // Every packet of the message, one after the other.

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -42,6 +44,13 @@ CPacketFrameReader::CPacketFrameReader(int socket, const std::atomic<bool>& stop
     , m_stopping(stopping)
     , m_held(std::make_unique<Held>())
 {
+    const int flags = fcntl(socket, F_GETFL, 0);
+    m_blocking = flags >= 0 && !(flags & O_NONBLOCK);
+    if (m_blocking) {
+        timeval slice {};
+        slice.tv_usec = kIdleReadMs * 1000;
+        m_blocking = setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) == 0;
+    }
 }
 
 CPacketFrameReader::~CPacketFrameReader() = default;
@@ -60,6 +69,32 @@ bool CPacketFrameReader::WaitReadable(int& waitedMs, int timeoutMs) const
     }
 }
 
+ssize_t CPacketFrameReader::Receive(std::uint8_t* out, std::size_t room, int& waitedMs, int timeoutMs) const
+{
+    // A blocking socket waits in the read itself, a slice at a time (its
+    // receive time-out), so that a peer which is usually ahead of its
+    // client pays one call per read and not a poll before it; a stop is
+    // seen at the end of a slice, or at once when the socket is shut down.
+    for (;;) {
+        if (m_stopping)
+            return -1;
+        const ssize_t r = ::recv(m_socket, out, room, m_blocking ? 0 : MSG_DONTWAIT);
+        if (r >= 0)
+            return r;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        if (m_blocking) {
+            waitedMs += kIdleReadMs;
+            if (timeoutMs >= 0 && waitedMs >= timeoutMs)
+                return -1;
+        } else if (!WaitReadable(waitedMs, timeoutMs)) {
+            return -1;
+        }
+    }
+}
+
 bool CPacketFrameReader::ReadExact(std::uint8_t* out, std::size_t n, int timeoutMs) const
 {
     Held& held = *m_held;
@@ -69,17 +104,10 @@ bool CPacketFrameReader::ReadExact(std::uint8_t* out, std::size_t n, int timeout
     std::size_t got = fromHeld;
     int waited = 0;
     while (got < n) {
-        if (m_stopping)
+        const ssize_t r = Receive(out + got, n - got, waited, timeoutMs);
+        if (r <= 0)
             return false;
-        const ssize_t r = ::recv(m_socket, out + got, n - got, MSG_DONTWAIT);
-        if (r > 0) {
-            got += static_cast<std::size_t>(r);
-            continue;
-        }
-        if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return false;
-        if (!WaitReadable(waited, timeoutMs))
-            return false;
+        got += static_cast<std::size_t>(r);
     }
     return true;
 }
@@ -95,17 +123,12 @@ bool CPacketFrameReader::Fill(std::size_t n, int timeoutMs) const
         held.end -= held.begin;
         held.begin = 0;
     }
-    // A reader that has taken all it held is usually ahead of its peer: it
-    // waits first and then reads what has come, one poll and one read.
     int waited = 0;
     while (held.Size() < n) {
-        if (!WaitReadable(waited, timeoutMs))
+        const ssize_t r = Receive(held.bytes.data() + held.end, held.bytes.size() - held.end, waited, timeoutMs);
+        if (r <= 0)
             return false;
-        const ssize_t r = ::recv(m_socket, held.bytes.data() + held.end, held.bytes.size() - held.end, MSG_DONTWAIT);
-        if (r > 0)
-            held.end += static_cast<std::size_t>(r);
-        else if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return false;
+        held.end += static_cast<std::size_t>(r);
     }
     return true;
 }

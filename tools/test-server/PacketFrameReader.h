@@ -1,6 +1,7 @@
 // How a test peer reads the packets of the game protocol off a connected
-// socket: buffered reads, waiting in short polls only when nothing is there,
-// so that a stop request ends every wait; each packet's length words checked
+// socket: buffered reads that wait in short slices when nothing is there
+// (a blocking socket gets a receive time-out of one slice), so that a stop
+// request ends every wait; each packet's length words checked
 // before anything is read from it, and its CRC checked where it lies.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // One packet as it came: the whole packet from its N word, its header and
@@ -53,11 +55,15 @@ private:
     const std::uint8_t* NextPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs) const;
     // Waits until the socket is readable; false on a stop or at timeoutMs.
     bool WaitReadable(int& waitedMs, int timeoutMs) const;
+    // One read of up to room bytes, waiting for them in slices; -1 on a
+    // stop, an error or at timeoutMs, 0 at the end of the stream.
+    ssize_t Receive(std::uint8_t* out, std::size_t room, int& waitedMs, int timeoutMs) const;
     // At least n bytes held; false as for ReadExact.
     bool Fill(std::size_t n, int timeoutMs) const;
 
     int m_socket;
     const std::atomic<bool>& m_stopping;
+    bool m_blocking = false; // waits in the reads themselves
     // What was read and not yet taken: a cache of the socket's stream, so
     // the reading operations stay const for their callers.
     struct Held;

@@ -128,6 +128,30 @@ TEST(Sync, WaitForAnyGivesTheLowestSetIndexAndConsumesOnlyThatOne)
     EXPECT_GE(Now() - start, 39u);
 }
 
+TEST(Sync, ASpinSeesASetFromAnotherThreadWithoutConsumingItAndEndsAtItsBound)
+{
+    Event reply(false, false);
+    Event stop(true, false);
+    EXPECT_FALSE(reply.IsSet());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Event::SpinForAny({ &reply, nullptr, &stop }, 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "bounded";
+
+    // Each spin may end early when the thread loses its processor: spin
+    // again until the set is seen.
+    std::thread setter([&] { reply.Set(); });
+    bool seen = false;
+    start = std::chrono::steady_clock::now();
+    while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        seen = Event::SpinForAny({ &stop, &reply }, 1'000'000);
+    setter.join();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(reply.IsSet()) << "the spin only looks";
+    EXPECT_TRUE(reply.Wait(0));
+    EXPECT_FALSE(reply.IsSet()) << "the wait consumed the auto-reset event";
+    EXPECT_FALSE(stop.IsSet());
+}
+
 TEST(Sync, CriticalSectionsAreRecursive)
 {
     platform::CriticalSection section;

@@ -245,7 +245,14 @@ TEST(PacketFrameReader, AClosedStreamATimeOutAndAStopEndTheWaitWithoutAnError)
     EXPECT_FALSE(reader.ReadExact(&byte, 1, 200));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
 
-    stopping = true;
+    // A stop asked for while the reader waits with no limit ends that wait.
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stopping = true;
+    });
+    EXPECT_FALSE(reader.ReadExact(&byte, 1));
+    stopper.join();
+
     pair.Write({ 1 });
     EXPECT_FALSE(reader.ReadExact(&byte, 1)) << "a stop ends even a wait with data";
     stopping = false;
