@@ -45,6 +45,12 @@ public:
     void PlaceGangC(int position, const MeldDescription& meld);
     // The tile of slot 0 into the sorted row of standing tiles.
     void SortInCurrentTile(int position);
+    // Whether a joker sorted in at the end of the row takes the sort word 1
+    // (on by default; the classic table leaves it off).
+    void SetJokerSortMark(bool on) { m_jokerSortMark = on; }
+    // The first slot of the position's group that an added gang of the tile
+    // completes (the first group whose first tile has its shape), or -1.
+    int FindAddedGangGroup(int position, int tile) const;
     // Every chair's melds from the table image.
     void RestoreMelds();
     // Mode 0 hides the arrow; mode 2 shows it over the first laid, bound tile
@@ -68,4 +74,5 @@ private:
     CTableHost& m_host;
     CHands& m_hands;
     LONG m_arrow = 0;
+    bool m_jokerSortMark = true;
 };
