@@ -75,6 +75,18 @@ int CClassicHandInput::HitTestHandTile(LONG x, LONG y) const
     return -1;
 }
 
+int CClassicHandInput::HitTestHandColumn(LONG x, LONG y) const
+{
+    if (y < 0 || y >= kColumnHeight)
+        return -1;
+    for (int slot = 0; slot < kHandSlots; ++slot) {
+        const TileRecord& r = m_scene.Hand(kOwn, slot);
+        if (Standing(r) && x >= r.x && x < r.x + kTileWidth)
+            return slot;
+    }
+    return -1;
+}
+
 int CClassicHandInput::HitTestOwnHand(LONG x, LONG y)
 {
     const RECT hand = m_table.OwnHandRect();
@@ -178,17 +190,7 @@ int CClassicHandInput::FinishDragAt(UINT /*flags*/, LONG x, LONG y)
     DragState& drag = m_scene.Drag();
     if (drag.bDragging != 0) {
         const RECT hand = m_table.OwnHandRect();
-        const LONG rx = x - drag.nGrab - hand.left - 1;
-        const LONG ry = y - hand.top;
-        int column = -1;
-        if (ry >= 0 && ry < kColumnHeight) {
-            for (int slot = 0; slot < kHandSlots && column < 0; ++slot) {
-                const TileRecord& r = m_scene.Hand(kOwn, slot);
-                if (Standing(r) && rx >= r.x && rx < r.x + kTileWidth)
-                    column = slot;
-            }
-        }
-        DropDraggedTile(column);
+        DropDraggedTile(HitTestHandColumn(x - drag.nGrab - hand.left - 1, y - hand.top));
         drag.bDragging = 0;
         drag.bEnded = 1;
     }
@@ -258,6 +260,8 @@ void CClassicHandInput::DropDraggedTile(int target)
     PlaceSound();
     drag.bDragging = 0;
     drag.nSource = -1;
+    if (m_capture)
+        m_capture(false);
 }
 
 void CClassicHandInput::MarkGangCandidates()

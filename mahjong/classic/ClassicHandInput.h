@@ -53,6 +53,9 @@ public:
     // The first own slot 0-17 present, standing and not locked whose tile
     // area (x, y)-(x + 42, y + 70) holds the point relative to the hand's area.
     int HitTestHandTile(LONG x, LONG y) const;
+    // The first own slot 0-17 present and standing whose column x-(x + 42),
+    // 0-70 holds the point relative to the hand's area, or -1.
+    int HitTestHandColumn(LONG x, LONG y) const;
     // The first slot 0-13 of the position that is present and raised, or -1.
     int GetChosenSlot(int position) const;
     // The dragged tile put down before the target slot (-1: behind the row's last tile).
