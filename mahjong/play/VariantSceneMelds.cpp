@@ -128,17 +128,10 @@ int CVariantScene::ExecuteChi()
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
     Thrown(mjplay::kPrevPosition).bPresent = 0;
     RefreshThrownTile(mjplay::kPrevPosition);
-    CHands& hands = Table().Hands();
-    if (hands.Drag().bDragging != 0)
-        hands.FinishDragAtCursor();
-    CMelds melds(Table(), hands);
-    melds.SetArrow(m_claimedTileArrow);
-    melds.PlaceChi(kOwnPosition, MeldFrom(sent));
-    ClearOwnMarks();
-    RefreshHand(kOwnPosition);
-    melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
+    LayOwnMeld(sent, &CMelds::PlaceChi, true);
     UpdateOwnGangButton();
     if (taken == mjplay::kTakenForLiability) {
+        CHands& hands = Table().Hands();
         const TileContext tiles = Table().Tiles();
         mjplay::LockChiCompletions(hands.Hand(kOwnPosition), pair[0], pair[1], tiles);
         mjplay::AddLiabilityShape(LiabilityShape(), ShapeOfTile(sent.nTile, tiles), true);
@@ -323,21 +316,26 @@ int CVariantScene::ExecuteGangC(std::int32_t tile)
     return 1;
 }
 
-void CVariantScene::LayOwnGang(const mjwire::ClaimBody& sent, void (CMelds::*place)(int, const MeldDescription&))
+void CVariantScene::LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, bool clearMarks)
 {
     CHands& hands = Table().Hands();
     if (hands.Drag().bDragging != 0)
         hands.FinishDragAtCursor();
-    CMelds melds(Table(), hands);
-    melds.SetArrow(m_claimedTileArrow);
+    CMelds& melds = Table().Melds();
     (melds.*place)(kOwnPosition, MeldFrom(sent));
-    // The drawn-tile slot is kept free for the replacement.
+    // An own gang keeps the drawn-tile slot free for the replacement.
     if (hands.HasCurrentTile(kOwnPosition))
         melds.SortInCurrentTile(kOwnPosition);
-    ClearOwnMarks();
+    if (clearMarks)
+        ClearOwnMarks();
     RefreshHand(kOwnPosition);
-    SetOperationButton(kGang, 0);
     melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
+}
+
+void CVariantScene::LayOwnGang(const mjwire::ClaimBody& sent, MeldPlacer place)
+{
+    LayOwnMeld(sent, place, true);
+    SetOperationButton(kGang, 0);
 }
 
 void CVariantScene::PostReplacement(LONG event, const mjwire::ReplyBlock& reply)

@@ -33,6 +33,9 @@ struct SessionOptions {
     // nothing listens).
     std::optional<int> serverPort;
     bool lookOn = false;
+    // Who the hall seats and where (a looker-on's chair is the one he watches).
+    std::int32_t userId = kUser;
+    std::int32_t chair = kChair;
     // Whether the hall sends its enter record once the client's window is there.
     bool sendEnterRecord = true;
     std::int32_t roomOptions = 0;
@@ -53,6 +56,9 @@ public:
     ~ClientSession();
 
     const std::string& ProgramFolder() const { return m_programFolder; }
+    // The private folder of this session's hall endpoint (XDG_RUNTIME_DIR
+    // for the clients of this hall).
+    const std::string& RuntimeFolder() const { return m_runtimeFolder; }
     std::string KeysFile() const { return m_programFolder + "keys.ini"; }
     CGameTestServer& Server() { return *m_server; }
     test_hall::CTestHall& Hall() { return *m_hall; }
@@ -65,6 +71,7 @@ public:
 private:
     testing_support::TempDir m_temp;
     std::string m_programFolder;
+    std::string m_runtimeFolder;
     CKeySettings m_keys;
     std::unique_ptr<test_hall::CHallFolder> m_hallFolder;
     std::unique_ptr<CGameTestServer> m_server;

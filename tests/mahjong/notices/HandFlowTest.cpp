@@ -2,6 +2,7 @@
 // start record dealt by the rule engine's table, then throws, catches, a
 // replaced hand and the hand's end, each checked on the table's records,
 // the state block, the sounds and the voices.
+#include "engine/scene/ImageEntity.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TableRecords.h"
@@ -78,6 +79,37 @@ TEST_F(HandFlowTest, TheHandStartTakesTheDealtHandIntoTheOwnRecordsAndRollsTheDi
     EXPECT_TRUE(Called("StartDeal"));
     EXPECT_EQ(rig.context.clockTimerId, 10000u);
     EXPECT_EQ(scene().StateBlock().bClockShown, 1);
+}
+
+TEST_F(HandFlowTest, TheNextHandsStartTakesTheLastHandsStakeClockAndSilverMarksOffTheTable)
+{
+    // What the last hand left up: the silver stake of 120, the centre's plate, the clock, the ready marks.
+    CStakeDisplay& stake = scene().Table().Stake();
+    stake.Show(scene(), true, 120, scene().Table().Layout().GetStakeRect());
+    ASSERT_TRUE(stake.Sign()->IsVisible());
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(stake.Digit(n)->IsVisible()) << n;
+    CEntity* centre = scene().FindEntity(scene().CentrePlane());
+    ASSERT_NE(centre, nullptr);
+    scene().ShowEntity(centre, 1);
+    scene().StateBlock().bClockShown = 1;
+    scene().DrawClock();
+    CEntity* clock = scene().FindEntity(scene().ClockFace());
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(clock->IsVisible());
+    scene().ShowReadyMark(kBeforeChair);
+    ASSERT_TRUE(scene().FindEntity(scene().ReadyMark(0))->IsVisible());
+
+    scene().OnHandStart();
+    EXPECT_FALSE(stake.Sign()->IsVisible()) << "the 两 sign";
+    for (int n = 0; n < CStakeDisplay::kDigits; ++n)
+        EXPECT_FALSE(stake.Digit(n)->IsVisible()) << "digit " << n;
+    EXPECT_FALSE(centre->IsVisible());
+    EXPECT_FALSE(clock->IsVisible());
+    for (int position = 0; position < 4; ++position)
+        EXPECT_FALSE(scene().FindEntity(scene().ReadyMark(position))->IsVisible()) << position;
+    rig.Frames(2);
+    EXPECT_FALSE(stake.Sign()->IsVisible()) << "and they stay hidden while the dice roll";
 }
 
 TEST_F(HandFlowTest, AThrowShowsTheThrownTileTurnsTheClockAndOpensTheClaimWindow)

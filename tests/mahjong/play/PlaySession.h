@@ -78,7 +78,7 @@ protected:
     {
         session = std::make_unique<client_e2e::ClientSession>(options);
         testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
-        app = std::make_unique<PlayApp>();
+        app = MakeApp();
         ASSERT_TRUE(app->InitInstance(session->CommandLine()));
         ASSERT_TRUE(client_e2e::PumpUntil([this] {
             return app->GetMainFrame() && app->GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
@@ -99,6 +99,8 @@ protected:
         session.reset();
     }
     CGameTestServer& Server() { return session->Server(); }
+    // The application a test runs; a suite may give one of its own.
+    virtual std::unique_ptr<PlayApp> MakeApp() { return std::make_unique<PlayApp>(); }
 
     std::unique_ptr<client_e2e::ClientSession> session;
     std::unique_ptr<PlayApp> app;
