@@ -73,4 +73,15 @@ inline constexpr int IDC_DETAIL_FRIEND = 1054;
 inline constexpr int IDC_DETAIL_UNWELCOME = 1055;
 inline constexpr int IDC_DETAIL_WATCHING = 1056;
 
+// The classic table pane: start, the looker-on's request to see the hand and
+// the five operation buttons, all hidden at first.
+inline constexpr int IDD_CLASSIC_TABLE = 140;
+inline constexpr int IDC_CLASSIC_START = 1800;
+inline constexpr int IDC_CLASSIC_ASK_WATCH = 1801;
+inline constexpr int IDC_CLASSIC_PASS = 1810;
+inline constexpr int IDC_CLASSIC_HU = 1811;
+inline constexpr int IDC_CLASSIC_GANG = 1812;
+inline constexpr int IDC_CLASSIC_PENG = 1813;
+inline constexpr int IDC_CLASSIC_CHI = 1814;
+
 } // namespace resources

@@ -109,6 +109,18 @@ constexpr ControlTemplate kGameSettingsControls[] = {
     { platform::ui::IDCANCEL, ControlKind::Button, "取消", 168, 110, 50, 14 },
 };
 
+constexpr DWORD kHiddenOff = ControlStyle::Hidden | ControlStyle::Disabled;
+
+constexpr ControlTemplate kClassicTableControls[] = {
+    { IDC_CLASSIC_START, ControlKind::Button, "", 115, 120, 55, 18, ControlStyle::Hidden },
+    { IDC_CLASSIC_ASK_WATCH, ControlKind::Button, "请求看牌", 0, 140, 50, 18, ControlStyle::Hidden },
+    { IDC_CLASSIC_PASS, ControlKind::Button, "过", 114, 82, 20, 18, kHiddenOff },
+    { IDC_CLASSIC_HU, ControlKind::Button, "胡", 141, 82, 20, 18, kHiddenOff },
+    { IDC_CLASSIC_GANG, ControlKind::Button, "豆", 168, 82, 20, 18, kHiddenOff },
+    { IDC_CLASSIC_PENG, ControlKind::Button, "碰", 195, 82, 20, 18, kHiddenOff },
+    { IDC_CLASSIC_CHI, ControlKind::Button, "吃", 222, 82, 20, 18, kHiddenOff },
+};
+
 constexpr DialogTemplate kTemplates[] = {
     { IDD_COMM_WAIT, "", 207, 45, DialogStyle::Disabled | DialogStyle::CenterScreen | DialogStyle::SystemModal, "宋体",
         9, kCommWaitControls },
@@ -118,6 +130,7 @@ constexpr DialogTemplate kTemplates[] = {
         "宋体", 9, kTimedMsgBoxControls },
     // Panes: child windows without a frame of their own.
     { IDD_PLAYER_PANE, "", 217, 110, 0, "宋体", 9, {} },
+    { IDD_CLASSIC_TABLE, "", 274, 158, 0, "宋体", 9, kClassicTableControls },
     { IDD_CHAT_PANE, "", 217, 110, 0, "宋体", 9, kChatPaneControls },
     { IDD_LOOKON_REQUEST, "", 115, 41, DialogStyle::ModalFrame | DialogStyle::SystemModal | DialogStyle::SetForeground,
         "宋体", 9, kLookOnRequestControls },

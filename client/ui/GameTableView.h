@@ -62,6 +62,8 @@ public:
     // whatever the view paints of its own (PaintBlits).
     void BlitToView(const RECT& rect, const QImage& picture);
     const QImage& Blits() const { return m_blits; }
+    // The copies forgotten: the view's next paint shows its own drawing only.
+    void ClearBlits() { m_blits = QImage(); }
 
 protected:
     // A game's view that runs its game timer under an id of its own records it here.

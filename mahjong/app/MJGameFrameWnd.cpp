@@ -6,6 +6,7 @@
 #include "client/ui/SkinSplitter.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
+#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/views/AdvertBetView.h"
@@ -108,6 +109,8 @@ bool CMJGameFrameWnd::OnCreateClient()
 CGameTableView* CMJGameFrameWnd::CreateTableView(QWidget* parent)
 {
     const CVariantScene* game = m_mjApp.GetGame();
+    if (game != nullptr && game->IsClassicMode())
+        return new CMJGameTableView(parent);
     if (game == nullptr || game->GetDisplayMode() != CVariantScene::kDisplayMode) {
         WriteLog(
             "CMJGameFrameWnd::OnCreateClient: no table view for display mode %d", game ? game->GetDisplayMode() : 0);
@@ -190,6 +193,8 @@ void CMJGameFrameWnd::ApplySkin()
     }
     if (auto* view = dynamic_cast<CMJGameTableView2*>(m_table))
         view->OnSkinApplied();
+    if (auto* classic = dynamic_cast<CMJGameTableView*>(m_table))
+        classic->OnSkinApplied();
 }
 
 void CMJGameFrameWnd::OnInitialUpdate()
@@ -197,6 +202,8 @@ void CMJGameFrameWnd::OnInitialUpdate()
     // The panes have their sizes now: the engine's screen takes the table view's.
     if (auto* host = dynamic_cast<CKxGameTableView*>(m_table))
         host->OnInitialUpdate();
+    if (auto* classic = dynamic_cast<CMJGameTableView*>(m_table))
+        classic->OnInitialUpdate();
 }
 
 void CMJGameFrameWnd::OnTableEntered()

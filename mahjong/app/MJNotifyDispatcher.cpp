@@ -12,6 +12,7 @@
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameFrameWnd.h"
+#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/game/VariantTableDesc.h"
 #include "mahjong/notices/HandNotices.h"
@@ -164,12 +165,17 @@ int CMJNotifyDispatcher::OnHandEnd(Body body)
     if (CMJGameChatView* chat = Chat())
         chat->ShowHandResult(desc->GetResult());
     CMJGameTableView2* view = TableView();
+    auto* classic = dynamic_cast<CMJGameTableView*>(GetMainTableView());
     if (view != nullptr)
         view->OnGameOver();
+    if (classic != nullptr)
+        classic->OnGameOver();
     if (CMJSceneBase* game = Game())
         game->OnHandEnd(body);
     if (view != nullptr)
         view->OnHandEndHook();
+    if (classic != nullptr)
+        classic->OnHandEndHook();
     RefreshRanking();
     return 1;
 }
@@ -192,6 +198,8 @@ int CMJNotifyDispatcher::OnTileThrown(Body body)
         return Drop(MJ_TILE_THROWN, why.c_str(), body);
     if (CMJGameTableView2* view = TableView())
         view->RestartGameTimer();
+    else if (auto* classic = dynamic_cast<CMJGameTableView*>(GetMainTableView()))
+        classic->RestartGameTimer();
     if (CMJSceneBase* game = Game())
         game->OnTileThrown(body);
     return 1;

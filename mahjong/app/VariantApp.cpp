@@ -47,6 +47,9 @@ void CVariantApp::LoadGameSet()
     m_silence = static_cast<int>(GetPrivateProfileInt("GAMESET", "Silence", 0, file.c_str()));
     m_rejectKanPaiAsk = static_cast<int>(GetPrivateProfileInt("GAMESET", "RejectKanPaiAsk", 0, file.c_str()));
     m_language = static_cast<int>(GetPrivateProfileInt("GAMESET", "Language", 0, file.c_str()));
+    // Read only: the table the player chose by hand stays as the file says.
+    m_game.DeclareDisplayMode(
+        static_cast<int>(GetPrivateProfileInt("GAMESET", "DisplayMode", CMJScene::kDisplayMode, file.c_str())));
 }
 
 void CVariantApp::SaveGameSet()

@@ -179,6 +179,13 @@ public:
     explicit CMJScene(CEngineClock* clock = nullptr);
     ~CMJScene() override;
 
+    // The mode the player's settings ask for: 1 the classic table, any other value this client's own.
+    void DeclareDisplayMode(std::int32_t setting)
+    {
+        SetDisplayMode(setting == kClassicDisplayMode ? kClassicDisplayMode : kDisplayMode);
+    }
+    bool IsClassicMode() const { return GetDisplayMode() == kClassicDisplayMode; }
+
     // --- Engine hooks ---
     // The engine's defaults and the fixed 744 x 710 logical screen.
     int LoadDefaults() override;

@@ -6,6 +6,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
@@ -74,16 +75,26 @@ void CVariantScene::OnHandStart()
     ResetTable();
     // The table description took the start record's flowers into its lists.
     Table().Flowers().RestoreFlowers();
-    Table().Hands().SetOwnHandFromRecord(1);
-    // The last hand's stake plate, clock and silver marks go before the dice.
-    if (CEntity* centre = FindEntity(CentrePlane()))
-        ShowEntity(centre, 0);
-    Table().Stake().Hide(*this);
+    CClassicTable* classic = ClassicTable();
+    if (classic != nullptr)
+        classic->Geometry().SetOwnHandFromRecord(1);
+    else
+        Table().Hands().SetOwnHandFromRecord(1);
+    // The last hand's stake plate, clock and silver marks go before the dice
+    // (the classic table has none of the engine's).
+    if (classic == nullptr) {
+        if (CEntity* centre = FindEntity(CentrePlane()))
+            ShowEntity(centre, 0);
+        Table().Stake().Hide(*this);
+    }
     StateBlock().bClockShown = 0;
     DrawClock();
     Relayout(1);
     SetPlayingFlag(1);
     ThrowDice();
+    // The classic table has dealt by now: its joker indicator shows enlarged for a while.
+    if (classic != nullptr)
+        classic->ZoomIndicatorAtStart();
 }
 
 void CVariantScene::OnTileThrown(NoticeBody body)
@@ -232,7 +243,10 @@ void CVariantScene::OnHandReplaced(NoticeBody body)
     // For a looker-on the own chair is the one he watches.
     if (notice->nChair != Context().GetMyChair())
         return;
-    Table().Hands().SetHandFromList(kOwnPosition, notice->nTiles);
+    if (CClassicTable* classic = ClassicTable())
+        classic->Geometry().SetHandFromList(kOwnPosition, notice->nTiles);
+    else
+        Table().Hands().SetHandFromList(kOwnPosition, notice->nTiles);
     SortAnimated();
     RefreshHand(kOwnPosition);
     PlayAppSound(kReplacedSound, kPlayToEnd);
@@ -254,6 +268,7 @@ void CVariantScene::OnHandEnd(NoticeBody body)
 
     CHands& hands = Table().Hands();
     const CMJGameDesc* desc = GetTableDesc();
+    const bool classic = ClassicTable() != nullptr;
     for (int chair = 0; chair < GetPlayerCount() && chair < mjnotice::kChairs; ++chair) {
         const int position = ChairToPosition(chair);
         if (position < 0)
@@ -268,7 +283,15 @@ void CVariantScene::OnHandEnd(NoticeBody body)
             else
                 hands.LayHandDown(position, list);
         } else {
-            ShowParticles(position);
+            if (classic) {
+                // The hu picture stands in front of each winner's hand.
+                TileRecord& thrown = Thrown(position);
+                thrown.bPresent = 1;
+                thrown.bHu = 1;
+                RefreshThrownTile(position);
+            } else {
+                ShowParticles(position);
+            }
             if ((result->nFlags & mjnotice::HandEndResult::kWinTileApart) != 0)
                 RemoveFromList(list, result->nWinTile);
             hands.LayHandDown(position, list);
@@ -298,7 +321,9 @@ void CVariantScene::OnHandEnd(NoticeBody body)
     }
     if (AutoPlayState() >= 3)
         ToggleAutoPlay();
-    ShowSettlement(body);
+    // The classic table has no result panel: its view clears the table for the next hand.
+    if (!classic)
+        ShowSettlement(body);
 }
 
 void CMJSceneBase::KillProxyTimers()

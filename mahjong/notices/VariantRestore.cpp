@@ -8,6 +8,7 @@
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/game/VariantTableDesc.h"
@@ -74,10 +75,17 @@ void CVariantScene::RestoreTable()
     table.Flowers().RestoreFlowers();
     table.Melds().RestoreMelds();
     CHands& hands = table.Hands();
-    hands.SetOwnHandFromRecord(0);
+    CClassicTable* classic = ClassicTable();
+    if (classic != nullptr)
+        classic->Geometry().SetOwnHandFromRecord(0);
+    else
+        hands.SetOwnHandFromRecord(0);
     ResetOperationBar();
-    ShowStake();
-    ShowJokerTile();
+    // The classic table's view draws its stake panel itself and has no joker marker.
+    if (classic == nullptr) {
+        ShowStake();
+        ShowJokerTile();
+    }
     SetPlayingFlag(1);
     StartClock();
     if (claimsOpen) {

@@ -138,6 +138,22 @@ void CVariantScene::PrepareOwnClaims(int thrower, std::int32_t tile, const std::
     // Play passes from chair c to chair c - 1: only that chair may chi.
     if ((thrower - 1 + n) % n == own)
         fill(kChi, &rules::CanChi);
+    // Whether another chair may still take the tile: its hu, or for the chi
+    // any claim of the chairs that come before the chi in priority.
+    bool othersHu = false;
+    for (int chair = 0; chair < n && chair < 4; ++chair)
+        if (chair != own && (claimBits[static_cast<std::size_t>(chair)] & kClaimBits[kHu - 1]) != 0)
+            othersHu = true;
+    bool othersClaim = false;
+    for (const int position : { 1, 2 }) {
+        const int chair = Table().Seats().PositionToChair(position);
+        if (chair >= 0 && chair < 4 && chair != own && claimBits[static_cast<std::size_t>(chair)] != 0)
+            othersClaim = true;
+    }
+    for (int number = kPeng; number <= kPass; ++number)
+        Operation(number).bOthersMayClaim = othersHu ? 1 : 0;
+    if (othersClaim)
+        Operation(kChi).bOthersMayClaim = 1;
     const std::int32_t bits = claimBits[static_cast<std::size_t>(own)];
     for (int number = kPeng; number <= kPass; ++number) {
         OperationRecord& record = Operation(number);

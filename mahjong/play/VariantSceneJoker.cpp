@@ -4,6 +4,7 @@
 // before it can be thrown or dragged away.
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/ImageEntity.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
 
@@ -21,6 +22,11 @@ constexpr LONG kOnce = 1;
 
 void CVariantScene::ShowJokerAnimation()
 {
+    // The classic table marks the tile in its view and ends the mark on its own timer.
+    if (CClassicTable* classic = ClassicTable()) {
+        classic->ShowJokerAnimation();
+        return;
+    }
     if (GetScreenWidth() <= 0 || GetScreenHeight() <= 0)
         return;
     CHands& hands = Table().Hands();

@@ -193,21 +193,13 @@ void CMelds::PlaceGangC(int position, const MeldDescription& meld)
     if (!IsPosition(position))
         return;
     TakeFromHand(position, Take::kAddedGang, meld);
-    const TileContext tiles = m_host.Tiles();
-    const int shape = ShapeOfTile(meld.A(), tiles);
-    int g = 0;
-    for (; g < kGroups; ++g) {
-        const TileRecord& first = Slot(position, GroupSlot(g));
-        if (first.bPresent != 0 && ShapeOfTile(first.nTile, tiles) == shape)
-            break;
-    }
-    if (g == kGroups) {
+    const int n = FindAddedGangGroup(position, meld.A());
+    if (n < 0) {
         char line[96];
         std::snprintf(line, sizeof line, "%d号位没有麻将%d的碰，补杠放不下", position, static_cast<int>(meld.A()));
         m_host.TableGame().WriteLog(line);
         return;
     }
-    const int n = GroupSlot(g);
     for (int k = 0; k < 4; ++k)
         Slot(position, n - k).nMeldKind = kGang;
     const TileRecord& middle = Slot(position, n - 1);
@@ -219,8 +211,36 @@ void CMelds::PlaceGangC(int position, const MeldDescription& meld)
     top.nTile = meld.A();
     top.x = position == 0 ? 0 : middle.x;
     top.y = middle.y - 11;
-    if (position == 1 || position == 2)
+    if (position != 1 && position != 2)
+        return;
+    if (!m_addedTileLast) {
         top.z = Slot(position, n).z + 1;
+        return;
+    }
+    // The peng moves one slot down; the added tile, a copy of the middle
+    // tile 11 pixels higher, takes the first slot.
+    const TileRecord peng = middle;
+    TileRecord added = middle;
+    added.nTile = meld.A();
+    added.y = middle.y - 11;
+    Slot(position, n - 3) = Slot(position, n - 2);
+    Slot(position, n - 2) = peng;
+    Slot(position, n - 1) = Slot(position, n);
+    Slot(position, n) = added;
+}
+
+int CMelds::FindAddedGangGroup(int position, int tile) const
+{
+    if (!IsPosition(position))
+        return -1;
+    const TileContext tiles = m_host.Tiles();
+    const int shape = ShapeOfTile(tile, tiles);
+    for (int g = 0; g < kGroups; ++g) {
+        const TileRecord& first = m_hands.Record(position, GroupSlot(g));
+        if (first.bPresent != 0 && ShapeOfTile(first.nTile, tiles) == shape)
+            return GroupSlot(g);
+    }
+    return -1;
 }
 
 void CMelds::SortInCurrentTile(int position)
@@ -242,7 +262,8 @@ void CMelds::SortInCurrentTile(int position)
         // Jokers stay at the end of the row.
         Slot(position, last + 1).nTile = t;
         Slot(position, last + 1).bLocked = locked;
-        Slot(position, last + 1).nSort = 1;
+        if (m_jokerSortMark)
+            Slot(position, last + 1).nSort = 1;
         current.nTile = kNoTileId;
         return;
     }

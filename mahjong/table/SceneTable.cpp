@@ -67,9 +67,22 @@ CSeatPositions CSceneTable::Seats() const
 const CTableLayout& CSceneTable::Layout() const
 {
     const bool compact = m_scene.Context().IsSmallScreen() != 0;
+    if (m_scene.GetDisplayMode() == CMJSceneBase::kClassicDisplayMode) {
+        // The classic table is laid out in its view's own pixels.
+        LONG width = m_scene.SeatMap().GetViewWidth();
+        LONG height = m_scene.SeatMap().GetViewHeight();
+        if (width <= 0 || height <= 0) {
+            width = CTableLayout::kWorldWidth;
+            height = CTableLayout::kWorldHeight;
+        }
+        if (!m_layout.IsClassic() || m_layout.IsCompact() != compact || m_layout.Width() != width
+            || m_layout.Height() != height)
+            m_layout = CTableLayout::ForClassicView(width, height, compact);
+        return m_layout;
+    }
     const ImageRecord* bar = m_scene.GetImageRecordPtr(m_scene.ImageId(mjscene::IMG_SYSBAR_LEFT + 1));
     const LONG toolbar = bar != nullptr && bar->height > 0 ? bar->height : kDefaultToolbarHeight;
-    if (m_layout.IsCompact() != compact || m_layout.ToolbarHeight() != toolbar)
+    if (m_layout.IsClassic() || m_layout.IsCompact() != compact || m_layout.ToolbarHeight() != toolbar)
         m_layout = CTableLayout(compact, toolbar);
     return m_layout;
 }

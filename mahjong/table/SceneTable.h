@@ -35,7 +35,8 @@ public:
     CGameBase& TableGame() override;
     const CMJGameDesc& TableDesc() const override;
     CSeatPositions Seats() const override;
-    // Follows the compact flag and the skin's toolbar frame.
+    // Follows the compact flag and the skin's toolbar frame; in the classic
+    // display mode, the classic view's size instead.
     const CTableLayout& Layout() const override;
     bool IsLookerOn() const override;
     std::uint32_t RuleOptions() const override;

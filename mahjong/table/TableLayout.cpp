@@ -33,11 +33,21 @@ CTableLayout::CTableLayout(bool compact, LONG toolbarHeight)
 {
 }
 
+CTableLayout CTableLayout::ForClassicView(LONG width, LONG height, bool compact)
+{
+    CTableLayout layout(compact, 0);
+    layout.m_metrics = TileMetrics::For(true);
+    layout.m_width = width;
+    layout.m_height = height;
+    layout.m_classic = true;
+    return layout;
+}
+
 RECT CTableLayout::GetTableCentreRect() const
 {
     RECT r;
-    r.left = kWorldWidth / 2 - kCentreWidth / 2;
-    r.top = kWorldHeight / 2 - kCentreHeight / 2 - GetCentreTopOffset();
+    r.left = m_width / 2 - kCentreWidth / 2;
+    r.top = m_height / 2 - kCentreHeight / 2 - GetCentreTopOffset();
     r.right = r.left + kCentreWidth;
     r.bottom = r.top + kCentreHeight;
     return r;
@@ -107,23 +117,29 @@ RECT CTableLayout::GetHandRect(int position) const
     const LONG length = GetHandLength(position);
     const LONG breadth = GetHandBreadth(position);
     const LONG margin = m_compact ? 16 : 10;
-    const LONG edge = m_compact ? 10 : m_toolbarHeight + 4;
-    const LONG sideTop = kWorldHeight / 2 - length / 2 - margin - GetCentreTopOffset();
+    // From the sides and from the top and bottom.
+    LONG side = m_compact ? 10 : m_toolbarHeight + 4;
+    LONG end = side;
+    if (m_classic) {
+        side = 10;
+        end = 4;
+    }
+    const LONG sideTop = m_height / 2 - length / 2 - margin - GetCentreTopOffset();
     RECT r {};
     switch (position) {
     case 0:
-        r = RECT { edge, sideTop, edge + breadth, sideTop + length };
+        r = RECT { side, sideTop, side + breadth, sideTop + length };
         break;
     case 1:
-        r.left = kWorldWidth / 2 - length / 2;
-        r = RECT { r.left, edge, r.left + length, edge + breadth };
+        r.left = m_width / 2 - length / 2;
+        r = RECT { r.left, end, r.left + length, end + breadth };
         break;
     case 2:
-        r = RECT { kWorldWidth - edge - breadth, sideTop, kWorldWidth - edge, sideTop + length };
+        r = RECT { m_width - side - breadth, sideTop, m_width - side, sideTop + length };
         break;
     case kOwnPosition:
-        r.left = kWorldWidth / 2 - length / 2;
-        r = RECT { r.left, kWorldHeight - edge - breadth, r.left + length, kWorldHeight - edge };
+        r.left = m_width / 2 - length / 2;
+        r = RECT { r.left, m_height - end - breadth, r.left + length, m_height - end };
         break;
     default:
         break;

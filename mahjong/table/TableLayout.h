@@ -3,7 +3,8 @@
 // the rectangles derived from it (dice, clock, stake), the hand areas along
 // the edges and the tile metrics. On a screen at most 600 pixels high (the
 // compact layout) the centre lies 20 pixels lower, the large tiles shrink
-// and the margins narrow.
+// and the margins narrow. The classic table lays the same areas out in its
+// view's own pixels instead (ForClassicView).
 #pragma once
 
 #include "platform/base/Win32Types.h"
@@ -47,9 +48,15 @@ public:
     // The toolbar frame's height sets the hands' distance from the edges
     // outside the compact layout.
     explicit CTableLayout(bool compact = false, LONG toolbarHeight = 36);
+    // The classic table: a view of width x height, always the small tiles,
+    // the hands 10 pixels from the sides and 4 from the top and bottom.
+    static CTableLayout ForClassicView(LONG width, LONG height, bool compact);
 
     bool IsCompact() const { return m_compact; }
     LONG ToolbarHeight() const { return m_toolbarHeight; }
+    LONG Width() const { return m_width; }
+    LONG Height() const { return m_height; }
+    bool IsClassic() const { return m_classic; }
     const TileMetrics& Metrics() const { return m_metrics; }
 
     LONG GetCentreTopOffset() const { return m_compact ? 10 : 30; }
@@ -78,4 +85,7 @@ private:
     bool m_compact;
     LONG m_toolbarHeight;
     TileMetrics m_metrics;
+    LONG m_width = kWorldWidth;
+    LONG m_height = kWorldHeight;
+    bool m_classic = false;
 };

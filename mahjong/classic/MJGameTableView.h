@@ -1,0 +1,127 @@
+// CMJGameTableView: the classic table pane, the frame's left pane when the
+// player asked for the classic table. The game object's classic layer paints
+// the table into an off-screen image (made anew at the first paint after a
+// size change) over the view's background and the seat plates; the view
+// carries the start button, the looker-on's request to see the hand and the
+// five operation buttons as child controls, runs the one-second game timer
+// 10000 of the turn clock, passes the game's own timers to the game object
+// and the mouse to the own-hand input.
+#pragma once
+
+#include "client/ui/GameTableView.h"
+#include "mahjong/classic/ClassicHandInput.h"
+#include "platform/messages/MessageTarget.h"
+
+#include <QFont>
+#include <QImage>
+#include <array>
+#include <memory>
+
+class CSeatLabels;
+class CSkinButton;
+class CVariantScene;
+class ClassicTableOps;
+class QPushButton;
+
+class CMJGameTableView : public CGameTableView, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 140;
+    static constexpr UINT kGameTimerId = 10000;
+    static constexpr UINT kGameTimerPeriodMs = 1000;
+    static constexpr UINT TIMER_ASK_WATCH = 7;
+    static constexpr UINT kAskWatchMs = 15000;
+    static constexpr int kAskWatchSound = 29010;
+    static constexpr unsigned kAskWatchSoundFlags = 5;
+    static constexpr COLORREF kAskWatchLineColor = 2906200;
+    // The colour an enabled operation button shows.
+    static constexpr COLORREF kEnabledColor = 214;
+    static constexpr COLORREF kStaticTextColor = RGB(255, 255, 0);
+    static constexpr int kOperationButtons = 5;
+    static constexpr int kButtonSize = 28;
+    static constexpr LONG kAskWatchWidth = 70;
+    static constexpr LONG kStartWidth = 80;
+    static constexpr LONG kStartHeight = 30;
+    // The operation buttons' numbers (1 peng, 2 gang, 3 chi, 4 hu, 5 pass).
+    enum Operation : int { kPeng = 1, kGang = 2, kChi = 3, kHu = 4, kPass = 5 };
+
+    explicit CMJGameTableView(QWidget* parent = nullptr, const platform::TickClock& clock = platform::SystemClock());
+    ~CMJGameTableView() override;
+
+    // The classic table the view paints and hit-tests with (not owned); null: background and plates only.
+    void SetTableOps(ClassicTableOps* table);
+    ClassicTableOps* TableOps() const { return m_table; }
+    // Null until a table is set.
+    CClassicHandInput* HandInput() const { return m_input.get(); }
+
+    // --- The table-view operations ---
+    UINT StartGameTimer() override;
+    virtual void RestartGameTimer();
+    void OnPlayerSat(const PlayerRecord& player) override;
+    void OnPlayerLeft(const PlayerRecord& player) override;
+    void OnSeatsReset() override;
+    void OnGameOver() override;
+    void DrawBackground(platform::ui::DrawContext& dc, const RECT& rect) override { PaintTableBackground(dc, rect); }
+    virtual void PaintTableBackground(platform::ui::DrawContext& dc, const RECT& rect);
+    // After a hand: the table cleared for the next one, unless a game still runs.
+    virtual void OnHandEndHook();
+    virtual CVariantScene* GetGame() const;
+    virtual CSeatLabels* GetSeatLabels() const;
+    // The off-screen image painted again, not yet shown.
+    virtual void RepaintTable();
+    virtual void LayoutControls(int width, int height);
+    virtual void EnableSkinButton(CSkinButton& button, int enable);
+    virtual void CreateFonts();
+    virtual void OnSkinApplied();
+    virtual void OnInitialUpdate();
+    // The whole pane painted anew from the table.
+    void Redraw() override;
+
+    // --- The buttons as the game object's classic layer drives them ---
+    // 过 胡 豆 碰 shown for a seated player when on, 吃 too where chi is allowed.
+    void ShowOperationBar(int on);
+    // 1 碰, 2 豆 (then captioned 杠), 3 吃, 4 胡, 5 过.
+    void SetOperationButton(int number, int enable);
+    // The operation buttons at their places for the view's size.
+    void LayoutOperationButtons(int width, int height);
+    // The looker-on's request to see the hand (command 1801).
+    void OnAskWatch();
+    // A command of one of the child controls.
+    void OnCommand(int id);
+
+    QPushButton* StartButton() const { return m_start; }
+    QPushButton* AskWatchButton() const { return m_askWatch; }
+    // 1810 过, 1811 胡, 1812 豆, 1813 碰, 1814 吃; null for any other id.
+    CSkinButton* OperationButton(int controlId) const;
+    const QImage& OffscreenImage() const { return m_offscreen; }
+    // How many times the off-screen image was made anew.
+    int OffscreenBuilds() const { return m_offscreenBuilds; }
+    const QFont& ButtonFont() const { return m_fonts[0]; }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void OnTimer(UINT id) override;
+    BOOL OnSize(int cx, int cy) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The three paints into the off-screen image, made anew first when asked.
+    void PaintOffscreen();
+    void OnTableEntered();
+    static UINT KeyFlags(const QMouseEvent& event);
+
+    ClassicTableOps* m_table = nullptr;
+    std::unique_ptr<CClassicHandInput> m_input;
+    std::array<CSkinButton*, kOperationButtons> m_operations {}; // 过 胡 豆 碰 吃, children
+    QPushButton* m_askWatch = nullptr;
+    QPushButton* m_start = nullptr;
+    QImage m_offscreen;
+    std::array<QFont, 2> m_fonts;
+    bool m_rebuild = true;
+    bool m_stale = true; // the off-screen image no longer shows the table
+    int m_offscreenBuilds = 0;
+};
