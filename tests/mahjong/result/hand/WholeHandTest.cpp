@@ -4,9 +4,11 @@
 #include "engine/input/ImageButton.h"
 #include "engine/scene/CanvasEntity.h"
 #include "mahjong/game/MJGameDesc.h"
+#include "mahjong/table/Hands.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
@@ -23,8 +25,9 @@ namespace {
 
 class WholeHandTest : public PlaySessionTest {
 protected:
-    // The deck in deal order 0-135, this client the banker.
-    void StartWithDeck()
+    // The deck in deal order 0-135, this client the banker; the next hand
+    // comes that long after a hand's end.
+    void StartWithDeck(int nextHandPauseMs = 600000)
     {
         SessionOptions options;
         TableGameSettings& table = options.serverTable;
@@ -34,7 +37,7 @@ protected:
         table.claimSeconds = 1;
         table.dealPauseMs = 1500;
         table.botDelayMs = 50;
-        table.nextHandPauseMs = 600000;
+        table.nextHandPauseMs = nextHandPauseMs;
         Start(options);
     }
     // The hand the run command plays: its deck and the times it gives the server.
@@ -63,6 +66,56 @@ protected:
     {
         const CEntity* panel = Scene().FindEntity(Scene().SettlementPanel());
         return panel != nullptr && panel->IsVisible();
+    }
+
+    // Where the own standing tiles stand on the screen, slot by slot (an
+    // empty place for a slot without a drawn tile).
+    struct Place {
+        LONG x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Place&) const = default;
+    };
+    std::vector<Place> OwnStandingPlaces()
+    {
+        std::vector<Place> places(CHands::kStandingSlots);
+        CHands& hands = Scene().Table().Hands();
+        for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
+            const TileRecord& record = hands.Record(mjscene::kOwnPosition, slot);
+            const CEntity* entity = record.bPresent != 0 && record.bInHand != 0 && record.nObject != 0
+                ? Scene().BindingEntity(record.nObject)
+                : nullptr;
+            if (entity != nullptr && entity->IsVisible())
+                places[static_cast<std::size_t>(slot)]
+                    = Place { entity->GetX(), entity->GetY(), entity->GetWidth(), entity->GetHeight() };
+        }
+        return places;
+    }
+    static int Drawn(const std::vector<Place>& places)
+    {
+        return static_cast<int>(
+            std::count_if(places.begin(), places.end(), [](const Place& p) { return p.width > 0; }));
+    }
+    // The own hand once the deal has laid all of it and nothing moves any more.
+    std::vector<Place> DealtHand()
+    {
+        std::vector<Place> last;
+        QElapsedTimer still;
+        still.start();
+        PumpUntil(
+            [&] {
+                const std::vector<Place> now = OwnStandingPlaces();
+                if (Drawn(now) < CHands::kStandingSlots - 1 || now != last)
+                    still.restart();
+                last = now;
+                return still.elapsed() >= 600;
+            },
+            30000);
+        return last;
+    }
+    bool ServerSaid(const std::string& start)
+    {
+        const std::vector<std::string> lines = Server().LogLines();
+        return std::any_of(
+            lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
     }
 
     // The server's log, for a hand that went wrong.
@@ -196,6 +249,37 @@ TEST_F(WholeHandTest, AutoPlaySwitchedOnByTheToolbarPlaysTheHandToTheResultPanel
     EXPECT_TRUE(ended) << all;
     EXPECT_GT(ownThrows, 1) << all;
     EXPECT_EQ(all.find("chair 0 ran out of time"), std::string::npos) << all;
+}
+
+TEST_F(WholeHandTest, AHandDealtUnderTheOpenResultPanelLaysTheOwnHandAsTheFirstDeal)
+{
+    StartWithDeck(3000);
+    const std::vector<Place> first = DealtHand();
+    ASSERT_EQ(Drawn(first), CHands::kStandingSlots) << "the banker's deal\n" << ServerLog();
+    EventData none;
+    Scene().OnButtonEvent(mjscene::EV_BTN_AUTOPLAY, none, 0);
+    ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }, 90000)) << "the hand never reached its end\n" << ServerLog();
+
+    // Nobody presses "确定": the server deals the next hand under the panel.
+    ASSERT_TRUE(PumpUntil([&] { return ServerSaid("hand 2 started"); }, 30000)) << ServerLog();
+    const std::vector<Place> second = DealtHand();
+    EXPECT_TRUE(PanelShown()) << "the panel stays up until its button is pressed";
+    ASSERT_GE(Drawn(second), CHands::kStandingSlots - 1) << ServerLog();
+    for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
+        const Place& a = first[static_cast<std::size_t>(slot)];
+        const Place& b = second[static_cast<std::size_t>(slot)];
+        if (b.width == 0)
+            continue;
+        EXPECT_EQ(b.x, a.x) << "slot " << slot;
+        EXPECT_EQ(b.y, a.y) << "slot " << slot;
+        EXPECT_EQ(b.width, a.width) << "slot " << slot;
+        EXPECT_EQ(b.height, a.height) << "slot " << slot;
+    }
+
+    // Its button then closes the panel and leaves the new hand where it lies.
+    Scene().OnOtherEvent(mjscene::EV_SETTLEMENT_OK, none, 0);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(OwnStandingPlaces(), second);
 }
 
 TEST_F(WholeHandTest, ThreeOwnTimeOutsSwitchAutoPlayOnWhichPlaysTheHandToTheResultPanel)
