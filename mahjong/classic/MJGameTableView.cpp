@@ -43,6 +43,8 @@ constexpr int kGangIndex = 2;
 constexpr int kPengIndex = 3;
 constexpr int kChiIndex = 4;
 constexpr COLORREF kDefaultTableColor = 0x4000;
+constexpr int kChiVoice = 8;
+constexpr int kOwnGangVoice = 2;
 
 RECT TemplateRect(const platform::ui::DialogTemplate* pane, int id)
 {
@@ -100,6 +102,11 @@ CMJGameTableView::CMJGameTableView(QWidget* parent, const platform::TickClock& c
 CMJGameTableView::~CMJGameTableView()
 {
     StopGameTimer();
+}
+
+CMJGameTableView* CMJGameTableView::Current()
+{
+    return dynamic_cast<CMJGameTableView*>(GetMainTableView());
 }
 
 void CMJGameTableView::SetTableOps(ClassicTableOps* table)
@@ -358,6 +365,57 @@ void CMJGameTableView::ShowOperationBar(int on)
         const bool shown = on != 0 && seated && (i != kChiIndex || chi);
         ShowPane(m_operations[static_cast<std::size_t>(i)], shown ? TRUE : FALSE);
     }
+    if (on != 0)
+        ShowPane(m_start, FALSE);
+}
+
+void CMJGameTableView::OnChiClicked()
+{
+    CVariantScene* game = GetGame();
+    if (game == nullptr || game->Context().IsLookOn() != 0
+        || game->StateBlock().nClockTarget != mjscene::kOwnClockTarget || game->GetClaimState() == mjscene::CLAIM_CHI)
+        return;
+    game->PlayActionVoice(mjscene::kOwnPosition, game->ActionVoiceName(kChiVoice));
+    game->SetOperationButton(kGang, 0);
+    game->SetOperationButton(kPass, 0);
+    if (auto requests = game->Requests())
+        requests->SendChiAnnounce();
+    game->Table().Hands().MarkChiCandidates();
+    game->RefreshHand(mjscene::kOwnPosition);
+    game->StateBlock().nClaimState = mjscene::CLAIM_CHI;
+    // The claim time starts again; what had passed is taken off at the choice.
+    if (m_input)
+        m_input->StartChiChoice();
+}
+
+void CMJGameTableView::OnGangClicked()
+{
+    CVariantScene* game = GetGame();
+    if (game == nullptr || game->Context().IsLookOn() != 0)
+        return;
+    const bool ownTurn = game->StateBlock().nClockTarget == mjscene::kOwnClockTarget
+        && game->Table().Hands().HasCurrentTile(mjscene::kOwnPosition);
+    if (!ownTurn) {
+        // A gang on the discard: announced and executed as on the engine's table.
+        game->OnGangClicked();
+        return;
+    }
+    CSkinButton& gang = *m_operations[kGangIndex];
+    if (game->GetClaimState() != mjscene::CLAIM_GANG) {
+        game->PlayActionVoice(mjscene::kOwnPosition, game->ActionVoiceName(kOwnGangVoice));
+        if (m_input)
+            m_input->MarkGangCandidates();
+        game->RefreshHand(mjscene::kOwnPosition);
+        game->StateBlock().nClaimState = mjscene::CLAIM_GANG;
+        SetGbkText(gang, "消");
+        return;
+    }
+    if (game->IsClaimPending() != 0)
+        return;
+    game->ClearOwnMarks();
+    game->RefreshHand(mjscene::kOwnPosition);
+    game->StateBlock().nClaimState = mjscene::CLAIM_NONE;
+    SetGbkText(gang, "杠");
 }
 
 void CMJGameTableView::SetOperationButton(int number, int enable)
@@ -452,10 +510,10 @@ void CMJGameTableView::OnCommand(int id)
         game->OnPengClicked();
         break;
     case resources::IDC_CLASSIC_GANG:
-        game->OnGangClicked();
+        OnGangClicked();
         break;
     case resources::IDC_CLASSIC_CHI:
-        game->OnChiClicked();
+        OnChiClicked();
         break;
     case resources::IDC_CLASSIC_HU:
         game->OnHuClicked();

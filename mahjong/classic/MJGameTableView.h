@@ -48,6 +48,9 @@ public:
     explicit CMJGameTableView(QWidget* parent = nullptr, const platform::TickClock& clock = platform::SystemClock());
     ~CMJGameTableView() override;
 
+    // The main frame's table view when it is the classic one, else null.
+    static CMJGameTableView* Current();
+
     // The classic table the view paints and hit-tests with (not owned); null: background and plates only.
     void SetTableOps(ClassicTableOps* table);
     ClassicTableOps* TableOps() const { return m_table; }
@@ -78,7 +81,8 @@ public:
     void Redraw() override;
 
     // --- The buttons as the game object's classic layer drives them ---
-    // 过 胡 豆 碰 shown for a seated player when on, 吃 too where chi is allowed.
+    // 过 胡 豆 碰 shown for a seated player when on, 吃 too where chi is allowed;
+    // shown, they stand for a hand in play, so the start button goes.
     void ShowOperationBar(int on);
     // 1 碰, 2 豆 (then captioned 杠), 3 吃, 4 胡, 5 过.
     void SetOperationButton(int number, int enable);
@@ -88,6 +92,9 @@ public:
     void OnAskWatch();
     // A command of one of the child controls.
     void OnCommand(int id);
+    // The classic chi and gang buttons (commands 1814 and 1812).
+    void OnChiClicked();
+    void OnGangClicked();
 
     QPushButton* StartButton() const { return m_start; }
     QPushButton* AskWatchButton() const { return m_askWatch; }
