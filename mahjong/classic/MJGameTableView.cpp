@@ -225,10 +225,9 @@ CSeatLabels* CMJGameTableView::GetSeatLabels() const
 
 void CMJGameTableView::OnHandEndHook()
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    if (app != nullptr && app->IsGameRunning() != 0)
-        return;
     CVariantScene* game = GetGame();
+    if (game != nullptr && game->Context().IsGameRunning() != 0)
+        return;
     if (CMJGameDesc* desc = game ? game->GetTableDesc() : nullptr)
         desc->SetTableState(0);
     m_rebuild = true;
@@ -239,7 +238,7 @@ void CMJGameTableView::OnHandEndHook()
         labels->SetAllDealerMarks(FALSE);
     }
     Redraw();
-    if (app != nullptr && app->IsLookOn() == 0) {
+    if (game != nullptr && game->Context().IsLookOn() == 0) {
         if (m_start)
             ShowPane(m_start, TRUE);
         ShowOperationBar(0);
@@ -248,22 +247,54 @@ void CMJGameTableView::OnHandEndHook()
 
 // ---- Drawing ----
 
-void CMJGameTableView::PaintOffscreen()
+void CMJGameTableView::PaintOffscreen(const RECT* clip)
 {
     if (m_rebuild || m_offscreen.isNull()) {
         m_offscreen = QImage(std::max(1, ClientWidth()), std::max(1, ClientHeight()), QImage::Format_RGB32);
         m_offscreen.fill(Qt::black);
         m_rebuild = false;
+        m_stale = true;
         ++m_offscreenBuilds;
+        clip = nullptr; // a new image is painted whole
     }
     platform::ui::DrawContext dc(m_offscreen);
-    PaintTableBackground(dc, RECT { 0, 0, ClientWidth(), ClientHeight() });
+    const RECT whole { 0, 0, ClientWidth(), ClientHeight() };
+    if (clip != nullptr)
+        dc.SetClipRect(*clip);
+    PaintTableBackground(dc, clip != nullptr ? *clip : whole);
     if (CSeatLabels* labels = GetSeatLabels())
         labels->DrawAll(dc);
     if (m_table)
         m_table->PaintTable(dc);
     skinppSetBackgroundDC(this, &dc);
-    m_stale = false;
+    if (clip == nullptr)
+        m_stale = false;
+}
+
+void CMJGameTableView::PresentArea(const RECT& rect, const QImage& table)
+{
+    if (m_rebuild || m_offscreen.isNull() || m_stale)
+        PaintOffscreen();
+    const QRect area = QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)
+                           .intersected(m_offscreen.rect())
+                           .intersected(table.rect());
+    if (area.isEmpty())
+        return;
+    {
+        QPainter painter(&m_offscreen);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(area.topLeft(), table, area);
+    }
+    repaint(area);
+}
+
+void CMJGameTableView::RedrawArea(const RECT& rect)
+{
+    if (m_rebuild || m_offscreen.isNull() || m_stale)
+        PaintOffscreen();
+    else
+        PaintOffscreen(&rect);
+    repaint(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
 void CMJGameTableView::RepaintTable()
@@ -475,22 +506,25 @@ void CMJGameTableView::OnSkinApplied()
 
 void CMJGameTableView::OnAskWatch()
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
     CVariantScene* game = GetGame();
     const CMJGameDesc* desc = game ? game->GetTableDesc() : nullptr;
-    if (app == nullptr || game == nullptr || app->IsLookOn() == 0 || desc == nullptr || desc->IsPlaying() == 0)
+    if (game == nullptr || desc == nullptr)
         return;
-    if (game->Table().Hands().IsHandFaceUp(CClassicHandInput::kOwn))
+    SceneContext& context = game->Context();
+    if (context.IsLookOn() == 0 || desc->IsPlaying() == 0
+        || game->Table().Hands().IsHandFaceUp(CClassicHandInput::kOwn))
         return;
-    app->PlaySoundRes(kAskWatchSound, kAskWatchSoundFlags);
+    context.PlaySoundRes(kAskWatchSound, kAskWatchSoundFlags);
     Timers().Set(TIMER_ASK_WATCH, kAskWatchMs);
     m_askWatch->setEnabled(false);
-    if (auto* connection = dynamic_cast<CMJGameConnection*>(app->GetConnection()))
+    CMJGameApp* app = CMJGameApp::CurrentMJ();
+    if (auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr)
         connection->RequestKanPaiAsk();
     char line[256];
+    // For a looker-on the own chair is the chair he watches.
     std::snprintf(line, sizeof line, " <c=%d>请求%s给我看牌\r\n", static_cast<int>(kAskWatchLineColor),
-        app->GetSeatDisplayName(app->GetMyChair()).c_str());
-    AppendChatText(line);
+        context.GetSeatDisplayName(context.GetMyChair()).c_str());
+    context.AppendChatText(line);
 }
 
 void CMJGameTableView::OnCommand(int id)
@@ -530,21 +564,19 @@ void CMJGameTableView::OnCommand(int id)
 
 void CMJGameTableView::OnTableEntered()
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
     CSeatLabels* labels = GetSeatLabels();
     if (labels)
         labels->CopySeatInfo();
     CVariantScene* game = GetGame();
     const CMJGameDesc* desc = game ? game->GetTableDesc() : nullptr;
-    if (app != nullptr && (app->IsInTable() != 0 || app->IsLookOn() != 0) && desc != nullptr
-        && desc->IsPlaying() != 0) {
+    const bool lookOn = game != nullptr && game->Context().IsLookOn() != 0;
+    const bool inTable = game != nullptr && game->Context().IsInTable() != 0;
+    if ((inTable || lookOn) && desc != nullptr && desc->IsPlaying() != 0) {
         game->RestoreTable();
         if (labels)
             for (int position = 0; position < CSeatLabels::kPositions; ++position)
                 labels->RedrawPlate(position);
     }
-    const bool lookOn = app != nullptr && app->IsLookOn() != 0;
-    const bool inTable = app != nullptr && app->IsInTable() != 0;
     if (!lookOn && !inTable)
         ShowPane(m_start, TRUE);
     if (lookOn)

@@ -10,6 +10,7 @@
 
 #include "client/ui/GameTableView.h"
 #include "mahjong/classic/ClassicHandInput.h"
+#include "mahjong/classic/ClassicViewHost.h"
 #include "platform/messages/MessageTarget.h"
 
 #include <QFont>
@@ -23,7 +24,7 @@ class CVariantScene;
 class ClassicTableOps;
 class QPushButton;
 
-class CMJGameTableView : public CGameTableView, public platform::MessageTarget {
+class CMJGameTableView : public CGameTableView, public platform::MessageTarget, public ClassicViewHost {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 140;
@@ -65,7 +66,11 @@ public:
     void OnSeatsReset() override;
     void OnGameOver() override;
     void DrawBackground(platform::ui::DrawContext& dc, const RECT& rect) override { PaintTableBackground(dc, rect); }
-    virtual void PaintTableBackground(platform::ui::DrawContext& dc, const RECT& rect);
+    void PaintTableBackground(platform::ui::DrawContext& dc, const RECT& rect) override;
+    // An area the table composed: into the off-screen image, then onto the screen at once.
+    void PresentArea(const RECT& rect, const QImage& table) override;
+    // An area painted again from the table into the off-screen image, then onto the screen at once.
+    void RedrawArea(const RECT& rect) override;
     // After a hand: the table cleared for the next one, unless a game still runs.
     virtual void OnHandEndHook();
     virtual CVariantScene* GetGame() const;
@@ -116,8 +121,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // The three paints into the off-screen image, made anew first when asked.
-    void PaintOffscreen();
+    // The three paints into the off-screen image, made anew first when asked;
+    // only inside the clip rectangle when one is given.
+    void PaintOffscreen(const RECT* clip = nullptr);
     void OnTableEntered();
     static UINT KeyFlags(const QMouseEvent& event);
 
