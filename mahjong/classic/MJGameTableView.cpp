@@ -13,6 +13,7 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/views/TablePaneSeats.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/DrawContext.h"
@@ -172,33 +173,17 @@ void CMJGameTableView::OnTimer(UINT id)
 
 void CMJGameTableView::OnPlayerSat(const PlayerRecord& player)
 {
-    if (CSeatLabels* labels = GetSeatLabels()) {
-        const int position = labels->ChairToPosition(player.nChair);
-        if (position >= 0 && position < CSeatLabels::kPositions) {
-            SeatPlate& plate = labels->Plate(position);
-            char name[sizeof player.szUserName + 1] = {};
-            std::memcpy(name, player.szUserName, sizeof player.szUserName);
-            std::snprintf(plate.szName, sizeof plate.szName, "%s", name);
-            labels->RedrawPlate(position);
-        }
-    }
+    mjviews::ShowPlayerSat(player);
 }
 
 void CMJGameTableView::OnPlayerLeft(const PlayerRecord& player)
 {
-    if (CSeatLabels* labels = GetSeatLabels()) {
-        const int position = labels->ChairToPosition(player.nChair);
-        if (position >= 0 && position < CSeatLabels::kPositions) {
-            labels->Plate(position).szName[0] = '\0';
-            labels->RedrawPlate(position);
-        }
-    }
+    mjviews::ShowPlayerLeft(player);
 }
 
 void CMJGameTableView::OnSeatsReset()
 {
-    if (CSeatLabels* labels = GetSeatLabels())
-        labels->CopySeatInfo();
+    mjviews::ShowSeatsReset();
 }
 
 void CMJGameTableView::OnGameOver()
