@@ -143,18 +143,14 @@ CSkinButton* CMJGameTableView::OperationButton(int controlId) const
 
 UINT CMJGameTableView::StartGameTimer()
 {
-    StopGameTimer();
-    const UINT id = Timers().Set(kGameTimerId, kGameTimerPeriodMs);
-    SetGameTimerId(id);
-    return id;
+    return RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
 }
 
 void CMJGameTableView::RestartGameTimer()
 {
-    if (GameTimerId() == 0)
-        return;
-    Timers().Kill(GameTimerId());
-    SetGameTimerId(Timers().Set(kGameTimerId, kGameTimerPeriodMs));
+    // Only a running timer: its next tick a full second from now.
+    if (GameTimerId() != 0)
+        RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
 }
 
 void CMJGameTableView::OnTimer(UINT id)

@@ -24,18 +24,14 @@ CMJGameTableView2::CMJGameTableView2(QWidget* parent, const platform::TickClock&
 
 UINT CMJGameTableView2::StartGameTimer()
 {
-    StopGameTimer();
-    const UINT id = Timers().Set(kGameTimerId, kGameTimerPeriodMs);
-    SetGameTimerId(id);
-    return id;
+    return RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
 }
 
 void CMJGameTableView2::RestartGameTimer()
 {
-    if (GameTimerId() == 0)
-        return;
-    Timers().Kill(GameTimerId());
-    SetGameTimerId(Timers().Set(kGameTimerId, kGameTimerPeriodMs));
+    // Only a running timer: its next tick a full second from now.
+    if (GameTimerId() != 0)
+        RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
 }
 
 void CMJGameTableView2::OnPlayerSat(const PlayerRecord& player)
