@@ -176,6 +176,7 @@ void CClassicTable::ZoomIndicatorAtStart()
     m_geometry.Wall().Record(index).bZoom = 1;
     m_zoomShown = m_geometry.GetZoomRect();
     m_context.SetWindowTimer(kZoomTimer, kZoomAtStartMs);
+    DrawZoom();
 }
 
 void CClassicTable::ShowZoomOnClick()

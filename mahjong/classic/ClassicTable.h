@@ -12,6 +12,8 @@
 #include "mahjong/classic/ClassicGeometry.h"
 #include "mahjong/classic/ClassicPainter.h"
 #include "mahjong/classic/ClassicPictures.h"
+#include "mahjong/classic/ClassicTableOps.h"
+#include "mahjong/table/Hands.h"
 #include "platform/base/Win32Types.h"
 
 #include <functional>
@@ -25,7 +27,7 @@ namespace platform::ui {
 class DrawContext;
 }
 
-class CClassicTable {
+class CClassicTable final : public ClassicTableOps {
 public:
     using Sleep = std::function<void(DWORD ms)>;
 
@@ -61,7 +63,13 @@ public:
     // The pictures fetched anew (from the skin library unless given), the
     // missing ones logged.
     void LoadClassicBitmaps(const CClassicPictures::Fetch& fetch = skinppGetBitmapRes);
-    void PaintTable(platform::ui::DrawContext& dc) { m_painter.PaintTable(dc); }
+
+    // ---- What the classic view and the own hand's mouse ask ----
+    void PaintTable(platform::ui::DrawContext& dc) override { m_painter.PaintTable(dc); }
+    RECT OwnHandRect() override { return m_geometry.GetHandRect(CHands::kOwn); }
+    RECT IndicatorRect() override { return m_geometry.GetIndicatorRect(); }
+    void RefreshOwnHand() override { RefreshHand(CHands::kOwn); }
+    void LoadClassicResources() override { LoadClassicBitmaps(); }
 
     // ---- One area repainted on the view ----
     void RefreshWall();
@@ -76,7 +84,8 @@ public:
     void ZoomIndicatorAtStart();
     // A click on the indicator: shown enlarged at once until the timer.
     void ShowZoomOnClick();
-    void DrawZoom();
+    // The indicator enlarged straight onto the view (the caller sets the timer).
+    void DrawZoom() override;
 
     // ---- Animations ----
     void DrawDiceFrame(int a, int b, int frame);

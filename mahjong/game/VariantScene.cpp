@@ -4,6 +4,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/GameScreen.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "platform/base/Profile.h"
@@ -90,6 +91,8 @@ void CVariantScene::OnGameStart()
 
 void CVariantScene::OnTimer(DWORD timerId)
 {
+    if (CClassicTable* classic = ClassicTable(); classic != nullptr && classic->OnTimer(timerId))
+        return;
     switch (timerId) {
     case TIMER_ASK_WATCH:
         Context().KillWindowTimer(TIMER_ASK_WATCH);
@@ -131,8 +134,10 @@ void CVariantScene::ClockStep()
         DecCountdown();
         DrawClock();
         const std::int32_t left = GetCountdown();
+        // The classic table always counts with the first set of voices.
+        const int voices = Context().GetLanguage() != 0 || IsClassicMode() ? 29000 : 29015;
         if (GetVoiceFlag() != 0 && left < 6)
-            PlayAppSound((Context().GetLanguage() != 0 ? 29000 : 29015) + left, 1);
+            PlayAppSound(voices + left, 1);
         if (left == 0)
             ResolveClaim();
     } else {
@@ -145,7 +150,7 @@ void CVariantScene::ClockStep()
                 ReportNetBroken();
         }
     }
-    if (AutoPlayState() >= 3)
+    if (AutoPlayState() >= 3 && !IsClassicMode())
         AutoPlayStep();
 }
 

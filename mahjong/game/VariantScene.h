@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
+class CClassicTable;
 class CImageButton;
 class CMelds;
 struct MeldDescription;
@@ -112,20 +114,31 @@ public:
 
     // --- The table's layout: the wall, the hands, discards, flowers, melds and the stake ---
     CSceneTable& Table() { return m_table; }
+    // The table drawn into the classic view in the classic display mode
+    // (made on first use); null in any other mode.
+    CClassicTable* ClassicTable();
+    // The own current tile shown as the joker for a second (the classic table only).
+    void ShowJokerAnimation() override;
+    // The hands laid face up at the end (the classic table's places in its mode).
+    void LayHandDown(int position, const TileList& list);
+    void LayHandDownWithCurrent(int position, const TileList& list);
+    void PlaceWinningTile(int position, std::int32_t tile);
     bool GetHandRect(int position, RECT& rect) override;
     void ResetTable() override;
-    void LayoutWall() override { m_table.Wall().RefreshWall(); }
-    void RefreshHand(int position) override { m_table.Hands().RefreshHand(position); }
-    void LayoutDiscards(int position) override { m_table.Discards().RefreshDiscards(position); }
-    void LayoutFlowers(int position) override { m_table.Flowers().RefreshFlowers(position); }
-    void RefreshThrownTile(int position) override { m_table.Discards().RefreshThrownTile(position); }
+    // On the engine, or on the classic table's view in the classic display mode.
+    void LayoutWall() override;
+    void RefreshHand(int position) override;
+    void LayoutDiscards(int position) override;
+    void LayoutFlowers(int position) override;
+    void RefreshThrownTile(int position) override;
+    void DrawClock() override;
     LONG GetTileY() override;
     void RestoreHandPositions() override { m_table.Hands().RestoreHandPositions(); }
     int HitTestHandColumn(LONG x) override;
     void DropDraggedTile(int column) override { m_table.Hands().DropDraggedTile(column); }
     int HasMarkedTile() override { return m_table.Hands().HasMarkedTile() ? 1 : 0; }
     void MarkFlowers() override { m_table.Hands().MarkFlowers(); }
-    void StartDeal() override { m_table.Wall().DealTiles(m_table.Hands()); }
+    void StartDeal() override;
     void ShowStake() override;
 
     // --- The hand's flow on the server's notices (mahjong/notices) ---
@@ -266,4 +279,5 @@ private:
     std::int32_t nHonourRun = 0;
     LONG m_claimedTileArrow = 0;
     CSceneTable m_table { *this };
+    std::unique_ptr<CClassicTable> m_classic;
 };

@@ -6,6 +6,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
@@ -71,14 +72,22 @@ void CVariantScene::OnHandStart()
             ShowEntity(mark, 0);
     ClearRecordedNotices();
     ResetTable();
+    CClassicTable* classic = ClassicTable();
     // The deck has no flowers: the start record lays none.
-    Table().Hands().SetOwnHandFromRecord(1);
-    Table().Stake().Hide(*this);
+    if (classic != nullptr)
+        classic->Geometry().SetOwnHandFromRecord(1);
+    else
+        Table().Hands().SetOwnHandFromRecord(1);
+    if (classic == nullptr)
+        Table().Stake().Hide(*this);
     StateBlock().bClockShown = 0;
     DrawClock();
     Relayout(1);
     SetPlayingFlag(1);
     ThrowDice();
+    // The classic table has dealt by now: its joker indicator shows enlarged for a while.
+    if (classic != nullptr)
+        classic->ZoomIndicatorAtStart();
 }
 
 void CVariantScene::OnTileThrown(NoticeBody body)
@@ -248,6 +257,7 @@ void CVariantScene::OnHandEnd(NoticeBody body)
 
     CHands& hands = Table().Hands();
     const CMJGameDesc* desc = GetTableDesc();
+    const bool classic = ClassicTable() != nullptr;
     for (int chair = 0; chair < GetPlayerCount() && chair < mjnotice::kChairs; ++chair) {
         const int position = ChairToPosition(chair);
         if (position < 0)
@@ -258,15 +268,23 @@ void CVariantScene::OnHandEnd(NoticeBody body)
             desc->GetFinalHand(chair, list);
         if (result->nWinFlags[static_cast<std::size_t>(chair)] < 1) {
             if (hands.HasCurrentTile(position))
-                hands.LayHandDownWithCurrent(position, list);
+                LayHandDownWithCurrent(position, list);
             else
-                hands.LayHandDown(position, list);
+                LayHandDown(position, list);
         } else {
-            ShowParticles(position);
+            if (classic) {
+                // The hu picture stands in front of each winner's hand.
+                TileRecord& thrown = Thrown(position);
+                thrown.bPresent = 1;
+                thrown.bHu = 1;
+                RefreshThrownTile(position);
+            } else {
+                ShowParticles(position);
+            }
             if ((result->nFlags & mjnotice::HandEndResult::kWinTileApart) != 0)
                 RemoveFromList(list, result->nWinTile);
-            hands.LayHandDown(position, list);
-            hands.PlaceWinningTile(position, result->nWinTile);
+            LayHandDown(position, list);
+            PlaceWinningTile(position, result->nWinTile);
         }
         RefreshHand(position);
     }
@@ -292,7 +310,9 @@ void CVariantScene::OnHandEnd(NoticeBody body)
     }
     if (AutoPlayState() >= 3)
         ToggleAutoPlay();
-    ShowSettlement(body);
+    // The classic table has no result panel: its view clears the table for the next hand.
+    if (!classic)
+        ShowSettlement(body);
 }
 
 void CMJSceneBase::KillProxyTimers()

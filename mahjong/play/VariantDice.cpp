@@ -5,6 +5,7 @@
 #include "engine/objects/Apply.h"
 #include "engine/scene/TrackEntity.h"
 #include "foundation/DailyLog.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/VariantScene.h"
 
@@ -35,6 +36,12 @@ int RollStep(CEntity* target, ApplyParams& /*params*/, CObjectManager& /*core*/,
 
 void CVariantScene::ThrowDice()
 {
+    // The classic table rolls its dice in the view, blocking, and deals at once after them.
+    if (CClassicTable* classic = ClassicTable()) {
+        classic->ThrowDice();
+        StartDeal();
+        return;
+    }
     std::array<std::int32_t, CMJGameDesc::kDiceWords> dice {};
     if (const CMJGameDesc* desc = GetTableDesc())
         desc->GetDice(dice);
