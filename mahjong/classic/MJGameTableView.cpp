@@ -9,6 +9,7 @@
 #include "client/ui/SkinManager.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/classic/ClassicTableOps.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
@@ -98,11 +99,20 @@ CMJGameTableView::CMJGameTableView(QWidget* parent, const platform::TickClock& c
     connect(m_askWatch, &QAbstractButton::clicked, this, [this] { OnCommand(resources::IDC_CLASSIC_ASK_WATCH); });
     m_start = MakeControl<QPushButton>(this, pane, resources::IDC_CLASSIC_START);
     connect(m_start, &QAbstractButton::clicked, this, [this] { OnCommand(resources::IDC_CLASSIC_START); });
+    // The game's classic table paints into this view from now on.
+    CVariantScene* game = GetGame();
+    if (CClassicTable* table = game ? game->ClassicTable() : nullptr) {
+        m_classic = table;
+        table->SetView(this);
+        SetTableOps(table);
+    }
 }
 
 CMJGameTableView::~CMJGameTableView()
 {
     StopGameTimer();
+    if (m_classic != nullptr && m_classic->View() == this)
+        m_classic->SetView(nullptr);
 }
 
 CMJGameTableView* CMJGameTableView::Current()

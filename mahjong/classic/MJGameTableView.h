@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 
+class CClassicTable;
 class CSeatLabels;
 class CSkinButton;
 class CVariantScene;
@@ -128,6 +129,7 @@ private:
     static UINT KeyFlags(const QMouseEvent& event);
 
     ClassicTableOps* m_table = nullptr;
+    CClassicTable* m_classic = nullptr; // the game's, when the view paints it
     std::unique_ptr<CClassicHandInput> m_input;
     std::array<CSkinButton*, kOperationButtons> m_operations {}; // 过 胡 豆 碰 吃, children
     QPushButton* m_askWatch = nullptr;
