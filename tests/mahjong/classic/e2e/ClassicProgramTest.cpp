@@ -17,7 +17,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
-#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -212,15 +211,26 @@ TEST(ClassicProgramTest, TheClassicTablePlaysAHandByTimeOutThrowsToItsEnd)
     EXPECT_TRUE(session.Hall().WaitForClientGone(kWaitMs));
     EXPECT_EQ(GetPrivateProfileInt("GAMESET", "DisplayMode", -1, ini.c_str()), 1u);
 
-    // The screenshot, through the real decoder: the table is drawn, not one flat colour.
+    // The screenshot, through the real decoder: the classic table fills the
+    // left of the screen, its own hand of light tile faces along the bottom
+    // (4 pixels above the edge, 70 high) and the cloth above it.
     QImage picture(QString::fromStdString(shot));
     ASSERT_FALSE(picture.isNull());
     const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-    std::set<QRgb> colours;
-    for (int y = 0; y < pixels.height(); y += 7)
-        for (int x = 0; x < pixels.width(); x += 7)
-            colours.insert(pixels.pixel(x, y));
-    EXPECT_GT(colours.size(), 20u) << shot;
+    const auto lightShare = [&](int left, int top, int right, int bottom) {
+        int light = 0;
+        int all = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                light += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200 ? 1 : 0;
+                ++all;
+            }
+        return all > 0 ? static_cast<double>(light) / all : 0.0;
+    };
+    const int h = pixels.height();
+    EXPECT_GT(lightShare(160, h - 64, 560, h - 20), 0.3) << "no own hand at the classic place: " << shot;
+    EXPECT_LT(lightShare(160, h - 180, 560, h - 120), 0.05) << "no cloth above the own hand: " << shot;
 }
 
 } // namespace
