@@ -2,11 +2,13 @@
 // setting, the looker-on's request button until timer 7 on a fake clock, the
 // off-screen image made anew once after a size change, the buttons' places
 // and states, and a right-button release during a pending claim.
+#include "client/app/FrameMessages.h"
 #include "client/ui/SkinButton.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/classic/MJGameTableView.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/messages/Messages.h"
 #include "tests/mahjong/classic/ClassicMouseRig.h"
 #include "tests/support/TempDir.h"
 
@@ -251,4 +253,48 @@ TEST_F(ClassicAppTest, ARightButtonReleaseDuringAPendingClaimLeavesTheDragRunnin
     EXPECT_EQ(Game().Drag().bDragging, 0);
     EXPECT_EQ(Game().Drag().bEnded, 1);
     EXPECT_EQ(Game().Hand(3, 2).bDrag, 0);
+}
+
+TEST_F(ClassicAppTest, EnteringTheTableShowsTheStartOrTheRequestButtonAndAHandsEndClearsTheTable)
+{
+    struct Case {
+        int lookOn;
+        int inTable;
+        bool start;
+        bool ask;
+    };
+    const Case cases[] = { { 0, 0, true, false }, { 1, 0, false, true }, { 0, 1, false, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lookOn * 10 + c.inTable);
+        CMJGameTableView view(nullptr, clock);
+        view.show();
+        context.lookOn = c.lookOn;
+        context.inTable = c.inTable;
+        SendMessage(view.Handle(), WM_TABLE_ENTERED, 0, 0);
+        EXPECT_EQ(view.StartButton()->isVisible(), c.start);
+        EXPECT_EQ(view.AskWatchButton()->isVisible(), c.ask);
+    }
+
+    // While a game runs the hand's end changes nothing; after it the table is emptied for the next hand.
+    CMJGameTableView view(nullptr, clock);
+    view.resize(800, 600);
+    view.show();
+    view.grab();
+    const int builds = view.OffscreenBuilds();
+    context.lookOn = 0;
+    Image().header.nState = CVariantTableDesc::kStatePlaying;
+    Game().Hand(3, 1).bPresent = 1;
+    view.ShowOperationBar(1);
+    context.gameRunning = 1;
+    view.OnHandEndHook();
+    EXPECT_NE(app.TableDesc().IsPlaying(), 0);
+    EXPECT_FALSE(view.StartButton()->isVisible());
+    context.gameRunning = 0;
+    view.OnHandEndHook();
+    EXPECT_EQ(app.TableDesc().IsPlaying(), 0);
+    EXPECT_EQ(Game().Hand(3, 1).bPresent, 0);
+    EXPECT_TRUE(view.StartButton()->isVisible());
+    EXPECT_FALSE(view.OperationButton(1810)->isVisible());
+    view.grab();
+    EXPECT_EQ(view.OffscreenBuilds(), builds + 1) << "the image is made anew for the next hand";
 }
