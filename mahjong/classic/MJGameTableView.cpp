@@ -19,6 +19,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/UiText.h"
 #include "resources/DialogIds.h"
 #include "resources/Dialogs.h"
 
@@ -63,7 +64,7 @@ template <typename Button> Button* MakeControl(QWidget* parent, const platform::
     button->setObjectName(QString::number(id));
     const platform::ui::ControlTemplate* control = pane ? pane->FindControl(id) : nullptr;
     if (control != nullptr) {
-        button->setText(QString::fromLocal8Bit(control->text));
+        button->setText(platform::ui::ToQString(control->text));
         const RECT r = TemplateRect(pane, id);
         button->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
         button->setEnabled((control->style & platform::ui::ControlStyle::Disabled) == 0);
@@ -75,7 +76,7 @@ template <typename Button> Button* MakeControl(QWidget* parent, const platform::
 
 void SetGbkText(QAbstractButton& button, const char* gbk)
 {
-    button.setText(QString::fromLocal8Bit(gbk));
+    button.setText(platform::ui::ToQString(gbk));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "platform/messages/Messages.h"
+#include "platform/ui/UiText.h"
 #include "tests/mahjong/classic/ClassicMouseRig.h"
 #include "tests/support/TempDir.h"
 
@@ -93,7 +94,8 @@ TEST_F(ClassicAppTest, TheLookOnRequestButtonStaysDisabledUntilTimerSeven)
 {
     CMJGameTableView view(nullptr, clock);
     QPushButton& ask = *view.AskWatchButton();
-    EXPECT_EQ(ask.text(), QString::fromUtf8("请求看牌"));
+    EXPECT_EQ(ask.text(), platform::ui::ToQString("请求看牌"));
+    EXPECT_EQ(ask.text().size(), 4) << "four characters, not GBK bytes read as another code";
     EXPECT_TRUE(ask.isHidden());
     context.lookOn = 1;
     Image().header.nState = CVariantTableDesc::kStatePlaying;
@@ -194,11 +196,11 @@ TEST_F(ClassicAppTest, TheButtonsStandWhereTheViewsSizePutsThemAndShowTheirState
 
     // Enabled in red with 豆 captioned 杠; disabled in the default colours.
     CSkinButton& gang = *view.OperationButton(1812);
-    EXPECT_EQ(gang.text(), QString::fromUtf8("豆"));
+    EXPECT_EQ(gang.text(), platform::ui::ToQString("豆"));
     EXPECT_FALSE(gang.isEnabled());
     view.SetOperationButton(CMJGameTableView::kGang, 1);
     EXPECT_TRUE(gang.isEnabled());
-    EXPECT_EQ(gang.text(), QString::fromUtf8("杠"));
+    EXPECT_EQ(gang.text(), platform::ui::ToQString("杠"));
     COLORREF colour = 0;
     gang.GetColor(CSkinButton::kBackNormal, colour);
     EXPECT_EQ(colour, 214u);

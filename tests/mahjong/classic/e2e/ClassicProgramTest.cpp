@@ -179,7 +179,9 @@ TEST(ClassicProgramTest, TheClassicTablePlaysAHandByTimeOutThrowsToItsEnd)
     setenv("XAUTHORITY", x.Authority().c_str(), 1);
     const std::string ownPlatform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // The advert pane's browser: Chromium's sandbox cannot start for root (as in CI).
+    if (getuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     const bool launched = session.Hall().Launch(platform::Utf8ToGbk(program));
     ASSERT_TRUE(launched);
     ASSERT_TRUE(session.Hall().WaitForGameWindow(30000)) << "the client never named its window";
