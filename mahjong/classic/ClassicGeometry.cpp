@@ -4,7 +4,6 @@
 #include "mahjong/table/Discards.h"
 #include "mahjong/table/Flowers.h"
 #include "mahjong/table/Hands.h"
-#include "mahjong/table/MeldDescription.h"
 #include "mahjong/table/Melds.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
@@ -34,6 +33,7 @@ CClassicGeometry::CClassicGeometry(
     , m_melds(melds)
 {
     m_melds.SetJokerSortMark(false);
+    m_melds.SetAddedTileLast(true);
 }
 
 const CTableLayout& CClassicGeometry::Layout() const
@@ -158,29 +158,6 @@ void CClassicGeometry::SetOwnHandFromRecord(int flag)
     m_hands.SetOwnHandFromRecord(flag);
     const int last = m_hands.LastStandingIndex(CHands::kOwn);
     SortHand(m_hands.Hand(CHands::kOwn), 1, last, m_host.Tiles());
-}
-
-void CClassicGeometry::PlaceGangC(int position, const MeldDescription& meld)
-{
-    m_melds.PlaceGangC(position, meld);
-    if (position != 1 && position != 2)
-        return;
-    const int n = m_melds.FindAddedGangGroup(position, meld.A());
-    if (n < 0)
-        return;
-    const TileRecord added = m_hands.Record(position, n - 3);
-    if (added.bPresent == 0 || added.nTile != meld.A())
-        return; // nothing was laid
-    // The peng moves one slot down; the added tile, a copy of the middle
-    // tile 11 pixels higher, takes the first slot.
-    const TileRecord middle = m_hands.Record(position, n - 1);
-    m_hands.Record(position, n - 3) = m_hands.Record(position, n - 2);
-    m_hands.Record(position, n - 2) = middle;
-    m_hands.Record(position, n - 1) = m_hands.Record(position, n);
-    TileRecord& top = m_hands.Record(position, n);
-    top = middle;
-    top.nTile = meld.A();
-    top.y = middle.y - 11;
 }
 
 void CClassicGeometry::PlaceLying(int position, int k)

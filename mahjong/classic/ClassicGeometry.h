@@ -19,14 +19,15 @@ class CMelds;
 class CTableHost;
 class CTableLayout;
 class CWall;
-struct MeldDescription;
 
 class CClassicGeometry {
 public:
     static constexpr LONG kLargeWidth = 42;
     static constexpr LONG kLargeHeight = 60;
 
-    // The joker sort mark of the melds is switched off for the classic table.
+    // Switches the melds to the classic forms: a joker sorted in takes no
+    // animation mark, and an added gang's tile at the top and right hands
+    // takes its group's first slot (drawn last there) instead of a layer.
     CClassicGeometry(
         CTableHost& host, CWall& wall, CHands& hands, CDiscards& discards, CFlowers& flowers, CMelds& melds);
 
@@ -64,9 +65,6 @@ public:
     void SetHandFromList(int position, const TileList& list);
     // The engine's new hand, then the own standing tiles after slot 0 sorted.
     void SetOwnHandFromRecord(int flag);
-    // The added tile ends in the group's first slot at the top and right
-    // hands, so that the painter (from slot 0 up there) draws it last.
-    void PlaceGangC(int position, const MeldDescription& meld);
     void LayHandDown(int position, const TileList& list);
     void LayHandDownWithCurrent(int position, const TileList& list);
     void PlaceWinningTile(int position, int id);

@@ -165,6 +165,11 @@ void CClassicTable::DrawClock()
         [this](DrawContext& dc) { m_painter.DrawClassicClock(dc); });
 }
 
+void CClassicTable::RefreshScorePanel()
+{
+    Compose({ m_geometry.GetStakeRect() }, [this](DrawContext& dc) { m_painter.DrawScorePanel(dc); });
+}
+
 void CClassicTable::ZoomIndicatorAtStart()
 {
     const CMJGameDesc& desc = m_host.TableDesc();

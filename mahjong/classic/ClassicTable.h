@@ -78,6 +78,7 @@ public:
     void RefreshFlowers(int position);
     void RefreshThrownTile(int position);
     void DrawClock();
+    void RefreshScorePanel();
 
     // ---- The joker indicator enlarged ----
     // At a hand's start: while the zoom timer runs the wall shows it enlarged.

@@ -440,6 +440,12 @@ void CMJScene::OnTileClickTurn(TileRecord& record, TileBinding& binding)
 
 void CMJScene::SortAnimated()
 {
+    if (IsClassicMode()) {
+        // The classic table has no sweep: the row is sorted at once.
+        if (GetClaimState() == CLAIM_NONE && HasMarkedTile() == 0)
+            SortHand(kOwnPosition, Hand(kOwnPosition, 0).bPresent != 0 ? 0 : 1, LastStandingIndex(kOwnPosition));
+        return;
+    }
     if (IsChannelBusy(HandSpriteChain()) != 0 || GetClaimState() != CLAIM_NONE || HasMarkedTile() != 0)
         return;
     CEntity* sprite = FindEntity(HandSprite());

@@ -23,6 +23,11 @@ void CVariantScene::PQ_MoveClockHand(std::int32_t from, std::int32_t to)
     state.nClockTarget = to;
     if (from == kOwnClockTarget || to == kOwnClockTarget)
         RebindAllControls();
+    // The classic table shows the hand at its target at once.
+    if (IsClassicMode()) {
+        DrawClock();
+        return;
+    }
     if (from == to)
         return;
     if (to % 2 == 1)

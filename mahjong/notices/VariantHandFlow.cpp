@@ -235,7 +235,10 @@ void CVariantScene::OnHandReplaced(NoticeBody body)
     // For a looker-on the own chair is the one he watches.
     if (notice->nChair != Context().GetMyChair())
         return;
-    Table().Hands().SetHandFromList(kOwnPosition, notice->nTiles);
+    if (CClassicTable* classic = ClassicTable())
+        classic->Geometry().SetHandFromList(kOwnPosition, notice->nTiles);
+    else
+        Table().Hands().SetHandFromList(kOwnPosition, notice->nTiles);
     SortAnimated();
     RefreshHand(kOwnPosition);
     PlayAppSound(kReplacedSound, kPlayToEnd);

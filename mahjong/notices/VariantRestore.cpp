@@ -7,6 +7,7 @@
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/game/VariantTableDesc.h"
@@ -57,7 +58,10 @@ void CVariantScene::RestoreTable()
     table.Flowers().RestoreFlowers();
     table.Melds().RestoreMelds();
     CHands& hands = table.Hands();
-    hands.SetOwnHandFromRecord(0);
+    if (CClassicTable* classic = ClassicTable())
+        classic->Geometry().SetOwnHandFromRecord(0);
+    else
+        hands.SetOwnHandFromRecord(0);
     ResetOperationBar();
     ShowStake();
     ShowJokerTile();

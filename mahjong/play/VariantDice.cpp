@@ -40,6 +40,14 @@ void CVariantScene::ThrowDice()
     if (CClassicTable* classic = ClassicTable()) {
         classic->ThrowDice();
         StartDeal();
+        // What the end of the engine's deal does, without its engine pictures.
+        SortAnimated();
+        RefreshHand(kOwnPosition);
+        ResetOperationBar();
+        StartClock();
+        SetCountdown(20);
+        DrawClock();
+        classic->RefreshScorePanel();
         return;
     }
     std::array<std::int32_t, CMJGameDesc::kDiceWords> dice {};

@@ -211,8 +211,22 @@ void CMelds::PlaceGangC(int position, const MeldDescription& meld)
     top.nTile = meld.A();
     top.x = position == 0 ? 0 : middle.x;
     top.y = middle.y - 11;
-    if (position == 1 || position == 2)
+    if (position != 1 && position != 2)
+        return;
+    if (!m_addedTileLast) {
         top.z = Slot(position, n).z + 1;
+        return;
+    }
+    // The peng moves one slot down; the added tile, a copy of the middle
+    // tile 11 pixels higher, takes the first slot.
+    const TileRecord peng = middle;
+    TileRecord added = middle;
+    added.nTile = meld.A();
+    added.y = middle.y - 11;
+    Slot(position, n - 3) = Slot(position, n - 2);
+    Slot(position, n - 2) = peng;
+    Slot(position, n - 1) = Slot(position, n);
+    Slot(position, n) = added;
 }
 
 int CMelds::FindAddedGangGroup(int position, int tile) const

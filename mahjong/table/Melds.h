@@ -48,9 +48,11 @@ public:
     // Whether a joker sorted in at the end of the row takes the sort word 1
     // (on by default; the classic table leaves it off).
     void SetJokerSortMark(bool on) { m_jokerSortMark = on; }
-    // The first slot of the position's group that an added gang of the tile
-    // completes (the first group whose first tile has its shape), or -1.
-    int FindAddedGangGroup(int position, int tile) const;
+    // Whether the added tile of a gang at the top and right hands lies in the
+    // group's first slot, the peng moving one slot down, so that a painter
+    // without layers (from slot 0 up there) draws it last; off by default:
+    // the engine raises its layer instead.
+    void SetAddedTileLast(bool on) { m_addedTileLast = on; }
     // Every chair's melds from the table image.
     void RestoreMelds();
     // Mode 0 hides the arrow; mode 2 shows it over the first laid, bound tile
@@ -70,9 +72,13 @@ private:
     void LayGroup(int position, MeldShape shape, std::int32_t kind, const MeldDescription& meld);
     void PlaceThree(int position, std::int32_t kind, const MeldDescription& meld);
     TileRecord& Slot(int position, int slot);
+    // The first slot of the position's group that an added gang of the tile
+    // completes (the first group whose first tile has its shape), or -1.
+    int FindAddedGangGroup(int position, int tile) const;
 
     CTableHost& m_host;
     CHands& m_hands;
     LONG m_arrow = 0;
     bool m_jokerSortMark = true;
+    bool m_addedTileLast = false;
 };

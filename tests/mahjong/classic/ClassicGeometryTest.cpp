@@ -224,7 +224,7 @@ TEST(ClassicGeometryTest, TheTopAndRightPlayersAddedGangEndsInTheGroupsFirstSlot
         const TileRecord n = table.hands.Record(position, 17);
         const TileRecord n1 = table.hands.Record(position, 16);
         const TileRecord n2 = table.hands.Record(position, 15);
-        table.geometry.PlaceGangC(position, Meld(table, position, 0, -1, -1));
+        table.melds.PlaceGangC(position, Meld(table, position, 0, -1, -1));
         const TileRecord& top = table.hands.Record(position, 17);
         EXPECT_EQ(top.nTile, 0) << position;
         EXPECT_EQ(top.x, n1.x) << position;
@@ -245,13 +245,13 @@ TEST(ClassicGeometryTest, TheTopAndRightPlayersAddedGangEndsInTheGroupsFirstSlot
     ClassicTable own;
     own.hands.InitHands();
     own.melds.PlacePeng(3, Meld(own, 1, 9, 18, 27));
-    own.geometry.PlaceGangC(3, Meld(own, 3, 0, -1, -1));
+    own.melds.PlaceGangC(3, Meld(own, 3, 0, -1, -1));
     EXPECT_EQ(own.hands.Record(3, 14).nTile, 0);
     EXPECT_EQ(own.hands.Record(3, 14).y, own.hands.Record(3, 16).y - 11);
     // Without its peng nothing moves.
     ClassicTable none;
     none.hands.InitHands();
-    none.geometry.PlaceGangC(1, Meld(none, 1, 0, -1, -1));
+    none.melds.PlaceGangC(1, Meld(none, 1, 0, -1, -1));
     for (int s = 14; s <= 17; ++s)
         EXPECT_EQ(none.hands.Record(1, s).bPresent, 0) << s;
 }

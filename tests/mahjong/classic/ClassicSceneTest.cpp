@@ -105,6 +105,55 @@ TEST(ClassicSceneTest, TheHandsEndLaysTheHandsDownAtTheClassicPlacesWithTheHuPic
     EXPECT_EQ(classic_testing::Mismatches(rig.screen.screen, 100 + 574, 526 + 17, P::kMiddle3, ImageOfTile(60)), 0);
 }
 
+TEST(ClassicSceneTest, AHandStartsWithTheDiceTheDealTheZoomedIndicatorAndTheClock)
+{
+    SceneOnView rig;
+    ASSERT_NE(rig.table, nullptr);
+    std::vector<DWORD> sleeps;
+    rig.table->SetSleep([&](DWORD ms) { sleeps.push_back(ms); });
+    auto& header = rig.Image().header;
+    header.nState = CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateMustThrow;
+    header.nBanker = 0;
+    header.nCurrentChair = 0;
+    header.nThrowWait = 15;
+    header.nDice[0] = 2;
+    header.nDice[1] = 5;
+    header.nWallBreak = 10;
+    header.nNextDraw = 63; // 53 tiles dealt from the break
+    header.nJokerPos = 80;
+    header.nIndicatorTile = 33;
+    rig.Image().nHandCounts[0] = 14;
+    for (int k = 0; k < 32; ++k)
+        rig.Image().nHand[k] = k < 14 ? 100 - 2 * k : -1;
+    rig.scene.OnHandStart();
+    const CClassicGeometry& g = rig.table->Geometry();
+    const auto shown
+        = [&](const RECT& r) { return std::count(rig.screen.presented.begin(), rig.screen.presented.end(), r); };
+    EXPECT_EQ(shown(g.GetDiceRect()), 9) << "one pair of dice, nine frames";
+    for (int p = 0; p < 4; ++p)
+        EXPECT_GE(shown(g.GetHandRect(p)), 1) << p;
+    EXPECT_GE(shown(g.GetStakeRect()), 1) << "the score panel";
+    // The dealt own hand stands sorted with the current tile apart.
+    EXPECT_EQ(rig.scene.Hand(3, 0).bPresent, 1);
+    EXPECT_EQ(rig.scene.Hand(3, 13).bPresent, 1);
+    // The dice and the deal waited, with the deal's sound after each hand.
+    ASSERT_GE(sleeps.size(), 10u);
+    EXPECT_EQ(std::vector<DWORD>(sleeps.begin(), sleeps.begin() + 10),
+        (std::vector<DWORD> { 60, 60, 60, 60, 60, 60, 60, 60, 60, 600 }));
+    EXPECT_EQ(
+        std::count(rig.context.sounds.begin(), rig.context.sounds.end(), std::pair<int, unsigned> { 29102, 0 }), 4);
+    // The clock points at the dealer and counts 20 seconds from the deal's end.
+    EXPECT_EQ(rig.scene.StateBlock().bClockShown, 1);
+    EXPECT_EQ(rig.scene.StateBlock().nClockTarget, 6);
+    EXPECT_EQ(rig.scene.GetCountdown(), 20);
+    // The indicator lies face up, enlarged for two seconds.
+    EXPECT_EQ(rig.scene.Wall(80).nFace, 1);
+    EXPECT_EQ(rig.scene.Wall(80).bZoom, 1);
+    EXPECT_EQ(rig.context.timers[CClassicTable::kZoomTimer], 2000u);
+    const RECT zoom = g.GetZoomRect();
+    EXPECT_EQ(classic_testing::Mismatches(rig.screen.screen, zoom.left, zoom.top, P::kLarge1, ImageOfTile(33)), 0);
+}
+
 TEST(ClassicSceneTest, TheClockStepCountsWithTheFirstVoicesAndNoAutoPlay)
 {
     SceneOnView rig;
