@@ -233,6 +233,9 @@ TEST(ClassicProgramTest, TheClassicTablePlaysAHandByTimeOutThrowsToItsEnd)
     const int h = pixels.height();
     EXPECT_GT(lightShare(160, h - 64, 560, h - 20), 0.3) << "no own hand at the classic place: " << shot;
     EXPECT_LT(lightShare(160, h - 180, 560, h - 120), 0.05) << "no cloth above the own hand: " << shot;
+    // The five operation buttons of a seated player, 28 x 28 each, 102 above the bottom margin of 20
+    // (the screen of 1024 x 768 gives the table view about 800 x 768).
+    EXPECT_GT(lightShare(562, h - 120, 714, h - 96), 0.2) << "no operation buttons: " << shot;
 }
 
 } // namespace
