@@ -4,7 +4,9 @@
 // and states, and a right-button release during a pending claim.
 #include "client/app/FrameMessages.h"
 #include "client/ui/SkinButton.h"
+#include "client/ui/SkinLibrary.h"
 #include "mahjong/app/VariantApp.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/classic/MJGameTableView.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
@@ -299,4 +301,78 @@ TEST_F(ClassicAppTest, EnteringTheTableShowsTheStartOrTheRequestButtonAndAHandsE
     EXPECT_FALSE(view.OperationButton(1810)->isVisible());
     view.grab();
     EXPECT_EQ(view.OffscreenBuilds(), builds + 1) << "the image is made anew for the next hand";
+}
+
+namespace {
+
+// The program around the game whose window timers are the view's own, on the test's clock.
+class ViewTimersContext : public scene_testing::SceneTestContext {
+public:
+    UINT SetWindowTimer(UINT id, UINT ms) override
+    {
+        SceneTestContext::SetWindowTimer(id, ms);
+        return view != nullptr ? view->Timers().Set(id, ms) : 0;
+    }
+    void KillWindowTimer(UINT id) override
+    {
+        SceneTestContext::KillWindowTimer(id);
+        if (view != nullptr)
+            view->Timers().Kill(id);
+    }
+    CMJGameTableView* view = nullptr;
+};
+
+QImage Area(const QImage& image, const RECT& r)
+{
+    return image.copy(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
+} // namespace
+
+TEST_F(ClassicViewTest, AClickOnTheIndicatorShowsItEnlargedUntilTimerThreeOnTheViewsClock)
+{
+    WritePrivateProfileString("GAMESET", "DisplayMode", "1", Ini().c_str());
+    CVariantApp app;
+    app.LoadGameSet();
+    ViewTimersContext context;
+    context.desc = &app.TableDesc();
+    context.labels = &app.SeatLabels();
+    CVariantScene& game = *app.GetGame();
+    game.SetContext(context);
+    auto& image = *reinterpret_cast<rules::TableSnapshotRecord*>(app.TableDesc().GetTableImage().data());
+    image.header.nIndicatorTile = 5;
+    image.header.nJokerPos = 40;
+    ASSERT_EQ(SkinLibrary::Process().Load(std::string(MJ_RUN_FOLDER) + "/skins/skin1/skin.ini"), 1);
+
+    platform::FakeTickClock clock(0);
+    // The view of the world's size, which the layout takes while no frame answers.
+    CMJGameTableView view(nullptr, clock);
+    context.view = &view;
+    ASSERT_NE(view.TableOps(), nullptr) << "the view paints the game's classic table";
+    view.OnSkinApplied();
+    view.resize(CMJScene::kWorldWidth, CMJScene::kWorldHeight);
+    game.Table().Wall().BuildWall();
+    game.Table().Wall().SetWallPresent(1);
+    TileRecord& indicator = game.Wall(40);
+    indicator.nFace = 1;
+    indicator.nTile = 5;
+    view.show();
+    view.grab();
+    const RECT shown = view.TableOps()->IndicatorRect();
+    ASSERT_LT(shown.left, shown.right);
+    CClassicTable& table = *game.ClassicTable();
+    const RECT zoom = table.Geometry().GetZoomRect();
+    const QImage before = Area(view.OffscreenImage(), zoom);
+
+    SendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(shown.left, shown.top));
+    EXPECT_EQ(context.timers.at(3), 1000u);
+    const QImage enlarged = Area(view.OffscreenImage(), zoom);
+    EXPECT_NE(enlarged, before) << "the large tile stands over the wall";
+    clock.Set(999);
+    view.Timers().FireDue();
+    EXPECT_EQ(Area(view.OffscreenImage(), zoom), enlarged);
+    clock.Set(1000);
+    view.Timers().FireDue();
+    EXPECT_EQ(Area(view.OffscreenImage(), zoom), before) << "the wall shows the indicator at its size again";
+    EXPECT_EQ(context.timers.count(3), 0u);
 }
