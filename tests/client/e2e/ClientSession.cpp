@@ -130,6 +130,17 @@ void PressButton(QWidget* box, const char* gbkCaption)
     ADD_FAILURE() << "no button " << testing_support::Gbk(gbkCaption);
 }
 
+std::string InstallProgram(const ClientSession& session, const std::string& builtProgram)
+{
+    const std::filesystem::path target
+        = std::filesystem::path(session.ProgramFolder()) / std::filesystem::path(builtProgram).filename();
+    std::error_code error;
+    std::filesystem::create_hard_link(builtProgram, target, error);
+    if (error)
+        std::filesystem::copy_file(builtProgram, target, std::filesystem::copy_options::overwrite_existing);
+    return target.string();
+}
+
 std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit)
 {
     bool timedOut = false;

@@ -89,6 +89,11 @@ CModelessMsgBox* OpenModelessBox();
 // Clicks the box's button of that (GBK) caption; a test failure when there is none.
 void PressButton(QWidget* box, const char* gbkCaption);
 
+// A built program put into the session's program folder under its own file
+// name, as the hall finds it: a hard link where the file system allows one,
+// else a copy. Its path there.
+std::string InstallProgram(const ClientSession& session, const std::string& builtProgram);
+
 // Runs the application's loop until it is told to quit (or the time is up,
 // which counts as a failure); how long it ran.
 std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit);

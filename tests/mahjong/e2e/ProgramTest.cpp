@@ -15,21 +15,11 @@ using namespace client_e2e;
 
 namespace {
 
-std::string InstallProgram(const ClientSession& session)
-{
-    const std::filesystem::path target = session.ProgramFolder() + "mahjong-client";
-    std::error_code error;
-    std::filesystem::create_hard_link(MAHJONG_CLIENT_PROGRAM, target, error);
-    if (error)
-        std::filesystem::copy_file(MAHJONG_CLIENT_PROGRAM, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
-}
-
 TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWritesItsSettings)
 {
     ClientSession session;
     testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session.ProgramFolder());
-    const std::string program = InstallProgram(session);
+    const std::string program = InstallProgram(session, MAHJONG_CLIENT_PROGRAM);
     const std::string ini = session.ProgramFolder() + "Korvo.ini";
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
     const std::optional<HWND> window = session.Hall().WaitForGameWindow(kWaitMs);

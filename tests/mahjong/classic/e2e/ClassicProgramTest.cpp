@@ -113,16 +113,6 @@ private:
     std::string m_display;
 };
 
-std::string InstallProgram(const ClientSession& session)
-{
-    const std::filesystem::path target = session.ProgramFolder() + "mahjong-client";
-    std::error_code error;
-    std::filesystem::create_hard_link(MAHJONG_CLIENT_PROGRAM, target, error);
-    if (error)
-        std::filesystem::copy_file(MAHJONG_CLIENT_PROGRAM, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
-}
-
 bool HasLine(const std::vector<std::string>& lines, const std::string& start)
 {
     for (const std::string& line : lines)
@@ -170,7 +160,7 @@ TEST(ClassicProgramTest, TheClassicTablePlaysAHandByTimeOutThrowsToItsEnd)
     table.nextHandPauseMs = 600000;
     ClientSession session(options);
     testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session.ProgramFolder());
-    const std::string program = InstallProgram(session);
+    const std::string program = InstallProgram(session, MAHJONG_CLIENT_PROGRAM);
     const std::string ini = session.ProgramFolder() + "Korvo.ini";
     ASSERT_TRUE(WritePrivateProfileString("GAMESET", "DisplayMode", "1", ini.c_str()));
 
