@@ -34,6 +34,7 @@ CClassicGeometry::CClassicGeometry(
 {
     m_melds.SetJokerSortMark(false);
     m_melds.SetAddedTileLast(true);
+    m_hands.SetClassicLayDown(true);
 }
 
 const CTableLayout& CClassicGeometry::Layout() const
@@ -158,96 +159,4 @@ void CClassicGeometry::SetOwnHandFromRecord(int flag)
     m_hands.SetOwnHandFromRecord(flag);
     const int last = m_hands.LastStandingIndex(CHands::kOwn);
     SortHand(m_hands.Hand(CHands::kOwn), 1, last, m_host.Tiles());
-}
-
-void CClassicGeometry::PlaceLying(int position, int k)
-{
-    const CTableLayout& layout = Layout();
-    TileRecord& r = m_hands.Record(position, k);
-    r.bPresent = 1;
-    switch (position) {
-    case 0:
-        r.x = 0;
-        r.y = layout.GetHandLength(0) - 51 - 21 * k;
-        r.nSide = 2;
-        break;
-    case 1:
-        r.x = 10 + 26 * k;
-        r.y = layout.GetLyingOffsetY(1);
-        r.nSide = 3;
-        break;
-    case 2:
-        r.x = layout.GetLyingOffsetX(2);
-        r.y = 19 + 21 * k;
-        r.nSide = 0;
-        break;
-    default:
-        // The own row ends a tile and a gap short of the winning tile.
-        r.x = layout.GetHandLength(CHands::kOwn) - 36 - 26 * k;
-        r.y = layout.GetLyingOffsetY(CHands::kOwn);
-        r.nSide = 1;
-        r.bInHand = 0;
-        break;
-    }
-}
-
-void CClassicGeometry::LayHandDown(int position, const TileList& list)
-{
-    if (!IsPosition(position))
-        return;
-    const int n = m_hands.FillHandFromList(position, list);
-    if (n == 0)
-        return;
-    SortHand(m_hands.Hand(position), 1, n, m_host.Tiles());
-    for (int j = 1; j < CHands::kHandSlots; ++j)
-        m_hands.Record(position, j).nFace = 1;
-    for (int k = 1; k <= n; ++k)
-        PlaceLying(position, k);
-}
-
-void CClassicGeometry::LayHandDownWithCurrent(int position, const TileList& list)
-{
-    if (!IsPosition(position))
-        return;
-    const int n = m_hands.FillHandFromListAtZero(position, list);
-    if (n == 0)
-        return;
-    SortHand(m_hands.Hand(position), 0, n - 1, m_host.Tiles());
-    for (int j = 0; j < CHands::kHandSlots; ++j)
-        m_hands.Record(position, j).nFace = 1;
-    for (int k = 1; k < n; ++k)
-        PlaceLying(position, k);
-    PlaceWinningTile(position, m_hands.Record(position, 0).nTile);
-}
-
-void CClassicGeometry::PlaceWinningTile(int position, int id)
-{
-    if (!IsPosition(position))
-        return;
-    const CTableLayout& layout = Layout();
-    TileRecord& r = m_hands.Record(position, 0);
-    r.nFace = 1;
-    r.bPresent = 1;
-    r.nTile = id;
-    r.bInHand = 0;
-    r.nSide = CSeatPositions::OppositePosition(position);
-    switch (position) {
-    case 0:
-        r.x = 0;
-        r.y = layout.GetHandLength(0) - 32;
-        break;
-    case 1:
-        r.x = 0;
-        r.y = layout.GetLyingOffsetY(1);
-        break;
-    case 2:
-        r.x = layout.GetLyingOffsetX(2);
-        r.y = 0;
-        break;
-    default:
-        // At the right end of the hand area, a gap right of the row.
-        r.x = layout.GetHandLength(CHands::kOwn) - 26;
-        r.y = layout.GetLyingOffsetY(CHands::kOwn);
-        break;
-    }
 }

@@ -3,10 +3,12 @@
 // window. The records and most of their offsets are the engine table's, laid
 // out with the small tiles inside the classic areas (CTableLayout's classic
 // form, which the host's Layout() must answer); this class adds the classic
-// rectangles of single tiles and the few layouts whose places differ: the
-// hands laid down at the end, the winning tile, the added gang of the top and
-// right hands (whose added tile is drawn last instead of on a higher layer)
-// and a joker sorted in without the animation's mark.
+// rectangles of single tiles and the hand filled from a list and the new own
+// hand of the classic table, and switches the hands and melds to their
+// classic forms: the hands laid down at the end and the winning tile at their
+// classic places, the added gang of the top and right hands (whose added tile
+// is drawn last instead of on a higher layer) and a joker sorted in without
+// the animation's mark.
 #pragma once
 
 #include "mahjong/table/TileRecord.h"
@@ -25,9 +27,7 @@ public:
     static constexpr LONG kLargeWidth = 42;
     static constexpr LONG kLargeHeight = 60;
 
-    // Switches the melds to the classic forms: a joker sorted in takes no
-    // animation mark, and an added gang's tile at the top and right hands
-    // takes its group's first slot (drawn last there) instead of a layer.
+    // Switches the hands and the melds to their classic forms.
     CClassicGeometry(
         CTableHost& host, CWall& wall, CHands& hands, CDiscards& discards, CFlowers& flowers, CMelds& melds);
 
@@ -59,20 +59,14 @@ public:
     // A large tile centred on the indicator; empty without one.
     RECT GetZoomRect() const;
 
-    // ---- The layouts that differ from the engine table's ----
+    // ---- The classic table's own forms ----
     // The ids of the list that are not -1 into the next slots from slot 1
     // (slot 0 with a current tile); no flag changes.
     void SetHandFromList(int position, const TileList& list);
     // The engine's new hand, then the own standing tiles after slot 0 sorted.
     void SetOwnHandFromRecord(int flag);
-    void LayHandDown(int position, const TileList& list);
-    void LayHandDownWithCurrent(int position, const TileList& list);
-    void PlaceWinningTile(int position, int id);
 
 private:
-    // Slot k of a hand laid face up at the end.
-    void PlaceLying(int position, int k);
-
     CTableHost& m_host;
     CWall& m_wall;
     CHands& m_hands;

@@ -1,5 +1,6 @@
 #include "mahjong/classic/ClassicPainter.h"
 
+#include "client/records/SeatMap.h"
 #include "mahjong/classic/ClassicGeometry.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneRecords.h"
@@ -126,27 +127,11 @@ CClassicPainter::CClassicPainter(
 
 void CClassicPainter::SidePositions(int players, int position, int& first, int& second)
 {
+    // The seat map pairs the neighbours of a seat the same way.
+    CSeatMap seats;
+    seats.SetPlayerCount(players);
     first = second = -1;
-    if (players == 4) {
-        if (position == 0 || position == 2) {
-            first = 1;
-            second = 3;
-        } else if (position == 1 || position == 3) {
-            first = 0;
-            second = 2;
-        }
-    } else if (players == 3) {
-        if (position == 0) {
-            first = 2;
-            second = 3;
-        } else if (position == 1 || position == 3) {
-            first = 0;
-            second = 2;
-        } else if (position == 2) {
-            first = 0;
-            second = 3;
-        }
-    }
+    seats.NeighbourPair(position, first, second);
 }
 
 void CClassicPainter::PaintTable(DrawContext& dc)

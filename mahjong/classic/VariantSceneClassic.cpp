@@ -76,27 +76,3 @@ void CVariantScene::ShowJokerAnimation()
     if (CClassicTable* classic = ClassicTable())
         classic->ShowJokerAnimation();
 }
-
-void CVariantScene::LayHandDown(int position, const TileList& list)
-{
-    if (CClassicTable* classic = ClassicTable())
-        classic->Geometry().LayHandDown(position, list);
-    else
-        m_table.Hands().LayHandDown(position, list);
-}
-
-void CVariantScene::LayHandDownWithCurrent(int position, const TileList& list)
-{
-    if (CClassicTable* classic = ClassicTable())
-        classic->Geometry().LayHandDownWithCurrent(position, list);
-    else
-        m_table.Hands().LayHandDownWithCurrent(position, list);
-}
-
-void CVariantScene::PlaceWinningTile(int position, std::int32_t tile)
-{
-    if (CClassicTable* classic = ClassicTable())
-        classic->Geometry().PlaceWinningTile(position, tile);
-    else
-        m_table.Hands().PlaceWinningTile(position, tile);
-}

@@ -119,10 +119,6 @@ public:
     CClassicTable* ClassicTable();
     // The own current tile shown as the joker for a second (the classic table only).
     void ShowJokerAnimation() override;
-    // The hands laid face up at the end (the classic table's places in its mode).
-    void LayHandDown(int position, const TileList& list);
-    void LayHandDownWithCurrent(int position, const TileList& list);
-    void PlaceWinningTile(int position, std::int32_t tile);
     bool GetHandRect(int position, RECT& rect) override;
     void ResetTable() override;
     // On the engine, or on the classic table's view in the classic display mode.

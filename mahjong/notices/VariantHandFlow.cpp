@@ -271,9 +271,9 @@ void CVariantScene::OnHandEnd(NoticeBody body)
             desc->GetFinalHand(chair, list);
         if (result->nWinFlags[static_cast<std::size_t>(chair)] < 1) {
             if (hands.HasCurrentTile(position))
-                LayHandDownWithCurrent(position, list);
+                hands.LayHandDownWithCurrent(position, list);
             else
-                LayHandDown(position, list);
+                hands.LayHandDown(position, list);
         } else {
             if (classic) {
                 // The hu picture stands in front of each winner's hand.
@@ -286,8 +286,8 @@ void CVariantScene::OnHandEnd(NoticeBody body)
             }
             if ((result->nFlags & mjnotice::HandEndResult::kWinTileApart) != 0)
                 RemoveFromList(list, result->nWinTile);
-            LayHandDown(position, list);
-            PlaceWinningTile(position, result->nWinTile);
+            hands.LayHandDown(position, list);
+            hands.PlaceWinningTile(position, result->nWinTile);
         }
         RefreshHand(position);
     }

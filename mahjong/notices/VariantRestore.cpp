@@ -58,13 +58,17 @@ void CVariantScene::RestoreTable()
     table.Flowers().RestoreFlowers();
     table.Melds().RestoreMelds();
     CHands& hands = table.Hands();
-    if (CClassicTable* classic = ClassicTable())
+    CClassicTable* classic = ClassicTable();
+    if (classic != nullptr)
         classic->Geometry().SetOwnHandFromRecord(0);
     else
         hands.SetOwnHandFromRecord(0);
     ResetOperationBar();
-    ShowStake();
-    ShowJokerTile();
+    // The classic table's view draws its stake panel itself and has no joker marker.
+    if (classic == nullptr) {
+        ShowStake();
+        ShowJokerTile();
+    }
     SetPlayingFlag(1);
     StartClock();
     const int last = hands.LastStandingIndex(kOwnPosition);

@@ -398,7 +398,8 @@ void CHands::PlaceLying(int position, int k)
     const CTableLayout& layout = m_host.Layout();
     TileRecord& r = Record(position, k);
     r.bPresent = 1;
-    r.bInHand = 0;
+    if (!m_classicLayDown || position == kOwn)
+        r.bInHand = 0;
     switch (position) {
     case 0:
         r.x = 0;
@@ -416,7 +417,8 @@ void CHands::PlaceLying(int position, int k)
         r.nSide = 0;
         break;
     default:
-        r.x = layout.GetHandLength(kOwn) - (k + 5) * 26 - 12;
+        r.x = m_classicLayDown ? layout.GetHandLength(kOwn) - 36 - 26 * k
+                               : layout.GetHandLength(kOwn) - (k + 5) * 26 - 12;
         r.y = layout.GetLyingOffsetY(kOwn);
         r.nSide = 1;
         break;
@@ -473,7 +475,8 @@ void CHands::PlaceWinningTile(int position, int id)
         r.y = 0;
         break;
     default:
-        r.x = layout.GetHandLength(kOwn) - 26 * 5;
+        // The classic table lays it at the right end of the area.
+        r.x = layout.GetHandLength(kOwn) - 26 * (m_classicLayDown ? 1 : 5);
         r.y = layout.GetLyingOffsetY(kOwn);
         break;
     }

@@ -79,6 +79,10 @@ public:
 
     // ---- The end of a hand. ----
 
+    // The classic table's face-up places: the own row ends a tile and a gap
+    // short of the winning tile at the right end of the area, and the other
+    // hands keep their standing flag (their pictures follow it there).
+    void SetClassicLayDown(bool on) { m_classicLayDown = on; }
     void LayHandDown(int position, const TileList& list);
     void LayHandDownWithCurrent(int position, const TileList& list);
     void PlaceWinningTile(int position, int id);
@@ -114,4 +118,5 @@ private:
     CTableHost& m_host;
     HandRecords m_hands;
     DragState& m_drag;
+    bool m_classicLayDown = false;
 };

@@ -165,9 +165,9 @@ TEST(ClassicGeometryTest, HandsLaidDownAtTheEndAndTheWinningTile)
         }
     const TileList thirteen = ListOf({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 });
     for (int p = 0; p < 3; ++p)
-        table.geometry.LayHandDown(p, thirteen);
+        table.hands.LayHandDown(p, thirteen);
     const TileList fourteen = ListOf({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 });
-    table.geometry.LayHandDownWithCurrent(3, fourteen);
+    table.hands.LayHandDownWithCurrent(3, fourteen);
     struct Case {
         int position, k, x, y, side, inHand;
     };
@@ -203,14 +203,14 @@ TEST(ClassicGeometryTest, HandsLaidDownAtTheEndAndTheWinningTile)
         int position, x, y;
     };
     for (const Winning& w : { Winning { 0, 0, 394 }, Winning { 1, 0, 11 }, Winning { 2, 16, 0 } }) {
-        table.geometry.PlaceWinningTile(w.position, 60);
+        table.hands.PlaceWinningTile(w.position, 60);
         const TileRecord& r = table.hands.Record(w.position, 0);
         EXPECT_EQ(r.x, w.x) << w.position;
         EXPECT_EQ(r.y, w.y) << w.position;
         EXPECT_EQ(r.nTile, 60) << w.position;
         EXPECT_EQ(r.nSide, CSeatPositions::OppositePosition(w.position)) << w.position;
     }
-    table.geometry.PlaceWinningTile(4, 60); // no position: nothing
+    table.hands.PlaceWinningTile(4, 60); // no position: nothing
 }
 
 TEST(ClassicGeometryTest, TheTopAndRightPlayersAddedGangEndsInTheGroupsFirstSlot)
