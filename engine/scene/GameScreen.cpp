@@ -244,8 +244,10 @@ void CGameScreen::RenderBackgroundInto(const SurfaceDesc& surface)
 void CGameScreen::InvalidateRect(LONG left, LONG top, LONG right, LONG bottom)
 {
     DrawRecord area;
-    area.x = left + (right - left) / 2;
-    area.y = top + (bottom - top) / 2;
+    // The centre is rounded up, as the view rounds the half size up when it
+    // turns a record back into a rectangle: an odd size keeps its last column.
+    area.x = left + (right - left + 1) / 2;
+    area.y = top + (bottom - top + 1) / 2;
     area.viewX = area.x;
     area.viewY = area.y;
     area.width = right - left;

@@ -15,6 +15,7 @@
 #include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/notices/HandNotices.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/AdvertHtmlCtrl.h"
@@ -136,6 +137,9 @@ int CMJNotifyDispatcher::OnGameOver(Body body)
 
 int CMJNotifyDispatcher::OnHandStart(Body body)
 {
+    // A record the table cannot be laid from changes nothing, not even the kept one.
+    if (std::string why; !mjnotice::CheckHandStart(body, why))
+        return Drop(MJ_HAND_START, why.c_str(), body);
     CVariantTableDesc* desc = Desc();
     if (desc == nullptr || desc->KeepStartRecord(body) == 0)
         return Drop(MJ_HAND_START, "no start record", body);
@@ -151,6 +155,9 @@ int CMJNotifyDispatcher::OnHandStart(Body body)
 
 int CMJNotifyDispatcher::OnHandEnd(Body body)
 {
+    // Checked before the description, the panes or the table view see it.
+    if (std::string why; !mjnotice::ReadHandEnd(body, why))
+        return Drop(MJ_HAND_END, why.c_str(), body);
     CVariantTableDesc* desc = Desc();
     if (desc == nullptr || desc->KeepResultRecord(body) == 0)
         return Drop(MJ_HAND_END, "no result record", body);
@@ -179,11 +186,16 @@ int CMJNotifyDispatcher::OnPlayerReady(Body body)
         return Drop(GAME_READY, "too short", body);
     if (CMJGameChatView* chat = Chat())
         chat->ShowGameStarted(body);
+    if (CSeatLabels* labels = Labels())
+        labels->HighlightChair(Word(body, 12));
     return 1;
 }
 
 int CMJNotifyDispatcher::OnTileThrown(Body body)
 {
+    // A bad throw leaves the clock's timer as it was too.
+    if (std::string why; !mjnotice::ReadTileThrown(body, why))
+        return Drop(MJ_TILE_THROWN, why.c_str(), body);
     if (CMJGameTableView2* view = TableView())
         view->RestartGameTimer();
     else if (auto* classic = dynamic_cast<CMJGameTableView*>(GetMainTableView()))

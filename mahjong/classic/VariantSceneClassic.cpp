@@ -70,9 +70,3 @@ void CVariantScene::StartDeal()
     else
         m_table.Wall().DealTiles(m_table.Hands());
 }
-
-void CVariantScene::ShowJokerAnimation()
-{
-    if (CClassicTable* classic = ClassicTable())
-        classic->ShowJokerAnimation();
-}

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <ctime>
+#include <span>
 #include <string>
 
 class BUTTONFRAME;
@@ -393,6 +394,15 @@ protected:
     std::int32_t LoadNumbered(
         const char* stem, int number, const char* extension, const char* namePrefix, COLORREF key);
     void SetImageId(int entry, std::int32_t id) { m_imageIds.at(static_cast<std::size_t>(entry)) = id; }
+    // A picture the image-id list keeps: its entry, file, name and colour key.
+    struct NamedImage {
+        int entry;
+        const char* file;
+        const char* name;
+        COLORREF key;
+    };
+    // Each registered in order and kept at its entry.
+    void LoadImageList(std::span<const NamedImage> images);
     void SetTileMetrics(bool compact);
     // Each bar's skin emptied and filled with its left, right and middle pieces.
     void FillBarSkins();
@@ -407,6 +417,9 @@ protected:
     void MakeBarSkins();
 
 private:
+    // Each binding 1-336 in use, with its record (null when it has none).
+    template <typename Visit> void ForEachBoundTile(Visit visit);
+
     // The binding's tile control let go of its entity and of the binding.
     void ReleaseTileControl(TileBinding& tile);
     // The tile event's control, binding and record; false when one is missing.

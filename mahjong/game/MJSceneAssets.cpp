@@ -71,6 +71,12 @@ std::int32_t CMJScene::LoadNumbered(
     return LoadNamed(file.c_str(), name.c_str(), key);
 }
 
+void CMJScene::LoadImageList(std::span<const NamedImage> images)
+{
+    for (const NamedImage& image : images)
+        SetImageId(image.entry, LoadNamed(image.file, image.name, image.key));
+}
+
 void CMJScene::MakeBarSkins()
 {
     m_operateBarSkin = NewPictureList(0);
@@ -111,28 +117,34 @@ void CMJScene::LoadTableImages(const std::string& style)
     SetSoundDir(style);
     SetImageDir(style);
     const bool compact = Context().IsSmallScreen() != 0;
-    SetImageId(IMG_CLOTH, LoadNamed("TableCloth0.bmp", "桌面", 0xFF00FF));
-    SetImageId(IMG_WALL_BACK0, LoadNamed("mj_smallback0.bmp", "牌墙背面0", 0xFF00FF));
-    SetImageId(IMG_WALL_BACK1, LoadNamed("mj_smallback1.bmp", "牌墙背面1", 0xFF00FF));
-    SetImageId(IMG_WALL_FACE0, LoadNamed("mj_small0.bmp", "牌墙正面0", 0xFF00FF));
-    SetImageId(IMG_WALL_FACE1, LoadNamed("mj_small1.bmp", "牌墙正面1", 0xFF00FF));
-    SetImageId(IMG_BACK0, LoadNamed("mj_back0.bmp", "背面0", 0xFF00FF));
-    SetImageId(IMG_BACK1, LoadNamed("mj_back1.bmp", "背面1", 0xFF00FF));
+    static constexpr NamedImage kBacks[] = {
+        { IMG_CLOTH, "TableCloth0.bmp", "桌面", 0xFF00FF },
+        { IMG_WALL_BACK0, "mj_smallback0.bmp", "牌墙背面0", 0xFF00FF },
+        { IMG_WALL_BACK1, "mj_smallback1.bmp", "牌墙背面1", 0xFF00FF },
+        { IMG_WALL_FACE0, "mj_small0.bmp", "牌墙正面0", 0xFF00FF },
+        { IMG_WALL_FACE1, "mj_small1.bmp", "牌墙正面1", 0xFF00FF },
+        { IMG_BACK0, "mj_back0.bmp", "背面0", 0xFF00FF },
+        { IMG_BACK1, "mj_back1.bmp", "背面1", 0xFF00FF },
+    };
+    LoadImageList(kBacks);
     SetImageId(IMG_LARGE, LoadNamed(compact ? "mj_large800.bmp" : "mj_large1024.bmp", "正面大图", 0xFF00FF));
     for (int i = 0; i < 4; ++i)
         SetImageId(IMG_MIDDLE0 + i, LoadNumbered("mj_middle", i, ".bmp", "正面中图", 0xFF00FF));
     for (int i = 0; i < 3; ++i)
         SetImageId(IMG_SIDE0 + i, LoadNumbered("mj_side", i, ".bmp", "侧面", 0xFF00FF));
-    SetImageId(IMG_CLOCK, LoadNamed("clock.bmp", "计时钟", 0xFF00FF));
-    SetImageId(IMG_CLOCK_HAND, LoadNamed("clock_hand.bmp", "钟指针", 0xFF00FF));
-    SetImageId(IMG_JOKER_MARK, LoadNamed("mj_joker.bmp", "财神", 0xFF00FF));
-    SetImageId(IMG_OPERATIONS, LoadNamed("PGCHG.png", "碰杠吃胡过", 0xFF00FF));
-    SetImageId(IMG_OPBAR_LEFT, LoadNamed("frame0_left.bmp", "操作栏左", 0xFF00FF));
-    SetImageId(IMG_OPBAR_LEFT + 1, LoadNamed("frame0_main.bmp", "操作栏中", 0xFF00FF));
-    SetImageId(IMG_OPBAR_LEFT + 2, LoadNamed("frame0_right.bmp", "操作栏右", 0xFF00FF));
-    SetImageId(IMG_SYSBAR_LEFT, LoadNamed("frame1_left.bmp", "系统栏左", 0xFF00FF));
-    SetImageId(IMG_SYSBAR_LEFT + 1, LoadNamed("frame1_main.bmp", "系统栏中", 0xFF00FF));
-    SetImageId(IMG_SYSBAR_LEFT + 2, LoadNamed("frame1_right.bmp", "系统栏右", 0xFF00FF));
+    static constexpr NamedImage kPieces[] = {
+        { IMG_CLOCK, "clock.bmp", "计时钟", 0xFF00FF },
+        { IMG_CLOCK_HAND, "clock_hand.bmp", "钟指针", 0xFF00FF },
+        { IMG_JOKER_MARK, "mj_joker.bmp", "财神", 0xFF00FF },
+        { IMG_OPERATIONS, "PGCHG.png", "碰杠吃胡过", 0xFF00FF },
+        { IMG_OPBAR_LEFT, "frame0_left.bmp", "操作栏左", 0xFF00FF },
+        { IMG_OPBAR_LEFT + 1, "frame0_main.bmp", "操作栏中", 0xFF00FF },
+        { IMG_OPBAR_LEFT + 2, "frame0_right.bmp", "操作栏右", 0xFF00FF },
+        { IMG_SYSBAR_LEFT, "frame1_left.bmp", "系统栏左", 0xFF00FF },
+        { IMG_SYSBAR_LEFT + 1, "frame1_main.bmp", "系统栏中", 0xFF00FF },
+        { IMG_SYSBAR_LEFT + 2, "frame1_right.bmp", "系统栏右", 0xFF00FF },
+    };
+    LoadImageList(kPieces);
     SetTileMetrics(compact);
     FillBarSkins();
 }

@@ -271,6 +271,8 @@ int CMJScene::OnSceneEvent(LONG type, EventData& data, LONG /*target*/)
             spare->Refresh();
         }
         RefreshThrownTile(kOwnPosition);
+        if (Thrown(kOwnPosition).bPresent != 0)
+            PlayTileVoice(kOwnPosition, Thrown(kOwnPosition).nTile);
         ClearOwnMarks();
         RefreshHand(kOwnPosition);
         break;

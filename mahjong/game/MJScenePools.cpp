@@ -188,16 +188,21 @@ void CMJScene::UnbindRecord(TileRecord& record)
         UnbindTile(record, record.nObject);
 }
 
-void CMJScene::UnbindTiles()
+template <typename Visit> void CMJScene::ForEachBoundTile(Visit visit)
 {
     for (int i = 1; i < kBindings; ++i) {
         TileBinding& tile = m_bindings[static_cast<std::size_t>(i)];
-        if (tile.nKind == kBindFree)
-            continue;
-        TileRecord* record = RecordOf(tile);
+        if (tile.nKind != kBindFree)
+            visit(i, tile, RecordOf(tile));
+    }
+}
+
+void CMJScene::UnbindTiles()
+{
+    ForEachBoundTile([this](int i, TileBinding&, TileRecord* record) {
         TileRecord scratch;
         UnbindTile(record != nullptr && record->nObject == i ? *record : scratch, i);
-    }
+    });
 }
 
 void CMJScene::UnbindAllTiles()
@@ -216,15 +221,11 @@ void CMJScene::UnbindAllTiles()
 
 void CMJScene::ValidateBindings()
 {
-    for (int i = 1; i < kBindings; ++i) {
-        TileBinding& tile = m_bindings[static_cast<std::size_t>(i)];
-        if (tile.nKind == kBindFree)
-            continue;
-        TileRecord* record = RecordOf(tile);
+    ForEachBoundTile([this](int i, TileBinding& tile, TileRecord* record) {
         TileRecord scratch;
         if (record == nullptr) {
             UnbindTile(scratch, i);
-            continue;
+            return;
         }
         const bool empty = record->bPresent == 0;
         const bool wrongStanding
@@ -234,14 +235,14 @@ void CMJScene::ValidateBindings()
         TileRecord& owner = record->nObject == i || record->nObject == 0 ? *record : scratch;
         if (empty || wrongStanding || wrongLying) {
             UnbindTile(owner, i);
-            continue;
+            return;
         }
         const bool same = tile.nFace == record->nFace && tile.nSide == record->nSide && tile.nTile == record->nTile
             && tile.bLocked == record->bLocked && tile.nPosition == record->nPosition
             && tile.bRaised == record->bRaised;
         if (!same) {
             UnbindTile(owner, i);
-            continue;
+            return;
         }
         if (record->nObject != i) {
             char line[128];
@@ -249,7 +250,7 @@ void CMJScene::ValidateBindings()
                 static_cast<int>(record->nObject), i);
             WriteLog(line);
         }
-    }
+    });
 }
 
 void CMJScene::Relayout(int type)

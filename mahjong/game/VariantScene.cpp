@@ -31,17 +31,20 @@ void CVariantScene::LoadGameResources()
     SetImageDir("Common");
     for (int i = 0; i < kDiceImages; ++i)
         SetImageId(IMG_DICE_FIRST + i, LoadNumbered("dice", i + 1, ".bmp", "骰子", 0xFF0000));
-    SetImageId(IMG_HU, LoadNamed("hu.bmp", "胡牌", 0xFF00FF));
-    SetImageId(IMG_DIGITS, LoadNamed("clock_digit.bmp", "数字", 0x00FF00));
-    SetImageId(IMG_WINDS, LoadNamed("dnxb.png", "东南西北", 0xFF00FF));
-    SetImageId(IMG_ASK_WATCH, LoadNamed("AskKanPai.bmp", "看牌", 0xFF00FF));
-    SetImageId(IMG_AUTOPLAY, LoadNamed("Autoplay.bmp", "托管", 0xFF00FF));
-    SetImageId(IMG_START, LoadNamed("start.bmp", "开始", 0xFF00FF));
-    SetImageId(IMG_BUFF, LoadNamed("buff.bmp", "BUFF", 0xFF00FF));
-    SetImageId(IMG_BAR_ARROW, LoadNamed("arrowhead.bmp", "系统栏箭头", 0xFF00FF));
-    SetImageId(IMG_NOTE, LoadNamed("note.bmp", "说明板", 0xFF00FF));
-    SetImageId(IMG_HAND, LoadNamed("hand.png", "手", 0xFF00FF));
-    SetImageId(IMG_SPARKS, LoadNamed("partical.png", "粒子", 0xFF00FF));
+    static constexpr NamedImage kCommon[] = {
+        { IMG_HU, "hu.bmp", "胡牌", 0xFF00FF },
+        { IMG_DIGITS, "clock_digit.bmp", "数字", 0x00FF00 },
+        { IMG_WINDS, "dnxb.png", "东南西北", 0xFF00FF },
+        { IMG_ASK_WATCH, "AskKanPai.bmp", "看牌", 0xFF00FF },
+        { IMG_AUTOPLAY, "Autoplay.bmp", "托管", 0xFF00FF },
+        { IMG_START, "start.bmp", "开始", 0xFF00FF },
+        { IMG_BUFF, "buff.bmp", "BUFF", 0xFF00FF },
+        { IMG_BAR_ARROW, "arrowhead.bmp", "系统栏箭头", 0xFF00FF },
+        { IMG_NOTE, "note.bmp", "说明板", 0xFF00FF },
+        { IMG_HAND, "hand.png", "手", 0xFF00FF },
+        { IMG_SPARKS, "partical.png", "粒子", 0xFF00FF },
+    };
+    LoadImageList(kCommon);
     MakeBarSkins();
 
     const std::string ini = Context().GetGameIniPath();

@@ -18,6 +18,7 @@
 
 class CClassicTable;
 class CImageButton;
+class CImageEntity;
 class CMelds;
 struct MeldDescription;
 namespace rules {
@@ -117,8 +118,6 @@ public:
     // The table drawn into the classic view in the classic display mode
     // (made on first use); null in any other mode.
     CClassicTable* ClassicTable();
-    // The own current tile shown as the joker for a second (the classic table only).
-    void ShowJokerAnimation() override;
     bool GetHandRect(int position, RECT& rect) override;
     void ResetTable() override;
     // On the engine, or on the classic table's view in the classic display mode.
@@ -178,6 +177,8 @@ public:
     bool IsTableImageSound() const;
     // The server told that this seated player is back (no reply awaited).
     virtual void ReportPresence(std::int32_t kind);
+    // A looker-on's request to see the watched hand, to the server (no reply awaited).
+    void RequestKanPaiAsk() override;
     // The thrown tile of a position hidden (a claim took it).
     void HideThrownTile(int position);
 
@@ -186,6 +187,9 @@ public:
     // The joker marker: "王霸" with the face of the hand's first joker (ids 0-143 only).
     void ShowJokerTile() override;
     virtual void ShowParticles(int position);
+    // The own drawn joker marked and shown off above its slot; the own tiles
+    // ignore the pointer until the effect's end (the classic table: marked for a second).
+    void ShowJokerAnimation() override;
 
     // --- Requests, the own turn and the claims (mahjong/play) ---
     // The game object's senders; none without the application's mahjong connection.
@@ -195,8 +199,20 @@ public:
     void ResolveClaim() override;
     // 1 when a tile was caught.
     virtual int CatchTile();
+    // The flying tile with the tile's face (the joker picture for a joker), or none.
+    CImageEntity* FlyingTile(std::int32_t tile);
+    // The centre of an own hand slot on the logical screen.
+    POINT OwnSlotCentre(int slot);
+    // The caught tile flies into the drawn-tile slot; its landing redraws the hand.
+    void FlyCaughtTile(std::int32_t tile);
+    // The thrown tile over its hand slot; its landing shows it thrown.
+    void FlyThrownTile(int slot, std::int32_t tile);
     int ThrowTile(int index) override;
     int ReplaceFlower(int index) override;
+    // The senders for a request about the own tile at the index: none for a
+    // looker-on or a slot that holds no standing, unlocked tile; a running
+    // drag is finished first.
+    std::optional<CSceneRequests> OwnTileRequests(int index);
     // 1 peng, 2 gang with its cancel twin, 3 chi with its twin, 4 hu, 5 pass.
     virtual void SetOperationButton(int number, int enable);
     void SetAllOperationButtons(int on) override;
@@ -217,8 +233,13 @@ public:
     virtual int ExecuteGangA();
     int ExecuteGangB(std::int32_t tile) override;
     int ExecuteGangC(std::int32_t tile) override;
-    // An own gang laid from the sent claim by the melds' operation, the drawn-tile slot kept free.
-    void LayOwnGang(const mjwire::ClaimBody& sent, void (CMelds::*place)(int, const MeldDescription&));
+    using MeldPlacer = void (CMelds::*)(int, const MeldDescription&);
+    enum class OwnMeld { kPeng, kChi, kGang };
+    // An own meld laid from the sent claim by the melds' operation (a running
+    // drag finished first), the hand redrawn and the claimed tile's arrow
+    // shown; a chi and a gang clear the marks, a gang keeps the drawn-tile
+    // slot free for its replacement and turns the gang button off.
+    void LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, OwnMeld kind);
     // The one raised own tile whose copies lie in an own peng, or -1.
     std::int32_t PendingAddedGangTile();
     // The replacement tile's reply handed to the scene after 200 ms.

@@ -284,9 +284,10 @@ void CVariantScene::ShowOperationBar(int show)
         if (CEngineControl* control = GetObjectManager().FindControl(OperationIconButton(i)))
             ShowControl(control, 0);
     }
+    // The toolbar comes and goes with the claims: a looker-on counts as hiding them.
     for (const VariantButton which : { VB_MUSIC, VB_SKIN, VB_AUTOPLAY, VB_SCREENSHOT }) {
         if (CImageButton* button = Button(which))
-            ShowImageButton(*button, show == 1 ? 1 : 0);
+            ShowImageButton(*button, operations);
     }
 }
 

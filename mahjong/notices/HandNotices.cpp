@@ -2,6 +2,7 @@
 
 #include "foundation/DailyLog.h"
 #include "foundation/WireReader.h"
+#include "rules/TableRecords.h"
 
 #include <algorithm>
 
@@ -39,6 +40,52 @@ template <typename T> std::optional<T> Refuse(std::string& why, const std::strin
 }
 
 } // namespace
+
+bool CheckHandStart(Body body, std::string& why)
+{
+    rules::GameStartRecord record;
+    if (TooShort(body, sizeof record, why) || !rules::ReadRecord(body.data(), body.size(), record)) {
+        if (why.empty())
+            why = "an unreadable start record";
+        return false;
+    }
+    const rules::StartHeader& h = record.header;
+    const auto refuse = [&why](const std::string& what, std::int32_t value) {
+        why = what + " " + std::to_string(value);
+        return false;
+    };
+    if (!IsChair(h.nBanker))
+        return refuse("banker", h.nBanker);
+    if (!IsChair(h.nCurrentChair))
+        return refuse("chair to play", h.nCurrentChair);
+    for (const std::int32_t die : h.nDice)
+        if (die > 6)
+            return refuse("die", die);
+    for (const std::int32_t place : { h.nWallBreak, h.nNextDraw })
+        if (place < 0 || place >= kWallTiles)
+            return refuse("wall place", place);
+    if (h.nJokerPos < -1 || h.nJokerPos >= kWallTiles)
+        return refuse("joker place", h.nJokerPos);
+    if (h.nTailDrawn < 0 || h.nTailDrawn > kWallTiles)
+        return refuse("tail draws", h.nTailDrawn);
+    for (const std::int32_t tile : { h.nJokerTile, h.nJokerTile2, h.nIndicatorTile })
+        if (tile != -1 && !IsTile(tile))
+            return refuse("joker tile", tile);
+    for (int chair = 0; chair < kChairs; ++chair) {
+        const auto c = static_cast<std::size_t>(chair);
+        if (record.nHandCounts[c] < 0 || record.nHandCounts[c] > kTileListSize)
+            return refuse("hand count", record.nHandCounts[c]);
+        if (record.nFlowerCounts[c] < 0 || record.nFlowerCounts[c] > 36)
+            return refuse("flower count", record.nFlowerCounts[c]);
+        for (std::int32_t k = 0; k < record.nFlowerCounts[c]; ++k)
+            if (!IsTile(record.nFlowers[c][static_cast<std::size_t>(k)]))
+                return refuse("flower", record.nFlowers[c][static_cast<std::size_t>(k)]);
+    }
+    for (const std::int32_t tile : record.nHand)
+        if (tile != -1 && tile != kNoTileId && !IsTile(tile))
+            return refuse("own tile", tile);
+    return true;
+}
 
 std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why)
 {

@@ -67,6 +67,12 @@ struct HandEndResult {
     std::int32_t nWinnerCount = 0;
 };
 
+// 211040, the start record, as far as the table is laid from it: the banker
+// and the chair to play, the dice (1-6, or 0 or less for a die not thrown),
+// the wall's break, next draw, tail count and joker place, the joker and
+// indicator tiles (-1 none), each chair's hand and flower counts and the
+// own hand's ids (-1 and 200 where a hand is not shown).
+bool CheckHandStart(Body body, std::string& why);
 std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why);
 std::optional<TileCaughtNotice> ReadTileCaught(Body body, std::string& why);
 std::optional<HandReplacedNotice> ReadHandReplaced(Body body, std::string& why);

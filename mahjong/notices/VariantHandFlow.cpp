@@ -13,6 +13,7 @@
 #include "mahjong/game/VariantTableDesc.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/table/Melds.h"
 #include "mahjong/table/TileList.h"
 
 using namespace mjscene;
@@ -73,13 +74,18 @@ void CVariantScene::OnHandStart()
     ClearRecordedNotices();
     ResetTable();
     CClassicTable* classic = ClassicTable();
-    // The deck has no flowers: the start record lays none.
+    // The table description took the start record's flowers into its lists.
+    Table().Flowers().RestoreFlowers();
     if (classic != nullptr)
         classic->Geometry().SetOwnHandFromRecord(1);
     else
         Table().Hands().SetOwnHandFromRecord(1);
-    if (classic == nullptr)
+    if (classic == nullptr) {
+        // The last hand's stake plate, clock and silver marks go before the dice.
+        if (CEntity* centre = FindEntity(CentrePlane()))
+            ShowEntity(centre, 0);
         Table().Stake().Hide(*this);
+    }
     StateBlock().bClockShown = 0;
     DrawClock();
     Relayout(1);
@@ -197,6 +203,7 @@ void CVariantScene::OnTileCaught(NoticeBody body)
     if (before >= 0 && Thrown(before).bPresent != 0) {
         PlayAppSound(kDiscardSound, kAsyncNoCut);
         MoveThrownToDiscards(before);
+        Table().Melds().ShowClaimedTileArrow(before, 0, CMelds::kArrowHide);
     }
 
     TileRecord& current = hands.Record(position, 0);

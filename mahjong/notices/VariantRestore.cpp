@@ -3,7 +3,8 @@
 // or after a failed request): the wall drawn off, the discards (the last one
 // given back to its thrower while claims are open), flowers and melds, the
 // own hand sorted, the stake, the joker, the clock; for a seated player the
-// presence report and the claim memory with the own hand's locks.
+// presence report and the claim memory with the own hand's locks; and the two
+// requests that go with being back or looking on (presence, asking to watch).
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
@@ -20,11 +21,26 @@
 
 using namespace mjscene;
 
-void CVariantScene::ReportPresence(std::int32_t kind)
+namespace {
+
+CMJGameConnection* AppConnection()
 {
     CMJGameApp* app = CMJGameApp::CurrentMJ();
-    if (auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr)
+    return app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
+}
+
+} // namespace
+
+void CVariantScene::ReportPresence(std::int32_t kind)
+{
+    if (CMJGameConnection* connection = AppConnection())
         connection->ReportPresence(kind);
+}
+
+void CVariantScene::RequestKanPaiAsk()
+{
+    if (CMJGameConnection* connection = AppConnection())
+        connection->RequestKanPaiAsk();
 }
 
 bool CVariantScene::IsTableImageSound() const
@@ -53,7 +69,8 @@ void CVariantScene::RestoreTable()
     CSceneTable& table = Table();
     table.Wall().DrawOffWall();
     table.Discards().RestoreDiscards();
-    if ((desc->GetTableState() & CVariantTableDesc::kStateClaimsOpen) != 0)
+    const bool claimsOpen = (desc->GetTableState() & CVariantTableDesc::kStateClaimsOpen) != 0;
+    if (claimsOpen)
         table.Discards().TakeBackLastDiscard();
     table.Flowers().RestoreFlowers();
     table.Melds().RestoreMelds();
@@ -71,6 +88,16 @@ void CVariantScene::RestoreTable()
     }
     SetPlayingFlag(1);
     StartClock();
+    if (claimsOpen) {
+        // The table stands as the throw left it: a silent claim window that
+        // the next chair catches after, with the clock turned on to it.
+        TableStateBlock& state = StateBlock();
+        state.bVoice = 0;
+        state.bClaimWindow = 1;
+        const int thrower = ChairToPosition(desc->GetCurrentChair());
+        if (thrower >= 0)
+            PQ_MoveClockHand(2 * thrower, 2 * NextPosition(thrower));
+    }
     const int last = hands.LastStandingIndex(kOwnPosition);
     if (last >= 1)
         ::SortHand(hands.Hand(kOwnPosition), hands.HasCurrentTile(kOwnPosition) ? 0 : 1, last, table.Tiles());

@@ -11,7 +11,6 @@
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/game/VariantTableDesc.h"
 #include "mahjong/play/TurnLocks.h"
-#include "mahjong/table/MeldDescription.h"
 #include "mahjong/table/Melds.h"
 #include "rules/MeldTests.h"
 
@@ -288,20 +287,7 @@ int CVariantScene::ExecutePeng()
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
     PQ_MoveClockHand(state.nClockTarget, kOwnClockTarget);
 
-    CHands& hands = Table().Hands();
-    if (hands.Drag().bDragging != 0)
-        hands.FinishDragAtCursor();
-    MeldDescription meld;
-    meld.claim.header = sent.header;
-    meld.claim.nOtherChair = sent.nChair;
-    meld.claim.nTile = sent.nTile;
-    for (int i = 0; i < 3; ++i)
-        meld.claim.nWords[i] = sent.nTiles[i];
-    CMelds melds(Table(), hands);
-    melds.SetArrow(m_claimedTileArrow);
-    melds.PlacePeng(kOwnPosition, meld);
-    RefreshHand(kOwnPosition);
-    melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
+    LayOwnMeld(sent, &CMelds::PlacePeng, OwnMeld::kPeng);
     const int from = ChairToPosition(thrower);
     if (from >= 0) {
         Thrown(from).bPresent = 0;
@@ -311,7 +297,7 @@ int CVariantScene::ExecutePeng()
     if (taken == mjplay::kTakenForLiability) {
         const TileContext tiles = Table().Tiles();
         mjplay::AddLiabilityShape(LiabilityShape(), ShapeOfTile(sent.nTile, tiles), false);
-        mjplay::LockLiabilityTiles(hands.Hand(kOwnPosition), LiabilityShape(), tiles);
+        mjplay::LockLiabilityTiles(Table().Hands().Hand(kOwnPosition), LiabilityShape(), tiles);
         RefreshHand(kOwnPosition);
     }
     return 1;

@@ -128,17 +128,10 @@ int CVariantScene::ExecuteChi()
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
     Thrown(mjplay::kPrevPosition).bPresent = 0;
     RefreshThrownTile(mjplay::kPrevPosition);
-    CHands& hands = Table().Hands();
-    if (hands.Drag().bDragging != 0)
-        hands.FinishDragAtCursor();
-    CMelds melds(Table(), hands);
-    melds.SetArrow(m_claimedTileArrow);
-    melds.PlaceChi(kOwnPosition, MeldFrom(sent));
-    ClearOwnMarks();
-    RefreshHand(kOwnPosition);
-    melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
+    LayOwnMeld(sent, &CMelds::PlaceChi, OwnMeld::kChi);
     UpdateOwnGangButton();
     if (taken == mjplay::kTakenForLiability) {
+        CHands& hands = Table().Hands();
         const TileContext tiles = Table().Tiles();
         mjplay::LockChiCompletions(hands.Hand(kOwnPosition), pair[0], pair[1], tiles);
         mjplay::AddLiabilityShape(LiabilityShape(), ShapeOfTile(sent.nTile, tiles), true);
@@ -231,7 +224,7 @@ int CVariantScene::ExecuteGangA()
     state.bVoice = 0;
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
     PQ_MoveClockHand(state.nClockTarget, kOwnClockTarget);
-    LayOwnGang(sent, &CMelds::PlaceGangA);
+    LayOwnMeld(sent, &CMelds::PlaceGangA, OwnMeld::kGang);
     const int from = ChairToPosition(sent.nChair);
     if (from >= 0) {
         Thrown(from).bPresent = 0;
@@ -263,7 +256,7 @@ int CVariantScene::ExecuteGangB(std::int32_t tile)
     SetClaimState(CLAIM_NONE);
     StateBlock().bVoice = 0;
     StateBlock().nCountdown += kConcealedGangBonusSeconds;
-    LayOwnGang(sent, &CMelds::PlaceGangB);
+    LayOwnMeld(sent, &CMelds::PlaceGangB, OwnMeld::kGang);
     PostReplacement(EV_GANG_REPLACEMENT, reply);
     LastDrawnTile() = reply.nWords[1];
     return 1;
@@ -318,25 +311,27 @@ int CVariantScene::ExecuteGangC(std::int32_t tile)
     state.nClaimState = CLAIM_NONE;
     state.bVoice = 0;
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
-    LayOwnGang(sent, &CMelds::PlaceGangC);
+    LayOwnMeld(sent, &CMelds::PlaceGangC, OwnMeld::kGang);
     PostReplacement(EV_GANG_REPLACEMENT, reply);
     return 1;
 }
 
-void CVariantScene::LayOwnGang(const mjwire::ClaimBody& sent, void (CMelds::*place)(int, const MeldDescription&))
+void CVariantScene::LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, OwnMeld kind)
 {
     CHands& hands = Table().Hands();
     if (hands.Drag().bDragging != 0)
         hands.FinishDragAtCursor();
-    CMelds melds(Table(), hands);
-    melds.SetArrow(m_claimedTileArrow);
+    CMelds& melds = Table().Melds();
     (melds.*place)(kOwnPosition, MeldFrom(sent));
-    // The drawn-tile slot is kept free for the replacement.
-    if (hands.HasCurrentTile(kOwnPosition))
+    // A peng or chi leaves the tile to throw in the drawn-tile slot; an own
+    // gang keeps that slot free for the replacement.
+    if (kind == OwnMeld::kGang && hands.HasCurrentTile(kOwnPosition))
         melds.SortInCurrentTile(kOwnPosition);
-    ClearOwnMarks();
+    if (kind != OwnMeld::kPeng)
+        ClearOwnMarks();
     RefreshHand(kOwnPosition);
-    SetOperationButton(kGang, 0);
+    if (kind == OwnMeld::kGang)
+        SetOperationButton(kGang, 0);
     melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
 }
 

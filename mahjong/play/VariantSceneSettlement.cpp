@@ -3,6 +3,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/input/ImageButton.h"
 #include "engine/scene/CanvasEntity.h"
+#include "foundation/DailyLog.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
@@ -72,6 +73,9 @@ void CVariantScene::ShowSettlement(const rules::GameResultRecord& record)
         ok->MoveTo(size.cx / 2, size.cy / 2 + kButtonBelowCentre);
         ShowImageButton(*ok, 1);
     }
+    // The line a run waits for before it takes its picture of the table.
+    ::WriteLog(
+        "CVariantScene::ShowSettlement: the result panel is shown (winner %d)", static_cast<int>(record.nWinner));
 }
 
 void CVariantScene::ShowSettlement(NoticeBody result)

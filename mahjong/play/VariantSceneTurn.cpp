@@ -5,6 +5,8 @@
 // proxy timers act for the chair before this one when it stalls. Every
 // request goes through the game object's senders; a reply's words are
 // checked before any tile moves.
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/ImageEntity.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
@@ -15,6 +17,7 @@
 #include "mahjong/play/ClaimResolution.h"
 #include "mahjong/play/TurnLocks.h"
 #include "mahjong/table/Melds.h"
+#include "mahjong/table/TileHelpers.h"
 #include "rules/TileRules.h"
 
 using namespace mjscene;
@@ -30,7 +33,11 @@ constexpr DWORD kReplacementDelayMs = 200;
 constexpr int kFlowerVoice = 12;
 constexpr int kHuRecord = 4;
 constexpr int kPassRecord = 5;
-constexpr std::uint32_t kTimeoutsForAutoPlay = 3;
+// The caught tile flies in from above and left of the drawn-tile slot; the
+// thrown tile is shown over the hand.
+constexpr LONG kCatchFlightOffset = 10;
+constexpr double kCatchFlightSpeed = 4.0;
+constexpr LONG kThrowFlightZ = 1800;
 
 } // namespace
 
@@ -85,12 +92,13 @@ int CVariantScene::CatchTile()
         PlayAppSound(kDiscardSound, kAsyncNoCut);
         MoveThrownToDiscards(mjplay::kPrevPosition);
     }
-    CMelds melds(Table(), hands);
-    melds.SetArrow(m_claimedTileArrow);
-    melds.ShowClaimedTileArrow(kOwnPosition, 0, CMelds::kArrowHide);
+    Table().Melds().ShowClaimedTileArrow(kOwnPosition, 0, CMelds::kArrowHide);
     if (Table().Wall().TakeFromWall(wallIndex))
         LayoutWall();
 
+    // The hand shows the tile when its flight lands (and runs the joker's
+    // animation for a joker there).
+    FlyCaughtTile(tile);
     TileRecord& drawn = hands.Record(kOwnPosition, mjplay::kDrawnSlot);
     drawn.nTile = tile;
     drawn.bPresent = 1;
@@ -99,32 +107,86 @@ int CVariantScene::CatchTile()
     drawn.bLocked = 0;
     drawn.nMeldKind = kMeldNone;
     drawn.nFace = kFaceUp;
-    if (TestJoker(tile) != 0 && HasJokerEffects() == 1)
-        ShowJokerAnimation();
 
     if (hands.MarkFlowers() == 0) {
         UpdateOwnGangButton();
         UpdateSelfHuButton(reply.nWords[3]);
     }
     // Another chair on a joker run: the drawn tile is the one to throw.
-    if (mjplay::OtherChairOnJokerRun(JokerRun(), Context().GetMyChair()))
+    if (mjplay::OtherChairOnJokerRun(JokerRun(), Context().GetMyChair())) {
         mjplay::LockAllButDrawn(hands.Hand(kOwnPosition));
-    RefreshHand(kOwnPosition);
+        RefreshHand(kOwnPosition);
+    }
     return 1;
+}
+
+CImageEntity* CVariantScene::FlyingTile(std::int32_t tile)
+{
+    auto* flying = dynamic_cast<CImageEntity*>(FindEntity(SpareTileEntity()));
+    if (flying == nullptr || tile < 0)
+        return nullptr;
+    const LONG width = TileMetric(MET_LARGE_W);
+    const LONG height = TileMetric(MET_LARGE_H);
+    const bool joker = TestJoker(tile) != 0;
+    flying->SetImage(GetResourceManager().FindImageId(joker ? "财神正面大图" : "正面大图"), ImageOfTile(tile) * width,
+        0, width, height, kNoBackColour);
+    flying->SetSize(width, height);
+    flying->SetBrightness(1.0);
+    return flying;
+}
+
+POINT CVariantScene::OwnSlotCentre(int slot)
+{
+    RECT hand {};
+    GetHandRect(kOwnPosition, hand);
+    const TileRecord& record = Table().Hands().Record(kOwnPosition, slot);
+    return POINT { hand.left + record.x + TileMetric(MET_LARGE_W) / 2,
+        hand.top + record.y + TileMetric(MET_LARGE_H) / 2 };
+}
+
+void CVariantScene::FlyCaughtTile(std::int32_t tile)
+{
+    CImageEntity* flying = FlyingTile(tile);
+    if (flying == nullptr)
+        return;
+    const POINT to = OwnSlotCentre(mjplay::kDrawnSlot);
+    flying->SetZ(Table().Hands().Record(kOwnPosition, mjplay::kDrawnSlot).z);
+    MoveEntityTo(flying, to.x - kCatchFlightOffset, to.y - kCatchFlightOffset);
+    ShowEntity(flying, 1);
+    ApplyMoveTo(flying, 0, to.x, to.y, kCatchFlightSpeed, 0, EV_CATCH_LANDED, EventData(), 0);
+}
+
+void CVariantScene::FlyThrownTile(int slot, std::int32_t tile)
+{
+    CImageEntity* flying = FlyingTile(tile);
+    if (flying == nullptr)
+        return;
+    const POINT from = OwnSlotCentre(slot);
+    flying->SetZ(kThrowFlightZ);
+    MoveEntityTo(flying, from.x, from.y);
+    ShowEntity(flying, 1);
+    GetObjectManager().PostEvent(EV_THROW_LANDED, EventData());
+}
+
+std::optional<CSceneRequests> CVariantScene::OwnTileRequests(int index)
+{
+    if (Context().IsLookOn() != 0)
+        return std::nullopt;
+    CHands& hands = Table().Hands();
+    if (!mjplay::MayThrowSlot(hands.Hand(kOwnPosition), index))
+        return std::nullopt;
+    auto requests = Requests();
+    if (requests && hands.Drag().bDragging != 0)
+        hands.FinishDragAtCursor();
+    return requests;
 }
 
 int CVariantScene::ThrowTile(int index)
 {
-    if (Context().IsLookOn() != 0)
-        return 0;
-    CHands& hands = Table().Hands();
-    if (!mjplay::MayThrowSlot(hands.Hand(kOwnPosition), index))
-        return 0;
-    auto requests = Requests();
+    auto requests = OwnTileRequests(index);
     if (!requests)
         return 0;
-    if (hands.Drag().bDragging != 0)
-        hands.FinishDragAtCursor();
+    CHands& hands = Table().Hands();
     const std::int32_t tile = hands.Record(kOwnPosition, index).nTile;
     const int code = requests->SendThrowTile(tile);
     if (code == MJ_THROW_FAILED || code == MJ_REPLY_THROW_REFUSED)
@@ -135,8 +197,13 @@ int CVariantScene::ThrowTile(int index)
     thrown.nTile = tile;
     thrown.bPresent = 1;
     thrown.nFace = kFaceUp;
+    TileRecord& leaving = hands.Record(kOwnPosition, index);
+    if (TileBinding* binding = Table().GetBinding(leaving.nObject); binding != nullptr && binding->pEntity != nullptr)
+        ShowEntity(binding->pEntity, 0);
     SetAllOperationButtons(0);
     PlayAppSound(kThrowSound, kAsync);
+    // Its landing shows the thrown tile, speaks it and redraws the hand.
+    FlyThrownTile(index, tile);
 
     SetClaimState(CLAIM_NONE);
     const CMJGameDesc* desc = GetTableDesc();
@@ -160,10 +227,6 @@ int CVariantScene::ThrowTile(int index)
         drawn.bPresent = 0;
         drawn.bInHand = 0;
     }
-    RefreshThrownTile(kOwnPosition);
-    PlayTileVoice(kOwnPosition, tile);
-    ClearOwnMarks();
-    RefreshHand(kOwnPosition);
 
     const bool honour = rules::IsHonourTile(tile, 0, 0, 0) != 0 || TestJoker(tile) != 0;
     HonourRun() = mjplay::NextHonourRun(HonourRun(), honour);
@@ -181,16 +244,10 @@ int CVariantScene::ThrowTile(int index)
 
 int CVariantScene::ReplaceFlower(int index)
 {
-    if (Context().IsLookOn() != 0)
-        return 0;
-    CHands& hands = Table().Hands();
-    if (!mjplay::MayThrowSlot(hands.Hand(kOwnPosition), index))
-        return 0;
-    auto requests = Requests();
+    auto requests = OwnTileRequests(index);
     if (!requests)
         return 0;
-    if (hands.Drag().bDragging != 0)
-        hands.FinishDragAtCursor();
+    CHands& hands = Table().Hands();
     const std::int32_t flower = hands.Record(kOwnPosition, index).nTile;
     PlayActionVoice(kOwnPosition, ActionVoiceName(kFlowerVoice));
     mjwire::ReplyBlock reply {};
@@ -322,9 +379,7 @@ void CVariantScene::ResolveClaim()
             ReplaceFlower(index);
         else
             ThrowTile(index);
-        SetAutoPlayState(AutoPlayState() + 1);
-        if (AutoPlayState() >= kTimeoutsForAutoPlay)
-            ToggleAutoPlay();
+        CountTimeOutThrow();
     } else if (decision.action == mjplay::ResolveAction::Catch) {
         SetClaimState(CLAIM_NONE);
         block.bVoice = 1;

@@ -219,21 +219,12 @@ void CDiscards::RestoreDiscards()
     const rules::ListsBlock* lists = m_host.TableDesc().GetTableLists();
     if (lists == nullptr)
         return;
-    const CSeatPositions seats = m_host.Seats();
-    for (int c = 0; c < std::min(seats.PlayerCount(), kPositions); ++c) {
-        const int p = seats.ChairToPosition(c);
-        if (!IsPosition(p))
-            continue;
-        const int count = ImageListCount(m_host, "弃牌", c, lists->nDiscardCounts[c], kPlaces);
-        for (int j = 0; j < count; ++j) {
-            const std::int32_t id = lists->nDiscards[c][j];
-            if (id == kEmptyEntry)
-                break;
+    ForEachImageListTile(
+        m_host, "弃牌", lists->nDiscards, lists->nDiscardCounts, [this](int p, int j, std::int32_t id) {
             TileRecord& r = Discard(p, j);
             r.bPresent = 1;
             r.nTile = id;
-        }
-    }
+        });
 }
 
 // ---- Thrown tiles ----

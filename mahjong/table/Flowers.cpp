@@ -156,18 +156,8 @@ void CFlowers::RestoreFlowers()
     const rules::ListsBlock* lists = m_host.TableDesc().GetTableLists();
     if (lists == nullptr)
         return;
-    const CSeatPositions seats = m_host.Seats();
-    for (int c = 0; c < std::min(seats.PlayerCount(), kPositions); ++c) {
-        const int p = seats.ChairToPosition(c);
-        if (!IsPosition(p))
-            continue;
-        const int count = ImageListCount(m_host, "花牌", c, lists->nFlowerCounts[c], kPlaces);
-        for (int j = 0; j < count; ++j) {
-            const std::int32_t id = lists->nFlowers[c][j];
-            if (id == kEmptyEntry)
-                break;
-            Flower(p, j).bPresent = 1;
-            Flower(p, j).nTile = id;
-        }
-    }
+    ForEachImageListTile(m_host, "花牌", lists->nFlowers, lists->nFlowerCounts, [this](int p, int j, std::int32_t id) {
+        Flower(p, j).bPresent = 1;
+        Flower(p, j).nTile = id;
+    });
 }

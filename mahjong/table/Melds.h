@@ -33,6 +33,7 @@ public:
 
     // The arrow entity (0: none).
     void SetArrow(LONG entityId) { m_arrow = entityId; }
+    LONG Arrow() const { return m_arrow; }
 
     // Each takes the meld's tiles out of the hand, then lays its group.
     void PlaceChi(int position, const MeldDescription& meld);

@@ -91,6 +91,20 @@ TEST_F(GameScreenTest, SuccessiveFramesCopyOnlyTheChangedAreas)
     EXPECT_EQ(target.At(9, 8), kRed);
 }
 
+TEST_F(GameScreenTest, AnInvalidatedRectangleOfAnySizeIsCopiedWhole)
+{
+    Frame();
+    // Odd and even sizes, odd and even corners: the copied area is exactly the
+    // rectangle asked for, no column or row lost or shifted.
+    const RECT cases[] = { { 0, 0, 5, 3 }, { 7, 9, 12, 10 }, { 3, 4, 11, 12 }, { 10, 1, 11, 2 } };
+    for (const RECT& r : cases) {
+        target.Fill(kSentinel);
+        screen.InvalidateRect(r.left, r.top, r.right, r.bottom);
+        ASSERT_EQ(Frame(), 0);
+        EXPECT_EQ(Touched(), r);
+    }
+}
+
 TEST_F(GameScreenTest, ItemsOverlappingAChangeAreRedrawnInDepthOrder)
 {
     const std::int32_t red = AddPng("red", Solid(20, 20, kRed));

@@ -1,7 +1,7 @@
 // The test server's fault script: what to do wrongly, and to which request.
 // One rule a line, each used once, by the first request it matches:
 //   delay <code|*> <ms>      answer late
-//   drop <code|*>            never answer
+//   drop <code|*>            never answer (nor later, as an early catch is answered)
 //   corrupt <code|*>         answer with a wrong CRC
 //   close <code|*>           close the connection instead of answering
 //   reply <code|*> <reply code> [word ...]   answer with this code and these words

@@ -356,7 +356,8 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
         return;
     }
     if (mj::IsMahjongRequest(request.code)) {
-        auto reply = m_game->Request(connection, request.code, request.serial, request.wantResponse != 0, request.data);
+        auto reply = m_game->Request(connection, request.code, request.serial, request.wantResponse != 0, request.data,
+            fault && fault->kind == FaultKind::Drop);
         if (reply)
             SendReply(connection, request, fault, reply->code, std::move(reply->data));
     } else if (!request.wantResponse) {

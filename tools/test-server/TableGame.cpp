@@ -138,8 +138,11 @@ void CTableGame::SendTo(
     const std::weak_ptr<CServerConnection>& to, std::int32_t code, const std::vector<std::uint8_t>& data)
 {
     if (auto connection = to.lock())
-        if (connection->IsOpen())
+        if (connection->IsOpen()) {
+            if (m_settings.noticeTap)
+                m_settings.noticeTap(code, SnapshotOf(*connection, -1));
             connection->SendNotice(code, data);
+        }
 }
 
 void CTableGame::ToOthers(const CServerConnection* except, std::int32_t code, const std::vector<std::uint8_t>& data)
@@ -159,6 +162,11 @@ void CTableGame::ToAll(std::int32_t code, const std::vector<std::uint8_t>& data)
 
 void CTableGame::SendLater(const LaterReply& later, std::int32_t code, const std::vector<std::uint8_t>& data)
 {
+    if (later.dropped) {
+        Log("the later reply of code " + std::to_string(code) + " to chair " + std::to_string(later.chair)
+            + " dropped");
+        return;
+    }
     if (auto connection = later.connection.lock())
         connection->SendBytes(connection->Encode(PART_RESPONSE, later.serial, code, data, false));
 }
@@ -207,6 +215,11 @@ std::optional<std::vector<std::uint8_t>> CTableGame::Enter(
         hide = false;
         Log("user " + std::to_string(userId) + (rejoin ? " entered again at chair " : " sits at chair ")
             + std::to_string(chair));
+        // The table state goes only to a player who is already in the table
+        // (back at his chair, or at a hand under way): a player who newly sits
+        // between hands gets none, and his client offers him the start.
+        if (!rejoin && !HandRunning())
+            return std::vector<std::uint8_t> {};
     }
     return SnapshotFor(chair, hide);
 }
@@ -245,6 +258,11 @@ std::vector<std::uint8_t> CTableGame::SnapshotFor(int chair, bool hide)
 std::vector<std::uint8_t> CTableGame::Snapshot(const CServerConnection& connection, int headerChair)
 {
     std::lock_guard guard(m_lock);
+    return SnapshotOf(connection, headerChair);
+}
+
+std::vector<std::uint8_t> CTableGame::SnapshotOf(const CServerConnection& connection, int headerChair)
+{
     const int chair = ChairOf(connection);
     if (chair >= 0)
         return SnapshotFor(chair, false);
@@ -385,7 +403,8 @@ void CTableGame::BeginTurn(int chair, Clock startsAt, int drawnTile)
     m_turnChair = chair;
     m_drawnTile = drawnTile;
     m_turnStart = startsAt;
-    m_turnDeadline = startsAt + static_cast<Clock>(m_settings.throwSeconds) * 1000 + 2000;
+    m_turnDeadline
+        = startsAt + static_cast<Clock>(m_settings.throwSeconds) * 1000 + static_cast<Clock>(m_settings.throwGraceMs);
     m_botsAt = startsAt + static_cast<Clock>(m_settings.botDelayMs);
     m_botsActed = false;
 }
@@ -400,7 +419,8 @@ void CTableGame::PassTurn()
     m_settling = false;
     const Clock now = Now();
     m_turnStart = now;
-    m_turnDeadline = now + static_cast<Clock>(m_settings.throwSeconds) * 1000 + 2000;
+    m_turnDeadline
+        = now + static_cast<Clock>(m_settings.throwSeconds) * 1000 + static_cast<Clock>(m_settings.throwGraceMs);
     m_proxyCatchAt = now + kProxyCatchMs;
     m_botsAt = now + static_cast<Clock>(m_settings.botDelayMs);
     m_botsActed = false;
@@ -960,10 +980,31 @@ void CTableGame::Tick()
     }
 }
 
+void CTableGame::Inspect(const std::function<void(CServerTable&)>& look)
+{
+    std::lock_guard guard(m_lock);
+    look(*m_table);
+}
+
+bool CTableGame::CloseSeatedClient(int chair)
+{
+    std::lock_guard guard(m_lock);
+    if (chair < 0 || chair >= kChairs)
+        return false;
+    const Seat& seat = m_seats[static_cast<std::size_t>(chair)];
+    auto connection = seat.kind == SeatKind::Client ? seat.connection.lock() : nullptr;
+    if (!connection || !connection->IsOpen())
+        return false;
+    Log("closing the connection of chair " + std::to_string(chair));
+    // Only a shutdown: the reader thread sees the end and goes by itself.
+    connection->Close();
+    return true;
+}
+
 // ---- requests ----
 
 std::optional<TableReply> CTableGame::Request(const Connection& connection, std::int32_t code, std::int32_t serial,
-    bool wantResponse, const std::vector<std::uint8_t>& body)
+    bool wantResponse, const std::vector<std::uint8_t>& body, bool dropLaterReply)
 {
     std::lock_guard guard(m_lock);
     const auto bad = [&](const std::string& why) -> std::optional<TableReply> {
@@ -997,7 +1038,7 @@ std::optional<TableReply> CTableGame::Request(const Connection& connection, std:
         reply = OnThrow(connection, body);
         break;
     case mj::kCatch:
-        reply = OnCatch(connection, serial, wantResponse, body);
+        reply = OnCatch(connection, serial, wantResponse, body, dropLaterReply);
         break;
     case mj::kPass:
     case mj::kPengAnnounce:
@@ -1057,8 +1098,8 @@ std::optional<TableReply> CTableGame::OnThrow(const Connection& connection, cons
     return TableReply { mj::kReplyDone, {} };
 }
 
-std::optional<TableReply> CTableGame::OnCatch(
-    const Connection& connection, std::int32_t serial, bool wantResponse, const std::vector<std::uint8_t>& body)
+std::optional<TableReply> CTableGame::OnCatch(const Connection& connection, std::int32_t serial, bool wantResponse,
+    const std::vector<std::uint8_t>& body, bool dropLaterReply)
 {
     const int sender = ChairOf(*connection);
     const std::int32_t senderUser = m_seats[static_cast<std::size_t>(sender)].userId;
@@ -1082,7 +1123,8 @@ std::optional<TableReply> CTableGame::OnCatch(
         return Catch(sender);
     if (m_phase == Phase::ClaimWindow && m_table->NextChair(m_discarder) == sender && wantResponse) {
         // Early: answered once the window has closed.
-        m_laterCatch = LaterReply { connection, serial, sender };
+        m_laterCatch = LaterReply { connection, serial, sender, dropLaterReply };
+        Log("chair " + std::to_string(sender) + " catches early");
         AdvanceClaimWindow();
         return std::nullopt;
     }

@@ -27,10 +27,18 @@ struct TableGameSettings {
     std::optional<std::uint64_t> seed; // none: a generator seeded by the system
     std::string deckFolder; // holds the stacked deck's test.ini; empty: shuffled
     int throwSeconds = 20;
+    // How long past its throw time a client's turn runs before the table
+    // throws for it: a client counts its own time from the catch, after the
+    // claim window, so a margin as long as that window keeps its own
+    // time-out throw from racing the table's.
+    int throwGraceMs = 2000;
     int claimSeconds = 10;
     int dealPauseMs = 5000; // the clients' dice and deal before the first move
     int botDelayMs = 300;
     int nextHandPauseMs = 1000; // with auto-ready: the result shown before the next deal
+    // For tests: called under the table's lock just before each notice goes
+    // out, with its code and the table's snapshot as its receiver may see it.
+    std::function<void(std::int32_t code, const std::vector<std::uint8_t>& snapshot)> noticeTap;
 };
 
 struct TableReply {
@@ -49,7 +57,8 @@ public:
     CTableGame& operator=(const CTableGame&) = delete;
 
     // The enter request: seats the client (or adds a looker-on); the snapshot
-    // for the reply, or nothing when the chair cannot be had.
+    // for the reply (empty for a player newly seated between hands), or
+    // nothing when the chair cannot be had.
     std::optional<std::vector<std::uint8_t>> Enter(
         const Connection& connection, std::int32_t userId, int chair, bool lookOn);
     // After the enter reply: the computer players named to a client that
@@ -63,10 +72,19 @@ public:
     void Leave(const Connection& connection);
     // A mahjong request; the reply to send now, or nothing (none wanted, or
     // one that follows later, such as a catch that waits for the window).
+    // With dropLaterReply (a fault script's drop) a reply that follows later
+    // is never sent, though the request takes its effect.
     std::optional<TableReply> Request(const Connection& connection, std::int32_t code, std::int32_t serial,
-        bool wantResponse, const std::vector<std::uint8_t>& body);
+        bool wantResponse, const std::vector<std::uint8_t>& body, bool dropLaterReply = false);
     // Time passes: bots act, windows close, chairs that ran out of time are played for.
     void Tick();
+
+    // The table as the server holds it, looked at under the table's lock.
+    void Inspect(const std::function<void(CServerTable&)>& look);
+    // Ends the connection of the client seated at the chair, as a line that
+    // drops does (the table notices it at its next tick); false when no
+    // client's connection is open there.
+    bool CloseSeatedClient(int chair);
 
 private:
     enum class Phase { Waiting, Turn, ClaimWindow, AwaitCatch, RobWindow };
@@ -95,6 +113,7 @@ private:
         std::weak_ptr<CServerConnection> connection;
         std::int32_t serial = 0;
         int chair = -1;
+        bool dropped = false;
     };
     using Clock = std::uint64_t;
 
@@ -117,6 +136,8 @@ private:
     void StartHand();
     void SendStartRecords();
     std::vector<std::uint8_t> SnapshotFor(int chair, bool hide);
+    // Snapshot's answer, the lock already held.
+    std::vector<std::uint8_t> SnapshotOf(const CServerConnection& connection, int headerChair);
     void BeginTurn(int chair, Clock startsAt, int drawnTile);
     void PassTurn();
     TableReply Catch(int chair);
@@ -143,8 +164,8 @@ private:
 
     // Requests by code.
     std::optional<TableReply> OnThrow(const Connection& connection, const std::vector<std::uint8_t>& body);
-    std::optional<TableReply> OnCatch(
-        const Connection& connection, std::int32_t serial, bool wantResponse, const std::vector<std::uint8_t>& body);
+    std::optional<TableReply> OnCatch(const Connection& connection, std::int32_t serial, bool wantResponse,
+        const std::vector<std::uint8_t>& body, bool dropLaterReply);
     std::optional<TableReply> OnClaim(
         const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
     void OnLookerRequests(const Connection& connection, const std::vector<std::uint8_t>& body);

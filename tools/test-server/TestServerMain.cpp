@@ -3,6 +3,7 @@
 //   test-server --keys <keys.ini> [--port <n>] [--faults <script>] [--version <major.minor>] [--quiet]
 //               [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]
 //               [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]
+//               [--throw-grace <ms>] [--next-hand-pause <seconds>]
 // It prints "listening on 127.0.0.1:<port>" once it accepts connections, a
 // line per step of every hand ("hand 1 ended winner 3") on standard error,
 // and runs until it is sent SIGINT or SIGTERM. A deck file is the table's
@@ -30,7 +31,8 @@ int Usage()
     std::fprintf(stderr,
         "usage: test-server --keys <keys.ini> [--port <n>] [--faults <script>] [--version <major.minor>] [--quiet]\n"
         "                   [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]\n"
-        "                   [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]\n");
+        "                   [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]\n"
+        "                   [--throw-grace <ms>] [--next-hand-pause <seconds>]\n");
     return 2;
 }
 
@@ -141,6 +143,14 @@ int main(int argc, char** argv)
         } else if (argument == "--bot-delay" && hasValue) {
             if (!ParseNumber(argv[++i], 0, 600000, options.table.botDelayMs))
                 return Usage();
+        } else if (argument == "--throw-grace" && hasValue) {
+            if (!ParseNumber(argv[++i], 0, 600000, options.table.throwGraceMs))
+                return Usage();
+        } else if (argument == "--next-hand-pause" && hasValue) {
+            int seconds = 0;
+            if (!ParseNumber(argv[++i], 0, 3600, seconds))
+                return Usage();
+            options.table.nextHandPauseMs = seconds * 1000;
         } else
             return Usage();
     }

@@ -130,6 +130,12 @@ TEST_F(ConnectionTest, EnterSendsTheHeadAndStoresTheTableSnapshot)
 {
     ConnectDirect();
     std::string text;
+    // Newly seated between hands: entered without the table state, so not yet in the table.
+    const auto before = app.startRecord;
+    ASSERT_EQ(connection.EnterGame(text), 1) << platform::GbkToUtf8(text);
+    EXPECT_EQ(app.inTable, 0);
+    EXPECT_EQ(app.startRecord, before);
+    // Back at the own chair: the table state comes with the reply.
     ASSERT_EQ(connection.EnterGame(text), 1) << platform::GbkToUtf8(text);
     EXPECT_EQ(app.inTable, 1);
     const auto snapshot = ExpectedSnapshot(app.chair);

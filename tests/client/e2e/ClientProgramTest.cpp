@@ -43,7 +43,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 TEST(ClientProgramTest, TheHallStartsTheClientWhichEntersAndLeavesWithTheExitReport)
 {
     ClientSession session;
-    const std::string program = InstallProgram(session, GAME_CLIENT_PROGRAM);
+    const std::string program = session.InstallProgram(GAME_CLIENT_PROGRAM);
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
     const std::optional<HWND> window = session.Hall().WaitForGameWindow(kWaitMs);
     ASSERT_TRUE(window) << "the client never named its window";
@@ -62,7 +62,7 @@ TEST(ClientProgramTest, TheHallStartsTheClientWhichEntersAndLeavesWithTheExitRep
 TEST(ClientProgramTest, TheClientEndsWithinAboutASecondOfTheHallsEnd)
 {
     ClientSession session;
-    const std::string program = InstallProgram(session, GAME_CLIENT_PROGRAM);
+    const std::string program = session.InstallProgram(GAME_CLIENT_PROGRAM);
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
     ASSERT_TRUE(session.Hall().WaitForGameWindow(kWaitMs));
     ServerRequest enter;

@@ -49,12 +49,12 @@ ClientSession::ClientSession(SessionOptions options)
 
     // The hall's endpoint lives in a folder of this test alone, so that
     // tests running side by side never meet each other's hall.
-    const std::string runtime = m_temp.Path() + "runtime/";
-    MakePrivateFolder(runtime);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    m_runtimeFolder = m_temp.Path() + "runtime/";
+    MakePrivateFolder(m_runtimeFolder);
+    ::setenv("XDG_RUNTIME_DIR", m_runtimeFolder.c_str(), 1);
 
     test_hall::HallFolderContents contents;
-    contents.userIds = { kUser };
+    contents.userIds = { options.userId };
     contents.proxy = options.proxy;
     m_hallFolder = std::make_unique<test_hall::CHallFolder>(m_temp.Path() + "hall/", contents, m_keys.AllowListKey());
     m_hallFolder->ExportSystemFolder();
@@ -73,7 +73,7 @@ ClientSession::ClientSession(SessionOptions options)
     }
 
     test_hall::TestHallSettings settings;
-    settings.table = test_hall::HallTable::FourPlayers(kUser, kTable, kChair, options.lookOn);
+    settings.table = test_hall::HallTable::FourPlayers(options.userId, kTable, options.chair, options.lookOn);
     settings.table.room.nRoomOptions = options.roomOptions;
     settings.table.room.nRoomFlags = options.roomFlags;
     settings.table.room.nNoticeInterval = options.noticeInterval;
@@ -82,9 +82,9 @@ ClientSession::ClientSession(SessionOptions options)
     settings.hallKey = *m_keys.HallKey();
     settings.launch.nGameId = 1001;
     settings.launch.nRoomId = 7;
-    settings.launch.nUserId = kUser;
+    settings.launch.nUserId = options.userId;
     settings.launch.nTableNo = kTable;
-    settings.launch.nChair = kChair;
+    settings.launch.nChair = options.chair;
     settings.launch.nLookOn = options.lookOn ? 1 : 0;
     settings.launch.title = "四人麻将";
     settings.launch.nServerPort = port;
@@ -112,6 +112,16 @@ std::string ClientSession::ClientLog() const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string ClientSession::InstallProgram(const std::string& built) const
+{
+    const std::filesystem::path target = m_programFolder + std::filesystem::path(built).filename().string();
+    std::error_code error;
+    std::filesystem::create_hard_link(built, target, error);
+    if (error)
+        std::filesystem::copy_file(built, target, std::filesystem::copy_options::overwrite_existing);
+    return target.string();
+}
+
 CModelessMsgBox* OpenModelessBox()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -128,17 +138,6 @@ void PressButton(QWidget* box, const char* gbkCaption)
             return;
         }
     ADD_FAILURE() << "no button " << testing_support::Gbk(gbkCaption);
-}
-
-std::string InstallProgram(const ClientSession& session, const std::string& builtProgram)
-{
-    const std::filesystem::path target
-        = std::filesystem::path(session.ProgramFolder()) / std::filesystem::path(builtProgram).filename();
-    std::error_code error;
-    std::filesystem::create_hard_link(builtProgram, target, error);
-    if (error)
-        std::filesystem::copy_file(builtProgram, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
 }
 
 std::chrono::milliseconds RunLoopUntilQuit(DWORD timeoutMs, bool* quit)

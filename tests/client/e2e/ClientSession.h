@@ -33,6 +33,9 @@ struct SessionOptions {
     // nothing listens).
     std::optional<int> serverPort;
     bool lookOn = false;
+    // Who the hall seats and where (a looker-on's chair is the one he watches).
+    std::int32_t userId = kUser;
+    std::int32_t chair = kChair;
     // Whether the hall sends its enter record once the client's window is there.
     bool sendEnterRecord = true;
     std::int32_t roomOptions = 0;
@@ -53,6 +56,9 @@ public:
     ~ClientSession();
 
     const std::string& ProgramFolder() const { return m_programFolder; }
+    // The private folder of this session's hall endpoint (XDG_RUNTIME_DIR
+    // for the clients of this hall).
+    const std::string& RuntimeFolder() const { return m_runtimeFolder; }
     std::string KeysFile() const { return m_programFolder + "keys.ini"; }
     CGameTestServer& Server() { return *m_server; }
     test_hall::CTestHall& Hall() { return *m_hall; }
@@ -61,10 +67,14 @@ public:
     std::string CommandLine() const { return m_hall->CommandLine(); }
     // The daily log the client wrote today in its program folder.
     std::string ClientLog() const;
+    // The built program put into the program folder, as the hall finds it
+    // beside its keys (a hard link where it can be); its path there.
+    std::string InstallProgram(const std::string& built) const;
 
 private:
     testing_support::TempDir m_temp;
     std::string m_programFolder;
+    std::string m_runtimeFolder;
     CKeySettings m_keys;
     std::unique_ptr<test_hall::CHallFolder> m_hallFolder;
     std::unique_ptr<CGameTestServer> m_server;
@@ -88,11 +98,6 @@ template <class Call> auto InBackground(Call call)
 CModelessMsgBox* OpenModelessBox();
 // Clicks the box's button of that (GBK) caption; a test failure when there is none.
 void PressButton(QWidget* box, const char* gbkCaption);
-
-// A built program put into the session's program folder under its own file
-// name, as the hall finds it: a hard link where the file system allows one,
-// else a copy. Its path there.
-std::string InstallProgram(const ClientSession& session, const std::string& builtProgram);
 
 // Runs the application's loop until it is told to quit (or the time is up,
 // which counts as a failure); how long it ran.

@@ -14,6 +14,7 @@
 #include "platform/image/Picture.h"
 #include "script/ScriptCodes.h"
 #include "script/builtins/EngineScriptSystem.h"
+#include "tests/support/MouseClick.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/AssetMaker.h"
 #include "tools/make-assets/ImageWriters.h"
@@ -66,13 +67,7 @@ int CountNear(const QImage& image, QRect area, QRgb want)
 
 void Click(QWidget& view, QPoint at)
 {
-    for (const auto& [type, buttons] : { std::pair { QEvent::MouseMove, Qt::MouseButtons(Qt::NoButton) },
-             { QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton) },
-             { QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton) } }) {
-        QMouseEvent event(type, QPointF(at), QPointF(view.mapToGlobal(at)),
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&view, &event);
-    }
+    testing_support::SendLeftClick(view, at);
 }
 
 // The grabbed frame into a PNG file, read back through the program's decoder.

@@ -27,7 +27,19 @@ struct ClaimsScene : CVariantScene {
     void PlayActionVoice(int position, const std::string& stem) override { voices.emplace_back(position, stem); }
     void ReportPresence(std::int32_t kind) override { presence.push_back(kind); }
     void ResolveClaim() override { ++resolutions; }
+    void PlayTileVoice(int position, std::int32_t tile) override
+    {
+        tileVoices.emplace_back(position, tile);
+        CVariantScene::PlayTileVoice(position, tile);
+    }
+    void ShowJokerAnimation() override
+    {
+        ++jokerAnimations;
+        CVariantScene::ShowJokerAnimation();
+    }
     std::vector<std::pair<int, std::string>> voices;
+    std::vector<std::pair<int, std::int32_t>> tileVoices;
+    int jokerAnimations = 0;
     std::vector<std::int32_t> presence;
     int resolutions = 0;
 };
@@ -49,6 +61,16 @@ inline std::vector<std::uint8_t> Words(
         if (offset + 4 <= bytes.size())
             std::memcpy(bytes.data() + offset, &value, 4);
     bytes.resize(size);
+    return bytes;
+}
+
+// A gang body: the claim, the replacement (+40) and the wall record (+44).
+inline std::vector<std::uint8_t> GangBody(
+    const rules::ClaimRequest& claim, std::int32_t replacement, std::int32_t wallIndex)
+{
+    std::vector<std::uint8_t> bytes = BytesOf(claim, 48);
+    std::memcpy(bytes.data() + 40, &replacement, 4);
+    std::memcpy(bytes.data() + 44, &wallIndex, 4);
     return bytes;
 }
 

@@ -106,15 +106,6 @@ TEST_F(MeldNoticesTest, AChiOrPengNoticeWithABadChairOrTileChangesNothing)
     EXPECT_EQ(scene.Thrown(kOwnPosition).bPresent, 1);
 }
 
-// A gang body: the claim, the replacement (+40) and the wall record (+44).
-std::vector<std::uint8_t> GangBody(const ClaimRequest& claim, std::int32_t replacement, std::int32_t wallIndex)
-{
-    std::vector<std::uint8_t> bytes = BytesOf(claim, 48);
-    std::memcpy(bytes.data() + 40, &replacement, 4);
-    std::memcpy(bytes.data() + 44, &wallIndex, 4);
-    return bytes;
-}
-
 int LastPresentWallRecord(CVariantScene& scene)
 {
     for (int i = 135; i >= 0; --i)

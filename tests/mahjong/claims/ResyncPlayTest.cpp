@@ -3,80 +3,28 @@
 // the one a resynchronisation rebuilds from the server's snapshot, and the
 // rebuild reports the seated player's presence.
 #include "mahjong/app/MJRequestCodes.h"
+#include "tests/mahjong/claims/TableRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
+#include "tests/mahjong/play/StackedDeck.h"
 
 #include <algorithm>
-#include <fstream>
 
 using namespace client_e2e;
 using namespace play_test;
 using namespace mjscene;
+using claims_testing::RecordsOf;
+using claims_testing::TableRecords;
 
 namespace {
-
-// What a client shows of the table, standing ids sorted (the restore sorts).
-struct TableView {
-    std::vector<int> wall;
-    std::vector<std::vector<int>> discards, laid, flowers;
-    std::vector<int> thrown, standingCounts;
-    std::vector<int> ownStanding;
-    int clockTarget = 0;
-    bool operator==(const TableView&) const = default;
-};
-
-TableView ViewOf(CVariantScene& scene)
-{
-    TableView view;
-    for (int i = 0; i < 136; ++i)
-        view.wall.push_back(scene.Wall(i).bPresent);
-    for (int p = 0; p < 4; ++p) {
-        std::vector<int> discards, laid, flowers;
-        for (int i = 0; i < 36; ++i) {
-            if (scene.Discard(p, i).bPresent != 0)
-                discards.push_back(scene.Discard(p, i).nTile);
-            if (scene.Flower(p, i).bPresent != 0)
-                flowers.push_back(scene.Flower(p, i).nTile);
-        }
-        int standing = 0;
-        for (int slot = 0; slot < 18; ++slot) {
-            const TileRecord& r = scene.Hand(p, slot);
-            if (r.bPresent == 0)
-                continue;
-            if (r.bInHand != 0) {
-                ++standing;
-                if (p == kOwnPosition)
-                    view.ownStanding.push_back(r.nTile);
-            } else {
-                laid.push_back(slot * 1000 + r.nTile);
-            }
-        }
-        view.discards.push_back(discards);
-        view.laid.push_back(laid);
-        view.flowers.push_back(flowers);
-        view.thrown.push_back(scene.Thrown(p).bPresent != 0 ? scene.Thrown(p).nTile : -1);
-        view.standingCounts.push_back(standing);
-    }
-    std::sort(view.ownStanding.begin(), view.ownStanding.end());
-    view.clockTarget = scene.StateBlock().nClockTarget;
-    return view;
-}
 
 class ResyncPlayTest : public PlaySessionTest {
 protected:
     void StartWithDeck()
     {
-        std::ofstream ini(deck.File("test.ini"));
-        ini << "[Card]\nMade=1\nTotal=";
-        for (int tile = 0; tile < 136; ++tile)
-            ini << (tile ? "|" : "") << tile;
-        ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
-        ini.close();
         SessionOptions options;
         {
             TableGameSettings& table = options.serverTable;
-            table.botChairs = { 1, 2, 3 };
-            table.autoReady = true;
-            table.deckFolder = deck.Path();
+            table = StackedDeckTable(deck, DealOrderDeck());
             table.throwSeconds = 30;
             table.claimSeconds = 1;
             table.dealPauseMs = 1500;
@@ -104,7 +52,7 @@ TEST_F(ResyncPlayTest, AfterARoundOfThrowsTheResynchronisedTableEqualsThePlayedO
     ASSERT_TRUE(PumpUntil([&] { return scene.Hand(kOwnPosition, 0).bPresent == 0; }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return OwnTurn(); }, 30000)) << "the own turn never came round";
     PumpUntil([] { return false; }, 500);
-    const TableView played = ViewOf(scene);
+    const TableRecords played = RecordsOf(scene);
     int discarded = 0;
     for (const auto& d : played.discards)
         discarded += static_cast<int>(d.size());
@@ -115,13 +63,13 @@ TEST_F(ResyncPlayTest, AfterARoundOfThrowsTheResynchronisedTableEqualsThePlayedO
     EXPECT_EQ(app->Scene().restores, 1);
     EXPECT_TRUE(PumpUntil([&] { return Server().CountRequests(MJ_PLAYER_PRESENCE) == 1; }, 5000))
         << "a seated player's rebuild tells the server he is back";
-    const TableView restored = ViewOf(scene);
+    const TableRecords restored = RecordsOf(scene);
     EXPECT_EQ(restored.wall, played.wall);
     EXPECT_EQ(restored.discards, played.discards);
     EXPECT_EQ(restored.laid, played.laid);
     EXPECT_EQ(restored.flowers, played.flowers);
     EXPECT_EQ(restored.thrown, played.thrown);
-    EXPECT_EQ(restored.standingCounts, played.standingCounts);
+    EXPECT_EQ(restored.standing, played.standing);
     EXPECT_EQ(restored.ownStanding, played.ownStanding);
     EXPECT_EQ(restored.clockTarget, played.clockTarget);
 }

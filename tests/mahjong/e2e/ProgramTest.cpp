@@ -7,7 +7,6 @@
 #include "tests/support/SharedAssetTree.h"
 
 #include <chrono>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -19,7 +18,7 @@ TEST(MahjongProgramTest, TheHallStartsTheClientWhichEntersLeavesReportsAndWrites
 {
     ClientSession session;
     testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session.ProgramFolder());
-    const std::string program = InstallProgram(session, MAHJONG_CLIENT_PROGRAM);
+    const std::string program = session.InstallProgram(MAHJONG_CLIENT_PROGRAM);
     const std::string ini = session.ProgramFolder() + "Korvo.ini";
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
     const std::optional<HWND> window = session.Hall().WaitForGameWindow(kWaitMs);

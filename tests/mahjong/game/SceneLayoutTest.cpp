@@ -113,9 +113,10 @@ TEST(SceneLayout, TheOperationBarShowsOnlyTheVariantsButtonsToASeatedPlayer)
     scene.ShowOperationBar(0);
     for (const VariantButton which : { VB_PASS, VB_CHI, VB_MUSIC, VB_SCREENSHOT })
         EXPECT_FALSE(scene.Button(which)->IsVisible()) << which;
-    // A looker-on gets the toolbar but no claims.
+    // A looker-on's bar counts as hidden: no claims and no toolbar.
+    scene.ShowOperationBar(1);
     rig.context.lookOn = 1;
     scene.ShowOperationBar(1);
-    EXPECT_FALSE(scene.Button(VB_PENG)->IsVisible());
-    EXPECT_TRUE(scene.Button(VB_MUSIC)->IsVisible());
+    for (const VariantButton which : { VB_PENG, VB_MUSIC, VB_SKIN, VB_AUTOPLAY, VB_SCREENSHOT })
+        EXPECT_FALSE(scene.Button(which)->IsVisible()) << which;
 }

@@ -156,9 +156,16 @@ public:
         calls.push_back("ShowParticles " + std::to_string(position));
         CVariantScene::ShowParticles(position);
     }
-    void PlayVoiceFile(const std::string& path) override { voices.push_back(path); }
+    void PlayVoiceFile(const std::string& path) override
+    {
+        voices.push_back(path);
+        if (realVoices)
+            CVariantScene::PlayVoiceFile(path);
+    }
 
     bool handRects = true;
+    // The voices also played through the engine's sound player.
+    bool realVoices = false;
     std::tm localTime {};
     std::vector<std::string> calls;
     std::vector<std::string> voices;

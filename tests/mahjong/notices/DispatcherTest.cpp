@@ -3,52 +3,22 @@
 // request, the wait screen and the game-over box behave as the table needs.
 #include "client/net/NotifyCodes.h"
 #include "client/records/SeatTables.h"
+#include "client/ui/SeatLabels.h"
 #include "mahjong/app/VariantNotify.h"
 #include "mahjong/game/VariantTableDesc.h"
 #include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/notices/MJNoticeCodes.h"
+#include "tests/mahjong/notices/FakeNoticeHost.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using notice_testing::NoticeBytes;
 
 namespace {
 
-class FakeHost : public CNotifyHost, public CNoticePlayerList {
-public:
-    CSeatTables seats;
-    int gameRunning = 0;
-    std::vector<ModelessBoxSettings> boxes;
-    std::vector<std::string> calls;
-
-    CSeatTables& GetSeatTables() override { return seats; }
-    std::int32_t GetUserId() const override { return 1000; }
-    std::int32_t GetMyChair() const override { return 0; }
-    int IsLookOn() const override { return 0; }
-    int IsGameRunning() const override { return gameRunning; }
-    void LoadPortrait(std::int32_t) override { }
-    void LoadSeatPortraits() override { }
-    int LoadSeatsFromStart(std::span<const std::uint8_t>) override { return 1; }
-    void PlaySoundRes(int, unsigned) override { }
-    void PostHallNotice(std::int32_t) override { }
-    void CloseConnection() override { calls.push_back("close connection"); }
-    void DisconnectConnection() override { }
-    void SetTableOpen(bool) override { calls.push_back("table closed"); }
-    void HideWaitText() override { }
-    bool HasMainWindow() const override { return true; }
-    void ShowTimedMessageModeless(const ModelessBoxSettings& box) override { boxes.push_back(box); }
-    int PointsToPixelsY(int points) const override { return points; }
-    CNoticeChatPane* GetChatPane() override { return nullptr; }
-    CNoticePlayerList& GetPlayerList() override { return *this; }
-    void UpdateScores(std::span<const std::uint8_t>) override { }
-    void RemovePlayer(PlayerRecord&) override { }
-    void AddPlayerRow(const PlayerRecord&) override { }
-    void RemovePlayerRow(const PlayerRecord&) override { }
-    void RebuildSeats() override { }
-    void AddPlayer(const PlayerRecord&) override { }
-    CNoticeTablePane* GetTablePane() override { return nullptr; }
-};
+using FakeHost = notice_testing::FakeNoticeHost;
 
 // The game object writing down each notice operation with the body's size.
 class RecordingGame : public CVariantScene {
@@ -80,35 +50,7 @@ public:
     void ShowReadyMark(int chair) override { calls.push_back("ShowReadyMark " + std::to_string(chair)); }
 };
 
-class Dispatcher : public CVariantNotify {
-public:
-    Dispatcher(FakeHost& host, RecordingGame& scene)
-        : CVariantNotify(host)
-        , m_scene(scene)
-    {
-    }
-    CVariantTableDesc desc;
-    int rejectsLookOn = 0;
-    std::vector<std::string> calls;
-
-protected:
-    CMJSceneBase* Game() override { return &m_scene; }
-    CVariantTableDesc* Desc() override { return &desc; }
-    CSeatLabels* Labels() override { return nullptr; }
-    CMJGameTableView2* TableView() override { return nullptr; }
-    CMJGameChatView* Chat() override { return nullptr; }
-    std::string SeatDisplayName(int chair) override { return "玩家" + std::to_string(chair); }
-    int RejectsLookOn() override { return rejectsLookOn; }
-    void ShowLookOnRequest(std::int32_t userId) override { calls.push_back("look-on " + std::to_string(userId)); }
-    void ApplyRoundResult() override { calls.push_back("round result"); }
-    void RefreshRanking() override { calls.push_back("ranking"); }
-    void PostAdvertText(const std::string& text) override { calls.push_back("advert " + text); }
-    void BringMainWindowToFront() override { calls.push_back("front"); }
-    void ReportExitAndEnd() override { calls.push_back("exit and end"); }
-
-private:
-    RecordingGame& m_scene;
-};
+using Dispatcher = notice_testing::DetachedNotify;
 
 class DispatcherTest : public testing::Test {
 protected:
@@ -170,6 +112,81 @@ TEST_F(DispatcherTest, AShortStartOrResultIsDroppedBeforeTheGameSeesIt)
     result.Word(724, 2); // two chair entries announced, none sent
     EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_END, result.Span()), 0);
     EXPECT_EQ(dispatcher.Dispatch(GAME_READY, NoticeBytes(15).Span()), 0);
+    EXPECT_TRUE(scene.calls.empty());
+}
+
+TEST_F(DispatcherTest, APlayerReadyMarksHisPlateAndNoOther)
+{
+    struct Own : SeatMapHost {
+        int GetMyChair() const override { return 0; }
+        int GetTableViewWidth() const override { return 800; }
+        int GetTableViewHeight() const override { return 600; }
+        int PlaySoundRes(int, int) override { return 0; }
+    } own;
+    CSeatLabels labels(&own);
+    labels.SetPlayerCount(4);
+    dispatcher.labels = &labels;
+    EXPECT_EQ(dispatcher.Dispatch(GAME_READY, NoticeBytes(16).Word(12, 2).Span()), 1);
+    for (int position = 0; position < 4; ++position)
+        EXPECT_EQ(labels.Plate(position).bHighlight != 0, position == 1) << "chair 2 sits opposite: " << position;
+    EXPECT_EQ(dispatcher.Dispatch(GAME_READY, NoticeBytes(16).Word(12, 9).Span()), 1) << "no plate for chair 9";
+    dispatcher.labels = nullptr;
+}
+
+TEST_F(DispatcherTest, ABadStartResultOrThrowIsDroppedWholeBeforeAnythingKeepsIt)
+{
+    const std::vector<std::uint8_t> good = notice_testing::DealtStartRecord(0, 3);
+    ASSERT_EQ(dispatcher.Dispatch(MJ_HAND_START, good), 1);
+    const rules::StartHeader kept = dispatcher.desc.Image().header;
+    struct Row {
+        std::size_t offset;
+        std::int32_t value;
+        const char* what;
+    };
+    const Row rows[] = {
+        { 44, 4, "the banker off the table" },
+        { 52, -1, "no chair to play" },
+        { 100, 7, "a die of seven" },
+        { 128, 136, "a break past the wall" },
+        { 152, -1, "a next draw before the wall" },
+        { 148, 137, "more tail draws than tiles" },
+        { 132, 136, "the joker's place past the wall" },
+        { 136, 152, "a joker that is no tile" },
+        { 144, -2, "an indicator that is no tile" },
+        { 200, 33, "a hand count past its array" },
+        { 212, 152, "an own tile that is no tile" },
+        { 916, 37, "a flower count past its array" },
+    };
+    for (const Row& row : rows) {
+        scene.calls.clear();
+        dispatcher.calls.clear();
+        NoticeBytes bad;
+        bad.bytes = good;
+        bad.Word(row.offset, row.value);
+        EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_START, bad.Span()), 0) << row.what;
+        EXPECT_TRUE(scene.calls.empty()) << row.what;
+        EXPECT_TRUE(dispatcher.calls.empty()) << row.what << ": not even the ranking";
+        EXPECT_EQ(std::memcmp(&dispatcher.desc.Image().header, &kept, sizeof kept), 0)
+            << row.what << ": the kept record";
+    }
+    NoticeBytes dice;
+    dice.bytes = good;
+    dice.Word(100, 0).Word(104, -1);
+    EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_START, dice.Span()), 1) << "a pair not thrown";
+
+    // The result with a winner off the table reaches neither the description nor the player list.
+    scene.calls.clear();
+    dispatcher.calls.clear();
+    NoticeBytes result(CVariantTableDesc::kResultFixedSize);
+    result.Word(680, 5).Word(724, 0);
+    EXPECT_EQ(dispatcher.Dispatch(MJ_HAND_END, result.Span()), 0);
+    EXPECT_TRUE(scene.calls.empty());
+    EXPECT_TRUE(dispatcher.calls.empty());
+    EXPECT_NE(dispatcher.desc.GetResult().nWinner, 5);
+
+    // A throw by no chair is not passed on.
+    EXPECT_EQ(dispatcher.Dispatch(MJ_TILE_THROWN, notice_testing::ThrowNotice(9, 5).Span()), 0);
+    EXPECT_EQ(dispatcher.Dispatch(MJ_TILE_THROWN, notice_testing::ThrowNotice(1, 152).Span()), 0);
     EXPECT_TRUE(scene.calls.empty());
 }
 

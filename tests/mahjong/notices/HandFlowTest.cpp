@@ -2,9 +2,11 @@
 // start record dealt by the rule engine's table, then throws, catches, a
 // replaced hand and the hand's end, each checked on the table's records,
 // the state block, the sounds and the voices.
+#include "engine/scene/ImageEntity.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TableRecords.h"
+#include "rules/TileRules.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
 
 #include <algorithm>
@@ -80,6 +82,53 @@ TEST_F(HandFlowTest, TheHandStartTakesTheDealtHandIntoTheOwnRecordsAndRollsTheDi
     EXPECT_EQ(scene().StateBlock().bClockShown, 1);
 }
 
+TEST_F(HandFlowTest, TheHandStartLaysTheFlowersOfTheStartRecord)
+{
+    NoticeBytes record;
+    record.bytes = start;
+    // Chair 1 (position 0) holds two flowers, the others none.
+    record.Word(340 + 144 * 1, 136).Word(340 + 144 * 1 + 4, 145).Word(916 + 4 * 1, 2);
+    ASSERT_EQ(rig.desc.KeepStartRecord(record.bytes), 1);
+    scene().OnHandStart();
+    EXPECT_EQ(scene().Flower(0, 0).bPresent, 1);
+    EXPECT_EQ(scene().Flower(0, 0).nTile, 136);
+    EXPECT_EQ(scene().Flower(0, 1).nTile, 145);
+    EXPECT_EQ(scene().Flower(0, 2).bPresent, 0);
+    for (const int position : { 1, 2, 3 })
+        EXPECT_EQ(scene().Flower(position, 0).bPresent, 0) << position;
+}
+
+TEST_F(HandFlowTest, TheNextHandsStartTakesTheLastHandsStakeClockAndSilverMarksOffTheTable)
+{
+    // What the last hand left up: the silver stake of 120, the centre's plate, the clock, the ready marks.
+    CStakeDisplay& stake = scene().Table().Stake();
+    stake.Show(scene(), true, 120, scene().Table().Layout().GetStakeRect());
+    ASSERT_TRUE(stake.Sign()->IsVisible());
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(stake.Digit(n)->IsVisible()) << n;
+    CEntity* centre = scene().FindEntity(scene().CentrePlane());
+    ASSERT_NE(centre, nullptr);
+    scene().ShowEntity(centre, 1);
+    scene().StateBlock().bClockShown = 1;
+    scene().DrawClock();
+    CEntity* clock = scene().FindEntity(scene().ClockFace());
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(clock->IsVisible());
+    scene().ShowReadyMark(kBeforeChair);
+    ASSERT_TRUE(scene().FindEntity(scene().ReadyMark(0))->IsVisible());
+
+    scene().OnHandStart();
+    EXPECT_FALSE(stake.Sign()->IsVisible()) << "the 两 sign";
+    for (int n = 0; n < CStakeDisplay::kDigits; ++n)
+        EXPECT_FALSE(stake.Digit(n)->IsVisible()) << "digit " << n;
+    EXPECT_FALSE(centre->IsVisible());
+    EXPECT_FALSE(clock->IsVisible());
+    for (int position = 0; position < 4; ++position)
+        EXPECT_FALSE(scene().FindEntity(scene().ReadyMark(position))->IsVisible()) << position;
+    rig.Frames(2);
+    EXPECT_FALSE(stake.Sign()->IsVisible()) << "and they stay hidden while the dice roll";
+}
+
 TEST_F(HandFlowTest, AThrowShowsTheThrownTileTurnsTheClockAndOpensTheClaimWindow)
 {
     const std::int32_t tile = 5;
@@ -130,6 +179,36 @@ TEST_F(HandFlowTest, NobodyToClaimClosesTheWindowAndWithTheOwnTurnNextTheCountdo
     EXPECT_TRUE(Called("PrepareOwnClaims 2 8 0000"));
 }
 
+TEST_F(HandFlowTest, ChiCandidatesComeOnlyFromATileTheChairBeforeThrew)
+{
+    // 1m and 2m in the own hand, the jokers elsewhere: a thrown 3m makes a chi.
+    NoticeBytes record;
+    record.bytes = start;
+    record.Word(136, 120).Word(140, 121);
+    ASSERT_EQ(rig.desc.KeepStartRecord(record.bytes), 1);
+    for (int slot = 0; slot < 32; ++slot)
+        hands().Record(kOwnPosition, slot) = TileRecord {};
+    const std::uint32_t options = scene().GetRuleOptions();
+    const int first = rules::GetTileShape(0, options);
+    const std::int32_t thrown = rules::ShapeToTile(first + 2, options);
+    const std::int32_t own[]
+        = { rules::ShapeToTile(first, options), rules::ShapeToTile(first + 1, options), 40, 52, 64, 76, 88, 100 };
+    for (int k = 0; k < 8; ++k) {
+        TileRecord& r = hands().Record(kOwnPosition, k + 1);
+        r.nTile = own[k];
+        r.bPresent = 1;
+        r.bInHand = 1;
+        r.nFace = kFaceUp;
+    }
+    std::array<std::int32_t, 4> bits {};
+    bits[kOwnChair] = 4 | 32;
+    for (const int thrower : { kBeforeChair, kOppositeChair, 3 }) {
+        scene().CVariantScene::PrepareOwnClaims(thrower, thrown, bits);
+        EXPECT_EQ(scene().Operation(3).nCount > 0, thrower == kBeforeChair) << "thrower " << thrower;
+        EXPECT_EQ(scene().Operation(3).nChair, thrower);
+    }
+}
+
 TEST_F(HandFlowTest, TheOwnThrowsNoticeAfterTheLocalThrowChangesNothing)
 {
     EmptyCurrent(kOwnPosition);
@@ -151,8 +230,13 @@ TEST_F(HandFlowTest, ACatchAfterAnUnclaimedThrowMovesTheThrownTileIntoTheThrower
     ASSERT_EQ(scene().Table().Wall().Record(wallIndex).bPresent, 1);
     rig.context.sounds.clear();
     scene().calls.clear();
+    // The arrow at an earlier claim's tile goes with the unclaimed throw.
+    CEntity* arrow = scene().FindEntity(scene().Table().Melds().Arrow());
+    ASSERT_NE(arrow, nullptr);
+    scene().ShowEntity(arrow, 1);
     scene().OnTileCaught(CatchNotice(kOwnChair, 33, wallIndex).Span());
 
+    EXPECT_FALSE(arrow->IsVisible());
     EXPECT_EQ(scene().Thrown(0).bPresent, 0);
     EXPECT_EQ(scene().Discard(0, 0).bPresent, 1);
     EXPECT_EQ(scene().Discard(0, 0).nTile, 12);

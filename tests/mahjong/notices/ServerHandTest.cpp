@@ -2,9 +2,13 @@
 // reaching the entered client in the test's own process: the dealt hand in
 // the own records, the throws on the table, the hand's end.
 #include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/notices/MJNoticeCodes.h"
+#include "tests/mahjong/notices/TableFollowing.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 
 using namespace client_e2e;
 using namespace play_test;
@@ -93,4 +97,117 @@ TEST_F(ServerHandTest, ALookerOnFollowsAWholeHandOfTheComputerPlayersToItsEnd)
     }
     EXPECT_GT(shown, 0) << "the throws reached the table";
     EXPECT_LT(PresentWall(), 136 - 53) << "the deal and the catches took tiles off the wall";
+}
+
+namespace {
+
+// The whole first hand followed notice by notice: the client's table is
+// compared with the server's snapshot of the moment the notice went out.
+class FollowedHandTest : public ServerHandTest {
+protected:
+    std::unique_ptr<PlayApp> MakeApp() override
+    {
+        auto following = std::make_unique<notice_testing::FollowingApp>();
+        // Set before the table's first notice can arrive.
+        following->Checking().after = [this](std::int32_t code) { AfterNotice(code); };
+        return following;
+    }
+    SessionOptions FollowedTable(std::vector<int> bots, bool lookOn)
+    {
+        SessionOptions options = BotTable(std::move(bots), lookOn);
+        // The first move waits for the client's dice and deal.
+        options.serverTable.dealPauseMs = 5000;
+        options.serverTable.throwSeconds = 2;
+        options.serverTable.noticeTap = [snapshots = snapshots](std::int32_t code,
+                                            const std::vector<std::uint8_t>& table) { snapshots->Push(code, table); };
+        return options;
+    }
+    void AfterNotice(std::int32_t code)
+    {
+        if (!notice_testing::IsTableNotice(code) || ended)
+            return;
+        const auto seen = snapshots->Pop();
+        if (!seen) {
+            faults.push_back("notice " + std::to_string(code) + " without a snapshot of the server's");
+            return;
+        }
+        if (seen->code != code) {
+            faults.push_back("notice " + std::to_string(code) + " where the server sent " + std::to_string(seen->code));
+            return;
+        }
+        ++received[code];
+        if (code == MJ_HAND_START) {
+            started = true;
+            return;
+        }
+        if (code == MJ_HAND_END) {
+            ended = true;
+            return;
+        }
+        // A looker-on may come in with the hand under way, his table rebuilt from the server's.
+        started = started || Scene().PlayingFlag() == 1;
+        if (!started) {
+            ++beforeTheStart;
+            return;
+        }
+        // Until the client's deal has ended its wall and hands are the dealing's.
+        if (Scene().StateBlock().bClockShown == 0) {
+            ++beforeTheDeal;
+            return;
+        }
+        ++checked;
+        for (const std::string& fault : notice_testing::CompareTable(Scene(), seen->table, !lookOn))
+            faults.push_back("after notice " + std::to_string(code) + " (" + std::to_string(checked) + "): " + fault);
+    }
+    void FollowTheFirstHand()
+    {
+        GameSetValues quiet = app->GetGameSet();
+        quiet.nSilence = 1;
+        app->SetGameSet(quiet);
+        ASSERT_TRUE(Server().WaitForLog("hand 1 started", 10000));
+        ASSERT_TRUE(PumpUntil([&] { return Server().WaitForLog("hand 1 ended", 0); }, 90000)) << "the hand never ended";
+        ASSERT_TRUE(PumpUntil([&] { return ended; }, 20000)) << "the hand end never reached the client";
+        EXPECT_EQ(beforeTheDeal, 0) << "every notice after the start came once the client had dealt";
+        EXPECT_GT(received[MJ_TILE_THROWN], 20);
+        EXPECT_GT(received[MJ_TILE_CAUGHT], 20);
+        int all = 0;
+        for (const auto& [code, count] : received)
+            all += count;
+        EXPECT_EQ(checked + beforeTheStart + received[MJ_HAND_START] + received[MJ_HAND_END], all)
+            << "every notice of the hand was checked";
+        EXPECT_EQ(beforeTheStart, 0);
+        for (std::size_t i = 0; i < faults.size() && i < 20; ++i)
+            ADD_FAILURE() << faults[i];
+        EXPECT_TRUE(faults.empty()) << faults.size() << " differences";
+    }
+
+    std::shared_ptr<notice_testing::ServerSnapshots> snapshots = std::make_shared<notice_testing::ServerSnapshots>();
+    bool lookOn = false;
+    bool started = false;
+    bool ended = false;
+    int beforeTheDeal = 0;
+    int beforeTheStart = 0;
+    int checked = 0;
+    std::map<std::int32_t, int> received;
+    std::vector<std::string> faults;
+};
+
+} // namespace
+
+TEST_F(FollowedHandTest, ASeatedClientThatLetsItsTimeRunOutKeepsTheServersTableAfterEveryNotice)
+{
+    Start(FollowedTable({ 1, 2, 3 }, false));
+    FollowTheFirstHand();
+    // The own chair never threw by hand: its throws came at the end of its time.
+    int ownThrows = 0;
+    for (const std::string& line : Server().LogLines())
+        ownThrows += line.find("chair 0 threw") != std::string::npos ? 1 : 0;
+    EXPECT_GE(ownThrows, 3) << "the own chair played its turns";
+}
+
+TEST_F(FollowedHandTest, ALookerOnKeepsTheServersTableAfterEveryNotice)
+{
+    lookOn = true;
+    Start(FollowedTable({ 0, 1, 2, 3 }, true));
+    FollowTheFirstHand();
 }

@@ -2,7 +2,9 @@
 // tile's shape, nothing at all under Silence.
 #include "mahjong/table/TileHelpers.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
+#include "tests/support/AudioRecorder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,4 +60,44 @@ TEST_F(VoicesTest, SilenceOpensNoVoiceFile)
     rig.scene.PlayActionVoice(3, "hu0");
     rig.scene.PlayTileVoice(3, 4);
     EXPECT_TRUE(rig.scene.voices.empty());
+}
+
+TEST_F(VoicesTest, TheMadeVoiceFoldersFilesAreOpenedForEachFolderStemAndShapeAndNoneUnderSilence)
+{
+    testing_support::AudioRecorder recorder;
+    rig.scene.realVoices = true;
+    using Kind = testing_support::AudioEvent::Kind;
+    // One voice at a time, each played out before the next: what it started.
+    const auto speak = [&](const std::function<void()>& call) {
+        const std::size_t from = recorder.Events().size();
+        const int ended = recorder.Count(testing_support::AudioEvent::kEnded);
+        call();
+        recorder.WaitFor(testing_support::AudioEvent::kEnded, ended + 1, 3000);
+        std::vector<std::string> started;
+        const auto events = recorder.Events();
+        for (std::size_t i = from; i < events.size(); ++i)
+            if (events[i].kind == Kind::kStarted)
+                started.push_back(events[i].label);
+        return started;
+    };
+    const TileContext tiles = TileContext::From(rig.desc, rig.scene.GetRuleOptions());
+    const char* folders[] = { "00", "01", "10", "11" };
+    for (int position = 0; position < 4; ++position) {
+        const std::string folder = rig.programFolder + "sound\\" + folders[position] + "\\";
+        std::snprintf(rig.labels.Plate(position).szVoiceFolder, sizeof rig.labels.Plate(position).szVoiceFolder, "%s",
+            folder.c_str());
+        const std::int32_t tile = 27 * position + 5;
+        const std::string stem = rig.scene.ActionVoiceName(2 * position + 1);
+        EXPECT_EQ(speak([&] { rig.scene.PlayTileVoice(position, tile); }),
+            std::vector<std::string> { folder + std::to_string(ShapeForVoice(tile, tiles)) + ".wav" });
+        EXPECT_EQ(speak([&] { rig.scene.PlayActionVoice(position, stem); }),
+            std::vector<std::string> { folder + stem + ".wav" });
+    }
+    EXPECT_TRUE(speak([&] { rig.scene.PlayActionVoice(0, "nosuchvoice"); }).empty()) << "a file no folder holds";
+
+    rig.context.silenced = 1;
+    const std::size_t before = recorder.Events().size();
+    rig.scene.PlayTileVoice(0, 5);
+    rig.scene.PlayActionVoice(1, "hu0");
+    EXPECT_EQ(recorder.Events().size(), before) << "no voice file under silence";
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace play_test {
@@ -72,22 +73,31 @@ private:
     RecordingScene m_scene;
 };
 
+// The application started with the session's command line, at the table
+// and its game started.
+inline void EnterTable(PlayApp& app, const client_e2e::ClientSession& session)
+{
+    ASSERT_TRUE(app.InitInstance(session.CommandLine()));
+    ASSERT_TRUE(client_e2e::PumpUntil([&app] {
+        return app.GetMainFrame() && app.GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
+    })) << "the client never entered the table";
+    auto* view = dynamic_cast<CKxGameTableView*>(app.GetMainFrame()->GetTableView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(client_e2e::PumpUntil([view] { return view->IsGameStarted(); })) << "the game never started";
+}
+
 class PlaySessionTest : public testing::Test {
 protected:
     void Start(client_e2e::SessionOptions options = {})
     {
         session = std::make_unique<client_e2e::ClientSession>(options);
         testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
-        app = std::make_unique<PlayApp>();
-        ASSERT_TRUE(app->InitInstance(session->CommandLine()));
-        ASSERT_TRUE(client_e2e::PumpUntil([this] {
-            return app->GetMainFrame() && app->GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
-        })) << "the client never entered the table";
+        app = MakeApp();
+        EnterTable(*app, *session);
+        if (testing::Test::HasFatalFailure())
+            return;
         // The game's own start at the table's entry resets its table once;
         // the tests count what follows.
-        auto* view = dynamic_cast<CKxGameTableView*>(app->GetMainFrame()->GetTableView());
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(client_e2e::PumpUntil([view] { return view->IsGameStarted(); })) << "the game never started";
         app->Scene().resets = 0;
         app->Scene().restores = 0;
     }
@@ -99,6 +109,8 @@ protected:
         session.reset();
     }
     CGameTestServer& Server() { return session->Server(); }
+    // The application a test runs; a suite may give one of its own.
+    virtual std::unique_ptr<PlayApp> MakeApp() { return std::make_unique<PlayApp>(); }
 
     std::unique_ptr<client_e2e::ClientSession> session;
     std::unique_ptr<PlayApp> app;

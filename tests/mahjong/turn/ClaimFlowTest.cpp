@@ -6,6 +6,7 @@
 #include "engine/input/ImageButton.h"
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
+#include "rules/TableRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <algorithm>
@@ -27,6 +28,10 @@ protected:
     void SetUp() override
     {
         Start();
+        // Newly seated, the client has no table state yet: no tile is a joker.
+        auto* image = reinterpret_cast<rules::TableSnapshotRecord*>(app->TableDesc().GetTableImage().data());
+        image->header.nJokerTile = -1;
+        image->header.nJokerTile2 = -1;
         CHands& hands = Scene().Table().Hands();
         for (int slot = 0; slot < 32; ++slot)
             hands.Record(kOwnPosition, slot) = TileRecord {};

@@ -5,8 +5,8 @@
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
+#include "tests/mahjong/play/StackedDeck.h"
 
-#include <fstream>
 #include <numeric>
 
 using namespace client_e2e;
@@ -24,17 +24,9 @@ protected:
     // The deck in deal order 0-135, this client the banker.
     void StartWithDeck()
     {
-        std::ofstream ini(deck.File("test.ini"));
-        ini << "[Card]\nMade=1\nTotal=";
-        for (int tile = 0; tile < 136; ++tile)
-            ini << (tile ? "|" : "") << tile;
-        ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
-        ini.close();
         SessionOptions options;
         TableGameSettings& table = options.serverTable;
-        table.botChairs = { 1, 2, 3 };
-        table.autoReady = true;
-        table.deckFolder = deck.Path();
+        table = StackedDeckTable(deck, DealOrderDeck());
         table.throwSeconds = 2;
         table.claimSeconds = 1;
         table.dealPauseMs = 1500;

@@ -28,9 +28,17 @@ std::int32_t Notice::Word(std::size_t offset) const
 }
 
 ScriptedTableClient::ScriptedTableClient(std::int32_t userId, int chair)
+    : ScriptedTableClient(userId, chair, std::to_array(kKey), kGreeting)
+{
+}
+
+ScriptedTableClient::ScriptedTableClient(
+    std::int32_t userId, int chair, const std::array<std::uint8_t, 16>& key, const std::string& greeting)
     : m_userId(userId)
     , m_chair(chair)
-    , m_socket(kKey, 128, CODEC_AES, 0, 1, 4000)
+    , m_key(key)
+    , m_greeting(greeting)
+    , m_socket(m_key.data(), 128, CODEC_AES, 0, 1, 4000)
 {
     Start();
 }
@@ -43,7 +51,7 @@ ScriptedTableClient::~ScriptedTableClient()
 
 bool ScriptedTableClient::Connect(int port)
 {
-    return m_socket.Create("127.0.0.1", port, 5, 0, ThreadId(), 0, kGreeting, 21, 10000) == 1;
+    return m_socket.Create("127.0.0.1", port, 5, 0, ThreadId(), 0, m_greeting.c_str(), 21, 10000) == 1;
 }
 
 void ScriptedTableClient::Close()

@@ -6,6 +6,7 @@
 #include "foundation/PacketSocket.h"
 #include "platform/messages/MessageThread.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -35,6 +36,9 @@ struct Notice {
 class ScriptedTableClient : private platform::MessageThread {
 public:
     ScriptedTableClient(std::int32_t userId, int chair);
+    // With the game key and the 20-character greeting of another server.
+    ScriptedTableClient(
+        std::int32_t userId, int chair, const std::array<std::uint8_t, 16>& key, const std::string& greeting);
     ~ScriptedTableClient() override;
 
     bool Connect(int port);
@@ -64,6 +68,9 @@ private:
 
     std::int32_t m_userId;
     int m_chair;
+    // The socket's codec keeps a pointer to the key.
+    std::array<std::uint8_t, 16> m_key;
+    std::string m_greeting;
     CPacketSocket m_socket;
     mutable std::mutex m_lock;
     std::condition_variable m_changed;

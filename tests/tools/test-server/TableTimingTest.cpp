@@ -114,6 +114,32 @@ TEST(TimedTable, ASilentChairIsThrownForAtItsTimeOut)
     EXPECT_TRUE(table.Server().WaitForLog("chair " + std::to_string(banker) + " ran out of time"));
 }
 
+TEST(TimedTable, TheThrowGraceIsTheTimePastTheThrowTimeBeforeTheTableThrowsForAChair)
+{
+    struct Case {
+        int graceMs;
+        int earliestMs;
+        int latestMs;
+    };
+    // A throw time of 1 s: with no grace the table throws after that second alone.
+    for (const Case c : { Case { 0, 800, 2900 }, Case { 3000, 3800, 8000 } }) {
+        SCOPED_TRACE(c.graceMs);
+        TableGameSettings settings = Quick();
+        settings.throwGraceMs = c.graceMs;
+        TableSession table(settings);
+        table.Seat({ 0, 1, 2, 3 });
+        const auto dealt = Clock::now();
+        table.TakeStartRecords();
+        const int banker = table.Banker();
+        const auto thrown = table.Client((banker + 1) % 4).Take(mj::kTileThrown, 8000);
+        ASSERT_TRUE(thrown);
+        const auto took = Clock::now() - dealt;
+        EXPECT_GE(took, std::chrono::milliseconds(c.earliestMs));
+        EXPECT_LE(took, std::chrono::milliseconds(c.latestMs));
+        EXPECT_EQ(thrown->Word(4), banker);
+    }
+}
+
 TEST(TimedTable, TheNextClientCatchesAndThrowsForAStalledChairOnlyOnceItsTimeIsUp)
 {
     TableSession table(Quick(10));

@@ -160,7 +160,7 @@ TEST(ClassicProgramTest, TheClassicTablePlaysAHandByTimeOutThrowsToItsEnd)
     table.nextHandPauseMs = 600000;
     ClientSession session(options);
     testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session.ProgramFolder());
-    const std::string program = InstallProgram(session, MAHJONG_CLIENT_PROGRAM);
+    const std::string program = session.InstallProgram(MAHJONG_CLIENT_PROGRAM);
     const std::string ini = session.ProgramFolder() + "Korvo.ini";
     ASSERT_TRUE(WritePrivateProfileString("GAMESET", "DisplayMode", "1", ini.c_str()));
 

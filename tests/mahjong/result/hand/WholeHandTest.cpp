@@ -5,7 +5,13 @@
 #include "engine/scene/CanvasEntity.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "tests/mahjong/play/PlaySession.h"
+#include "tests/mahjong/play/StackedDeck.h"
 
+#include <QImage>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,22 +26,35 @@ protected:
     // The deck in deal order 0-135, this client the banker.
     void StartWithDeck()
     {
-        std::ofstream ini(deck.File("test.ini"));
-        ini << "[Card]\nMade=1\nTotal=";
-        for (int tile = 0; tile < 136; ++tile)
-            ini << (tile ? "|" : "") << tile;
-        ini << "\nDie1=3\nDie2=4\nBanker=" << kChair << "\n";
-        ini.close();
         SessionOptions options;
         TableGameSettings& table = options.serverTable;
-        table.botChairs = { 1, 2, 3 };
-        table.autoReady = true;
-        table.deckFolder = deck.Path();
+        table = StackedDeckTable(deck, DealOrderDeck());
         // Auto-play acts on every second tick: a shorter throw time would time out first.
         table.throwSeconds = 4;
         table.claimSeconds = 1;
         table.dealPauseMs = 1500;
         table.botDelayMs = 50;
+        table.nextHandPauseMs = 600000;
+        Start(options);
+    }
+    // The hand the run command plays: its deck and the times it gives the server.
+    void StartRunsHand()
+    {
+        std::filesystem::copy_file(MJ_RUN_DECK, deck.File("test.ini"));
+        SessionOptions options;
+        TableGameSettings& table = options.serverTable;
+        table.botChairs = { 1, 2, 3 };
+        table.autoReady = true;
+        table.deckFolder = deck.Path();
+        table.seed = 7;
+        table.throwSeconds = 5;
+        table.claimSeconds = 2;
+        // The client's own time-out throw comes after the claim window and its catch:
+        // the server waits longer, so the client's throw is the one taken.
+        table.throwGraceMs = 4000;
+        // The deal runs about 5 s: the first throw waits past it.
+        table.dealPauseMs = 8000;
+        table.botDelayMs = 300;
         table.nextHandPauseMs = 600000;
         Start(options);
     }
@@ -53,6 +72,85 @@ protected:
         for (const std::string& line : Server().LogLines())
             all += line + "\n";
         return all;
+    }
+
+    // The table view as the window paints it: the panel's own picture in
+    // every part of the screen's centre, the button "确定" over its lower half.
+    void ExpectPanelCentredWithItsButtonBelow()
+    {
+        // A few frames so the window shows what the scene drew.
+        PumpUntil([] { return false; }, 300);
+        QWidget* view = dynamic_cast<QWidget*>(app->GetMainFrame()->GetTableView());
+        ASSERT_NE(view, nullptr);
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shown.isNull());
+        auto* panel = dynamic_cast<CCanvasEntity*>(Scene().FindEntity(Scene().SettlementPanel()));
+        ASSERT_NE(panel, nullptr);
+        const int width = panel->GetWidth();
+        const int height = panel->GetHeight();
+        const DWORD* pixels = panel->GetPixels();
+        const double sx = static_cast<double>(shown.width()) / CMJScene::kWorldWidth;
+        const double sy = static_cast<double>(shown.height()) / CMJScene::kWorldHeight;
+        const int left = CMJScene::kWorldWidth / 2 - width / 2;
+        const int top = CMJScene::kWorldHeight / 2 - (height + 1) / 2;
+        const CEntity* face = Scene().Button(mjscene::VB_SETTLEMENT_OK)->GetFace();
+        ASSERT_NE(face, nullptr);
+        const QRect button(face->GetX() - face->GetWidth() / 2, face->GetY() - face->GetHeight() / 2, face->GetWidth(),
+            face->GetHeight());
+        EXPECT_GT(button.top(), CMJScene::kWorldHeight / 2);
+        EXPECT_LE(button.bottom(), top + height);
+
+        // Mean colour of a part of the panel (panel coordinates), as the panel
+        // holds it and as the window shows it; the keyed corners left out.
+        struct Means {
+            double own[3] {};
+            double shown[3] {};
+            int count = 0;
+        };
+        auto means = [&](QRect part, bool skipButton) {
+            Means m;
+            for (int y = part.top(); y <= part.bottom(); y += 2)
+                for (int x = part.left(); x <= part.right(); x += 2) {
+                    const DWORD own = pixels[y * width + x];
+                    if ((own >> 24) < 0x80 || (skipButton && button.adjusted(-2, -2, 2, 2).contains(left + x, top + y)))
+                        continue;
+                    const QRgb at = shown.pixel(std::min(shown.width() - 1, static_cast<int>((left + x + 0.5) * sx)),
+                        std::min(shown.height() - 1, static_cast<int>((top + y + 0.5) * sy)));
+                    const int ownRgb[3] = { static_cast<int>((own >> 16) & 0xFF), static_cast<int>((own >> 8) & 0xFF),
+                        static_cast<int>(own & 0xFF) };
+                    const int shownRgb[3] = { qRed(at), qGreen(at), qBlue(at) };
+                    for (int c = 0; c < 3; ++c) {
+                        m.own[c] += ownRgb[c];
+                        m.shown[c] += shownRgb[c];
+                    }
+                    ++m.count;
+                }
+            for (int c = 0; c < 3 && m.count > 0; ++c) {
+                m.own[c] /= m.count;
+                m.shown[c] /= m.count;
+            }
+            return m;
+        };
+        // A grid of parts over the panel: each shows the panel's own colours,
+        // the table through it only faintly (the cloth is far from them).
+        constexpr int kColumns = 4;
+        constexpr int kRows = 4;
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column) {
+                const QRect part(column * width / kColumns, row * height / kRows, width / kColumns, height / kRows);
+                const Means m = means(part, true);
+                if (m.count < 50)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(m.shown[c], m.own[c], 24.0) << "part " << column << "," << row << " channel " << c;
+            }
+        // The button's face over the panel's lower half is not the panel.
+        const Means under = means(button.translated(-left, -top).intersected(QRect(0, 0, width, height)), false);
+        ASSERT_GT(under.count, 20);
+        double apart = 0;
+        for (int c = 0; c < 3; ++c)
+            apart = std::max(apart, std::abs(under.shown[c] - under.own[c]));
+        EXPECT_GT(apart, 24.0) << "the button is not drawn over the panel";
     }
 
     testing_support::TempDir deck;
@@ -98,6 +196,41 @@ TEST_F(WholeHandTest, AutoPlaySwitchedOnByTheToolbarPlaysTheHandToTheResultPanel
     EXPECT_TRUE(ended) << all;
     EXPECT_GT(ownThrows, 1) << all;
     EXPECT_EQ(all.find("chair 0 ran out of time"), std::string::npos) << all;
+}
+
+TEST_F(WholeHandTest, ThreeOwnTimeOutsSwitchAutoPlayOnWhichPlaysTheHandToTheResultPanel)
+{
+    StartRunsHand();
+    ASSERT_TRUE(PumpUntil([&] { return Scene().AutoPlayState() >= 3 || PanelShown(); }, 120000))
+        << "auto-play never took over\n"
+        << ServerLog();
+    ASSERT_FALSE(PanelShown()) << "the hand ended before three time-outs\n" << ServerLog();
+    const CEntity* banner = Scene().FindEntity(Scene().AutoPlayBanner());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->IsVisible());
+    // Three time-outs, each the client's own throw of the tile it drew.
+    const std::vector<std::string> before = Server().LogLines();
+    EXPECT_EQ(std::count_if(before.begin(), before.end(),
+                  [](const std::string& line) { return line.rfind("chair 0 threw", 0) == 0; }),
+        3)
+        << ServerLog();
+
+    ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }, 120000)) << "the hand never reached its end\n" << ServerLog();
+    EXPECT_FALSE(banner->IsVisible()) << "the hand's end switched auto-play off";
+    EXPECT_EQ(Scene().AutoPlayState(), 0u);
+
+    // Every own throw and claim the server saw was its own and legal.
+    int ownSteps = 0;
+    bool ended = false;
+    for (const std::string& line : Server().LogLines()) {
+        ended = ended || line.rfind("hand 1 ended", 0) == 0;
+        EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+        EXPECT_EQ(line.find("chair 0 ran out of time"), std::string::npos) << line;
+        ownSteps += line.rfind("chair 0 ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_TRUE(ended) << ServerLog();
+    EXPECT_GT(ownSteps, 6) << ServerLog();
+    ExpectPanelCentredWithItsButtonBelow();
 }
 
 } // namespace
