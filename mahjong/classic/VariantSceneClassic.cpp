@@ -1,6 +1,6 @@
 // CVariantScene in the classic display mode: the table is drawn into the
 // classic view by the classic table, so the game object's layout, refresh,
-// clock, dice, deal and joker hooks hand over to it; in the other mode they
+// clock, dice and deal hooks hand over to it; in the other mode they
 // stay on the engine.
 #include "mahjong/classic/ClassicTable.h"
 #include "mahjong/game/VariantScene.h"

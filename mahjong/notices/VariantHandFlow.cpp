@@ -80,8 +80,9 @@ void CVariantScene::OnHandStart()
         classic->Geometry().SetOwnHandFromRecord(1);
     else
         Table().Hands().SetOwnHandFromRecord(1);
+    // The last hand's stake plate, clock and silver marks go before the dice
+    // (the classic table has none of the engine's).
     if (classic == nullptr) {
-        // The last hand's stake plate, clock and silver marks go before the dice.
         if (CEntity* centre = FindEntity(CentrePlane()))
             ShowEntity(centre, 0);
         Table().Stake().Hide(*this);

@@ -22,7 +22,7 @@ constexpr LONG kOnce = 1;
 
 void CVariantScene::ShowJokerAnimation()
 {
-    // The classic table marks the tile in its own way.
+    // The classic table marks the tile in its view and ends the mark on its own timer.
     if (CClassicTable* classic = ClassicTable()) {
         classic->ShowJokerAnimation();
         return;

@@ -2,8 +2,14 @@
 // outside its rectangle and shows there what the whole table shows; nothing
 // happens without a view; the deal, the dice and the joker mark as the
 // sequence of shown areas, pauses, sounds and timers they make.
+#include "platform/messages/MessageTarget.h"
+#include "platform/messages/Messages.h"
+#include "platform/messages/ModalWait.h"
+#include "platform/messages/WindowMessages.h"
 #include "tests/mahjong/classic/ClassicRig.h"
+#include "tests/support/EventLoop.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,6 +237,51 @@ TEST(ClassicTableTest, TheDiceRollNineFramesAPairWithTheirPauses)
         EXPECT_EQ(Mismatches(rig.view.screen, dice.left, dice.top, CClassicPictures::Dice(a), 8), 0);
         EXPECT_EQ(Mismatches(rig.view.screen, dice.left + 106, dice.top, CClassicPictures::Dice(b + 6), 8), 0);
     }
+}
+
+// The rest of the program, which must not run while the table animates.
+class GameTarget final : public platform::MessageTarget {
+public:
+    static constexpr UINT kMessage = WM_APP + 47;
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
+    {
+        if (message == kMessage)
+            ++received;
+        return 0;
+    }
+    int received = 0;
+};
+
+TEST(ClassicTableTest, TheDiceWaitInTheModalSleepShowingEachFrameAndNothingReEntersTheGame)
+{
+    ClassicRig rig;
+    rig.Reset();
+    rig.classic.SetSleep([](DWORD ms) { platform::ModalSleep(ms); });
+    GameTarget game;
+    std::vector<int> receivedAtFrames;
+    struct Recording : classic_testing::TestView {
+        Recording(std::vector<int>& log, GameTarget& target)
+            : TestView(800, 600)
+            , frames(log)
+            , game(target)
+        {
+        }
+        void PresentArea(const RECT& rect, const QImage& table) override
+        {
+            TestView::PresentArea(rect, table);
+            frames.push_back(game.received);
+        }
+        std::vector<int>& frames;
+        GameTarget& game;
+    } view(receivedAtFrames, game);
+    rig.classic.SetView(&view);
+    ASSERT_TRUE(PostMessage(game.Handle(), GameTarget::kMessage, 0, 0));
+    const auto start = std::chrono::steady_clock::now();
+    rig.classic.AnimateDice(4, 2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9 * 60));
+    EXPECT_EQ(receivedAtFrames, std::vector<int>(9, 0)) << "each frame shown, the posted message held";
+    EXPECT_EQ(game.received, 0);
+    EXPECT_TRUE(testing_support::PumpUntil([&] { return game.received == 1; }, 5000));
 }
 
 TEST(ClassicTableTest, TheJokerMarkShowsUntilItsTimer)
