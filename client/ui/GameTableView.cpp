@@ -17,8 +17,13 @@ CGameTableView::~CGameTableView()
 
 UINT CGameTableView::StartGameTimer()
 {
+    return RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
+}
+
+UINT CGameTableView::RunGameTimer(UINT id, UINT periodMs)
+{
     StopGameTimer();
-    m_gameTimerId = m_timers.Set(kGameTimerId, kGameTimerPeriodMs);
+    m_gameTimerId = m_timers.Set(id, periodMs);
     return m_gameTimerId;
 }
 

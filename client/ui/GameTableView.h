@@ -68,6 +68,8 @@ public:
 protected:
     // A game's view that runs its game timer under an id of its own records it here.
     void SetGameTimerId(UINT id) { m_gameTimerId = id; }
+    // The game timer (re)started under that id and period, replacing a running one; the id it runs under.
+    UINT RunGameTimer(UINT id, UINT periodMs);
     BOOL OnSize(int cx, int cy) override;
     // Draws the copies BlitToView made; a view's paint ends with it.
     void PaintBlits(QPainter& painter) const;

@@ -109,8 +109,10 @@ bool CMJGameFrameWnd::OnCreateClient()
 CGameTableView* CMJGameFrameWnd::CreateTableView(QWidget* parent)
 {
     const CVariantScene* game = m_mjApp.GetGame();
-    if (game != nullptr && game->IsClassicMode())
+    if (game != nullptr && game->IsClassicMode()) {
+        WriteLog("CMJGameFrameWnd::OnCreateClient: the classic table view");
         return new CMJGameTableView(parent);
+    }
     if (game == nullptr || game->GetDisplayMode() != CVariantScene::kDisplayMode) {
         WriteLog(
             "CMJGameFrameWnd::OnCreateClient: no table view for display mode %d", game ? game->GetDisplayMode() : 0);

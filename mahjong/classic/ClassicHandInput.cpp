@@ -325,13 +325,18 @@ int CClassicHandInput::OnHandLeftDown(UINT /*flags*/, LONG x, LONG y)
     return kHand;
 }
 
-void CClassicHandInput::ChooseForChi(int slot)
+int CClassicHandInput::ToggleChosen(int slot, std::span<std::int32_t, kHandPlaces> chosen)
 {
     TileRecord& r = m_scene.Hand(kOwn, slot);
     r.bRaised = r.bRaised != 0 ? 0 : 1;
     m_table.RefreshOwnHand();
-    std::int32_t chosen[kHandPlaces] = {};
-    if (m_scene.CollectChosenTiles(chosen, kHandPlaces) != 2)
+    return m_scene.CollectChosenTiles(chosen.data(), kHandPlaces);
+}
+
+void CClassicHandInput::ChooseForChi(int slot)
+{
+    std::array<std::int32_t, kHandPlaces> chosen {};
+    if (ToggleChosen(slot, chosen) != 2)
         return;
     const std::int32_t countdown = m_scene.GetCountdown();
     if (m_scene.Operation(kChi).bOthersMayClaim != 0 && countdown >= m_chiSecondsPassed) {
@@ -348,11 +353,8 @@ void CClassicHandInput::ChooseForChi(int slot)
 
 void CClassicHandInput::ChooseForGang(int slot)
 {
-    TileRecord& r = m_scene.Hand(kOwn, slot);
-    r.bRaised = r.bRaised != 0 ? 0 : 1;
-    m_table.RefreshOwnHand();
-    std::int32_t chosen[kHandPlaces] = {};
-    if (m_scene.CollectChosenTiles(chosen, kHandPlaces) != 1)
+    std::array<std::int32_t, kHandPlaces> chosen {};
+    if (ToggleChosen(slot, chosen) != 1)
         return;
     std::array<std::int32_t, 3> copies {};
     if (OtherCopiesOfTile(chosen[0], copies) == 0)

@@ -8,9 +8,11 @@
 // its left and top edges only.
 #pragma once
 
+#include "mahjong/game/SceneRecords.h"
 #include "platform/base/Win32Types.h"
 
 #include <functional>
+#include <span>
 
 class CVariantScene;
 class ClassicTableOps;
@@ -75,6 +77,8 @@ private:
     void PlaceSound();
     // The first present standing slot whose column holds the x relative to the hand's area, or -1.
     int ColumnUnder(LONG x) const;
+    // The slot chosen or no longer, the hand redrawn; how many are chosen, their ids into the list.
+    int ToggleChosen(int slot, std::span<std::int32_t, mjscene::kHandPlaces> chosen);
     void ChooseForChi(int slot);
     void ChooseForGang(int slot);
 

@@ -9,14 +9,17 @@
 #include "client/ui/SkinManager.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
+#include "mahjong/classic/ClassicTable.h"
 #include "mahjong/classic/ClassicTableOps.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/views/TablePaneSeats.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/UiText.h"
 #include "resources/DialogIds.h"
 #include "resources/Dialogs.h"
 
@@ -43,6 +46,8 @@ constexpr int kGangIndex = 2;
 constexpr int kPengIndex = 3;
 constexpr int kChiIndex = 4;
 constexpr COLORREF kDefaultTableColor = 0x4000;
+constexpr int kChiVoice = 8;
+constexpr int kOwnGangVoice = 2;
 
 RECT TemplateRect(const platform::ui::DialogTemplate* pane, int id)
 {
@@ -59,7 +64,7 @@ template <typename Button> Button* MakeControl(QWidget* parent, const platform::
     button->setObjectName(QString::number(id));
     const platform::ui::ControlTemplate* control = pane ? pane->FindControl(id) : nullptr;
     if (control != nullptr) {
-        button->setText(QString::fromLocal8Bit(control->text));
+        button->setText(platform::ui::ToQString(control->text));
         const RECT r = TemplateRect(pane, id);
         button->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
         button->setEnabled((control->style & platform::ui::ControlStyle::Disabled) == 0);
@@ -71,7 +76,7 @@ template <typename Button> Button* MakeControl(QWidget* parent, const platform::
 
 void SetGbkText(QAbstractButton& button, const char* gbk)
 {
-    button.setText(QString::fromLocal8Bit(gbk));
+    button.setText(platform::ui::ToQString(gbk));
 }
 
 } // namespace
@@ -95,11 +100,25 @@ CMJGameTableView::CMJGameTableView(QWidget* parent, const platform::TickClock& c
     connect(m_askWatch, &QAbstractButton::clicked, this, [this] { OnCommand(resources::IDC_CLASSIC_ASK_WATCH); });
     m_start = MakeControl<QPushButton>(this, pane, resources::IDC_CLASSIC_START);
     connect(m_start, &QAbstractButton::clicked, this, [this] { OnCommand(resources::IDC_CLASSIC_START); });
+    // The game's classic table paints into this view from now on.
+    CVariantScene* game = GetGame();
+    if (CClassicTable* table = game ? game->ClassicTable() : nullptr) {
+        m_classic = table;
+        table->SetView(this);
+        SetTableOps(table);
+    }
 }
 
 CMJGameTableView::~CMJGameTableView()
 {
     StopGameTimer();
+    if (m_classic != nullptr && m_classic->View() == this)
+        m_classic->SetView(nullptr);
+}
+
+CMJGameTableView* CMJGameTableView::Current()
+{
+    return dynamic_cast<CMJGameTableView*>(GetMainTableView());
 }
 
 void CMJGameTableView::SetTableOps(ClassicTableOps* table)
@@ -135,18 +154,14 @@ CSkinButton* CMJGameTableView::OperationButton(int controlId) const
 
 UINT CMJGameTableView::StartGameTimer()
 {
-    StopGameTimer();
-    const UINT id = Timers().Set(kGameTimerId, kGameTimerPeriodMs);
-    SetGameTimerId(id);
-    return id;
+    return RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
 }
 
 void CMJGameTableView::RestartGameTimer()
 {
-    if (GameTimerId() == 0)
-        return;
-    Timers().Kill(GameTimerId());
-    SetGameTimerId(Timers().Set(kGameTimerId, kGameTimerPeriodMs));
+    // Only a running timer: its next tick a full second from now.
+    if (GameTimerId() != 0)
+        RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
 }
 
 void CMJGameTableView::OnTimer(UINT id)
@@ -165,33 +180,17 @@ void CMJGameTableView::OnTimer(UINT id)
 
 void CMJGameTableView::OnPlayerSat(const PlayerRecord& player)
 {
-    if (CSeatLabels* labels = GetSeatLabels()) {
-        const int position = labels->ChairToPosition(player.nChair);
-        if (position >= 0 && position < CSeatLabels::kPositions) {
-            SeatPlate& plate = labels->Plate(position);
-            char name[sizeof player.szUserName + 1] = {};
-            std::memcpy(name, player.szUserName, sizeof player.szUserName);
-            std::snprintf(plate.szName, sizeof plate.szName, "%s", name);
-            labels->RedrawPlate(position);
-        }
-    }
+    mjviews::ShowPlayerSat(player);
 }
 
 void CMJGameTableView::OnPlayerLeft(const PlayerRecord& player)
 {
-    if (CSeatLabels* labels = GetSeatLabels()) {
-        const int position = labels->ChairToPosition(player.nChair);
-        if (position >= 0 && position < CSeatLabels::kPositions) {
-            labels->Plate(position).szName[0] = '\0';
-            labels->RedrawPlate(position);
-        }
-    }
+    mjviews::ShowPlayerLeft(player);
 }
 
 void CMJGameTableView::OnSeatsReset()
 {
-    if (CSeatLabels* labels = GetSeatLabels())
-        labels->CopySeatInfo();
+    mjviews::ShowSeatsReset();
 }
 
 void CMJGameTableView::OnGameOver()
@@ -218,10 +217,9 @@ CSeatLabels* CMJGameTableView::GetSeatLabels() const
 
 void CMJGameTableView::OnHandEndHook()
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    if (app != nullptr && app->IsGameRunning() != 0)
-        return;
     CVariantScene* game = GetGame();
+    if (game != nullptr && game->Context().IsGameRunning() != 0)
+        return;
     if (CMJGameDesc* desc = game ? game->GetTableDesc() : nullptr)
         desc->SetTableState(0);
     m_rebuild = true;
@@ -232,7 +230,7 @@ void CMJGameTableView::OnHandEndHook()
         labels->SetAllDealerMarks(FALSE);
     }
     Redraw();
-    if (app != nullptr && app->IsLookOn() == 0) {
+    if (game != nullptr && game->Context().IsLookOn() == 0) {
         if (m_start)
             ShowPane(m_start, TRUE);
         ShowOperationBar(0);
@@ -241,22 +239,54 @@ void CMJGameTableView::OnHandEndHook()
 
 // ---- Drawing ----
 
-void CMJGameTableView::PaintOffscreen()
+void CMJGameTableView::PaintOffscreen(const RECT* clip)
 {
     if (m_rebuild || m_offscreen.isNull()) {
         m_offscreen = QImage(std::max(1, ClientWidth()), std::max(1, ClientHeight()), QImage::Format_RGB32);
         m_offscreen.fill(Qt::black);
         m_rebuild = false;
+        m_stale = true;
         ++m_offscreenBuilds;
+        clip = nullptr; // a new image is painted whole
     }
     platform::ui::DrawContext dc(m_offscreen);
-    PaintTableBackground(dc, RECT { 0, 0, ClientWidth(), ClientHeight() });
+    const RECT whole { 0, 0, ClientWidth(), ClientHeight() };
+    if (clip != nullptr)
+        dc.SetClipRect(*clip);
+    PaintTableBackground(dc, clip != nullptr ? *clip : whole);
     if (CSeatLabels* labels = GetSeatLabels())
         labels->DrawAll(dc);
     if (m_table)
         m_table->PaintTable(dc);
     skinppSetBackgroundDC(this, &dc);
-    m_stale = false;
+    if (clip == nullptr)
+        m_stale = false;
+}
+
+void CMJGameTableView::PresentArea(const RECT& rect, const QImage& table)
+{
+    if (m_rebuild || m_offscreen.isNull() || m_stale)
+        PaintOffscreen();
+    const QRect area = QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)
+                           .intersected(m_offscreen.rect())
+                           .intersected(table.rect());
+    if (area.isEmpty())
+        return;
+    {
+        QPainter painter(&m_offscreen);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(area.topLeft(), table, area);
+    }
+    repaint(area);
+}
+
+void CMJGameTableView::RedrawArea(const RECT& rect)
+{
+    if (m_rebuild || m_offscreen.isNull() || m_stale)
+        PaintOffscreen();
+    else
+        PaintOffscreen(&rect);
+    repaint(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
 void CMJGameTableView::RepaintTable()
@@ -358,6 +388,57 @@ void CMJGameTableView::ShowOperationBar(int on)
         const bool shown = on != 0 && seated && (i != kChiIndex || chi);
         ShowPane(m_operations[static_cast<std::size_t>(i)], shown ? TRUE : FALSE);
     }
+    if (on != 0)
+        ShowPane(m_start, FALSE);
+}
+
+void CMJGameTableView::OnChiClicked()
+{
+    CVariantScene* game = GetGame();
+    if (game == nullptr || game->Context().IsLookOn() != 0
+        || game->StateBlock().nClockTarget != mjscene::kOwnClockTarget || game->GetClaimState() == mjscene::CLAIM_CHI)
+        return;
+    game->PlayActionVoice(mjscene::kOwnPosition, game->ActionVoiceName(kChiVoice));
+    game->SetOperationButton(kGang, 0);
+    game->SetOperationButton(kPass, 0);
+    if (auto requests = game->Requests())
+        requests->SendChiAnnounce();
+    game->Table().Hands().MarkChiCandidates();
+    game->RefreshHand(mjscene::kOwnPosition);
+    game->StateBlock().nClaimState = mjscene::CLAIM_CHI;
+    // The claim time starts again; what had passed is taken off at the choice.
+    if (m_input)
+        m_input->StartChiChoice();
+}
+
+void CMJGameTableView::OnGangClicked()
+{
+    CVariantScene* game = GetGame();
+    if (game == nullptr || game->Context().IsLookOn() != 0)
+        return;
+    const bool ownTurn = game->StateBlock().nClockTarget == mjscene::kOwnClockTarget
+        && game->Table().Hands().HasCurrentTile(mjscene::kOwnPosition);
+    if (!ownTurn) {
+        // A gang on the discard: announced and executed as on the engine's table.
+        game->OnGangClicked();
+        return;
+    }
+    CSkinButton& gang = *m_operations[kGangIndex];
+    if (game->GetClaimState() != mjscene::CLAIM_GANG) {
+        game->PlayActionVoice(mjscene::kOwnPosition, game->ActionVoiceName(kOwnGangVoice));
+        if (m_input)
+            m_input->MarkGangCandidates();
+        game->RefreshHand(mjscene::kOwnPosition);
+        game->StateBlock().nClaimState = mjscene::CLAIM_GANG;
+        SetGbkText(gang, "消");
+        return;
+    }
+    if (game->IsClaimPending() != 0)
+        return;
+    game->ClearOwnMarks();
+    game->RefreshHand(mjscene::kOwnPosition);
+    game->StateBlock().nClaimState = mjscene::CLAIM_NONE;
+    SetGbkText(gang, "杠");
 }
 
 void CMJGameTableView::SetOperationButton(int number, int enable)
@@ -417,22 +498,25 @@ void CMJGameTableView::OnSkinApplied()
 
 void CMJGameTableView::OnAskWatch()
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
     CVariantScene* game = GetGame();
     const CMJGameDesc* desc = game ? game->GetTableDesc() : nullptr;
-    if (app == nullptr || game == nullptr || app->IsLookOn() == 0 || desc == nullptr || desc->IsPlaying() == 0)
+    if (game == nullptr || desc == nullptr)
         return;
-    if (game->Table().Hands().IsHandFaceUp(CClassicHandInput::kOwn))
+    SceneContext& context = game->Context();
+    if (context.IsLookOn() == 0 || desc->IsPlaying() == 0
+        || game->Table().Hands().IsHandFaceUp(CClassicHandInput::kOwn))
         return;
-    app->PlaySoundRes(kAskWatchSound, kAskWatchSoundFlags);
+    context.PlaySoundRes(kAskWatchSound, kAskWatchSoundFlags);
     Timers().Set(TIMER_ASK_WATCH, kAskWatchMs);
     m_askWatch->setEnabled(false);
-    if (auto* connection = dynamic_cast<CMJGameConnection*>(app->GetConnection()))
+    CMJGameApp* app = CMJGameApp::CurrentMJ();
+    if (auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr)
         connection->RequestKanPaiAsk();
     char line[256];
+    // For a looker-on the own chair is the chair he watches.
     std::snprintf(line, sizeof line, " <c=%d>请求%s给我看牌\r\n", static_cast<int>(kAskWatchLineColor),
-        app->GetSeatDisplayName(app->GetMyChair()).c_str());
-    AppendChatText(line);
+        context.GetSeatDisplayName(context.GetMyChair()).c_str());
+    context.AppendChatText(line);
 }
 
 void CMJGameTableView::OnCommand(int id)
@@ -452,10 +536,10 @@ void CMJGameTableView::OnCommand(int id)
         game->OnPengClicked();
         break;
     case resources::IDC_CLASSIC_GANG:
-        game->OnGangClicked();
+        OnGangClicked();
         break;
     case resources::IDC_CLASSIC_CHI:
-        game->OnChiClicked();
+        OnChiClicked();
         break;
     case resources::IDC_CLASSIC_HU:
         game->OnHuClicked();
@@ -472,21 +556,19 @@ void CMJGameTableView::OnCommand(int id)
 
 void CMJGameTableView::OnTableEntered()
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
     CSeatLabels* labels = GetSeatLabels();
     if (labels)
         labels->CopySeatInfo();
     CVariantScene* game = GetGame();
     const CMJGameDesc* desc = game ? game->GetTableDesc() : nullptr;
-    if (app != nullptr && (app->IsInTable() != 0 || app->IsLookOn() != 0) && desc != nullptr
-        && desc->IsPlaying() != 0) {
+    const bool lookOn = game != nullptr && game->Context().IsLookOn() != 0;
+    const bool inTable = game != nullptr && game->Context().IsInTable() != 0;
+    if ((inTable || lookOn) && desc != nullptr && desc->IsPlaying() != 0) {
         game->RestoreTable();
         if (labels)
             for (int position = 0; position < CSeatLabels::kPositions; ++position)
                 labels->RedrawPlate(position);
     }
-    const bool lookOn = app != nullptr && app->IsLookOn() != 0;
-    const bool inTable = app != nullptr && app->IsInTable() != 0;
     if (!lookOn && !inTable)
         ShowPane(m_start, TRUE);
     if (lookOn)

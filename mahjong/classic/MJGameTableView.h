@@ -10,6 +10,7 @@
 
 #include "client/ui/GameTableView.h"
 #include "mahjong/classic/ClassicHandInput.h"
+#include "mahjong/classic/ClassicViewHost.h"
 #include "platform/messages/MessageTarget.h"
 
 #include <QFont>
@@ -17,13 +18,14 @@
 #include <array>
 #include <memory>
 
+class CClassicTable;
 class CSeatLabels;
 class CSkinButton;
 class CVariantScene;
 class ClassicTableOps;
 class QPushButton;
 
-class CMJGameTableView : public CGameTableView, public platform::MessageTarget {
+class CMJGameTableView : public CGameTableView, public platform::MessageTarget, public ClassicViewHost {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 140;
@@ -48,6 +50,9 @@ public:
     explicit CMJGameTableView(QWidget* parent = nullptr, const platform::TickClock& clock = platform::SystemClock());
     ~CMJGameTableView() override;
 
+    // The main frame's table view when it is the classic one, else null.
+    static CMJGameTableView* Current();
+
     // The classic table the view paints and hit-tests with (not owned); null: background and plates only.
     void SetTableOps(ClassicTableOps* table);
     ClassicTableOps* TableOps() const { return m_table; }
@@ -62,7 +67,11 @@ public:
     void OnSeatsReset() override;
     void OnGameOver() override;
     void DrawBackground(platform::ui::DrawContext& dc, const RECT& rect) override { PaintTableBackground(dc, rect); }
-    virtual void PaintTableBackground(platform::ui::DrawContext& dc, const RECT& rect);
+    void PaintTableBackground(platform::ui::DrawContext& dc, const RECT& rect) override;
+    // An area the table composed: into the off-screen image, then onto the screen at once.
+    void PresentArea(const RECT& rect, const QImage& table) override;
+    // An area painted again from the table into the off-screen image, then onto the screen at once.
+    void RedrawArea(const RECT& rect) override;
     // After a hand: the table cleared for the next one, unless a game still runs.
     virtual void OnHandEndHook();
     virtual CVariantScene* GetGame() const;
@@ -78,7 +87,8 @@ public:
     void Redraw() override;
 
     // --- The buttons as the game object's classic layer drives them ---
-    // 过 胡 豆 碰 shown for a seated player when on, 吃 too where chi is allowed.
+    // 过 胡 豆 碰 shown for a seated player when on, 吃 too where chi is allowed;
+    // shown, they stand for a hand in play, so the start button goes.
     void ShowOperationBar(int on);
     // 1 碰, 2 豆 (then captioned 杠), 3 吃, 4 胡, 5 过.
     void SetOperationButton(int number, int enable);
@@ -88,6 +98,9 @@ public:
     void OnAskWatch();
     // A command of one of the child controls.
     void OnCommand(int id);
+    // The classic chi and gang buttons (commands 1814 and 1812).
+    void OnChiClicked();
+    void OnGangClicked();
 
     QPushButton* StartButton() const { return m_start; }
     QPushButton* AskWatchButton() const { return m_askWatch; }
@@ -109,12 +122,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // The three paints into the off-screen image, made anew first when asked.
-    void PaintOffscreen();
+    // The three paints into the off-screen image, made anew first when asked;
+    // only inside the clip rectangle when one is given.
+    void PaintOffscreen(const RECT* clip = nullptr);
     void OnTableEntered();
     static UINT KeyFlags(const QMouseEvent& event);
 
     ClassicTableOps* m_table = nullptr;
+    CClassicTable* m_classic = nullptr; // the game's, when the view paints it
     std::unique_ptr<CClassicHandInput> m_input;
     std::array<CSkinButton*, kOperationButtons> m_operations {}; // 过 胡 豆 碰 吃, children
     QPushButton* m_askWatch = nullptr;

@@ -188,7 +188,7 @@ public:
     void ShowJokerTile() override;
     virtual void ShowParticles(int position);
     // The own drawn joker marked and shown off above its slot; the own tiles
-    // ignore the pointer until the effect's end.
+    // ignore the pointer until the effect's end (the classic table: marked for a second).
     void ShowJokerAnimation() override;
 
     // --- Requests, the own turn and the claims (mahjong/play) ---

@@ -9,6 +9,7 @@
 #include "engine/scene/GameScreen.h"
 #include "engine/scene/ImageEntity.h"
 #include "engine/sound/SoundPlayer.h"
+#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
@@ -214,6 +215,12 @@ void CVariantScene::PlaceButton(VariantButton which, LONG x, LONG y)
 
 void CVariantScene::LayoutButtons()
 {
+    // The classic table's buttons are its view's controls.
+    if (IsClassicMode()) {
+        if (CMJGameTableView* view = CMJGameTableView::Current())
+            view->LayoutOperationButtons(view->ClientWidth(), view->ClientHeight());
+        return;
+    }
     const SIZE size = LayoutSize();
     const LONG W = size.cx, H = size.cy, L = GetWorldHeight() > 0 ? GetWorldHeight() : kWorldHeight;
     const bool compact = Context().IsSmallScreen() != 0;
@@ -253,6 +260,11 @@ void CVariantScene::LayoutButtons()
 
 void CVariantScene::ShowOperationBar(int show)
 {
+    if (IsClassicMode()) {
+        if (CMJGameTableView* view = CMJGameTableView::Current())
+            view->ShowOperationBar(show);
+        return;
+    }
     const bool seated = Context().IsLookOn() == 0;
     const int operations = seated && show == 1 ? 1 : 0;
     for (const VariantButton which : { VB_PASS, VB_HU, VB_GANG, VB_PENG, VB_CHI }) {

@@ -5,6 +5,7 @@
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
@@ -36,6 +37,11 @@ using RuleTest = int (*)(const int*, int, int, int, int, std::uint32_t, int*);
 
 void CVariantScene::SetOperationButton(int number, int enable)
 {
+    if (IsClassicMode()) {
+        if (CMJGameTableView* view = CMJGameTableView::Current())
+            view->SetOperationButton(number, enable);
+        return;
+    }
     const auto set = [&](VariantButton which, int flag) {
         if (CImageButton* button = Button(which))
             button->Enable(flag);

@@ -6,24 +6,13 @@
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/game/VariantScene.h"
-#include "mahjong/views/AdvertBetView.h"
+#include "mahjong/views/TablePaneSeats.h"
 #include "platform/ui/DrawContext.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-CAdvertBetView* AdvertPane()
-{
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    auto* frame = app ? dynamic_cast<CMJGameFrameWnd*>(app->GetMainFrame()) : nullptr;
-    return frame ? frame->GetAdvertView() : nullptr;
-}
-
-} // namespace
 
 CMJGameTableView2::CMJGameTableView2(QWidget* parent, const platform::TickClock& clock)
     : CKxGameTableView(parent, clock)
@@ -35,55 +24,29 @@ CMJGameTableView2::CMJGameTableView2(QWidget* parent, const platform::TickClock&
 
 UINT CMJGameTableView2::StartGameTimer()
 {
-    StopGameTimer();
-    const UINT id = Timers().Set(kGameTimerId, kGameTimerPeriodMs);
-    SetGameTimerId(id);
-    return id;
+    return RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
 }
 
 void CMJGameTableView2::RestartGameTimer()
 {
-    if (GameTimerId() == 0)
-        return;
-    Timers().Kill(GameTimerId());
-    SetGameTimerId(Timers().Set(kGameTimerId, kGameTimerPeriodMs));
-}
-
-void CMJGameTableView2::UpdatePlate(const PlayerRecord& player, const char* name)
-{
-    if (CSeatLabels* labels = GetSeatLabels()) {
-        const int position = labels->ChairToPosition(player.nChair);
-        // A chair without a screen position has no plate.
-        if (position >= 0 && position < CSeatLabels::kPositions) {
-            SeatPlate& plate = labels->Plate(position);
-            std::snprintf(plate.szName, sizeof plate.szName, "%s", name);
-            labels->RedrawPlate(position);
-        }
-    }
+    // Only a running timer: its next tick a full second from now.
+    if (GameTimerId() != 0)
+        RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
 }
 
 void CMJGameTableView2::OnPlayerSat(const PlayerRecord& player)
 {
-    char name[sizeof player.szUserName + 1] = {};
-    std::memcpy(name, player.szUserName, sizeof player.szUserName);
-    UpdatePlate(player, name);
-    if (CAdvertBetView* advert = AdvertPane())
-        advert->AddPlayerRow(player);
+    mjviews::ShowPlayerSat(player);
 }
 
 void CMJGameTableView2::OnPlayerLeft(const PlayerRecord& player)
 {
-    UpdatePlate(player, "");
-    if (CAdvertBetView* advert = AdvertPane())
-        advert->RemovePlayerRow(player);
+    mjviews::ShowPlayerLeft(player);
 }
 
 void CMJGameTableView2::OnSeatsReset()
 {
-    if (CSeatLabels* labels = GetSeatLabels())
-        labels->CopySeatInfo();
-    if (CAdvertBetView* advert = AdvertPane())
-        advert->RebuildRows();
+    mjviews::ShowSeatsReset();
 }
 
 void CMJGameTableView2::OnGameOver()

@@ -43,8 +43,4 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-
-private:
-    // The plate of the player's position shows that name; the advert pane hears of it.
-    void UpdatePlate(const PlayerRecord& player, const char* name);
 };

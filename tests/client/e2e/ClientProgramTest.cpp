@@ -14,18 +14,6 @@ using namespace client_e2e;
 
 namespace {
 
-// The program in the session's program folder: a hard link where the file
-// system allows one, else a copy.
-std::string InstallProgram(const ClientSession& session)
-{
-    const std::filesystem::path target = session.ProgramFolder() + "game-client";
-    std::error_code error;
-    std::filesystem::create_hard_link(GAME_CLIENT_PROGRAM, target, error);
-    if (error)
-        std::filesystem::copy_file(GAME_CLIENT_PROGRAM, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
-}
-
 // Whether a process runs that program.
 bool ProgramRuns(const std::string& program)
 {
@@ -55,7 +43,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 TEST(ClientProgramTest, TheHallStartsTheClientWhichEntersAndLeavesWithTheExitReport)
 {
     ClientSession session;
-    const std::string program = InstallProgram(session);
+    const std::string program = session.InstallProgram(GAME_CLIENT_PROGRAM);
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
     const std::optional<HWND> window = session.Hall().WaitForGameWindow(kWaitMs);
     ASSERT_TRUE(window) << "the client never named its window";
@@ -74,7 +62,7 @@ TEST(ClientProgramTest, TheHallStartsTheClientWhichEntersAndLeavesWithTheExitRep
 TEST(ClientProgramTest, TheClientEndsWithinAboutASecondOfTheHallsEnd)
 {
     ClientSession session;
-    const std::string program = InstallProgram(session);
+    const std::string program = session.InstallProgram(GAME_CLIENT_PROGRAM);
     ASSERT_TRUE(session.Hall().Launch(platform::Utf8ToGbk(program)));
     ASSERT_TRUE(session.Hall().WaitForGameWindow(kWaitMs));
     ServerRequest enter;

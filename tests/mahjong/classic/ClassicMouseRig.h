@@ -56,7 +56,7 @@ public:
 // indicator's places from the game's classic layout, the repaints counted.
 class CountingTable final : public ClassicTableOps {
 public:
-    explicit CountingTable(MouseScene& scene)
+    explicit CountingTable(CVariantScene& scene)
         : m_scene(scene)
     {
     }
@@ -72,7 +72,7 @@ public:
     int zooms = 0;
 
 private:
-    MouseScene& m_scene;
+    CVariantScene& m_scene;
 };
 
 struct MouseRig {
