@@ -83,6 +83,10 @@ public:
     // The panel's button: the table cleared for the next hand, the start button back.
     virtual void CloseSettlement();
 
+    // --- The start button (mahjong/play) ---
+    // The ready request; on its success the button goes and the own ready mark shows.
+    void OnStartClicked() override;
+
     // --- Auto-play (mahjong/play) ---
     void LoadAIWeights() override;
     void ToggleAutoPlay() override;

@@ -3,6 +3,7 @@
 // flow: clicks are mouse events sent to the offscreen table view at the
 // place of the tile or button. The computer players' hands are laid so
 // that each throws the one tile it cannot use, and claims nothing.
+#include "client/net/GameRequestCodes.h"
 #include "engine/input/ImageButton.h"
 #include "engine/scene/ImageEntity.h"
 #include "foundation/WireReader.h"
@@ -53,6 +54,16 @@ class PlayedClaimsTest : public PlaySessionTest {
 protected:
     void Play(const PlayedDeck& laid, Timing timing = {})
     {
+        Enter(laid, timing, true);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(PumpUntil([this] { return OwnTurn(); }, 30000)) << "the banker's first turn never came\n"
+                                                                    << ServerLog();
+    }
+    // At the table between hands; with ready false this chair waits for its
+    // player's start (the computer players are always ready).
+    void Enter(const PlayedDeck& laid, Timing timing, bool ready)
+    {
         rules_test::StackedVariantTable probe;
         rules_test::DeckBuilder builder(probe);
         builder.Hand(0, laid.own).Hand(1, laid.one).Hand(2, laid.two).Hand(3, laid.three);
@@ -70,11 +81,8 @@ protected:
         table.seed = timing.seed;
         table.dealPauseMs = 1500;
         table.nextHandPauseMs = 600000;
+        table.autoReady = ready;
         Start(options);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(PumpUntil([this] { return OwnTurn(); }, 30000)) << "the banker's first turn never came\n"
-                                                                    << ServerLog();
     }
 
     RecordingScene& Scene() { return app->Scene(); }
@@ -500,6 +508,28 @@ TEST_F(PlayedClaimsTest, AHuRobsTheAddedGangAnotherChairAnnounces)
     EXPECT_EQ(Word(request, 28), 2) << "of the added kind";
     EXPECT_TRUE(Server().WaitForLog("chair 0 hu on " + std::to_string(hu.nTile), 10000)) << ServerLog();
     EXPECT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 0; }, 10000)) << "the hand ended";
+}
+
+TEST_F(PlayedClaimsTest, TheStartButtonTellsTheServerThePlayerIsReadyAndTheHandIsDealt)
+{
+    PlayedDeck laid;
+    laid.own = "22z 11z 888m 888s 88p 9p 3z";
+    Enter(laid, {}, false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(PumpUntil([this] { return Lit(VB_START); }, 10000)) << "the start button at the entry";
+    EXPECT_EQ(Server().CountRequests(GAME_READY), 0);
+    Wait(500);
+    EXPECT_EQ(Scene().PlayingFlag(), 0) << "no hand without this player";
+
+    ClickButton(VB_START);
+    ASSERT_TRUE(PumpUntil([this] { return Server().CountRequests(GAME_READY) == 1; }, 5000));
+    EXPECT_FALSE(Lit(VB_START));
+    const CEntity* mark = Scene().FindEntity(Scene().ReadyMark(kOwnPosition));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->IsVisible() || Scene().PlayingFlag() != 0) << "the own ready mark, until the hand starts";
+    EXPECT_TRUE(PumpUntil([this] { return OwnTurn(); }, 30000)) << "the hand is dealt once all four are ready\n"
+                                                                << ServerLog();
 }
 
 } // namespace
