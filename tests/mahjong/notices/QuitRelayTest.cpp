@@ -11,6 +11,7 @@
 #include "mahjong/play/ExitReplyWnd.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/MouseClick.h"
 #include "tests/tools/test-server/ScriptedTableClient.h"
 
 #include <QApplication>
@@ -42,16 +43,7 @@ protected:
         return nullptr;
     }
     // A click of the left button on the control, as the player gives it.
-    static void Click(QWidget* control)
-    {
-        const QPoint at(2, 2);
-        QMouseEvent press(
-            QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(control, &press);
-        QMouseEvent release(
-            QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(control, &release);
-    }
+    static void Click(QWidget* control) { testing_support::SendLeftClick(*control, QPoint(2, 2)); }
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/UiText.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/MouseClick.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -63,15 +64,10 @@ void TypeText(QWidget* to, const QString& text)
         Type(to, c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : 0, QString(c));
 }
 
+// A click of the left button on the control, as the player gives it.
 void Click(QWidget* widget)
 {
-    const QPoint at(2, 2);
-    QMouseEvent press(
-        QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(
-        QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
+    testing_support::SendLeftClick(*widget, QPoint(2, 2));
 }
 
 // The open dialog of that template, or null.
