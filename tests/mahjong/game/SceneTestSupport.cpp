@@ -21,15 +21,20 @@ int EngineLogLines::Count(std::string_view text) const
         lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
+void LinkRunFolderAssets(const std::string& programFolder)
+{
+    const fs::path run = MJ_RUN_FOLDER;
+    for (const char* name : { "skins", "sound" })
+        fs::create_directory_symlink(run / name, fs::path(programFolder) / name);
+    fs::copy_file(run / "Korvo.ini", fs::path(programFolder) / "Korvo.ini");
+}
+
 SceneRig::SceneRig()
     : clock(ticks, counter, 1)
     , scene(&clock)
 {
     programFolder = folder.Path();
-    const fs::path run = MJ_RUN_FOLDER;
-    for (const char* name : { "skins", "sound" })
-        fs::create_directory_symlink(run / name, fs::path(programFolder) / name);
-    fs::copy_file(run / "Korvo.ini", fs::path(programFolder) / "Korvo.ini");
+    LinkRunFolderAssets(programFolder);
     context.exeDir = programFolder;
     context.desc = &desc;
     context.labels = &labels;

@@ -191,6 +191,10 @@ struct FatalResourceError {
     std::string text;
 };
 
+// A program folder with the run folder's made skins and sounds linked in and
+// its settings file copied (the game writes that one at exit).
+void LinkRunFolderAssets(const std::string& programFolder);
+
 // The game object as the host view brings it up: attached, its screen at
 // 744 x 710, its resources loaded from a program folder with the made skins
 // and sounds; Enter builds the scene and starts the game.

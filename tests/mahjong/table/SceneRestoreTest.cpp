@@ -32,10 +32,7 @@ struct SceneRestoreTest : ::testing::Test, rules_test::TableFixture {
         : engineClock(ticks, counter, 1)
         , scene(&engineClock)
     {
-        const fs::path run = MJ_RUN_FOLDER;
-        for (const char* name : { "skins", "sound" })
-            fs::create_directory_symlink(run / name, fs::path(folder.Path()) / name);
-        fs::copy_file(run / "Korvo.ini", fs::path(folder.Path()) / "Korvo.ini");
+        scene_testing::LinkRunFolderAssets(folder.Path());
         context.exeDir = folder.Path();
         context.desc = &desc;
         context.labels = &labels;
