@@ -140,14 +140,7 @@ TEST_F(RestoreEqualsPlayTest, EachKindOfStepLeavesTheTableTheSnapshotRebuilds)
         Restore();
         Frames();
         const TableRecords restored = RecordsOf(scene);
-        EXPECT_EQ(restored.wall, played.wall);
-        EXPECT_EQ(restored.laid, played.laid);
-        EXPECT_EQ(restored.standing, played.standing);
-        EXPECT_EQ(restored.ownStanding, played.ownStanding);
-        EXPECT_EQ(restored.discards, played.discards);
-        EXPECT_EQ(restored.flowers, played.flowers);
-        EXPECT_EQ(restored.thrown, played.thrown);
-        EXPECT_EQ(restored.clockTarget, played.clockTarget);
+        ExpectSameTable(restored, played);
         if (c.windowOpen) {
             EXPECT_EQ(restored.voice, played.voice);
             EXPECT_EQ(restored.claimWindow, played.claimWindow);

@@ -63,15 +63,7 @@ TEST_F(ResyncPlayTest, AfterARoundOfThrowsTheResynchronisedTableEqualsThePlayedO
     EXPECT_EQ(app->Scene().restores, 1);
     EXPECT_TRUE(PumpUntil([&] { return Server().CountRequests(MJ_PLAYER_PRESENCE) == 1; }, 5000))
         << "a seated player's rebuild tells the server he is back";
-    const TableRecords restored = RecordsOf(scene);
-    EXPECT_EQ(restored.wall, played.wall);
-    EXPECT_EQ(restored.discards, played.discards);
-    EXPECT_EQ(restored.laid, played.laid);
-    EXPECT_EQ(restored.flowers, played.flowers);
-    EXPECT_EQ(restored.thrown, played.thrown);
-    EXPECT_EQ(restored.standing, played.standing);
-    EXPECT_EQ(restored.ownStanding, played.ownStanding);
-    EXPECT_EQ(restored.clockTarget, played.clockTarget);
+    ExpectSameTable(RecordsOf(scene), played);
 }
 
 } // namespace

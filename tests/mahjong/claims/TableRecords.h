@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace claims_testing {
@@ -64,6 +65,21 @@ inline TableRecords RecordsOf(CVariantScene& scene)
     view.voice = scene.StateBlock().bVoice;
     view.claimWindow = scene.StateBlock().bClaimWindow;
     return view;
+}
+
+// The rebuilt table holds what the played one did, record by record (the
+// claim window's flags aside: a watching client and a rebuilt one keep them
+// apart once the window closed).
+inline void ExpectSameTable(const TableRecords& restored, const TableRecords& played)
+{
+    EXPECT_EQ(restored.wall, played.wall);
+    EXPECT_EQ(restored.laid, played.laid);
+    EXPECT_EQ(restored.standing, played.standing);
+    EXPECT_EQ(restored.ownStanding, played.ownStanding);
+    EXPECT_EQ(restored.discards, played.discards);
+    EXPECT_EQ(restored.flowers, played.flowers);
+    EXPECT_EQ(restored.thrown, played.thrown);
+    EXPECT_EQ(restored.clockTarget, played.clockTarget);
 }
 
 } // namespace claims_testing
