@@ -103,6 +103,37 @@ int CPacketCodec::Process(CByteStream& stream, std::uint32_t direction)
     return 0;
 }
 
+bool CPacketCodec::EncodeCompressed(CByteStream& stream, std::uint32_t headRoom, int& result)
+{
+    // Straight into the result behind room for both headers, then
+    // enciphered in place, so the message takes one buffer.
+    const std::size_t n = stream.Size() - headRoom;
+    CByteStream& out = Scratch();
+    result = 0;
+    if (!out.AppendSpace(2 * kHead))
+        return true;
+    if (!m_compress.Transform(stream.Data(headRoom), n, out, m_compressionSetting | CODEC_ENCODE))
+        return false;
+    const std::size_t bodyLength = out.Size() - 2 * kHead;
+    const std::size_t innerLength = kHead + bodyLength;
+    WriteStage(out.Data(kHead), m_compressionSetting, n, bodyLength);
+    if (!m_cipherSetting) {
+        WriteStage(out.Data(), 0, innerLength, innerLength);
+    } else {
+        const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
+        std::uint8_t* pad = out.AppendSpace(static_cast<std::uint32_t>(cipherLength - innerLength));
+        if (!pad)
+            return true;
+        std::memset(pad, 0, cipherLength - innerLength);
+        WriteStage(out.Data(), m_cipherSetting, innerLength, cipherLength);
+        if (!m_aes.EncryptEcb(out.Data(kHead), cipherLength, out.Data(kHead), nullptr))
+            return true;
+    }
+    stream.Swap(out);
+    result = 1;
+    return true;
+}
+
 int CPacketCodec::Encode(CByteStream& stream)
 {
     const std::size_t n = stream.Size();
@@ -110,33 +141,9 @@ int CPacketCodec::Encode(CByteStream& stream)
         return 0;
     if (m_cipherSetting && !CipherUsable())
         return 0;
-    // Compressed: straight into the result behind room for both headers,
-    // then enciphered in place, so the message takes one buffer.
-    if (m_compressionSetting) {
-        CByteStream& out = Scratch();
-        if (!out.AppendSpace(2 * kHead))
-            return 0;
-        if (m_compress.Transform(stream.Data(), n, out, m_compressionSetting | CODEC_ENCODE)) {
-            const std::size_t bodyLength = out.Size() - 2 * kHead;
-            const std::size_t innerLength = kHead + bodyLength;
-            WriteStage(out.Data(kHead), m_compressionSetting, n, bodyLength);
-            if (!m_cipherSetting) {
-                WriteStage(out.Data(), 0, innerLength, innerLength);
-            } else {
-                const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
-                std::uint8_t* pad = out.AppendSpace(static_cast<std::uint32_t>(cipherLength - innerLength));
-                if (!pad)
-                    return 0;
-                std::memset(pad, 0, cipherLength - innerLength);
-                WriteStage(out.Data(), m_cipherSetting, innerLength, cipherLength);
-                if (!m_aes.EncryptEcb(out.Data(kHead), cipherLength, out.Data(kHead), nullptr))
-                    return 0;
-            }
-            stream.Swap(out);
-            return 1;
-        }
-        // Nothing to compress (an empty payload): the stage is sent as not applied.
-    }
+    int result = 0;
+    if (m_compressionSetting && EncodeCompressed(stream, 0, result))
+        return result;
     const std::uint8_t* body = stream.Data();
     const std::size_t bodyLength = n;
     const std::size_t innerLength = kHead + bodyLength;
@@ -165,6 +172,63 @@ int CPacketCodec::Encode(CByteStream& stream)
     return 1;
 }
 
+int CPacketCodec::EncodeInPlace(CByteStream& stream, PendingCipher* deferred)
+{
+    if (deferred)
+        *deferred = PendingCipher();
+    if (stream.Size() < kHeadRoom)
+        return 0;
+    const std::size_t n = stream.Size() - kHeadRoom;
+    if (n > kMaxMessageBytes)
+        return 0;
+    if (m_cipherSetting && !CipherUsable())
+        return 0;
+    int result = 0;
+    if (m_compressionSetting && EncodeCompressed(stream, kHeadRoom, result))
+        return result;
+    const std::size_t innerLength = kHead + n;
+    WriteStage(stream.Data(kHead), 0, n, n);
+    if (!m_cipherSetting) {
+        WriteStage(stream.Data(), 0, innerLength, innerLength);
+        return 1;
+    }
+    const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
+    std::uint8_t* pad = stream.AppendSpace(static_cast<std::uint32_t>(cipherLength - innerLength));
+    if (!pad)
+        return 0;
+    std::memset(pad, 0, cipherLength - innerLength);
+    WriteStage(stream.Data(), m_cipherSetting, innerLength, cipherLength);
+    const PendingCipher pending { static_cast<std::uint32_t>(kHead), static_cast<std::uint32_t>(kHead + cipherLength) };
+    if (deferred) {
+        *deferred = pending;
+        return 1;
+    }
+    return EncipherInPlace(stream, pending, pending.begin, pending.end);
+}
+
+int CPacketCodec::EncipherInPlace(
+    CByteStream& stream, const PendingCipher& pending, std::uint32_t from, std::uint32_t to)
+{
+    // Only the key is needed: the stages were settled when the message was laid out.
+    if (!m_keyed || from < pending.begin || to > pending.end || from > to || pending.end > stream.Size()
+        || (from - pending.begin) % kBlock || (to - pending.begin) % kBlock)
+        return 0;
+    return from == to || m_aes.EncryptEcb(stream.Data(from), to - from, stream.Data(from), nullptr);
+}
+
+bool CPacketCodec::ReadCipherHead(const CByteStream& stream, StageHeader& head, std::uint32_t& cipherLength) const
+{
+    CWireReader outer(stream.Data(), stream.Size());
+    std::int32_t length = 0;
+    if (!head.Read(outer, length) || !head.flags)
+        return false;
+    if (!(head.flags & CODEC_AES) || !m_keyed || length < 0 || length % kBlock || head.inputLength < 0
+        || head.inputLength > length)
+        return false;
+    cipherLength = static_cast<std::uint32_t>(length);
+    return true;
+}
+
 int CPacketCodec::Decode(CByteStream& stream)
 {
     CWireReader outer(stream.Data(), stream.Size());
@@ -176,44 +240,133 @@ int CPacketCodec::Decode(CByteStream& stream)
     std::size_t innerLength = outer.Remaining();
 
     if (cipherHead.flags) {
-        if (!(cipherHead.flags & CODEC_AES) || !m_keyed || cipherLength < 0
-            || static_cast<std::size_t>(cipherLength) != innerLength || innerLength % kBlock
-            || cipherHead.inputLength < 0 || cipherHead.inputLength > cipherLength)
+        std::uint32_t checkedLength = 0;
+        if (!ReadCipherHead(stream, cipherHead, checkedLength) || checkedLength != innerLength)
             return 0;
         CAesCipher& aes = m_aes;
         innerLength = static_cast<std::size_t>(cipherHead.inputLength);
-        // The inner header lies in the first two blocks: decipher those first
-        // to learn whether the payload must be inflated.
-        std::uint8_t first[2 * kBlock];
-        const std::size_t firstLength = std::min<std::size_t>(2 * kBlock, cipherLength);
-        if (!aes.DecryptEcb(data, firstLength, first, nullptr))
-            return 0;
-        CWireReader innerReader(first, std::min(firstLength, innerLength));
-        StageHeader compressHead;
-        std::int32_t compressedLength = 0;
-        if (!compressHead.Read(innerReader, compressedLength))
-            return 0;
-        if (!compressHead.flags) {
-            // Plain payload: decipher straight into the result.
-            const std::size_t payloadLength = innerLength - kHead;
-            CByteStream& out = Scratch();
-            const std::size_t room = std::max(payloadLength, static_cast<std::size_t>(cipherLength) - kHead);
-            std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(room));
-            if (!at && room)
+        // A short message is deciphered where it lies in one call, and its
+        // payload moved once: cheaper than the calls it takes to decipher
+        // its first blocks apart.
+        if (checkedLength <= kJoinedCipherLimit) {
+            if (!aes.DecryptEcb(data, checkedLength, data, nullptr))
                 return 0;
-            const std::size_t fromFirst = std::min(firstLength - kHead, payloadLength);
-            std::memcpy(at, first + kHead, fromFirst);
-            if (static_cast<std::size_t>(cipherLength) > firstLength && payloadLength > fromFirst
-                && !aes.DecryptEcb(data + firstLength, cipherLength - firstLength, at + fromFirst, nullptr))
+            return DecodeClear(stream, data, innerLength);
+        }
+        std::uint32_t payloadLength = 0;
+        switch (DecipherFirstBlocks(data, checkedLength, innerLength, Scratch(), payloadLength)) {
+        case FirstBlocks::Refused:
+            return 0;
+        case FirstBlocks::Plain:
+            // Plain payload: deciphered straight into the result.
+            if (!DecipherInto(data, 2 * kBlock, checkedLength, m_scratch))
                 return 0;
-            out.Truncate(static_cast<std::uint32_t>(payloadLength));
-            stream.Swap(out);
+            m_scratch.Truncate(payloadLength);
+            stream.Swap(m_scratch);
             return 1;
+        case FirstBlocks::Compressed:
+            break;
         }
         if (!aes.DecryptEcb(data, cipherLength, data, nullptr))
             return 0;
     }
-    // data .. data + innerLength now holds the compression stage in clear.
+    return DecodeClear(stream, data, innerLength);
+}
+
+CPacketCodec::FirstBlocks CPacketCodec::DecipherFirstBlocks(const std::uint8_t* data, std::uint32_t cipherLength,
+    std::size_t innerLength, CByteStream& out, std::uint32_t& payloadLength)
+{
+    // The inner header lies in the first two blocks: those are deciphered
+    // first to learn whether the payload must be inflated.
+    std::uint8_t first[2 * kBlock];
+    if (cipherLength < 2 * kBlock || !m_aes.DecryptEcb(data, 2 * kBlock, first, nullptr))
+        return FirstBlocks::Refused;
+    CWireReader innerReader(first, std::min<std::size_t>(2 * kBlock, innerLength));
+    StageHeader compressHead;
+    std::int32_t compressedLength = 0;
+    if (!compressHead.Read(innerReader, compressedLength))
+        return FirstBlocks::Refused;
+    if (compressHead.flags)
+        return FirstBlocks::Compressed;
+    payloadLength = static_cast<std::uint32_t>(innerLength - kHead);
+    out.Truncate(0);
+    const std::size_t room = std::max<std::size_t>(payloadLength, cipherLength - kHead);
+    std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(room));
+    if (!at)
+        return FirstBlocks::Refused;
+    std::memcpy(at, first + kHead, 2 * kBlock - kHead);
+    return FirstBlocks::Plain;
+}
+
+bool CPacketCodec::DecipherInto(const std::uint8_t* data, std::uint32_t from, std::uint32_t to, CByteStream& out)
+{
+    // Cipher byte i holds payload byte i - kHead: the inner header comes first.
+    return from >= to
+        || m_aes.DecryptEcb(data + from, to - from, out.Data(from - static_cast<std::uint32_t>(kHead)), nullptr);
+}
+
+void CPacketCodec::DecipherArrived(const CByteStream& stream, ArrivingMessage& arriving)
+{
+    using State = ArrivingMessage::State;
+    if (arriving.state == State::LeftToDecode || stream.Size() < kHead)
+        return;
+    if (arriving.state == State::Waiting) {
+        StageHeader head;
+        std::uint32_t cipherLength = 0;
+        // A short message is done at once at the end; one that says it is
+        // longer than any message can be is left for the decode to refuse.
+        if (!ReadCipherHead(stream, head, cipherLength) || cipherLength <= kJoinedCipherLimit
+            || cipherLength > kMaxMessageBytes + kHeadRoom + kBlock) {
+            arriving.state = State::LeftToDecode;
+            return;
+        }
+        if (stream.Size() < kHead + 2 * kBlock)
+            return;
+        if (DecipherFirstBlocks(stream.Data(kHead), cipherLength, static_cast<std::size_t>(head.inputLength),
+                arriving.plain, arriving.payloadLength)
+            != FirstBlocks::Plain) {
+            arriving.state = State::LeftToDecode;
+            return;
+        }
+        arriving.state = State::Deciphering;
+        arriving.cipherLength = cipherLength;
+        arriving.inputLength = head.inputLength;
+        arriving.deciphered = 2 * kBlock;
+    }
+    const std::uint32_t arrived
+        = std::min(stream.Size() - static_cast<std::uint32_t>(kHead), arriving.cipherLength) / kBlock * kBlock;
+    if (arrived <= arriving.deciphered)
+        return;
+    if (!DecipherInto(stream.Data(kHead), arriving.deciphered, arrived, arriving.plain)) {
+        arriving.state = State::LeftToDecode;
+        return;
+    }
+    arriving.deciphered = arrived;
+}
+
+int CPacketCodec::DecodeArrived(CByteStream& stream, ArrivingMessage& arriving)
+{
+    if (arriving.state == ArrivingMessage::State::Deciphering) {
+        StageHeader head;
+        std::uint32_t cipherLength = 0;
+        if (ReadCipherHead(stream, head, cipherLength) && cipherLength == stream.Size() - kHead
+            && cipherLength == arriving.cipherLength && head.inputLength == arriving.inputLength
+            && DecipherInto(stream.Data(kHead), arriving.deciphered, cipherLength, arriving.plain)) {
+            arriving.plain.Truncate(arriving.payloadLength);
+            stream.Swap(arriving.plain);
+            arriving.Reset();
+            return 1;
+        }
+    }
+    // Not followed, or not what its first bytes said: the stream itself
+    // was never changed, so the whole decode still applies.
+    arriving.Reset();
+    return Decode(stream);
+}
+
+int CPacketCodec::DecodeClear(CByteStream& stream, const std::uint8_t* data, std::size_t innerLength)
+{
+    // data .. data + innerLength holds the compression stage in clear.
     CWireReader innerReader(data, innerLength);
     StageHeader compressHead;
     std::int32_t compressedLength = 0;

@@ -44,6 +44,10 @@ constexpr DWORD kSendWaitMs = 1000;
 constexpr unsigned kReplySpinMicros = 60;
 // Requests that sleep at once after a spin missed its reply.
 constexpr int kSpinsSkippedAfterMiss = 16;
+// Chunks a long message's windows hold: enough that a window costs few
+// calls, few enough that the peer has the first early.
+constexpr std::size_t kSendWindowChunks = 16;
+constexpr std::uint32_t kCipherBlock = CAesCipher::kBlockSize;
 
 void DiscardNetNotify(UINT, WPARAM wParam, LPARAM lParam)
 {
@@ -522,8 +526,8 @@ int CPacketSocket::SendPart(
     return SendAll(packet.Data(), packet.Size()) == static_cast<int>(packet.Size()) ? 1 : 0;
 }
 
-int CPacketSocket::SendChunksLocked(
-    PeerContext& peer, const std::vector<ChunkView>& chunks, int wantResponse, int crcRequest, std::int32_t* serialOut)
+int CPacketSocket::SendChunksLocked(PeerContext& peer, const std::vector<ChunkView>& chunks, int wantResponse,
+    int crcRequest, std::int32_t* serialOut, const ChunkFinisher& finish)
 {
     // The connection is looked at once per message; one found dead ends
     // the waiting requests as a failed send does.
@@ -542,28 +546,36 @@ int CPacketSocket::SendChunksLocked(
         *serialOut = header.messageSerial;
     if (wantResponse)
         ExpectResponse(header.messageSerial, peer); // before any part: a fast reply is never missed
-    if (chunks.empty())
-        return 1;
     // Every packet's head in one buffer kept from message to message; the
     // heads and the chunks go out together in as few calls as the socket
-    // takes them.
+    // takes them. A message whose chunks are still to be finished goes out
+    // a window at a time, each finished just before it leaves, so that the
+    // peer reads one window while the next is made.
     const bool crc = crcRequest == 1 || m_alwaysCrc;
-    m_sendBuffer.Truncate(0);
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-        header.partSerial = ++peer.partCounter;
-        ++header.partIndex;
-        header.lastPart = i + 1 == chunks.size() ? 1 : 0;
-        if (!AppendPacketHead(m_sendBuffer, chunks[i].data, chunks[i].length, header, crc))
+    const std::size_t window = finish ? kSendWindowChunks : chunks.size();
+    for (std::size_t first = 0; first < chunks.size(); first += window) {
+        const std::size_t last = std::min(chunks.size(), first + window);
+        if (finish && !finish(first, last))
+            return 0;
+        m_sendBuffer.Truncate(0);
+        for (std::size_t i = first; i < last; ++i) {
+            header.partSerial = ++peer.partCounter;
+            ++header.partIndex;
+            header.lastPart = i + 1 == chunks.size() ? 1 : 0;
+            if (!AppendPacketHead(m_sendBuffer, chunks[i].data, chunks[i].length, header, crc))
+                return 0;
+        }
+        m_sendPieces.clear();
+        for (std::size_t i = first; i < last; ++i) {
+            m_sendPieces.push_back(iovec {
+                m_sendBuffer.Data(static_cast<std::uint32_t>((i - first) * kPacketChunkOffset)), kPacketChunkOffset });
+            m_sendPieces.push_back(
+                iovec { const_cast<std::uint8_t*>(chunks[i].data), static_cast<std::size_t>(chunks[i].length) });
+        }
+        if (!SendGathered(m_sendPieces))
             return 0;
     }
-    m_sendPieces.clear();
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-        m_sendPieces.push_back(
-            iovec { m_sendBuffer.Data(static_cast<std::uint32_t>(i * kPacketChunkOffset)), kPacketChunkOffset });
-        m_sendPieces.push_back(
-            iovec { const_cast<std::uint8_t*>(chunks[i].data), static_cast<std::size_t>(chunks[i].length) });
-    }
-    return SendGathered(m_sendPieces) ? 1 : 0;
+    return 1;
 }
 
 int CPacketSocket::SendMessage(
@@ -612,15 +624,19 @@ int CPacketSocket::SendRequest(const ContextBlock& context, const MessageBlock& 
         // packets never mix with another's.
         std::lock_guard guard(m_sendLock);
         m_payload.Truncate(0);
-        if (!BuildPayload(request, m_payload))
+        if (!m_payload.AppendSpace(CPacketCodec::kHeadRoom) || !BuildPayload(request, m_payload))
             return 0;
+        // A message longer than one send window is enciphered window by
+        // window as it goes out instead of all before its first byte.
+        const bool inWindows = m_payload.Size() > kSendWindowChunks * static_cast<std::uint32_t>(m_maxChunkLength);
+        CPacketCodec::PendingCipher pending;
         const std::uint32_t cipher = m_encoder.CipherSetting();
         const std::uint32_t compression = m_encoder.CompressionSetting();
         const bool overridden = cipherOverride || compressionOverride;
         if (overridden)
             m_encoder.SetStages(cipherOverride ? static_cast<std::uint32_t>(cipherOverride) : cipher,
                 compressionOverride ? static_cast<std::uint32_t>(compressionOverride) : compression);
-        const int encoded = m_encoder.Process(m_payload, CODEC_ENCODE);
+        const int encoded = m_encoder.EncodeInPlace(m_payload, inWindows ? &pending : nullptr);
         if (overridden)
             m_encoder.SetStages(cipher, compression);
         if (!encoded)
@@ -631,7 +647,22 @@ int CPacketSocket::SendRequest(const ContextBlock& context, const MessageBlock& 
         for (std::uint32_t at = 0; at < size; at += static_cast<std::uint32_t>(m_maxChunkLength))
             m_chunkViews.push_back(ChunkView {
                 m_payload.Data(at), static_cast<std::int32_t>(std::min<std::uint32_t>(size - at, m_maxChunkLength)) });
-        if (!SendChunksLocked(*peer, m_chunkViews, context.wantResponse, crcRequest, &serial))
+        ChunkFinisher encipher;
+        std::uint32_t enciphered = pending.begin;
+        if (pending.end) {
+            encipher = [&](std::size_t, std::size_t last) {
+                // Up to the end of the window's last chunk, in whole blocks.
+                const ChunkView& end = m_chunkViews[last - 1];
+                const auto chunkEnd = static_cast<std::uint32_t>(end.data + end.length - m_payload.Data());
+                const std::uint32_t blocks = (chunkEnd - pending.begin + kCipherBlock - 1) / kCipherBlock;
+                const std::uint32_t to = std::min(pending.end, pending.begin + blocks * kCipherBlock);
+                if (!m_encoder.EncipherInPlace(m_payload, pending, enciphered, to))
+                    return false;
+                enciphered = to;
+                return true;
+            };
+        }
+        if (!SendChunksLocked(*peer, m_chunkViews, context.wantResponse, crcRequest, &serial, encipher))
             return 0;
     }
     if (!context.wantResponse)

@@ -15,6 +15,7 @@
 #include "platform/base/Win32Types.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -137,9 +138,13 @@ private:
     // One whole packet at the end of out.
     bool AppendPacket(
         CByteStream& out, const std::uint8_t* chunk, std::int32_t length, PartHeader header, bool crc) const;
-    // Numbers the message and sends all its packets at once (send lock held).
+    // Makes chunks [first, last) ready to leave (a long message enciphered
+    // as it goes); false when that fails.
+    using ChunkFinisher = std::function<bool(std::size_t first, std::size_t last)>;
+    // Numbers the message and sends its packets (send lock held): all at
+    // once, or with finish a window at a time.
     int SendChunksLocked(PeerContext& peer, const std::vector<ChunkView>& chunks, int wantResponse, int crcRequest,
-        std::int32_t* serialOut);
+        std::int32_t* serialOut, const ChunkFinisher& finish = {});
     // Sends every piece, in order, however the socket splits them.
     bool SendGathered(std::vector<iovec>& pieces);
     // After a send call returned result: true to try again (interrupted,

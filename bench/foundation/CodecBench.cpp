@@ -108,12 +108,14 @@ void BM_CodecEncode(benchmark::State& state)
     const auto payload = Payload(static_cast<std::size_t>(state.range(0)));
     CPacketCodec codec(kKey, 128, CODEC_AES, Settings(static_cast<int>(state.range(1))));
     // The stream is kept as the packet socket keeps its payload, so that
-    // the codec's own kept buffer and this one settle at their size.
+    // the codec's own kept buffer and this one settle at their size, and
+    // the payload is put behind room for the headers as the socket puts it.
     CByteStream s;
     for (auto _ : state) {
         s.Truncate(0);
+        s.AppendSpace(CPacketCodec::kHeadRoom);
         s.Append(payload.data(), static_cast<std::uint32_t>(payload.size()));
-        codec.Process(s, CODEC_ENCODE);
+        codec.EncodeInPlace(s);
         benchmark::DoNotOptimize(s.Data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload.size()));

@@ -109,7 +109,16 @@ void PacketRoundTrips(benchmark::State& state)
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     const bool modal = state.range(1) != 0;
     TestPacketServer server;
-    server.SetResponder([](TestPacketServer& s, const ReceivedMessage& m) { s.Reply(m, m.code + 1, { 1, 2, 3, 4 }); });
+    std::atomic<bool> wrongLength { false };
+    // As the raw echo, the peer answers with four bytes and keeps no copy
+    // of what it got; it still checks every packet and decodes the message.
+    server.SetResponder(
+        [size, &wrongLength](TestPacketServer& s, const ReceivedMessage& m) {
+            if (m.dataLength != size)
+                wrongLength = true;
+            s.Reply(m, m.code + 1, { 1, 2, 3, 4 });
+        },
+        TestPacketServer::Data::LengthOnly);
     CPacketSocket socket(kTestKey, 128, CODEC_AES, 0, 1, 4000);
     if (!socket.Create("127.0.0.1", server.Port(), 5, 0, 0, 0, kTestGreeting, 21, 10000) || !server.Accept()) {
         state.SkipWithError("cannot connect");
@@ -142,8 +151,8 @@ void PacketRoundTrips(benchmark::State& state)
         const double seconds = modal ? batch() : worker->Run(batch);
         cpu += ProcessCpuSeconds() - cpuBefore;
         state.SetIterationTime(seconds);
-        if (failed) {
-            state.SkipWithError("request failed");
+        if (failed || wrongLength) {
+            state.SkipWithError(failed ? "request failed" : "the peer decoded another length");
             break;
         }
     }

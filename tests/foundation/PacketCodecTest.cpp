@@ -330,3 +330,120 @@ TEST(CompressBuffer, EmptyInputFallsBackToAPlainStage)
 }
 
 } // namespace
+
+namespace {
+
+CByteStream WithHeadRoom(const Bytes& payload)
+{
+    CByteStream s;
+    s.AppendSpace(CPacketCodec::kHeadRoom);
+    if (!payload.empty())
+        s.Append(payload.data(), static_cast<std::uint32_t>(payload.size()));
+    return s;
+}
+
+} // namespace
+
+// Encoding where the payload lies, at once or deferred and enciphered in
+// uneven whole-block pieces, gives the very bytes of the copying encode.
+TEST(PacketCodec, EncodingInPlaceGivesTheBytesOfTheCopyingEncode)
+{
+    const struct {
+        std::uint32_t cipher, compression;
+    } settings[] = { { 0, 0 }, { CODEC_AES, 0 }, { 0, CODEC_ZLIB }, { CODEC_AES, CODEC_ZLIB } };
+    std::mt19937 rng(3);
+    for (const auto& st : settings)
+        for (std::size_t n : { 0u, 1u, 11u, 12u, 13u, 28u, 4000u, 16364u, 16365u, 70000u, 300001u }) {
+            SCOPED_TRACE(testing::Message() << "cipher " << st.cipher << " zlib " << st.compression << " n " << n);
+            const Bytes payload = Pattern(n, static_cast<unsigned>(n + 1));
+            CPacketCodec codec(kKey, 128, st.cipher, st.compression);
+            CByteStream copied = StreamOf(payload);
+            ASSERT_EQ(codec.Process(copied, CODEC_ENCODE), 1);
+
+            CByteStream now = WithHeadRoom(payload);
+            ASSERT_EQ(codec.EncodeInPlace(now), 1);
+            EXPECT_EQ(BytesOf(now), BytesOf(copied));
+
+            CByteStream later = WithHeadRoom(payload);
+            CPacketCodec::PendingCipher pending;
+            ASSERT_EQ(codec.EncodeInPlace(later, &pending), 1);
+            // An empty payload has nothing to compress: it goes as not compressed.
+            const bool deferred = st.cipher && (!st.compression || n == 0);
+            ASSERT_EQ(pending.end != 0, deferred);
+            if (deferred) {
+                EXPECT_EQ(pending.end, later.Size());
+                EXPECT_EQ(codec.EncipherInPlace(later, pending, pending.begin + 8, pending.end), 0) << "off a block";
+                EXPECT_EQ(codec.EncipherInPlace(later, pending, pending.begin, pending.end + 16), 0) << "past the end";
+                for (std::uint32_t at = pending.begin; at < pending.end;) {
+                    const std::uint32_t to = std::min(pending.end, at + 16 * static_cast<std::uint32_t>(rng() % 300));
+                    ASSERT_EQ(codec.EncipherInPlace(later, pending, at, to), 1);
+                    at = to;
+                }
+            }
+            EXPECT_EQ(BytesOf(later), BytesOf(copied));
+        }
+    CByteStream tooShort;
+    tooShort.AppendSpace(CPacketCodec::kHeadRoom - 1);
+    CPacketCodec codec(kKey, 128, CODEC_AES, 0);
+    EXPECT_EQ(codec.EncodeInPlace(tooShort), 0) << "no room for the headers";
+}
+
+// A message deciphered piece by piece as it arrives decodes to what the
+// whole decode gives, however its bytes are cut; one this cannot follow,
+// or one that ends otherwise than its first bytes said, is decoded whole.
+TEST(PacketCodec, DecipheringAsTheBytesArriveDecodesAsTheWholeMessage)
+{
+    std::mt19937 rng(5);
+    CPacketCodec sender(kKey, 128, CODEC_AES, 0);
+    CPacketCodec zipper(kKey, 128, CODEC_AES, CODEC_ZLIB);
+    CPacketCodec plainSender(nullptr, 0, 0, 0);
+    CPacketCodec receiver(kKey, 128, CODEC_AES, CODEC_ZLIB);
+    ArrivingMessage arriving;
+    struct Case {
+        CPacketCodec* codec;
+        std::size_t n;
+    } cases[] = { { &sender, 0 }, { &sender, 100 }, { &sender, 16364 }, { &sender, 16365 }, { &sender, 70000 },
+        { &sender, 1u << 20 }, { &zipper, 200000 }, { &plainSender, 100000 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << (c.codec == &zipper ? " zlib" : "")
+                                        << (c.codec == &plainSender ? " clear" : ""));
+        const Bytes payload = Pattern(c.n, 9);
+        CByteStream encoded = StreamOf(payload);
+        ASSERT_EQ(c.codec->Process(encoded, CODEC_ENCODE), 1);
+        const Bytes wire = BytesOf(encoded);
+        for (int round = 0; round < 3; ++round) {
+            CByteStream joined;
+            arriving.Reset();
+            for (std::size_t at = 0; at < wire.size();) {
+                const std::size_t piece = std::min<std::size_t>(wire.size() - at, 1 + rng() % 9000);
+                joined.Append(wire.data() + at, static_cast<std::uint32_t>(piece));
+                receiver.DecipherArrived(joined, arriving);
+                at += piece;
+            }
+            ASSERT_EQ(receiver.DecodeArrived(joined, arriving), 1);
+            ASSERT_EQ(BytesOf(joined), payload);
+            EXPECT_EQ(arriving.state, ArrivingMessage::State::Waiting) << "reset for the next message";
+        }
+    }
+
+    // A message whose later bytes say another length than its first.
+    const Bytes payload = Pattern(70000, 2);
+    CByteStream encoded = StreamOf(payload);
+    ASSERT_EQ(sender.Process(encoded, CODEC_ENCODE), 1);
+    CByteStream joined;
+    joined.Append(encoded.Data(), 40000);
+    receiver.DecipherArrived(joined, arriving);
+    ASSERT_EQ(arriving.state, ArrivingMessage::State::Deciphering);
+    joined.Append(encoded.Data(40000), encoded.Size() - 40000 - 16); // one block short
+    EXPECT_EQ(receiver.DecodeArrived(joined, arriving), 0) << "the whole decode refuses it";
+    EXPECT_EQ(arriving.state, ArrivingMessage::State::Waiting);
+
+    // A header claiming more than any message can hold is never sized for.
+    Bytes huge = Cat({ Stage(CODEC_AES, 16, 0x7FFFFFF0u), Bytes(64, 0) });
+    CByteStream hugeStream = StreamOf(huge);
+    ArrivingMessage fresh;
+    receiver.DecipherArrived(hugeStream, fresh);
+    EXPECT_EQ(fresh.state, ArrivingMessage::State::LeftToDecode);
+    EXPECT_EQ(fresh.plain.Capacity(), 0u);
+    EXPECT_EQ(receiver.DecodeArrived(hugeStream, fresh), 0);
+}

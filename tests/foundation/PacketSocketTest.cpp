@@ -517,7 +517,8 @@ TEST_F(PacketSocketTest, EightThreadsOfMixedSizesKeepEveryMessageWholeAndMatched
 {
     constexpr int kSenders = 7;
     constexpr int kEach = 25;
-    const std::size_t sizes[] = { 1, 300, 3990, 4000, 9000, 40000 };
+    // 150000 goes out in send windows, each enciphered as it leaves.
+    const std::size_t sizes[] = { 1, 300, 3990, 4000, 9000, 40000, 150000 };
     // Data that names its thread and number in its first bytes.
     auto dataOf = [&](int thread, int index) {
         std::vector<std::uint8_t> data

@@ -87,7 +87,7 @@ bool TestPacketServer::Decode(ReceivedMessage& message)
     // The connection's payload buffer and codec are kept from message to
     // message, as the client keeps its own, so that a benchmark against this
     // peer measures the client and not this peer's allocations.
-    if (m_payload.Size() == 0 || !m_decoder.Process(m_payload, CODEC_DECODE))
+    if (m_payload.Size() == 0 || !m_decoder.DecodeArrived(m_payload, m_arriving))
         return false;
     CWireReader r(m_payload.Data(), m_payload.Size());
     std::int32_t head[6] = {};
@@ -97,7 +97,11 @@ bool TestPacketServer::Decode(ReceivedMessage& message)
     if (!r.I32(length) || length < 0 || static_cast<std::size_t>(length) > r.Remaining())
         return false;
     message.code = head[1];
-    message.data.assign(r.Current(), r.Current() + length);
+    message.dataLength = static_cast<std::size_t>(length);
+    if (m_responder && m_responderData == Data::LengthOnly)
+        message.data.clear();
+    else
+        message.data.assign(r.Current(), r.Current() + length);
     return true;
 }
 
@@ -130,7 +134,11 @@ void TestPacketServer::ReaderLoop(int fd)
             const auto chunk = static_cast<std::uint32_t>(frame.chunkLength);
             if (m_payload.Size() > chunk)
                 m_payload.Discard(m_payload.Size() - chunk);
+            m_arriving.Reset();
         }
+        // A long message is deciphered as its chunks come, while the
+        // client is still sending the rest.
+        m_decoder.DecipherArrived(m_payload, m_arriving);
         ++current.parts;
         current.anyCrc = current.anyCrc || header.crcFlag != 0;
         current.allCrcValid = current.allCrcValid && frame.crcValid;

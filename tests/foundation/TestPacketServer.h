@@ -34,7 +34,8 @@ struct ReceivedMessage {
     bool allCrcValid = true;
     bool anyCrc = false;
     std::int32_t code = 0;
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> data; // empty for a responder that asked for none
+    std::size_t dataLength = 0;
 };
 
 struct PacketOptions {
@@ -60,10 +61,15 @@ public:
     // Waits for the client's next complete message.
     bool NextMessage(ReceivedMessage& out, int timeoutMs = 5000);
     // Answers every message on the reading thread itself instead of queueing
-    // it for NextMessage (benchmarks: no extra thread hand-off). Set before Accept.
-    void SetResponder(std::function<void(TestPacketServer&, const ReceivedMessage&)> responder)
+    // it for NextMessage (benchmarks: no extra thread hand-off). Set before
+    // Accept. A responder that never looks at the data (a benchmark's echo)
+    // spares the peer copying each payload out.
+    enum class Data { Copied, LengthOnly };
+    void SetResponder(
+        std::function<void(TestPacketServer&, const ReceivedMessage&)> responder, Data data = Data::Copied)
     {
         m_responder = std::move(responder);
+        m_responderData = data;
     }
 
     // The wire form of a message: every packet of it.
@@ -101,10 +107,12 @@ private:
     std::condition_variable m_arrived;
     std::deque<ReceivedMessage> m_messages;
     std::function<void(TestPacketServer&, const ReceivedMessage&)> m_responder;
+    Data m_responderData = Data::Copied;
     std::atomic<int> m_interleaved { 0 };
     // The reading thread's.
     CByteStream m_payload;
     CPacketCodec m_decoder { kTestKey, 128, CODEC_AES, CODEC_ZLIB };
+    ArrivingMessage m_arriving;
     // Kept for every message this peer sends (any thread, under its lock).
     std::mutex m_encoderLock;
     CPacketCodec m_encoder { kTestKey, 128, CODEC_AES, 0 };
