@@ -95,11 +95,15 @@ int CAesCipher::Run(bool encrypt, const void* in, std::size_t length, void* out,
         return 0;
     auto* dst = static_cast<unsigned char*>(out);
     const auto* src = static_cast<const unsigned char*>(in);
+    int produced = 0;
+    // Whole blocks in one call: the usual case, kept short.
+    if (total == length && length <= static_cast<std::size_t>(INT_MAX))
+        return EVP_CipherUpdate(ctx, dst, &produced, src, static_cast<int>(length)) == 1
+            && static_cast<std::size_t>(produced) == length;
     // EVP takes int lengths: feed very long inputs in pieces of whole blocks.
     constexpr std::size_t kPiece = (INT_MAX / kBlockSize) * kBlockSize;
     for (std::size_t done = 0; done < whole;) {
         const std::size_t n = whole - done < kPiece ? whole - done : kPiece;
-        int produced = 0;
         if (EVP_CipherUpdate(ctx, dst + done, &produced, src + done, static_cast<int>(n)) != 1
             || static_cast<std::size_t>(produced) != n)
             return 0;
@@ -108,7 +112,6 @@ int CAesCipher::Run(bool encrypt, const void* in, std::size_t length, void* out,
     if (total > whole) {
         unsigned char last[kBlockSize] = {};
         std::memcpy(last, src + whole, length - whole);
-        int produced = 0;
         if (EVP_CipherUpdate(ctx, dst + whole, &produced, last, kBlockSize) != 1 || produced != kBlockSize)
             return 0;
         OPENSSL_cleanse(last, sizeof last);

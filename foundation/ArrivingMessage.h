@@ -20,6 +20,9 @@ struct ArrivingMessage {
     std::int32_t inputLength = 0; // the cipher stage's input, as its header says
     std::uint32_t payloadLength = 0;
     std::uint32_t deciphered = 0; // bytes of the cipher stage's data done
+    std::uint64_t arrived = 0; // bytes of the message followed, its headers included
+    std::uint8_t carry[16] = {}; // the start of a block that has not all come
+    std::uint32_t carryLength = 0;
     CByteStream plain; // the payload, valid up to deciphered - the inner header
 
     void Reset()
@@ -29,6 +32,8 @@ struct ArrivingMessage {
         inputLength = 0;
         payloadLength = 0;
         deciphered = 0;
+        arrived = 0;
+        carryLength = 0;
         plain.Truncate(0);
     }
 };

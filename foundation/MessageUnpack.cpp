@@ -6,6 +6,7 @@
 #include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
 
+#include <cstring>
 #include <new>
 
 int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_ptr<ContextBlock>& context,
@@ -47,18 +48,27 @@ int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_
     return 1;
 }
 
-bool BuildPayload(const MessageBlock& message, CByteStream& payload)
+std::uint8_t* AppendPayloadHead(const MessageBlock& message, CByteStream& payload)
 {
     if (message.length < 0 || (message.length && !message.data))
-        return false;
+        return nullptr;
     const std::uint32_t total = kMessageHeadSize + static_cast<std::uint32_t>(message.length);
     std::uint8_t* at = payload.AppendSpace(total);
     if (!at)
-        return false;
-    CWireWriter w(at, total);
+        return nullptr;
+    CWireWriter w(at, kMessageHeadSize);
     for (std::int32_t word : message.head)
         w.I32(word);
     w.I32(message.length);
-    w.Bytes(message.data.get(), static_cast<std::size_t>(message.length));
-    return w.Ok();
+    return w.Ok() ? at + kMessageHeadSize : nullptr;
+}
+
+bool BuildPayload(const MessageBlock& message, CByteStream& payload)
+{
+    std::uint8_t* data = AppendPayloadHead(message, payload);
+    if (!data)
+        return false;
+    if (message.length)
+        std::memcpy(data, message.data.get(), static_cast<std::size_t>(message.length));
+    return true;
 }

@@ -26,3 +26,7 @@ int UnpackMessage(const std::uint8_t* buffer, std::uint32_t length, std::unique_
 
 // The payload of a message: its head, its length and its data.
 bool BuildPayload(const MessageBlock& message, CByteStream& payload);
+// Its head and length only, with room for the data left unfilled behind
+// them: where the data goes, or null when the message is malformed or the
+// stream cannot grow.
+std::uint8_t* AppendPayloadHead(const MessageBlock& message, CByteStream& payload);

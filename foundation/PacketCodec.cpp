@@ -203,30 +203,61 @@ int CPacketCodec::EncodeInPlace(CByteStream& stream, PendingCipher* deferred)
         *deferred = pending;
         return 1;
     }
-    return EncipherInPlace(stream, pending, pending.begin, pending.end);
+    return m_aes.EncryptEcb(stream.Data(kHead), cipherLength, stream.Data(kHead), nullptr);
 }
 
 int CPacketCodec::EncipherInPlace(
     CByteStream& stream, const PendingCipher& pending, std::uint32_t from, std::uint32_t to)
 {
+    const std::uint64_t bodyEnd = static_cast<std::uint64_t>(pending.bodyAt) + pending.bodyLength;
     // Only the key is needed: the stages were settled when the message was laid out.
     if (!m_keyed || from < pending.begin || to > pending.end || from > to || pending.end > stream.Size()
-        || (from - pending.begin) % kBlock || (to - pending.begin) % kBlock)
+        || (from - pending.begin) % kBlock || (to - pending.begin) % kBlock
+        || (pending.bodyLength && (!pending.body || pending.bodyAt < pending.begin || bodyEnd > pending.end)))
         return 0;
-    return from == to || m_aes.EncryptEcb(stream.Data(from), to - from, stream.Data(from), nullptr);
+    if (from == to)
+        return 1;
+    const std::uint32_t lo = std::max(from, pending.bodyAt);
+    const auto hi = static_cast<std::uint32_t>(std::min<std::uint64_t>(to, bodyEnd));
+    if (!pending.bodyLength || lo >= hi)
+        return m_aes.EncryptEcb(stream.Data(from), to - from, stream.Data(from), nullptr);
+    // The body's whole blocks in the range go from where they lie; the
+    // blocks it shares with bytes of the stream get its bytes copied in
+    // and are enciphered with the rest in place.
+    const auto blockUp
+        = [&](std::uint32_t at) { return pending.begin + (at - pending.begin + kBlock - 1) / kBlock * kBlock; };
+    const auto blockDown = [&](std::uint32_t at) { return pending.begin + (at - pending.begin) / kBlock * kBlock; };
+    const auto source = [&](std::uint32_t at) { return pending.body + (at - pending.bodyAt); };
+    const std::uint32_t a = blockUp(lo);
+    const std::uint32_t b = blockDown(hi);
+    if (a >= b) {
+        // No whole block of the body here: all of it copied in.
+        std::memcpy(stream.Data(lo), source(lo), hi - lo);
+        return m_aes.EncryptEcb(stream.Data(from), to - from, stream.Data(from), nullptr);
+    }
+    if (a > lo)
+        std::memcpy(stream.Data(lo), source(lo), a - lo);
+    if (hi > b)
+        std::memcpy(stream.Data(b), source(b), hi - b);
+    return (from == a || m_aes.EncryptEcb(stream.Data(from), a - from, stream.Data(from), nullptr))
+        && m_aes.EncryptEcb(source(a), b - a, stream.Data(a), nullptr)
+        && (b == to || m_aes.EncryptEcb(stream.Data(b), to - b, stream.Data(b), nullptr));
 }
 
 bool CPacketCodec::ReadCipherHead(const CByteStream& stream, StageHeader& head, std::uint32_t& cipherLength) const
 {
     CWireReader outer(stream.Data(), stream.Size());
     std::int32_t length = 0;
-    if (!head.Read(outer, length) || !head.flags)
-        return false;
-    if (!(head.flags & CODEC_AES) || !m_keyed || length < 0 || length % kBlock || head.inputLength < 0
-        || head.inputLength > length)
+    if (!head.Read(outer, length) || !head.flags || !CipherHeadUsable(head, length))
         return false;
     cipherLength = static_cast<std::uint32_t>(length);
     return true;
+}
+
+bool CPacketCodec::CipherHeadUsable(const StageHeader& head, std::int32_t length) const
+{
+    return (head.flags & CODEC_AES) && m_keyed && length >= 0 && length % kBlock == 0 && head.inputLength >= 0
+        && head.inputLength <= length;
 }
 
 int CPacketCodec::Decode(CByteStream& stream)
@@ -240,9 +271,9 @@ int CPacketCodec::Decode(CByteStream& stream)
     std::size_t innerLength = outer.Remaining();
 
     if (cipherHead.flags) {
-        std::uint32_t checkedLength = 0;
-        if (!ReadCipherHead(stream, cipherHead, checkedLength) || checkedLength != innerLength)
+        if (!CipherHeadUsable(cipherHead, cipherLength) || static_cast<std::size_t>(cipherLength) != innerLength)
             return 0;
+        const auto checkedLength = static_cast<std::uint32_t>(cipherLength);
         CAesCipher& aes = m_aes;
         innerLength = static_cast<std::size_t>(cipherHead.inputLength);
         // A short message is deciphered where it lies in one call, and its
@@ -332,34 +363,69 @@ void CPacketCodec::DecipherArrived(const CByteStream& stream, ArrivingMessage& a
         arriving.cipherLength = cipherLength;
         arriving.inputLength = head.inputLength;
         arriving.deciphered = 2 * kBlock;
+        arriving.arrived = kHead + 2 * kBlock;
     }
-    const std::uint32_t arrived
-        = std::min(stream.Size() - static_cast<std::uint32_t>(kHead), arriving.cipherLength) / kBlock * kBlock;
-    if (arrived <= arriving.deciphered)
+    if (stream.Size() > arriving.arrived)
+        DecipherPiece(stream.Data(static_cast<std::uint32_t>(arriving.arrived)),
+            stream.Size() - static_cast<std::uint32_t>(arriving.arrived), arriving);
+}
+
+void CPacketCodec::DecipherPiece(const std::uint8_t* piece, std::uint32_t n, ArrivingMessage& arriving)
+{
+    if (arriving.state != ArrivingMessage::State::Deciphering)
         return;
-    if (!DecipherInto(stream.Data(kHead), arriving.deciphered, arrived, arriving.plain)) {
-        arriving.state = State::LeftToDecode;
-        return;
+    arriving.arrived += n;
+    // Blocks past the cipher stage's end are only counted: the decode
+    // refuses the message for them.
+    const auto decipher = [&](const std::uint8_t* from, std::uint32_t length) {
+        length = std::min(length, arriving.cipherLength - arriving.deciphered);
+        if (!length)
+            return;
+        const std::uint32_t at = arriving.deciphered - static_cast<std::uint32_t>(kHead);
+        if (!m_aes.DecryptEcb(from, length, arriving.plain.Data(at), nullptr)) {
+            arriving.state = ArrivingMessage::State::LeftToDecode;
+            return;
+        }
+        arriving.deciphered += length;
+    };
+    if (arriving.carryLength) {
+        const std::uint32_t take = std::min<std::uint32_t>(n, kBlock - arriving.carryLength);
+        std::memcpy(arriving.carry + arriving.carryLength, piece, take);
+        arriving.carryLength += take;
+        piece += take;
+        n -= take;
+        if (arriving.carryLength < kBlock)
+            return;
+        arriving.carryLength = 0;
+        decipher(arriving.carry, kBlock);
     }
-    arriving.deciphered = arrived;
+    const std::uint32_t whole = n / kBlock * kBlock;
+    decipher(piece, whole);
+    arriving.carryLength = n - whole;
+    std::memcpy(arriving.carry, piece + whole, arriving.carryLength);
 }
 
 int CPacketCodec::DecodeArrived(CByteStream& stream, ArrivingMessage& arriving)
 {
     if (arriving.state == ArrivingMessage::State::Deciphering) {
-        StageHeader head;
-        std::uint32_t cipherLength = 0;
-        if (ReadCipherHead(stream, head, cipherLength) && cipherLength == stream.Size() - kHead
-            && cipherLength == arriving.cipherLength && head.inputLength == arriving.inputLength
-            && DecipherInto(stream.Data(kHead), arriving.deciphered, cipherLength, arriving.plain)) {
+        // Bytes joined since the last look are followed first.
+        if (stream.Size() > arriving.arrived)
+            DecipherArrived(stream, arriving);
+        const bool whole = arriving.arrived == kHead + static_cast<std::uint64_t>(arriving.cipherLength)
+            && arriving.deciphered == arriving.cipherLength && !arriving.carryLength;
+        if (whole && arriving.state == ArrivingMessage::State::Deciphering) {
             arriving.plain.Truncate(arriving.payloadLength);
             stream.Swap(arriving.plain);
             arriving.Reset();
             return 1;
         }
+        // Not what its first bytes said: only a stream that holds it all
+        // can still be decoded (and refused) whole.
+        if (stream.Size() != arriving.arrived) {
+            arriving.Reset();
+            return 0;
+        }
     }
-    // Not followed, or not what its first bytes said: the stream itself
-    // was never changed, so the whole decode still applies.
     arriving.Reset();
     return Decode(stream);
 }
@@ -374,11 +440,15 @@ int CPacketCodec::DecodeClear(CByteStream& stream, const std::uint8_t* data, std
         return 0;
     const std::uint8_t* payload = data + kHead;
     const std::size_t payloadLength = innerReader.Remaining();
-    CByteStream& out = Scratch();
     if (!compressHead.flags) {
-        if (payloadLength && !out.Append(payload, static_cast<std::uint32_t>(payloadLength)))
-            return 0;
-    } else {
+        // Moved to the front where it lies, in the lines just deciphered.
+        const auto at = static_cast<std::uint32_t>(payload - stream.Data());
+        stream.Discard(at);
+        stream.Truncate(static_cast<std::uint32_t>(payloadLength));
+        return 1;
+    }
+    CByteStream& out = Scratch();
+    {
         if (!(compressHead.flags & CODEC_ZLIB) || compressedLength < 0
             || static_cast<std::size_t>(compressedLength) != payloadLength)
             return 0;

@@ -37,10 +37,16 @@ public:
     // both stage headers.
     static constexpr std::uint32_t kHeadRoom = 2 * StageHeader::kWithLength;
     // The bytes of the cipher stage a deferred encode left in clear, in
-    // whole blocks from begin to end of the stream.
+    // whole blocks from begin to end of the stream. The caller may leave a
+    // stretch of them unfilled (from bodyAt, bodyLength bytes) and name
+    // where they lie instead (body): they are read from there as they are
+    // enciphered, so that a long payload is never copied into the stream.
     struct PendingCipher {
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
+        const std::uint8_t* body = nullptr;
+        std::uint32_t bodyAt = 0;
+        std::uint32_t bodyLength = 0;
     };
     // Encodes as Process does a payload that lies in the stream behind
     // kHeadRoom free bytes. Unless it is compressed, the message is encoded
@@ -52,7 +58,8 @@ public:
     int EncodeInPlace(CByteStream& stream, PendingCipher* deferred = nullptr);
     // Enciphers the bytes [from, to) of what a deferred encode left in
     // clear, from and to a whole number of blocks past its begin (to may be
-    // its end). 0 for a range outside it or without a key.
+    // its end). 0 for a range outside it, a body stretch outside it, or
+    // without a key.
     int EncipherInPlace(CByteStream& stream, const PendingCipher& pending, std::uint32_t from, std::uint32_t to);
 
     // A message whose bytes are still arriving at the end of stream: the
@@ -64,8 +71,14 @@ public:
     // follow (not enciphered, compressed, malformed) is left to the full
     // decode.
     void DecipherArrived(const CByteStream& stream, ArrivingMessage& arriving);
+    // Once arriving is Deciphering, the message's next bytes may come here
+    // instead of being joined in the stream: they are deciphered from where
+    // they lie and the stream need hold no more than it held then.
+    void DecipherPiece(const std::uint8_t* piece, std::uint32_t n, ArrivingMessage& arriving);
     // Decodes the complete message as Process(CODEC_DECODE) does, using
-    // what was deciphered as it arrived; the state is Reset after.
+    // what was deciphered as it arrived; the state is Reset after. A
+    // message whose length is not the one its first bytes said is refused
+    // (or decoded whole, when the stream holds all of it).
     int DecodeArrived(CByteStream& stream, ArrivingMessage& arriving);
     virtual int SetParams(const void* key, int keyBits, std::uint32_t cipherSetting, std::uint32_t compressionSetting);
     // Only the two settings, the key kept as it was set up (a message sent
@@ -91,6 +104,7 @@ private:
     // The outer header of an enciphered stream, checked against its data
     // length; false for anything a decode must refuse.
     bool ReadCipherHead(const CByteStream& stream, StageHeader& head, std::uint32_t& cipherLength) const;
+    bool CipherHeadUsable(const StageHeader& head, std::int32_t length) const;
     int Decode(CByteStream& stream);
     enum class FirstBlocks { Refused, Plain, Compressed };
     // The first two blocks of a cipher stage (at data, cipherLength bytes

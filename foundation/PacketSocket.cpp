@@ -46,7 +46,7 @@ constexpr unsigned kReplySpinMicros = 60;
 constexpr int kSpinsSkippedAfterMiss = 16;
 // Chunks a long message's windows hold: enough that a window costs few
 // calls, few enough that the peer has the first early.
-constexpr std::size_t kSendWindowChunks = 16;
+constexpr std::size_t kSendWindowChunks = 32;
 constexpr std::uint32_t kCipherBlock = CAesCipher::kBlockSize;
 
 void DiscardNetNotify(UINT, WPARAM wParam, LPARAM lParam)
@@ -598,6 +598,42 @@ int CPacketSocket::SendMessage(
     return SendChunksLocked(*peer, m_chunkViews, wantResponse, crcRequest, serialOut);
 }
 
+bool CPacketSocket::EncodeRequestLocked(
+    const MessageBlock& request, int cipherOverride, int compressionOverride, CPacketCodec::PendingCipher& pending)
+{
+    // A message longer than one send window is enciphered window by window
+    // as it goes out instead of all before its first byte, its data read
+    // from the request as it is enciphered.
+    const std::uint32_t cipher = m_encoder.CipherSetting();
+    const std::uint32_t compression = m_encoder.CompressionSetting();
+    const bool overridden = cipherOverride || compressionOverride;
+    if (overridden)
+        m_encoder.SetStages(cipherOverride ? static_cast<std::uint32_t>(cipherOverride) : cipher,
+            compressionOverride ? static_cast<std::uint32_t>(compressionOverride) : compression);
+    const bool inWindows = request.length > 0
+        && static_cast<std::uint32_t>(request.length) > kSendWindowChunks * static_cast<std::uint32_t>(m_maxChunkLength)
+        && m_encoder.CipherSetting() && !m_encoder.CompressionSetting();
+    m_payload.Truncate(0);
+    std::uint8_t* data
+        = m_payload.AppendSpace(CPacketCodec::kHeadRoom) ? AppendPayloadHead(request, m_payload) : nullptr;
+    int encoded = 0;
+    if (data) {
+        if (!inWindows && request.length)
+            std::memcpy(data, request.data.get(), static_cast<std::size_t>(request.length));
+        encoded = m_encoder.EncodeInPlace(m_payload, inWindows ? &pending : nullptr);
+    }
+    if (overridden)
+        m_encoder.SetStages(cipher, compression);
+    if (!encoded || (inWindows && !pending.end))
+        return false;
+    if (inWindows) {
+        pending.body = request.data.get();
+        pending.bodyAt = CPacketCodec::kHeadRoom + kMessageHeadSize;
+        pending.bodyLength = static_cast<std::uint32_t>(request.length);
+    }
+    return true;
+}
+
 int CPacketSocket::SendRequest(const ContextBlock& context, const MessageBlock& request, MessageBlock* reply,
     int* timedOut, int timeoutMs, int cipherOverride, int compressionOverride, int crcRequest, const char* host,
     int port)
@@ -623,23 +659,8 @@ int CPacketSocket::SendRequest(const ContextBlock& context, const MessageBlock& 
         // encoder and buffers serve one message at a time, and a message's
         // packets never mix with another's.
         std::lock_guard guard(m_sendLock);
-        m_payload.Truncate(0);
-        if (!m_payload.AppendSpace(CPacketCodec::kHeadRoom) || !BuildPayload(request, m_payload))
-            return 0;
-        // A message longer than one send window is enciphered window by
-        // window as it goes out instead of all before its first byte.
-        const bool inWindows = m_payload.Size() > kSendWindowChunks * static_cast<std::uint32_t>(m_maxChunkLength);
         CPacketCodec::PendingCipher pending;
-        const std::uint32_t cipher = m_encoder.CipherSetting();
-        const std::uint32_t compression = m_encoder.CompressionSetting();
-        const bool overridden = cipherOverride || compressionOverride;
-        if (overridden)
-            m_encoder.SetStages(cipherOverride ? static_cast<std::uint32_t>(cipherOverride) : cipher,
-                compressionOverride ? static_cast<std::uint32_t>(compressionOverride) : compression);
-        const int encoded = m_encoder.EncodeInPlace(m_payload, inWindows ? &pending : nullptr);
-        if (overridden)
-            m_encoder.SetStages(cipher, compression);
-        if (!encoded)
+        if (!EncodeRequestLocked(request, cipherOverride, compressionOverride, pending))
             return 0;
         // The payload cut where it lies: one view per chunk of the maximum length.
         m_chunkViews.clear();

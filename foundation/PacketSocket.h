@@ -138,6 +138,11 @@ private:
     // One whole packet at the end of out.
     bool AppendPacket(
         CByteStream& out, const std::uint8_t* chunk, std::int32_t length, PartHeader header, bool crc) const;
+    // The request's payload encoded in m_payload (send lock held), with the
+    // connection's stages or those given; a long one is left for pending
+    // to encipher as it goes out.
+    bool EncodeRequestLocked(
+        const MessageBlock& request, int cipherOverride, int compressionOverride, CPacketCodec::PendingCipher& pending);
     // Makes chunks [first, last) ready to leave (a long message enciphered
     // as it goes); false when that fails.
     using ChunkFinisher = std::function<bool(std::size_t first, std::size_t last)>;

@@ -381,6 +381,26 @@ TEST(PacketCodec, EncodingInPlaceGivesTheBytesOfTheCopyingEncode)
                 }
             }
             EXPECT_EQ(BytesOf(later), BytesOf(copied));
+
+            if (deferred && n) {
+                // The payload's data left unfilled (garbage) and read from
+                // where it lies as each piece is enciphered.
+                CByteStream unfilled = WithHeadRoom(payload);
+                const std::uint32_t dataAt = CPacketCodec::kHeadRoom + (n > 7 ? 7u : 0u);
+                std::memset(unfilled.Data(dataAt), 0xEE, n - (dataAt - CPacketCodec::kHeadRoom));
+                ASSERT_EQ(codec.EncodeInPlace(unfilled, &pending), 1);
+                pending.body = payload.data() + (dataAt - CPacketCodec::kHeadRoom);
+                pending.bodyAt = dataAt;
+                pending.bodyLength = static_cast<std::uint32_t>(n) - (dataAt - CPacketCodec::kHeadRoom);
+                for (std::uint32_t at = pending.begin; at < pending.end;) {
+                    const std::uint32_t to = std::min(pending.end, at + 16 * static_cast<std::uint32_t>(rng() % 40));
+                    ASSERT_EQ(codec.EncipherInPlace(unfilled, pending, at, to), 1);
+                    at = to;
+                }
+                EXPECT_EQ(BytesOf(unfilled), BytesOf(copied));
+                pending.bodyLength = pending.end; // reaching past the cipher stage
+                EXPECT_EQ(codec.EncipherInPlace(unfilled, pending, pending.begin, pending.end), 0);
+            }
         }
     CByteStream tooShort;
     tooShort.AppendSpace(CPacketCodec::kHeadRoom - 1);
@@ -411,13 +431,19 @@ TEST(PacketCodec, DecipheringAsTheBytesArriveDecodesAsTheWholeMessage)
         CByteStream encoded = StreamOf(payload);
         ASSERT_EQ(c.codec->Process(encoded, CODEC_ENCODE), 1);
         const Bytes wire = BytesOf(encoded);
-        for (int round = 0; round < 3; ++round) {
+        // Rounds 0-1 join every piece; rounds 2-3 stop joining once the
+        // codec follows the message and hand it the pieces where they lie.
+        for (int round = 0; round < 4; ++round) {
             CByteStream joined;
             arriving.Reset();
             for (std::size_t at = 0; at < wire.size();) {
                 const std::size_t piece = std::min<std::size_t>(wire.size() - at, 1 + rng() % 9000);
-                joined.Append(wire.data() + at, static_cast<std::uint32_t>(piece));
-                receiver.DecipherArrived(joined, arriving);
+                if (round >= 2 && arriving.state == ArrivingMessage::State::Deciphering) {
+                    receiver.DecipherPiece(wire.data() + at, static_cast<std::uint32_t>(piece), arriving);
+                } else {
+                    joined.Append(wire.data() + at, static_cast<std::uint32_t>(piece));
+                    receiver.DecipherArrived(joined, arriving);
+                }
                 at += piece;
             }
             ASSERT_EQ(receiver.DecodeArrived(joined, arriving), 1);
@@ -437,6 +463,16 @@ TEST(PacketCodec, DecipheringAsTheBytesArriveDecodesAsTheWholeMessage)
     joined.Append(encoded.Data(40000), encoded.Size() - 40000 - 16); // one block short
     EXPECT_EQ(receiver.DecodeArrived(joined, arriving), 0) << "the whole decode refuses it";
     EXPECT_EQ(arriving.state, ArrivingMessage::State::Waiting);
+
+    // The same one block too long, its pieces never joined: refused.
+    joined.Truncate(0);
+    joined.Append(encoded.Data(), 40000);
+    receiver.DecipherArrived(joined, arriving);
+    ASSERT_EQ(arriving.state, ArrivingMessage::State::Deciphering);
+    receiver.DecipherPiece(encoded.Data(40000), encoded.Size() - 40000, arriving);
+    const std::uint8_t extra[16] = {};
+    receiver.DecipherPiece(extra, sizeof extra, arriving);
+    EXPECT_EQ(receiver.DecodeArrived(joined, arriving), 0);
 
     // A header claiming more than any message can hold is never sized for.
     Bytes huge = Cat({ Stage(CODEC_AES, 16, 0x7FFFFFF0u), Bytes(64, 0) });

@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -113,7 +114,8 @@ void TestPacketServer::ReaderLoop(int fd)
     bool inProgress = false;
     for (;;) {
         std::string error;
-        if (!reader.ReadPacketChunk(frame, m_payload, error))
+        const std::uint8_t* chunk = reader.ReadPacketChunk(frame, error);
+        if (!chunk)
             return;
         const PartHeader& header = frame.header;
         // Each part must continue the message in progress, and a new
@@ -130,15 +132,24 @@ void TestPacketServer::ReaderLoop(int fd)
             current.anyCrc = false;
             current.code = 0;
             current.data.clear();
-            // A message left unfinished is dropped: only this first chunk stays.
-            const auto chunk = static_cast<std::uint32_t>(frame.chunkLength);
-            if (m_payload.Size() > chunk)
-                m_payload.Discard(m_payload.Size() - chunk);
+            // A message left unfinished is dropped.
+            m_payload.Truncate(0);
             m_arriving.Reset();
         }
         // A long message is deciphered as its chunks come, while the
-        // client is still sending the rest.
-        m_decoder.DecipherArrived(m_payload, m_arriving);
+        // client is still sending the rest, and once the codec follows it
+        // straight from where the reader holds them: never joined.
+        const auto length = static_cast<std::uint32_t>(frame.chunkLength);
+        if (m_arriving.state == ArrivingMessage::State::Deciphering) {
+            m_decoder.DecipherPiece(chunk, length, m_arriving);
+        } else {
+            // Grown geometrically: a message of many chunks is not moved per chunk.
+            std::uint8_t* at = m_payload.AppendSpace(length);
+            if (!at)
+                return;
+            std::memcpy(at, chunk, length);
+            m_decoder.DecipherArrived(m_payload, m_arriving);
+        }
         ++current.parts;
         current.anyCrc = current.anyCrc || header.crcFlag != 0;
         current.allCrcValid = current.allCrcValid && frame.crcValid;

@@ -178,21 +178,12 @@ bool CPacketFrameReader::ReadPacket(PacketFrame& out, std::string& error, int bo
     return true;
 }
 
-bool CPacketFrameReader::ReadPacketChunk(
-    PacketFrame& out, CByteStream& message, std::string& error, int bodyTimeoutMs) const
+const std::uint8_t* CPacketFrameReader::ReadPacketChunk(PacketFrame& out, std::string& error, int bodyTimeoutMs) const
 {
     const std::uint8_t* packet = NextPacket(out, error, bodyTimeoutMs);
     if (!packet)
-        return false;
+        return nullptr;
     out.bytes.clear();
-    const auto length = static_cast<std::uint32_t>(out.chunkLength);
-    // Grown geometrically: a message of many chunks is not moved per chunk.
-    std::uint8_t* at = message.AppendSpace(length);
-    if (!at) {
-        error = "no room for the message's chunks";
-        return false;
-    }
-    std::memcpy(at, packet + kPacketChunkOffset, length);
-    m_held->Take(kPacketChunkOffset + length);
-    return true;
+    m_held->Take(kPacketChunkOffset + static_cast<std::size_t>(out.chunkLength));
+    return packet + kPacketChunkOffset;
 }

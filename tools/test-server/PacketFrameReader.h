@@ -43,10 +43,11 @@ public:
     // the chunk does not fill the packet: the framing is lost then. Reads
     // as much as the socket holds, so that a burst of packets costs one read.
     bool ReadPacket(PacketFrame& out, std::string& error, int bodyTimeoutMs = -1) const;
-    // The same, but the chunk goes straight to the end of message (the
-    // chunks joined as they come) and out.bytes stays empty: a large message
-    // is copied once on its way in.
-    bool ReadPacketChunk(PacketFrame& out, CByteStream& message, std::string& error, int bodyTimeoutMs = -1) const;
+    // The same, but out.bytes stays empty and the packet's chunk is left
+    // where the reader holds it: its first byte (out.chunkLength of them),
+    // valid until the next read, or null as ReadPacket fails. A large
+    // message is then joined, or deciphered, straight from there.
+    const std::uint8_t* ReadPacketChunk(PacketFrame& out, std::string& error, int bodyTimeoutMs = -1) const;
 
 private:
     // The next whole packet where the reader holds it (valid until the next
