@@ -62,6 +62,13 @@ std::vector<std::uint8_t> EncodeMessagePackets(const std::uint8_t* key, std::int
 bool DecodeMessageChunks(
     const CByteStream& chunkList, const std::uint8_t* key, std::int32_t& code, std::vector<std::uint8_t>& data)
 {
+    CPacketCodec decoder(key, 128, CODEC_AES, CODEC_ZLIB);
+    return DecodeMessageChunks(chunkList, decoder, code, data);
+}
+
+bool DecodeMessageChunks(
+    const CByteStream& chunkList, CPacketCodec& decoder, std::int32_t& code, std::vector<std::uint8_t>& data)
+{
     // The unpacker expects the context block the packet socket puts in
     // front; a peer has none to give.
     CByteStream framed;
@@ -70,8 +77,7 @@ bool DecodeMessageChunks(
     framed.Append(chunkList.Data(), chunkList.Size());
     std::unique_ptr<ContextBlock> unpackedContext;
     std::unique_ptr<MessageBlock> message;
-    if (!UnpackMessage(framed.Data(), framed.Size(), unpackedContext, message,
-            CodecSettings { key, 128, CODEC_AES, CODEC_ZLIB }, kMaxChunkLength))
+    if (!UnpackMessage(framed.Data(), framed.Size(), unpackedContext, message, decoder, kMaxChunkLength))
         return false;
     code = message->Code();
     data.assign(message->data.get(), message->data.get() + message->length);

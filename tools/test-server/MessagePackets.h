@@ -34,3 +34,6 @@ std::vector<std::uint8_t> EncodeMessagePackets(const std::uint8_t* key, std::int
 // not decode with the key.
 bool DecodeMessageChunks(
     const CByteStream& chunkList, const std::uint8_t* key, std::int32_t& code, std::vector<std::uint8_t>& data);
+// The same with a decoder the caller keeps for its connection.
+bool DecodeMessageChunks(
+    const CByteStream& chunkList, CPacketCodec& decoder, std::int32_t& code, std::vector<std::uint8_t>& data);

@@ -1,5 +1,6 @@
 #include "tools/test-server/ServerConnection.h"
 
+#include "foundation/CodecFlags.h"
 #include "foundation/PartHeader.h"
 #include "foundation/WireReader.h"
 #include "tools/test-server/MessagePackets.h"
@@ -21,6 +22,8 @@ CServerConnection::CServerConnection(int socket, const Key& key, std::string gre
     , m_key(key)
     , m_greeting(std::move(greeting))
     , m_log(std::move(log))
+    , m_decoder(m_key.data(), 128, CODEC_AES, CODEC_ZLIB)
+    , m_encoder(m_key.data(), 128, CODEC_AES, 0)
 {
 }
 
@@ -121,7 +124,7 @@ void CServerConnection::ReaderLoop()
             break;
         if (!complete)
             continue;
-        if (!DecodeMessageChunks(chunks, m_key.data(), current.code, current.data)) {
+        if (!DecodeMessageChunks(chunks, m_decoder, current.code, current.data)) {
             m_log("request that does not decode with the game key");
             break;
         }
@@ -139,6 +142,8 @@ std::vector<std::uint8_t> CServerConnection::Encode(
     options.messageSerial = serial;
     options.corruptCrc = corruptCrc;
     options.partSerials = &m_partSerial;
+    options.codec = &m_encoder;
+    std::lock_guard guard(m_encoderLock);
     return EncodeMessagePackets(m_key.data(), code, data, options);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/ByteStream.h"
+#include "foundation/PacketCodec.h"
 
 #include <array>
 #include <atomic>
@@ -68,6 +69,11 @@ private:
     std::atomic<bool> m_stopping { false };
     std::thread m_reader;
     std::mutex m_sendLock;
+    // One cipher set up for the connection's life each way: the reader's
+    // decoder, and the encoder any thread sending uses under its lock.
+    CPacketCodec m_decoder;
+    std::mutex m_encoderLock;
+    CPacketCodec m_encoder;
     std::atomic<std::int32_t> m_noticeSerial { 0 };
     std::atomic<std::int32_t> m_partSerial { 0 };
 };
