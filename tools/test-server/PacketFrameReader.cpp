@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int kIdleReadMs = 50;
-// Room for a burst of full packets per read.
-constexpr std::size_t kReadBlock = 64 * 1024;
+// Room for a burst of full packets per read: a long message in few reads.
+constexpr std::size_t kReadBlock = 256 * 1024;
 
 } // namespace
 
