@@ -38,7 +38,7 @@ int CAesCipher::SetKey(const void* key, int keyBits)
     return 1;
 }
 
-evp_cipher_ctx_st* CAesCipher::Context(bool encrypt)
+evp_cipher_ctx_st* CAesCipher::MakeContext(bool encrypt)
 {
     evp_cipher_ctx_st*& ctx = encrypt ? m_encrypt : m_decrypt;
     if (ctx || !m_keyBytes)

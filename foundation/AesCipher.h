@@ -35,7 +35,12 @@ public:
 
 private:
     int Run(bool encrypt, const void* in, std::size_t length, void* out, std::size_t* outLength);
-    evp_cipher_ctx_st* Context(bool encrypt);
+    evp_cipher_ctx_st* Context(bool encrypt)
+    {
+        evp_cipher_ctx_st* made = encrypt ? m_encrypt : m_decrypt;
+        return made ? made : MakeContext(encrypt);
+    }
+    evp_cipher_ctx_st* MakeContext(bool encrypt);
 
     std::uint8_t m_key[32] = {};
     std::size_t m_keyBytes = 0;

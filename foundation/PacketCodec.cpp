@@ -18,6 +18,14 @@ void WriteStage(std::uint8_t* at, std::uint32_t flags, std::size_t inputLength, 
     StageHeader { flags, static_cast<std::int32_t>(inputLength) }.Write(w, static_cast<std::int32_t>(dataLength));
 }
 
+// Both headers of a plain payload of n bytes, one behind the other.
+void WriteStages(std::uint8_t* at, const StageHeader& outer, std::size_t outerLength, std::size_t n)
+{
+    CWireWriter w(at, 2 * kHead);
+    outer.Write(w, static_cast<std::int32_t>(outerLength));
+    StageHeader { 0, static_cast<std::int32_t>(n) }.Write(w, static_cast<std::int32_t>(n));
+}
+
 // Up to this many bytes, a message is joined in its result and enciphered
 // there in one call: each cipher call costs more than copying a few
 // kilobytes that are in the cache anyway.
@@ -81,11 +89,6 @@ int CPacketCodec::SetStages(std::uint32_t cipherSetting, std::uint32_t compressi
     m_cipherSetting = cipherSetting;
     m_compressionSetting = compressionSetting;
     return 1;
-}
-
-bool CPacketCodec::CipherUsable() const
-{
-    return (m_cipherSetting & CODEC_AES) && m_keyed;
 }
 
 CByteStream& CPacketCodec::Scratch()
@@ -187,9 +190,8 @@ int CPacketCodec::EncodeInPlace(CByteStream& stream, PendingCipher* deferred)
     if (m_compressionSetting && EncodeCompressed(stream, kHeadRoom, result))
         return result;
     const std::size_t innerLength = kHead + n;
-    WriteStage(stream.Data(kHead), 0, n, n);
     if (!m_cipherSetting) {
-        WriteStage(stream.Data(), 0, innerLength, innerLength);
+        WriteStages(stream.Data(), StageHeader { 0, static_cast<std::int32_t>(innerLength) }, innerLength, n);
         return 1;
     }
     const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
@@ -197,7 +199,8 @@ int CPacketCodec::EncodeInPlace(CByteStream& stream, PendingCipher* deferred)
     if (!pad)
         return 0;
     std::memset(pad, 0, cipherLength - innerLength);
-    WriteStage(stream.Data(), m_cipherSetting, innerLength, cipherLength);
+    WriteStages(
+        stream.Data(), StageHeader { m_cipherSetting, static_cast<std::int32_t>(innerLength) }, cipherLength, n);
     const PendingCipher pending { static_cast<std::uint32_t>(kHead), static_cast<std::uint32_t>(kHead + cipherLength) };
     if (deferred) {
         *deferred = pending;
@@ -440,15 +443,13 @@ int CPacketCodec::DecodeClear(CByteStream& stream, const std::uint8_t* data, std
         return 0;
     const std::uint8_t* payload = data + kHead;
     const std::size_t payloadLength = innerReader.Remaining();
-    if (!compressHead.flags) {
-        // Moved to the front where it lies, in the lines just deciphered.
-        const auto at = static_cast<std::uint32_t>(payload - stream.Data());
-        stream.Discard(at);
-        stream.Truncate(static_cast<std::uint32_t>(payloadLength));
-        return 1;
-    }
     CByteStream& out = Scratch();
-    {
+    if (!compressHead.flags) {
+        // Copied out rather than moved down where it lies: a move by a few
+        // bytes reads what it has just written.
+        if (payloadLength && !out.Append(payload, static_cast<std::uint32_t>(payloadLength)))
+            return 0;
+    } else {
         if (!(compressHead.flags & CODEC_ZLIB) || compressedLength < 0
             || static_cast<std::size_t>(compressedLength) != payloadLength)
             return 0;

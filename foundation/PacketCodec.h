@@ -13,6 +13,7 @@
 #include "foundation/ArrivingMessage.h"
 #include "foundation/ByteStream.h"
 #include "foundation/CipherStage.h"
+#include "foundation/CodecFlags.h"
 #include "foundation/CompressStage.h"
 #include "foundation/StageHeader.h"
 
@@ -117,7 +118,7 @@ private:
     // The rest of a decode once the compression stage lies in clear at
     // data, innerLength bytes of stream.
     int DecodeClear(CByteStream& stream, const std::uint8_t* data, std::size_t innerLength);
-    bool CipherUsable() const;
+    bool CipherUsable() const { return (m_cipherSetting & CODEC_AES) && m_keyed; }
     // The buffer a result is built in, emptied; swapped with the stream at
     // the end, so a codec kept for many messages reuses both buffers.
     CByteStream& Scratch();
