@@ -52,12 +52,7 @@ std::uint32_t CByteStream::Clear()
     return 0;
 }
 
-std::uint8_t* CByteStream::AppendSpace(std::uint32_t n)
-{
-    return AppendExact(n, true);
-}
-
-std::uint8_t* CByteStream::AppendExact(std::uint32_t n, bool geometric)
+std::uint8_t* CByteStream::AppendGrown(std::uint32_t n, bool geometric)
 {
     const std::uint64_t wanted = static_cast<std::uint64_t>(m_size) + n;
     if (wanted > UINT32_MAX)
@@ -76,17 +71,6 @@ std::uint8_t* CByteStream::AppendExact(std::uint32_t n, bool geometric)
     std::uint8_t* space = m_data.get() + m_size;
     m_size += n;
     return space;
-}
-
-std::uint32_t CByteStream::Append(const void* source, std::uint32_t n)
-{
-    if (n == 0)
-        return 0;
-    std::uint8_t* space = AppendExact(n, false);
-    if (!space)
-        return 0;
-    std::memcpy(space, source, n);
-    return n;
 }
 
 std::uint32_t CByteStream::Prepend(const void* source, std::uint32_t n)
@@ -123,10 +107,4 @@ std::uint32_t CByteStream::Discard(std::uint32_t n)
         m_size -= n;
     }
     return n;
-}
-
-void CByteStream::Truncate(std::uint32_t n)
-{
-    if (n < m_size)
-        m_size = n;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class CByteStream {
@@ -31,7 +32,14 @@ public:
     // Drops every byte; a buffer below one grain gets a block of one grain.
     std::uint32_t Clear();
     // Both return n, or 0 when the buffer could not grow.
-    std::uint32_t Append(const void* source, std::uint32_t n);
+    std::uint32_t Append(const void* source, std::uint32_t n)
+    {
+        std::uint8_t* space = n ? AppendExact(n, false) : nullptr;
+        if (!space)
+            return 0;
+        std::memcpy(space, source, n);
+        return n;
+    }
     std::uint32_t Prepend(const void* source, std::uint32_t n);
     // Copies (Read) or drops (Discard) up to n bytes from the front; 0 and
     // nothing touched when n exceeds the capacity.
@@ -43,13 +51,27 @@ public:
     // here. A buffer filled this way piece by piece grows by half its
     // capacity at least (still a multiple of the grain), so filling it costs
     // linear time, not one reallocation per piece.
-    std::uint8_t* AppendSpace(std::uint32_t n);
+    std::uint8_t* AppendSpace(std::uint32_t n) { return AppendExact(n, true); }
     // Cuts the bytes held to n (n at most the size).
-    void Truncate(std::uint32_t n);
+    void Truncate(std::uint32_t n)
+    {
+        if (n < m_size)
+            m_size = n;
+    }
     void Swap(CByteStream& other) noexcept;
 
 private:
-    std::uint8_t* AppendExact(std::uint32_t n, bool geometric);
+    // Every message passes here several times: the room already there is
+    // taken inline, growing is left to AppendGrown.
+    std::uint8_t* AppendExact(std::uint32_t n, bool geometric)
+    {
+        if (!m_data || n > m_capacity - m_size)
+            return AppendGrown(n, geometric);
+        std::uint8_t* space = m_data.get() + m_size;
+        m_size += n;
+        return space;
+    }
+    std::uint8_t* AppendGrown(std::uint32_t n, bool geometric);
 
     std::unique_ptr<std::uint8_t[]> m_data;
     std::uint32_t m_size = 0;

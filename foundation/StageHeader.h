@@ -19,7 +19,9 @@ struct StageHeader {
     // The header and the D word that follows it.
     static constexpr std::size_t kWithLength = kSize + 4;
 
-    void Write(CWireWriter& w, std::int32_t dataLength) const
+    // Inlined where they are used: every message writes or reads two
+    // headers, and a call each costs about as much as the reading.
+    [[gnu::always_inline]] void Write(CWireWriter& w, std::int32_t dataLength) const
     {
         w.U32(flags);
         w.I32(inputLength);
@@ -27,7 +29,7 @@ struct StageHeader {
         w.I32(reserved2);
         w.I32(dataLength);
     }
-    bool Read(CWireReader& r, std::int32_t& dataLength)
+    [[gnu::always_inline]] bool Read(CWireReader& r, std::int32_t& dataLength)
     {
         return r.U32(flags) && r.I32(inputLength) && r.I32(reserved1) && r.I32(reserved2) && r.I32(dataLength);
     }
