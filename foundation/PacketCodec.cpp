@@ -26,49 +26,10 @@ void WriteStages(std::uint8_t* at, const StageHeader& outer, std::size_t outerLe
     StageHeader { 0, static_cast<std::int32_t>(n) }.Write(w, static_cast<std::int32_t>(n));
 }
 
-// Up to this many bytes, a message is joined in its result and enciphered
-// there in one call: each cipher call costs more than copying a few
-// kilobytes that are in the cache anyway.
+// Up to this many bytes, a message is deciphered where it lies in one
+// call: each cipher call costs more than copying a few kilobytes that are
+// in the cache anyway.
 constexpr std::size_t kJoinedCipherLimit = 16 * 1024;
-
-// Enciphers the plaintext prefix || body || zeros, cipherLength bytes in
-// all (whole blocks, at least prefix + body), into out. A short message is
-// joined in out first; in a long one the prefix (at most two blocks) and
-// the body's first bytes are staged in one small buffer, and the rest of
-// the body goes from its buffer to out without being copied.
-bool EncipherJoined(CAesCipher& aes, const std::uint8_t* prefix, std::size_t prefixLength, const std::uint8_t* body,
-    std::size_t bodyLength, std::uint8_t* out, std::size_t cipherLength)
-{
-    if (cipherLength <= kJoinedCipherLimit) {
-        std::memcpy(out, prefix, prefixLength);
-        if (bodyLength)
-            std::memcpy(out + prefixLength, body, bodyLength);
-        std::memset(out + prefixLength + bodyLength, 0, cipherLength - prefixLength - bodyLength);
-        return aes.EncryptEcb(out, cipherLength, out, nullptr);
-    }
-    std::uint8_t staged[2 * kBlock] = {};
-    const std::size_t stagedLength = std::min(cipherLength, (prefixLength + kBlock - 1) / kBlock * kBlock);
-    const std::size_t bodyInStage = std::min(bodyLength, stagedLength - prefixLength);
-    std::memcpy(staged, prefix, prefixLength);
-    if (bodyInStage)
-        std::memcpy(staged + prefixLength, body, bodyInStage);
-    if (!aes.EncryptEcb(staged, stagedLength, out, nullptr))
-        return false;
-    std::size_t written = stagedLength;
-    const std::size_t rest = bodyLength - bodyInStage;
-    if (rest) {
-        std::size_t n = 0;
-        // A partial last block is zero-padded by the cipher.
-        if (!aes.EncryptEcb(body + bodyInStage, rest, out + written, &n))
-            return false;
-        written += n;
-    }
-    const std::uint8_t zeros[kBlock] = {};
-    for (; written < cipherLength; written += kBlock)
-        if (!aes.EncryptEcb(zeros, kBlock, out + written, nullptr))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -106,16 +67,16 @@ int CPacketCodec::Process(CByteStream& stream, std::uint32_t direction)
     return 0;
 }
 
-bool CPacketCodec::EncodeCompressed(CByteStream& stream, std::uint32_t headRoom, int& result)
+bool CPacketCodec::EncodeCompressed(CByteStream& stream, int& result)
 {
     // Straight into the result behind room for both headers, then
     // enciphered in place, so the message takes one buffer.
-    const std::size_t n = stream.Size() - headRoom;
+    const std::size_t n = stream.Size() - kHeadRoom;
     CByteStream& out = Scratch();
     result = 0;
     if (!out.AppendSpace(2 * kHead))
         return true;
-    if (!m_compress.Transform(stream.Data(headRoom), n, out, m_compressionSetting | CODEC_ENCODE))
+    if (!m_compress.Transform(stream.Data(kHeadRoom), n, out, m_compressionSetting | CODEC_ENCODE))
         return false;
     const std::size_t bodyLength = out.Size() - 2 * kHead;
     const std::size_t innerLength = kHead + bodyLength;
@@ -139,40 +100,14 @@ bool CPacketCodec::EncodeCompressed(CByteStream& stream, std::uint32_t headRoom,
 
 int CPacketCodec::Encode(CByteStream& stream)
 {
-    const std::size_t n = stream.Size();
-    if (n > kMaxMessageBytes)
+    if (stream.Size() > kMaxMessageBytes)
         return 0;
-    if (m_cipherSetting && !CipherUsable())
+    // One layout for every encode: the payload moved once behind the room
+    // for its headers, then encoded there.
+    static constexpr std::uint8_t kRoom[kHeadRoom] = {};
+    if (stream.Prepend(kRoom, kHeadRoom) != kHeadRoom)
         return 0;
-    int result = 0;
-    if (m_compressionSetting && EncodeCompressed(stream, 0, result))
-        return result;
-    const std::uint8_t* body = stream.Data();
-    const std::size_t bodyLength = n;
-    const std::size_t innerLength = kHead + bodyLength;
-    std::uint8_t inner[kHead];
-    WriteStage(inner, 0, n, bodyLength);
-
-    CByteStream& out = Scratch();
-    if (!m_cipherSetting) {
-        std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(kHead + innerLength));
-        if (!at)
-            return 0;
-        WriteStage(at, 0, innerLength, innerLength);
-        std::memcpy(at + kHead, inner, kHead);
-        if (bodyLength)
-            std::memcpy(at + 2 * kHead, body, bodyLength);
-    } else {
-        const std::size_t cipherLength = CCipherStage::CipherLength(innerLength);
-        std::uint8_t* at = out.AppendSpace(static_cast<std::uint32_t>(kHead + cipherLength));
-        if (!at)
-            return 0;
-        WriteStage(at, m_cipherSetting, innerLength, cipherLength);
-        if (!EncipherJoined(m_aes, inner, kHead, body, bodyLength, at + kHead, cipherLength))
-            return 0;
-    }
-    stream.Swap(out);
-    return 1;
+    return EncodeInPlace(stream);
 }
 
 int CPacketCodec::EncodeInPlace(CByteStream& stream, PendingCipher* deferred)
@@ -187,7 +122,7 @@ int CPacketCodec::EncodeInPlace(CByteStream& stream, PendingCipher* deferred)
     if (m_cipherSetting && !CipherUsable())
         return 0;
     int result = 0;
-    if (m_compressionSetting && EncodeCompressed(stream, kHeadRoom, result))
+    if (m_compressionSetting && EncodeCompressed(stream, result))
         return result;
     const std::size_t innerLength = kHead + n;
     if (!m_cipherSetting) {

@@ -92,16 +92,16 @@ public:
     virtual int CipherStage(CByteStream& stream, std::uint32_t flags);
 
 private:
-    // Both stages in one pass each way: the payload is enciphered or
-    // deciphered straight between the two buffers, never copied to make room
-    // for a header.
+    // Encode moves the payload behind the header room and encodes it there
+    // (EncodeInPlace); Decode follows the received stages, a long payload
+    // deciphered straight into its result.
     int Encode(CByteStream& stream);
-    // The payload behind headRoom bytes (0 or kHeadRoom) compressed, then
-    // enciphered, into the codec's result buffer and swapped into stream.
+    // The payload behind kHeadRoom bytes compressed, then enciphered, into
+    // the codec's result buffer and swapped into stream.
     // False when there was nothing to compress (the stage is then sent as
     // not applied); true when it took the message, result saying whether
     // the encode succeeded.
-    bool EncodeCompressed(CByteStream& stream, std::uint32_t headRoom, int& result);
+    bool EncodeCompressed(CByteStream& stream, int& result);
     // The outer header of an enciphered stream, checked against its data
     // length; false for anything a decode must refuse.
     bool ReadCipherHead(const CByteStream& stream, StageHeader& head, std::uint32_t& cipherLength) const;
