@@ -1,6 +1,7 @@
 #include "rules/GameTable.h"
 
 #include "foundation/RandomId.h"
+#include "platform/base/SaturatingInt.h"
 #include "rules/TableFunctions.h"
 #include "rules/TileRules.h"
 
@@ -452,8 +453,8 @@ int CGameTable::FillResultRecord(GameResultRecord& r, int a, int b)
     for (int i = 0; i < nChairCount; ++i) {
         r.nOldScores[i] = seats[i] ? seats[i]->nScore : 0;
         r.nOldDeposits[i] = seats[i] ? seats[i]->nDeposit : 0;
-        r.nUnitScoreDeltas[i] = nScoreUnit * chairMultiplier[i];
-        r.nUnitDepositDeltas[i] = chairMultiplier[i] * nDepositUnit;
+        r.nUnitScoreDeltas[i] = platform::SaturatingMultiply(nScoreUnit, chairMultiplier[i]);
+        r.nUnitDepositDeltas[i] = platform::SaturatingMultiply(chairMultiplier[i], nDepositUnit);
     }
     AccumulateDeltas(r.nUnitScoreDeltas, r.nUnitDepositDeltas, r.nScoreDeltas, r.nDepositDeltas);
     ComputeScores(r, a, b, r.nPoints);
@@ -740,7 +741,7 @@ int CGameTable::GetDepositUnit(int base)
     for (int i = 0; i < nChairCount; ++i) {
         deposits[i] = seats[i] ? seats[i]->nDeposit : 0;
     }
-    int unit = base * DepositUnitOf(deposits, factor);
+    int unit = platform::SaturatingMultiply(base, DepositUnitOf(deposits, factor));
     if ((nFeeMode == 0 || nFeeMode == 1) && nDepositUnitCap != 0 && nDepositUnitCap < unit) {
         unit = nDepositUnitCap;
     }
@@ -755,7 +756,7 @@ int CGameTable::GetLevel(int value, int base)
 int CGameTable::ComputeLevels(const int* scores, const int* deltas, int* out)
 {
     for (int i = 0; i < nChairCount; ++i) {
-        out[i] = GetLevel(scores[i] + deltas[i], nLevelBase);
+        out[i] = GetLevel(platform::SaturatingAdd(scores[i], deltas[i]), nLevelBase);
     }
     return 1;
 }
@@ -811,7 +812,7 @@ int CGameTable::SettleScores(const int* deposits, int* deltas)
             continue;
         }
         const long long shortfall = -(static_cast<long long>(deltas[i]) + deposit);
-        deltas[i] = -deposit;
+        deltas[i] = platform::SaturatingSubtract(0, deposit);
         if (winnings <= 0) {
             continue; // nobody to take the shortfall from
         }
@@ -850,11 +851,11 @@ int CGameTable::ChargeTableFee(int* deltas, int* fees)
             }
             const long long cap = static_cast<long long>(FeeCap()) * h;
             fee = fee > cap ? cap : fee;
-            deltas[i] = static_cast<int>(deltas[i] - fee);
-            fees[i] = static_cast<int>(fees[i] + fee);
+            deltas[i] = platform::SaturateInt32(deltas[i] - fee);
+            fees[i] = platform::SaturateInt32(fees[i] + fee);
             total += fee;
         }
-        return static_cast<int>(total);
+        return platform::SaturateInt32(total);
     }
     if (nFeeMode == 1) {
         long long shortfall = 0;
@@ -865,8 +866,8 @@ int CGameTable::ChargeTableFee(int* deltas, int* fees)
                 shortfall += fee - (canPay > 0 ? canPay : 0);
                 fee = canPay > 0 ? canPay : 0;
             }
-            deltas[i] = static_cast<int>(deltas[i] - fee);
-            fees[i] = static_cast<int>(fees[i] + fee);
+            deltas[i] = platform::SaturateInt32(deltas[i] - fee);
+            fees[i] = platform::SaturateInt32(fees[i] + fee);
             total += fee;
         }
         for (int i = 0; i < nChairCount && shortfall > 0; ++i) {
@@ -874,12 +875,12 @@ int CGameTable::ChargeTableFee(int* deltas, int* fees)
                 continue;
             }
             const long long give = deltas[i] < shortfall ? deltas[i] : shortfall;
-            deltas[i] = static_cast<int>(deltas[i] - give);
-            fees[i] = static_cast<int>(fees[i] + give);
+            deltas[i] = platform::SaturateInt32(deltas[i] - give);
+            fees[i] = platform::SaturateInt32(fees[i] + give);
             shortfall -= give;
             total += give;
         }
-        return static_cast<int>(total);
+        return platform::SaturateInt32(total);
     }
     return 0;
 }
@@ -907,10 +908,10 @@ int CGameTable::ApplyResult(const GameResultRecord& record, int)
         if (!seats[i]) {
             continue;
         }
-        seats[i]->nScore = record.nOldScores[i] + record.nScoreDeltas[i];
+        seats[i]->nScore = platform::SaturatingAdd(record.nOldScores[i], record.nScoreDeltas[i]);
         seats[i]->nLevel = record.nNewLevels[i];
         if (bDepositsInPlay && nDepositUnit) {
-            const int deposit = record.nOldDeposits[i] + record.nDepositDeltas[i];
+            const int deposit = platform::SaturatingAdd(record.nOldDeposits[i], record.nDepositDeltas[i]);
             seats[i]->nDeposit = deposit < 0 ? 0 : deposit;
         }
     }
@@ -974,9 +975,9 @@ int CGameTable::AccumulateDeltas(
     const int* unitScoreDeltas, const int* unitDepositDeltas, int* scoreDeltas, int* depositDeltas)
 {
     for (int i = 0; i < nChairCount; ++i) {
-        scoreDeltas[i] += unitScoreDeltas[i];
+        scoreDeltas[i] = platform::SaturatingAdd(scoreDeltas[i], unitScoreDeltas[i]);
         if (bDepositsInPlay && nDepositUnit) {
-            depositDeltas[i] += unitDepositDeltas[i];
+            depositDeltas[i] = platform::SaturatingAdd(depositDeltas[i], unitDepositDeltas[i]);
         }
     }
     return 0;
@@ -1029,8 +1030,8 @@ int CGameTable::ComputeForfeit(int chair, int units, int& fee)
     if (nForfeitCap != 0 && -amount > nForfeitCap) {
         amount = -nForfeitCap;
     }
-    fee = static_cast<int>(static_cast<long long>(nForfeitFeePercent) * amount / -100);
-    return static_cast<int>(amount);
+    fee = platform::SaturateInt32(static_cast<long long>(nForfeitFeePercent) * amount / -100);
+    return platform::SaturateInt32(amount);
 }
 
 int CGameTable::ShareAmong(int chair, int payer, int amount)
@@ -1166,7 +1167,7 @@ int CGameTable::AddChairTotals(const ResultReportEntry* entries)
     for (int i = 0; i < nChairCount; ++i) {
         const auto found = users.find(static_cast<DWORD>(entries[i].nUserId));
         if (found != users.end()) {
-            found->second->nMinutes += entries[i].nMinutes;
+            found->second->nMinutes = platform::SaturatingAdd(found->second->nMinutes, entries[i].nMinutes);
         }
     }
     return 1;

@@ -1,5 +1,6 @@
 #include "rules/MJTable.h"
 
+#include "platform/base/SaturatingInt.h"
 #include "rules/MeldTests.h"
 #include "rules/TableFunctions.h"
 
@@ -689,9 +690,9 @@ int CMJTable::IsBankerWin(const GameResultRecord&, int, int)
 int CMJTable::ComputeDeposits(GameResultRecord& record, int, int* scoreDeltas, int* depositDeltas)
 {
     for (int i = 0; i < nChairCount; ++i) {
-        scoreDeltas[i] = record.nPoints[i] * nScoreUnit;
+        scoreDeltas[i] = platform::SaturatingMultiply(record.nPoints[i], nScoreUnit);
         if (nDepositUnit != 0) {
-            depositDeltas[i] = nDepositUnit * record.nPoints[i];
+            depositDeltas[i] = platform::SaturatingMultiply(nDepositUnit, record.nPoints[i]);
         }
     }
     return 0;

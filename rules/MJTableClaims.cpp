@@ -1,6 +1,7 @@
 // CMJTable: who may claim a thrown tile, the checks and holds of claim
 // requests, laying melds and flowers, gang announcements, the hu resolution,
 // the fan judges and the scoring hooks.
+#include "platform/base/SaturatingInt.h"
 #include "rules/HuTests.h"
 #include "rules/MJTable.h"
 #include "rules/MeldTests.h"
@@ -849,7 +850,7 @@ int CMJTable::ApplyLiability(GameResultRecord& record, int, int, int* points)
                     points[i] = 0;
                 }
             }
-            points[c] = static_cast<int>(negative);
+            points[c] = platform::SaturateInt32(negative);
             record.nSpare5[0] = seats[c] ? static_cast<int>(seats[c]->nUserId) : 0; // the liable user
             return c;
         }

@@ -1,6 +1,7 @@
 #include "rules/TableFunctions.h"
 
 #include "foundation/IntMath.h"
+#include "platform/base/SaturatingInt.h"
 
 #include <cstring>
 
@@ -189,7 +190,7 @@ int SumValues(const int* values, int n)
     for (int i = 0; i < n; ++i) {
         sum += values[i];
     }
-    return static_cast<int>(sum);
+    return platform::SaturateInt32(sum);
 }
 
 int CopyWallSlots(std::vector<WallSlot>& target, const std::vector<WallSlot>& source)

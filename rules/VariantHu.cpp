@@ -1,6 +1,7 @@
 // CVariantTable: the exhaustive hand search, the variant's winning kinds and
 // fan values, scoring with its doublings, liability and the hu records.
 #include "foundation/DailyLog.h"
+#include "platform/base/SaturatingInt.h"
 #include "rules/HuTests.h"
 #include "rules/MeldTests.h"
 #include "rules/VariantTable.h"
@@ -663,7 +664,7 @@ int CVariantTable::ComputeScores(GameResultRecord& record, int a, int b, int* po
         }
     }
     for (int i = 0; i < 4; ++i) {
-        points[i] = static_cast<int>(scores[i]);
+        points[i] = platform::SaturateInt32(scores[i]);
     }
     ComputeWinScores(record, a, b, points);
     ApplyLiability(record, a, b, points);
@@ -695,7 +696,7 @@ int CVariantTable::ComputeScores(GameResultRecord& record, int a, int b, int* po
         }
     }
     for (int i = 0; i < 4; ++i) {
-        points[i] = static_cast<int>(scores[i]);
+        points[i] = platform::SaturateInt32(scores[i]);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/DailyLog.h"
 #include "platform/base/Profile.h"
+#include "platform/base/SaturatingInt.h"
 #include "rules/MeldTests.h"
 #include "rules/TableFunctions.h"
 
@@ -442,7 +443,7 @@ int CVariantTable::FillResultRecord(GameResultRecord& r, int a, int b)
         for (int c = 0; c < 4; ++c) {
             const int delta = nDepositUnit != 0 ? r.nDepositDeltas[c] : r.nScoreDeltas[c];
             scoreHistory[c][nBoutCount] = delta;
-            scoreTotals[c] += delta;
+            scoreTotals[c] = platform::SaturatingAdd(scoreTotals[c], delta);
         }
     }
     return 1;

@@ -17,6 +17,7 @@
 #include "foundation/WireReader.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
+#include "platform/base/SaturatingInt.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Fonts.h"
@@ -221,8 +222,8 @@ void CGamePlayerView::ApplyRoundResult(const rules::GameResultRecord& result)
         seat->nLevelCode = result.nNewLevels[chair];
         platform::GbkCopyToField(seat->szLevelName, sizeof seat->szLevelName,
             platform::GbkFromField(result.szLevelNames[chair], sizeof result.szLevelNames[chair]));
-        seat->nScore = result.nOldScores[chair] + result.nScoreDeltas[chair];
-        seat->nSilver = result.nOldDeposits[chair] + result.nDepositDeltas[chair];
+        seat->nScore = platform::SaturatingAdd(result.nOldScores[chair], result.nScoreDeltas[chair]);
+        seat->nSilver = platform::SaturatingAdd(result.nOldDeposits[chair], result.nDepositDeltas[chair]);
         if (const int row = RowOfUser(seat->nUserId); row >= 0)
             ShowRecordValues(row, *seat);
     }

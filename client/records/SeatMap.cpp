@@ -1,14 +1,17 @@
 #include "client/records/SeatMap.h"
 
+#include <cstdint>
+
 namespace {
 
 // The remainder of a step from a chair; no chair (-1) or a table of no
-// players has no neighbour and gives -1.
+// players has no neighbour and gives -1. The step is taken in 64 bits: the
+// hall may name any chair.
 int Step(int chair, int offset, int divisor)
 {
     if (divisor <= 0 || chair < 0)
         return -1;
-    return (chair + offset) % divisor;
+    return static_cast<int>((std::int64_t { chair } + offset) % divisor);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/table/TileHelpers.h"
+#include "platform/base/SaturatingInt.h"
 
 #include <array>
 
@@ -282,7 +283,7 @@ void CClassicHandInput::StartChiChoice()
 {
     const CMJGameDesc* desc = m_scene.GetTableDesc();
     const std::int32_t claimSeconds = desc ? desc->GetClaimSeconds() : 0;
-    const std::int32_t passed = claimSeconds - m_scene.GetCountdown();
+    const std::int32_t passed = platform::SaturatingSubtract(claimSeconds, m_scene.GetCountdown());
     m_chiSecondsPassed = passed > 0 ? passed : 0;
     m_scene.SetCountdown(claimSeconds);
 }

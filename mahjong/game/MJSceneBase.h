@@ -11,6 +11,7 @@
 #include "client/records/SeatMap.h"
 #include "engine/objects/GameBase.h"
 #include "mahjong/game/SceneRecords.h"
+#include "platform/base/SaturatingInt.h"
 
 #include <array>
 #include <cstdint>
@@ -117,6 +118,11 @@ public:
     std::int32_t GetCountdown() const { return m_state.nCountdown; }
     void SetCountdown(std::int32_t seconds) { m_state.nCountdown = seconds; }
     void DecCountdown() { --m_state.nCountdown; }
+    // Seconds on top of a countdown that started from the server's seconds.
+    void AddCountdown(std::int32_t seconds)
+    {
+        m_state.nCountdown = platform::SaturatingAdd(m_state.nCountdown, seconds);
+    }
     std::int32_t GetClaimState() const { return m_state.nClaimState; }
     // A changed state rebinds every tile control, so that a click follows the claim.
     virtual void SetClaimState(std::int32_t state);

@@ -1,6 +1,7 @@
 #include "mahjong/game/VariantTableDesc.h"
 
 #include "foundation/DailyLog.h"
+#include "platform/base/SaturatingInt.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -91,7 +92,7 @@ void CVariantTableDesc::AddQuitRequest(int chair)
 {
     // The own sends count on top of the server's counts until the next enter or resync replaces them.
     if (chair >= 0 && chair < kKeptChairEntries)
-        ++m_image.nVariantWords[chair];
+        m_image.nVariantWords[chair] = platform::SaturatingAdd(m_image.nVariantWords[chair], 1);
 }
 
 void CVariantTableDesc::GetDice(std::span<std::int32_t, kDiceWords> out) const

@@ -163,7 +163,7 @@ void CVariantScene::OnGangPlaced(std::int32_t code, NoticeBody body)
         PlayActionVoice(position, ActionVoiceName(kVoiceConcealedGang));
         melds.PlaceGangB(position, notice->meld);
         RefreshHand(position);
-        state.nCountdown += kConcealedGangSeconds;
+        AddCountdown(kConcealedGangSeconds);
         GangRevealCounters()[static_cast<std::size_t>(notice->Chair())] = kThrowsBeforeReveal;
     }
     PQ_MoveClockHand(state.nClockTarget, 2 * position);

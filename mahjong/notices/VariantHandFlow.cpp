@@ -15,6 +15,7 @@
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "mahjong/table/Melds.h"
 #include "mahjong/table/TileList.h"
+#include "platform/base/SaturatingInt.h"
 
 using namespace mjscene;
 
@@ -109,11 +110,13 @@ void CVariantScene::OnTileThrown(NoticeBody body)
     const int chair = notice->nChair;
     const std::int32_t tile = notice->nTile;
     std::int32_t& reveals = GangRevealCounters()[static_cast<std::size_t>(chair)];
-    if (--reveals < 1)
+    reveals = platform::SaturatingSubtract(reveals, 1);
+    if (reveals < 1)
         RevealConcealedGangs(chair);
     KillProxyTimers();
+    // The run may start from the table image's word.
     std::int32_t& jokers = JokerRun()[static_cast<std::size_t>(chair)];
-    jokers = TestJoker(tile) != 0 ? jokers + 1 : 0;
+    jokers = TestJoker(tile) != 0 ? platform::SaturatingAdd(jokers, 1) : 0;
 
     const bool seated = Context().IsLookOn() == 0;
     const bool ownThrow = chair == Context().GetMyChair();

@@ -1,6 +1,10 @@
 #include "mahjong/play/ClaimResolution.h"
 
 #include "mahjong/game/SceneRecords.h"
+#include "platform/base/SaturatingInt.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace mjplay {
 
@@ -55,8 +59,15 @@ ResolveDecision DecideResolution(const ResolveState& state)
 int ProxyDelaySeconds(ProxyArm kind, int extraDelay, int claimSeconds, bool claimWindow)
 {
     if (kind == ProxyArm::Catch && !claimWindow)
-        return extraDelay + claimSeconds + 2;
-    return extraDelay + 2;
+        return platform::SaturateInt32(std::int64_t { extraDelay } + claimSeconds + 2);
+    return platform::SaturatingAdd(extraDelay, 2);
+}
+
+std::uint32_t ProxyDelayMs(int seconds)
+{
+    constexpr std::int64_t kMsPerSecond = 1000;
+    return static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(seconds * kMsPerSecond, 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
 bool ProxyStillDue(ProxyArm kind, const ProxyCheck& check)

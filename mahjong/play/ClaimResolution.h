@@ -55,6 +55,9 @@ ResolveDecision DecideResolution(const ResolveState& state);
 // the same after a full claim window, else the claim time longer, since
 // the window was cut short and the chair had no time to claim yet.
 int ProxyDelaySeconds(ProxyArm kind, int extraDelay, int claimSeconds, bool claimWindow);
+// The timer's period for those seconds: the table's seconds may be any
+// words, so the period stays within 0 and the timer's 32 bits.
+std::uint32_t ProxyDelayMs(int seconds);
 
 // What a proxy timer still finds when it fires.
 struct ProxyCheck {

@@ -8,6 +8,7 @@
 #include "mahjong/table/TileHelpers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -31,7 +32,7 @@ RequestIdentity RequestIdentity::FromApp(CMJGameApp& app, int playerCount)
     RequestIdentity identity;
     identity.own = RequestHeader { app.GetUserId(), app.GetRoomId(), app.GetTableNo(), app.GetMyChair() };
     const int count = playerCount > 0 ? playerCount : 4;
-    identity.nPrevChair = (identity.own.nChair + 1) % count;
+    identity.nPrevChair = static_cast<int>((std::int64_t { identity.own.nChair } + 1) % count);
     identity.nPrevUserId = app.Seats().GetSeatUserId(identity.nPrevChair);
     identity.machineId = GetMachineId();
     return identity;

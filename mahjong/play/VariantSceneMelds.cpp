@@ -255,7 +255,7 @@ int CVariantScene::ExecuteGangB(std::int32_t tile)
     }
     SetClaimState(CLAIM_NONE);
     StateBlock().bVoice = 0;
-    StateBlock().nCountdown += kConcealedGangBonusSeconds;
+    AddCountdown(kConcealedGangBonusSeconds);
     LayOwnMeld(sent, &CMelds::PlaceGangB, OwnMeld::kGang);
     PostReplacement(EV_GANG_REPLACEMENT, reply);
     LastDrawnTile() = reply.nWords[1];

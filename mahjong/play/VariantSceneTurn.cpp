@@ -28,7 +28,6 @@ constexpr int kThrowSound = 29103;
 constexpr int kDiscardSound = 29104;
 constexpr unsigned kAsync = 1;
 constexpr unsigned kAsyncNoCut = 17;
-constexpr UINT kMsPerSecond = 1000;
 constexpr DWORD kReplacementDelayMs = 200;
 constexpr int kFlowerVoice = 12;
 constexpr int kHuRecord = 4;
@@ -319,8 +318,8 @@ void CVariantScene::ResolveClaim()
         const bool catching = decision.proxy == mjplay::ProxyArm::Catch;
         const int seconds = mjplay::ProxyDelaySeconds(
             decision.proxy, desc->GetExtraDelay(), desc->GetClaimSeconds(), state.bClaimWindow);
-        const UINT id = Context().SetWindowTimer(
-            catching ? TIMER_PROXY_CATCH : TIMER_PROXY_THROW, static_cast<UINT>(seconds) * kMsPerSecond);
+        const UINT id
+            = Context().SetWindowTimer(catching ? TIMER_PROXY_CATCH : TIMER_PROXY_THROW, mjplay::ProxyDelayMs(seconds));
         if (catching)
             SetProxyCatchTimer(id);
         else

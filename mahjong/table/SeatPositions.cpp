@@ -1,12 +1,15 @@
 #include "mahjong/table/SeatPositions.h"
 
+#include <cstdint>
+
 namespace {
 
-int Mod(int value, int divisor)
+// Taken in 64 bits: the own chair is the hall's word, whatever its size.
+int Mod(std::int64_t value, int divisor)
 {
     if (divisor <= 0)
         return 0;
-    const int r = value % divisor;
+    const auto r = static_cast<int>(value % divisor);
     return r < 0 ? r + divisor : r;
 }
 
@@ -43,36 +46,36 @@ int CSeatPositions::PositionToChair(int position) const
 
 int CSeatPositions::PrevChair(int chair) const
 {
-    return Mod(chair + 1, m_players);
+    return Mod(std::int64_t { chair } + 1, m_players);
 }
 
 int CSeatPositions::NextChair(int chair) const
 {
-    return Mod(chair + m_players - 1, m_players);
+    return Mod(std::int64_t { chair } + m_players - 1, m_players);
 }
 
 int CSeatPositions::OppositeChair(int chair)
 {
-    return Mod(chair + 2, 4);
+    return Mod(std::int64_t { chair } + 2, 4);
 }
 
 int CSeatPositions::NextPosition(int position) const
 {
     if (m_players == 3 && position == 2)
         return 0;
-    return Mod(position + 3, 4);
+    return Mod(std::int64_t { position } + 3, 4);
 }
 
 int CSeatPositions::PrevPosition(int position) const
 {
     if (m_players == 3 && position == 0)
         return 2;
-    return Mod(position + 1, 4);
+    return Mod(std::int64_t { position } + 1, 4);
 }
 
 int CSeatPositions::OppositePosition(int position)
 {
-    return Mod(position + 2, 4);
+    return Mod(std::int64_t { position } + 2, 4);
 }
 
 bool CSeatPositions::OtherPositions(int position, int& first, int& second) const

@@ -12,6 +12,7 @@
 #include "mahjong/views/AdvertHtmlCtrl.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
+#include "platform/base/SaturatingInt.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UiText.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr const char* kAdvertTab = "Torvane";
 constexpr const char* kResultsTab = "战绩榜";
-
-// The running total in two's complement, as the 32-bit sums of the system wrap.
-std::int32_t Add(std::int32_t total, std::int32_t value)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(total) + static_cast<std::uint32_t>(value));
-}
 
 std::string Number(std::int32_t value)
 {
@@ -311,7 +306,7 @@ void CAdvertBetView::AddRound(const rules::GameResultRecord& result)
     for (int chair = 0; chair < kChairs; ++chair) {
         const std::size_t index = static_cast<std::size_t>(chair);
         record.values[index] = silver ? result.nDepositDeltas[chair] : result.nScoreDeltas[chair];
-        m_totals[index] = Add(m_totals[index], record.values[index]);
+        m_totals[index] = platform::SaturatingAdd(m_totals[index], record.values[index]);
     }
     m_hands.push_back(record);
     if (m_list == nullptr)

@@ -4,6 +4,8 @@
 
 #include "mahjong/game/SceneRecords.h"
 
+#include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace mjplay;
@@ -143,6 +145,19 @@ TEST(ClaimResolution, TheProxyCatchWaitsTheClaimTimeLongerWhenTheWindowWasCutSho
     EXPECT_EQ(ProxyDelaySeconds(ProxyArm::Catch, 3, 10, false), 15);
     EXPECT_EQ(ProxyDelaySeconds(ProxyArm::Throw, 3, 10, false), 5);
     EXPECT_EQ(ProxyDelaySeconds(ProxyArm::Throw, 0, 10, true), 2);
+}
+
+TEST(ClaimResolution, TheTablesDelayWordsAtTheirBoundsGiveATimerWithinItsRange)
+{
+    EXPECT_EQ(ProxyDelaySeconds(ProxyArm::Catch, INT_MAX, INT_MAX, false), INT_MAX);
+    EXPECT_EQ(ProxyDelaySeconds(ProxyArm::Throw, INT_MAX, 10, true), INT_MAX);
+    EXPECT_EQ(ProxyDelaySeconds(ProxyArm::Catch, INT_MIN, INT_MIN, false), INT_MIN);
+    EXPECT_EQ(ProxyDelaySeconds(ProxyArm::Catch, INT_MIN, INT_MAX, false), 1);
+    EXPECT_EQ(ProxyDelayMs(5), 5000U);
+    EXPECT_EQ(ProxyDelayMs(0), 0U);
+    EXPECT_EQ(ProxyDelayMs(-3), 0U);
+    EXPECT_EQ(ProxyDelayMs(INT_MAX), UINT32_MAX);
+    EXPECT_EQ(ProxyDelayMs(4294967), 4294967000U);
 }
 
 TEST(ClaimResolution, AProxyTimerActsOnlyWhileTheTableStillWaitsForThatChair)
