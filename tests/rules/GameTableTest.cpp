@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -188,6 +189,58 @@ TEST_F(Table, SettlementCapsLossesAtTheDeposit)
     int fees[8] = {};
     EXPECT_EQ(table.CheckZeroSum(sum, fees, 0), 0);
     EXPECT_EQ(sum[0], 0);
+}
+
+TEST_F(Table, AResultAtTheBoundsSettlesIntoSeatsHeldAtTheBounds)
+{
+    struct Case {
+        const char* what;
+        int oldScore;
+        int scoreDelta;
+        int oldDeposit;
+        int depositDelta;
+        int score; // the seat's after the result
+        int deposit;
+        int level;
+    };
+    const Case cases[4] = {
+        { "one past the top", INT_MAX, 1, INT_MAX, 1, INT_MAX, INT_MAX, 19 },
+        { "one below the bottom", INT_MIN, -1, INT_MIN, -1, INT_MIN, 0, 0 },
+        { "both bounds", INT_MAX, INT_MIN, INT_MIN, INT_MAX, -1, 0, 0 },
+        { "plain", 5000, 20, 7000, -300, 5020, 6700, 11 },
+    };
+    GameResultRecord record {};
+    for (int c = 0; c < 4; ++c) {
+        Seat(c, 40u + static_cast<DWORD>(c));
+        record.nOldScores[c] = cases[c].oldScore;
+        record.nScoreDeltas[c] = cases[c].scoreDelta;
+        record.nOldDeposits[c] = cases[c].oldDeposit;
+        record.nDepositDeltas[c] = cases[c].depositDelta;
+    }
+    table.bDepositsInPlay = 1;
+    table.nDepositUnit = 1;
+    int levels[8] = {};
+    EXPECT_EQ(table.ApplyResult(record, 0), 1);
+    table.ComputeLevels(record.nOldScores, record.nScoreDeltas, levels);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(cases[c].what);
+        EXPECT_EQ(table.seats[c]->nScore, cases[c].score);
+        EXPECT_EQ(table.seats[c]->nDeposit, cases[c].deposit);
+        EXPECT_EQ(levels[c], cases[c].level);
+    }
+
+    // The fixed fee, its shortfall taken from the winner, and the sum of the chairs hold too.
+    table.nFeeMode = 1;
+    table.nFixedFee = 10;
+    int deltas[8] = { INT_MAX, INT_MIN, 50, -50 };
+    int fees[8] = { INT_MAX - 5, 0, 0, 0 };
+    table.ChargeTableFee(deltas, fees);
+    EXPECT_EQ(deltas[0], INT_MAX - 20);
+    EXPECT_EQ(deltas[1], INT_MIN);
+    EXPECT_EQ(fees[0], INT_MAX);
+    EXPECT_EQ(SumValues(deltas, 1), INT_MAX - 20);
+    const int highs[3] = { INT_MAX, INT_MAX, 1 };
+    EXPECT_EQ(SumValues(highs, 3), INT_MAX);
 }
 
 TEST_F(Table, StartRecordsTheParametersAndRollsTheDice)
