@@ -314,7 +314,8 @@ int CGameTable::StartGame(int& chair, const StartParams& p)
         }
     }
     for (int i = 0; i < nChairCount; ++i) {
-        if (++seats[i]->nBouts > p.nPlayerBoutLimit) {
+        seats[i]->nBouts = platform::SaturatingAdd(seats[i]->nBouts, 1);
+        if (seats[i]->nBouts > p.nPlayerBoutLimit) {
             chair = i;
             return START_PLAYER_BOUTS;
         }

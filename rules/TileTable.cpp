@@ -4,6 +4,7 @@
 #include "foundation/TextFields.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/SaturatingInt.h"
 #include "rules/TableFunctions.h"
 #include "rules/TileRules.h"
 
@@ -152,7 +153,7 @@ int CTileTable::FillResultRecord(GameResultRecord& record, int a, int b)
 int CTileTable::AddRoundTotal(const GameResultRecord& result, int)
 {
     if (result.nRoundIncrement != 0) {
-        nRound += result.nRoundIncrement;
+        nRound = platform::SaturatingAdd(nRound, result.nRoundIncrement);
     }
     return nRound;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/objects/ObjectManager.h"
 #include "engine/scene/ImageEntity.h"
+#include "platform/base/SaturatingInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,6 @@ namespace {
 
 constexpr int kFinished = 1;
 constexpr int kGoOn = 0;
-
-LONG Saturate(std::int64_t v)
-{
-    return static_cast<LONG>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
-}
 
 // Half away from zero, then truncated.
 LONG RoundAway(double v)
@@ -44,7 +39,7 @@ LONG NextSpeed(const ApplyParams& p)
         speed = (static_cast<std::int64_t>(growth) + 1000) * speed / 1000;
     if (maximum != 0 && std::llabs(speed) > std::llabs(static_cast<std::int64_t>(maximum)))
         speed = speed < 0 ? -static_cast<std::int64_t>(maximum) : maximum;
-    return Saturate(speed);
+    return platform::SaturateInt32(speed);
 }
 
 // The interval after a frame change: the frame's delay, or the engine's
@@ -81,8 +76,8 @@ int MoveToAction(CEntity* target, ApplyParams& p, CObjectManager&, DWORD)
     } else {
         const auto dist = static_cast<std::int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
         if (e < dist) {
-            nx = Saturate(x + static_cast<std::int64_t>(RoundAway(static_cast<double>(e) * dx / dist)));
-            ny = Saturate(y + static_cast<std::int64_t>(RoundAway(static_cast<double>(e) * dy / dist)));
+            nx = platform::SaturateInt32(x + static_cast<std::int64_t>(RoundAway(static_cast<double>(e) * dx / dist)));
+            ny = platform::SaturateInt32(y + static_cast<std::int64_t>(RoundAway(static_cast<double>(e) * dy / dist)));
         }
     }
     target->MoveTo(nx, ny);
@@ -210,7 +205,7 @@ int ResizeAction(CEntity* target, ApplyParams& p, CObjectManager&, DWORD)
     if (w == tw && h == th)
         return kFinished;
     auto stepTowards = [](LONG size, LONG change, LONG goal) {
-        const LONG next = Saturate(static_cast<std::int64_t>(size) + change);
+        const LONG next = platform::SaturateInt32(static_cast<std::int64_t>(size) + change);
         return (change <= 0 && next < goal) || (change > 0 && next > goal) ? goal : next;
     };
     w = stepTowards(w, p.p[9], tw);
