@@ -1,5 +1,6 @@
 #include "client/records/SeatMap.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -47,6 +48,13 @@ TEST(SeatMap, FourChairsAroundEachOwnChair)
         EXPECT_EQ(map.ChairToPosition(-1), -1);
         EXPECT_EQ(map.PositionToChair(4), -1);
     }
+    // The hall may name any own chair: the steps from the largest stay in range.
+    FixedChair far(INT_MAX);
+    CSeatMap map(&far);
+    EXPECT_EQ(map.ChairToPosition(INT_MAX), 3);
+    EXPECT_EQ(map.ChairAfter(INT_MAX), 0);
+    EXPECT_EQ(map.ChairBefore(INT_MAX), 2);
+    EXPECT_EQ(map.OppositeChair(INT_MAX), 1);
 }
 
 TEST(SeatMap, ThreeChairTable)

@@ -9,6 +9,7 @@
 #include "tests/support/GbkPrint.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -211,6 +212,20 @@ TEST(VariantTableDesc, TheResultKeepsTheChairEntriesItAnnouncesAndRefusesShortOn
             EXPECT_EQ(desc.GetResult().chairs[chair].nFanTotal, chair < c.entriesKept ? 10 + chair : -5)
                 << c.name << ", chair " << chair;
     }
+}
+
+TEST(VariantTableDesc, TheOwnQuitRequestsCountOnFromTheServersCountAndHoldAtTheTop)
+{
+    TestDesc desc;
+    auto& image = *reinterpret_cast<rules::TableSnapshotRecord*>(desc.GetTableImage().data());
+    image.nVariantWords[0] = 1;
+    image.nVariantWords[1] = INT_MAX;
+    desc.AddQuitRequest(0);
+    desc.AddQuitRequest(1);
+    desc.AddQuitRequest(4);
+    EXPECT_EQ(desc.GetQuitRequestCount(0), 2);
+    EXPECT_EQ(desc.GetQuitRequestCount(1), INT_MAX);
+    EXPECT_EQ(desc.GetQuitRequestCount(4), 0);
 }
 
 TEST(VariantTableDesc, FinalHandsCountAtMostThirtyTwoIds)

@@ -7,6 +7,7 @@
 #include "rules/TileRules.h"
 #include "tests/mahjong/table/TableRig.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +45,12 @@ TEST(SeatPositionsTest, EveryOwnChairAtFourAndThreePlayersMapsBothWays)
     }
     // Three players, own chair 1: no real chair sits at the top, whose chair is the number 3.
     EXPECT_EQ(CSeatPositions(1, 3).PositionToChair(1), 3);
+    // The hall may name any own chair: the steps from the largest stay in range.
+    const CSeatPositions far(INT_MAX, 4);
+    EXPECT_EQ(far.ChairToPosition(INT_MAX), CSeatPositions::kOwnPosition);
+    EXPECT_EQ(far.PrevChair(INT_MAX), 0);
+    EXPECT_EQ(far.NextChair(INT_MAX), 2);
+    EXPECT_EQ(CSeatPositions::OppositeChair(INT_MAX), 1);
 }
 
 TEST(SeatPositionsTest, PlayRunsFromTheBottomToTheRightAndRound)
