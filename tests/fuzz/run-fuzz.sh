@@ -22,7 +22,7 @@ sanitizers="address,undefined -fno-sanitize-recover=undefined"
 image_libs="-lpng16 -ljpeg -ltiff -lgif -lz"
 # What each family's code needs: the sprite reader the engine's core and
 # renderer; the image readers the image layer. The seed makers add the writers.
-pps_sources="$root/engine/core/*.cpp $root/engine/render/*.cpp $root/platform/base/*.cpp"
+pps_sources="$root/engine/core/*.cpp $root/engine/render/*.cpp $root/platform/base/*.cpp $root/resources/*.cpp"
 image_sources="$root/platform/image/*.cpp"
 image_writers=""
 for w in WriterImage BmpWriter IcoWriter TgaWriter WbmpWriter PcxWriter PngWriter GifWriter TiffWriter JpegFileWriter; do
