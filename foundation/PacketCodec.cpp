@@ -448,8 +448,8 @@ int CPacketCodec::CipherStage(CByteStream& stream, std::uint32_t flags)
             return 0;
         WriteStage(at, m_cipherSetting, n, cipherLength);
         std::size_t produced = 0;
-        if (!m_cipher.Transform(m_aes, stream.Data(), n, at + kHead, cipherLength, &produced,
-                m_cipherSetting | CODEC_ENCODE))
+        if (!m_cipher.Transform(
+                m_aes, stream.Data(), n, at + kHead, cipherLength, &produced, m_cipherSetting | CODEC_ENCODE))
             return 0;
         stream.Swap(out);
         return 1;
@@ -467,8 +467,8 @@ int CPacketCodec::CipherStage(CByteStream& stream, std::uint32_t flags)
             return 0;
         std::size_t produced = 0;
         // Deciphered in place: the cipher takes the same buffer in and out.
-        if (!m_cipher.Transform(m_aes, stream.Data(kHead), length, stream.Data(kHead),
-                static_cast<std::size_t>(length), &produced, head.flags | CODEC_DECODE))
+        if (!m_cipher.Transform(m_aes, stream.Data(kHead), length, stream.Data(kHead), static_cast<std::size_t>(length),
+                &produced, head.flags | CODEC_DECODE))
             return 0;
         stream.Discard(kHead);
         stream.Truncate(static_cast<std::uint32_t>(head.inputLength));

@@ -88,6 +88,7 @@ public:
     int SetStages(std::uint32_t cipherSetting, std::uint32_t compressionSetting);
     std::uint32_t CipherSetting() const { return m_cipherSetting; }
     std::uint32_t CompressionSetting() const { return m_compressionSetting; }
+
 private:
     // The suites take the stages one at a time to check that they make up
     // what Process does; nothing else calls them.

@@ -20,7 +20,6 @@ public:
     // Pixels of this colour (0x00BBGGRR) are transparent in a portrait picture.
     static constexpr std::uint32_t kMaskColor = 0x808000;
 
-
     // portraitFolder: GBK, ending in a separator (the hall's "Share\Image\portrait\").
     void LoadPortrait(std::int32_t portraitId, const std::string& portraitFolder);
     // The portrait of every seat that holds a player.

@@ -41,7 +41,10 @@ public:
     bool IsOwned() const { return !m_owned.empty(); }
 
     // As many bytes as both hold, from the buffer or into it.
-    void CopyOut(std::span<std::byte> to) const { std::copy_n(m_bytes.begin(), std::min(to.size(), m_bytes.size()), to.begin()); }
+    void CopyOut(std::span<std::byte> to) const
+    {
+        std::copy_n(m_bytes.begin(), std::min(to.size(), m_bytes.size()), to.begin());
+    }
     void CopyIn(std::span<const std::byte> from)
     {
         std::copy_n(from.begin(), std::min(from.size(), m_bytes.size()), m_bytes.begin());

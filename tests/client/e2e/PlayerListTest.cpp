@@ -186,7 +186,8 @@ TEST_F(PlayerListTest, TheTableListsSeatsThenLookersOnAndAClickGreetsADoubleClic
     const int side = app->IsSmallScreen() ? 16 : 32;
     QImage noPortrait(QString::fromStdString(session->ProgramFolder() + "res/icon/151.ico"), "ICO");
     ASSERT_FALSE(noPortrait.isNull());
-    noPortrait = noPortrait.convertToFormat(QImage::Format_ARGB32).scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    noPortrait = noPortrait.convertToFormat(QImage::Format_ARGB32)
+                     .scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (side != 32)
         noPortrait = noPortrait.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     noPortrait = noPortrait.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -199,8 +200,7 @@ TEST_F(PlayerListTest, TheTableListsSeatsThenLookersOnAndAClickGreetsADoubleClic
         EXPECT_EQ(Cell(row, "银子"), std::to_string(seat->nSilver));
         EXPECT_TRUE(List().HasItemImage(row)) << "a seated player has his portrait";
         // The hall has no portrait pictures: every seat shows the program's icon 151.
-        EXPECT_EQ(List().ItemImage(row, side).convertToFormat(QImage::Format_ARGB32_Premultiplied), noPortrait)
-            << row;
+        EXPECT_EQ(List().ItemImage(row, side).convertToFormat(QImage::Format_ARGB32_Premultiplied), noPortrait) << row;
         EXPECT_EQ(List().ItemFont(row).bold(), seat->nUserId == kUser) << row;
         EXPECT_EQ(Cell(row, "旁观对象"), "");
     }

@@ -184,7 +184,7 @@ TEST_F(ChatRichEditTest, LinkLettersGoFromValuesWithDoubleByteCharactersByteByBy
         { "<e=\xBBl\xBBp,s=200>go", "<e=\xBB\xBB,s=200>go" },
         { "<e=u链l>go", "<e=u链>go" }, // a character with no such byte stays whole
         { "<l=链接,e=\xBBl>go", "<,e=\xBB>go" },
-        { "<f=宋体,e=\xBB" "b\xBBl>go", "<f=宋体,e=\xBB" "b\xBB>go" }, // other letters stay, trail bytes or not
+        { "<f=宋体,e=\xBB\x62\xBBl>go", "<f=宋体,e=\xBB\x62\xBB>go" }, // other letters stay, trail bytes or not
         { "<f=\xBBl=x,e=u>go", "<f=\xBB,e=u>go" }, // "l=" across a character goes as any other
     };
     edit.SetLinksEnabled(TRUE);
