@@ -6,6 +6,19 @@
 int CCipherStage::Transform(const void* key, int keyBits, const void* input, std::size_t length, void* output,
     std::size_t outCapacity, std::size_t* outLength, std::uint32_t flags)
 {
+    // Asking for the length needs no key.
+    CAesCipher aes;
+    if ((flags & CODEC_AES) && output && (!key || !aes.SetKey(key, keyBits))) {
+        if (outLength)
+            *outLength = CipherLength(length);
+        return 0;
+    }
+    return Transform(aes, input, length, output, outCapacity, outLength, flags);
+}
+
+int CCipherStage::Transform(CAesCipher& aes, const void* input, std::size_t length, void* output,
+    std::size_t outCapacity, std::size_t* outLength, std::uint32_t flags)
+{
     if (!(flags & CODEC_AES))
         return 0;
     const std::size_t needed = CipherLength(length);
@@ -13,10 +26,7 @@ int CCipherStage::Transform(const void* key, int keyBits, const void* input, std
         *outLength = needed;
     if (!output)
         return 1;
-    if (!key || (!input && length))
-        return 0;
-    CAesCipher aes;
-    if (!aes.SetKey(key, keyBits))
+    if (!input && length)
         return 0;
     auto* out = static_cast<unsigned char*>(output);
     if (flags & CODEC_ENCODE) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CAesCipher;
+
 class CCipherStage {
 public:
     virtual ~CCipherStage() = default;
@@ -19,6 +21,9 @@ public:
     // be the input). 1 on success, else 0.
     int Transform(const void* key, int keyBits, const void* input, std::size_t length, void* output,
         std::size_t outCapacity, std::size_t* outLength, std::uint32_t flags);
+    // The same with a key schedule made earlier (SetKey), which the caller keeps.
+    int Transform(CAesCipher& aes, const void* input, std::size_t length, void* output, std::size_t outCapacity,
+        std::size_t* outLength, std::uint32_t flags);
 
     static std::size_t CipherLength(std::size_t length) { return length / 16 * 16 + 16; }
 };

@@ -35,8 +35,6 @@ constexpr std::size_t kJoinedCipherLimit = 16 * 1024;
 
 int CPacketCodec::SetParams(const void* key, int keyBits, std::uint32_t cipherSetting, std::uint32_t compressionSetting)
 {
-    m_key = key;
-    m_keyBits = keyBits;
     m_cipherSetting = cipherSetting;
     m_compressionSetting = compressionSetting;
     // The key schedule and the cipher contexts are made here, once, and
@@ -450,8 +448,8 @@ int CPacketCodec::CipherStage(CByteStream& stream, std::uint32_t flags)
             return 0;
         WriteStage(at, m_cipherSetting, n, cipherLength);
         std::size_t produced = 0;
-        if (!m_cipher.Transform(m_key, m_keyBits, stream.Data(), n, at + kHead, cipherLength, &produced,
-                m_cipherSetting | CODEC_ENCODE))
+        if (!m_cipher.Transform(
+                m_aes, stream.Data(), n, at + kHead, cipherLength, &produced, m_cipherSetting | CODEC_ENCODE))
             return 0;
         stream.Swap(out);
         return 1;
@@ -469,8 +467,8 @@ int CPacketCodec::CipherStage(CByteStream& stream, std::uint32_t flags)
             return 0;
         std::size_t produced = 0;
         // Deciphered in place: the cipher takes the same buffer in and out.
-        if (!m_cipher.Transform(m_key, m_keyBits, stream.Data(kHead), length, stream.Data(kHead),
-                static_cast<std::size_t>(length), &produced, head.flags | CODEC_DECODE))
+        if (!m_cipher.Transform(m_aes, stream.Data(kHead), length, stream.Data(kHead), static_cast<std::size_t>(length),
+                &produced, head.flags | CODEC_DECODE))
             return 0;
         stream.Discard(kHead);
         stream.Truncate(static_cast<std::uint32_t>(head.inputLength));

@@ -2,7 +2,8 @@
 // outside, each stage wrapped in a StageHeader so the receiver follows what
 // the sender did. A connection keeps one per direction, set up with its key
 // and settings by SetParams (which makes the cipher contexts once) and reused
-// for every message; the key bytes are copied there. Decoding
+// for every message; the key bytes are copied into its schedule there, so
+// the caller's buffer may go at once. Decoding
 // follows each received stage's header, not the codec's own settings: a
 // zlib stage is inflated (within the message cap) and a cipher stage
 // deciphered with the codec's key whatever it sends with; only a cipher
@@ -87,11 +88,15 @@ public:
     int SetStages(std::uint32_t cipherSetting, std::uint32_t compressionSetting);
     std::uint32_t CipherSetting() const { return m_cipherSetting; }
     std::uint32_t CompressionSetting() const { return m_compressionSetting; }
-    // One stage on its own, flags = the direction bit.
-    virtual int CompressStage(CByteStream& stream, std::uint32_t flags);
-    virtual int CipherStage(CByteStream& stream, std::uint32_t flags);
 
 private:
+    // The suites take the stages one at a time to check that they make up
+    // what Process does; nothing else calls them.
+    friend struct PacketCodecStages;
+    // One stage on its own, flags = the direction bit.
+    int CompressStage(CByteStream& stream, std::uint32_t flags);
+    int CipherStage(CByteStream& stream, std::uint32_t flags);
+
     // Encode moves the payload behind the header room and encodes it there
     // (EncodeInPlace); Decode follows the received stages, a long payload
     // deciphered straight into its result.
@@ -123,8 +128,6 @@ private:
     // the end, so a codec kept for many messages reuses both buffers.
     CByteStream& Scratch();
 
-    const void* m_key = nullptr;
-    int m_keyBits = 0;
     std::uint32_t m_cipherSetting = 0;
     std::uint32_t m_compressionSetting = 0;
     CCompressStage m_compress;

@@ -47,6 +47,8 @@ void CGameFrameWnd::OnSkinCommand(int command)
     // The skin in use, or one whose file has gone, changes nothing.
     if (path.empty() || !platform::FileExists(path) || skin->IsCurrent(path))
         return;
+    if (!isMinimized())
+        m_stateBeforeSkinSwitch = windowState() & ~(Qt::WindowMinimized | Qt::WindowActive);
     showMinimized();
     skin->SetPendingPath(path);
     SetFrameTimer(kSkinTimer, 1);
@@ -70,8 +72,10 @@ void CGameFrameWnd::ApplyPendingSkin()
     } catch (const std::exception& error) {
         WriteLog("the skin switch failed: %s", error.what());
     }
-    // Whatever happened, the frame comes back and every pane lays itself out again.
-    showNormal();
+    // Whatever happened, the frame comes back as it was before the switch
+    // (a maximised frame stays maximised) and every pane lays itself out again.
+    setWindowState(m_stateBeforeSkinSwitch);
+    show();
     updateGeometry();
     update();
 }

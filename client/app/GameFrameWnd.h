@@ -126,4 +126,6 @@ private:
     bool m_tableOpen = true;
     bool m_closing = false; // the close sequence runs
     bool m_destroyed = false;
+    // What the frame was (maximised or not) when a skin switch minimised it.
+    Qt::WindowStates m_stateBeforeSkinSwitch = Qt::WindowNoState;
 };

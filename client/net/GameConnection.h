@@ -106,6 +106,6 @@ private:
     DWORD m_noticeThreadId = 0;
     std::unique_ptr<CProxyConnectSocket> m_proxyConnector;
     CRequestStatistics m_statistics;
-    // The codec keeps a pointer to the key: it lives as long as the connection.
+    // keys.ini, read once: the game key (the codecs take a copy) and the greeting.
     std::unique_ptr<CKeySettings> m_keys;
 };

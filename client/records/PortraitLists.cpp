@@ -2,6 +2,8 @@
 
 #include "client/hall/HallRecordTypes.h"
 #include "client/records/SeatTables.h"
+#include "client/ui/IconResource.h"
+#include "foundation/DailyLog.h"
 #include "platform/base/Paths.h"
 
 #include <QString>
@@ -15,14 +17,18 @@ QImage Square(const QImage& image, int side)
 
 } // namespace
 
-CPortraitLists::CPortraitLists(QImage fallbackIcon)
-    : m_fallback(std::move(fallbackIcon))
+const QImage& CPortraitLists::Fallback()
 {
-    if (m_fallback.isNull()) {
-        m_fallback = QImage(kLargeSide, kLargeSide, QImage::Format_ARGB32);
-        m_fallback.fill(QColor(160, 160, 160));
+    if (!m_fallback.isNull())
+        return m_fallback;
+    QImage icon = LoadIconResource(kNoPortraitIcon);
+    if (icon.isNull()) {
+        WriteLog("CPortraitLists::LoadPortrait: the program's icon %u is missing", kNoPortraitIcon);
+        icon = QImage(kLargeSide, kLargeSide, QImage::Format_ARGB32);
+        icon.fill(QColor(160, 160, 160));
     }
-    m_fallback = Square(m_fallback.convertToFormat(QImage::Format_ARGB32), kLargeSide);
+    m_fallback = Square(icon.convertToFormat(QImage::Format_ARGB32), kLargeSide);
+    return m_fallback;
 }
 
 QImage CPortraitLists::LoadPicture(const std::string& gbkPath)
@@ -50,7 +56,7 @@ void CPortraitLists::LoadPortrait(std::int32_t portraitId, const std::string& po
         return;
     QImage large = LoadPicture(portraitFolder + std::to_string(portraitId) + "_0.bmp");
     if (large.isNull())
-        large = m_fallback;
+        large = Fallback();
     m_small.push_back(Square(large, kSmallSide));
     m_large.push_back(std::move(large));
     m_indexOfPortrait[portraitId] = Count() - 1;

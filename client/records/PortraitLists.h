@@ -2,7 +2,7 @@
 // which a portrait has the same index, and the map from portrait id to
 // that index. Each portrait is loaded once, from "<id>_0.bmp" in the hall's
 // portrait folder; one that is missing or does not load takes the
-// program's icon instead, and its index is kept like any other.
+// program's icon 151 instead, and its index is kept like any other.
 #pragma once
 
 #include <QImage>
@@ -20,10 +20,6 @@ public:
     // Pixels of this colour (0x00BBGGRR) are transparent in a portrait picture.
     static constexpr std::uint32_t kMaskColor = 0x808000;
 
-    // The picture that stands in for a missing portrait (the program's icon);
-    // a plain grey square when none is given.
-    explicit CPortraitLists(QImage fallbackIcon = QImage());
-
     // portraitFolder: GBK, ending in a separator (the hall's "Share\Image\portrait\").
     void LoadPortrait(std::int32_t portraitId, const std::string& portraitFolder);
     // The portrait of every seat that holds a player.
@@ -37,6 +33,9 @@ public:
 
 private:
     static QImage LoadPicture(const std::string& gbkPath);
+    // The program's icon 151, read at its first use (a grey square, with a
+    // line in the log, when the program lacks its file).
+    const QImage& Fallback();
 
     QImage m_fallback;
     std::vector<QImage> m_large;

@@ -1,6 +1,6 @@
 #include "client/ui/ChatMarkup.h"
 
-#include "platform/base/GbkText.h"
+#include <algorithm>
 
 namespace chat_markup {
 
@@ -64,22 +64,21 @@ bool RemoveLinkTargets(std::string& tag)
     return changed;
 }
 
-// The single-byte letters l and p go from every "e=" value.
+// Every byte l and p goes from every "e=" value. The chat text reads the
+// value's letters byte by byte, so a trail byte of a double-byte character
+// that is one of them counts there too and must go here as well; the
+// character it belonged to is lost, which a tag's value never shows.
 bool RemoveLinkEffects(std::string& tag)
 {
     bool changed = false;
     for (std::size_t at = tag.find("e="); at != std::string::npos; at = tag.find("e=", at + 2)) {
         const std::size_t start = at + 2;
-        std::size_t end = start + ValueAt(tag, start).size();
-        for (std::size_t i = start; i < end;) {
-            const std::size_t length = platform::GbkCharLength(tag, i);
-            if (length == 1 && (tag[i] == 'l' || tag[i] == 'p')) {
-                tag.erase(i, 1);
-                --end;
-                changed = true;
-                continue;
-            }
-            i += length == 0 ? 1 : length;
+        const auto first = tag.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = first + static_cast<std::ptrdiff_t>(ValueAt(tag, start).size());
+        const auto kept = std::remove_if(first, last, [](char c) { return c == 'l' || c == 'p'; });
+        if (kept != last) {
+            tag.erase(kept, last);
+            changed = true;
         }
     }
     return changed;

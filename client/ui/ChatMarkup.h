@@ -30,8 +30,9 @@ std::size_t FindKey(std::string_view tag, std::string_view key);
 std::string_view ValueAt(std::string_view tag, std::size_t valueStart);
 
 // A player's text with no way to make a link: every tag loses its l= keys
-// with their values and the letters l and p of its e= values; every other
-// key (faces included) and all text stay as they are.
+// with their values and every byte l and p of its e= values (read byte by
+// byte, as the chat text reads them); every other key (faces included) and
+// all text stay as they are.
 std::string RemoveLinks(std::string_view markup);
 
 } // namespace chat_markup

@@ -1,6 +1,7 @@
 #include "client/ui/SkinButton.h"
 
 #include "client/app/SoundResources.h"
+#include "client/ui/IconResource.h"
 #include "client/ui/SkinPainter.h"
 #include "platform/audio/PlainSound.h"
 #include "platform/base/GbkText.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UiText.h"
-#include "resources/ResourceFiles.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -93,11 +93,7 @@ int CSkinButton::SetIcons(const QImage& normalAndActive, const QImage& other)
 
 QImage CSkinButton::LoadIconResource(UINT id)
 {
-    const std::optional<std::string> file
-        = resources::FindResourceFile(resources::kIconResourceType, static_cast<int>(id));
-    if (!file || !platform::FileExists(*file))
-        return QImage();
-    return QImage(QString::fromStdString(platform::ResolvePath(*file)), "ICO");
+    return ::LoadIconResource(id);
 }
 
 int CSkinButton::LoadIcons(UINT id, UINT otherId)

@@ -13,7 +13,7 @@
 
 void CAdvancedButton::Release()
 {
-    ButtonDataBlock().swap(m_extra);
+    m_extra.Release();
 }
 
 int CAdvancedButton::OnCreate()
@@ -259,14 +259,14 @@ int CAdvancedButton::CopyLookIn(const EventData& data)
 int CAdvancedButton::CopyExtraOut(EventData& data) const
 {
     if (ButtonDataBlock* block = data.Block<ButtonDataBlock>())
-        std::copy_n(m_extra.begin(), std::min(block->size(), m_extra.size()), block->begin());
+        m_extra.CopyOut(*block);
     return 0;
 }
 
 int CAdvancedButton::CopyExtraIn(const EventData& data)
 {
     if (const ButtonDataBlock* block = data.Block<ButtonDataBlock>())
-        std::copy_n(block->begin(), std::min(block->size(), m_extra.size()), m_extra.begin());
+        m_extra.CopyIn(*block);
     return 0;
 }
 

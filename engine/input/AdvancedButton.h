@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/input/AdvancedButtonLook.h"
+#include "engine/input/ButtonExtraBuffer.h"
 #include "engine/input/ControlBase.h"
 
 #include <string>
@@ -51,8 +52,10 @@ public:
     const std::string& GetTipText() const { return m_tip; }
     void SetSounds(LONG hover, LONG press, LONG leave);
     void SetHotKey(LONG key) { m_look.hotKey = key; }
-    void SetExtraBuffer(ButtonDataBlock buffer) { m_extra = std::move(buffer); }
-    const ButtonDataBlock& GetExtraBuffer() const { return m_extra; }
+    // The buffer events 75 and 76 copy out of and into: the button's own
+    // (freed at its release) or the game's, which the button only points at.
+    CButtonExtraBuffer& ExtraBuffer() { return m_extra; }
+    const CButtonExtraBuffer& ExtraBuffer() const { return m_extra; }
 
     // Paints the face from the look and the state.
     void Redraw();
@@ -79,5 +82,5 @@ private:
     AdvancedButtonLook m_look;
     EventData m_clickData;
     std::string m_tip;
-    ButtonDataBlock m_extra;
+    CButtonExtraBuffer m_extra;
 };

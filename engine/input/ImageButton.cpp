@@ -22,6 +22,11 @@ PictureCell FirstFrameOf(std::string_view name)
 
 } // namespace
 
+void CImageButton::Release()
+{
+    m_extra.Release();
+}
+
 int CImageButton::OnCreate()
 {
     RouteButtonEvents();

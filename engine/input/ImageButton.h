@@ -1,10 +1,11 @@
 // The image button: a face image whose four frames, stacked vertically, are
 // its looks (normal, hovered, pressed, disabled), with a transparent canvas
-// over it for the game to draw on, three sounds, a tip text, a click entry
-// and a hot key.
+// over it for the game to draw on, three sounds, a tip text, a click entry,
+// a hot key and a buffer of the game's.
 #pragma once
 
 #include "engine/core/ScriptValue.h"
+#include "engine/input/ButtonExtraBuffer.h"
 #include "engine/input/ControlBase.h"
 
 #include <string>
@@ -14,6 +15,8 @@ class CImageButton : public CControlBase {
 public:
     enum Look { kNormal = 0, kHovered = 1, kPressed = 2, kDisabled = 3 };
 
+    // Frees an owned extra buffer.
+    void Release() override;
     int OnCreate() override;
     int OnEvent(EngineEvent& event) override;
 
@@ -33,6 +36,10 @@ public:
     void SetClickEntry(HandlerEntry entry) { m_click = std::move(entry); }
     const HandlerEntry& GetClickEntry() const { return m_click; }
     LONG GetOverlayId() const { return m_overlay; }
+    // The game's buffer: the button's own (freed at its release) or one the
+    // game keeps, which the button only points at.
+    CButtonExtraBuffer& ExtraBuffer() { return m_extra; }
+    const CButtonExtraBuffer& ExtraBuffer() const { return m_extra; }
 
     void PlaySound(const CScriptValue& value) const;
 
@@ -47,4 +54,5 @@ private:
     CScriptValue m_tip;
     HandlerEntry m_click;
     LONG m_hotKey = 0;
+    CButtonExtraBuffer m_extra;
 };

@@ -45,10 +45,15 @@ LONG CEngineControl::SetHandler(int n, LONG command, LONG target, EventData data
     HandlerEntry& entry = (*m_handlers)[static_cast<std::size_t>(n)];
     const LONG previous = entry.command;
     entry = HandlerEntry { command, std::move(data), target };
-    if (!HasHandlers())
+    // Any entry but 0 makes the face hit-testable, even one being cleared:
+    // a control whose entries are cleared one by one (a looker-on's tile, a
+    // disabled button) still stops the pointer. Only clearing entry 0 of an
+    // empty table lets the pointer through.
+    if (n != 0) {
+        if (m_entity != nullptr && !m_entity->IsHitTestable())
+            SetEntityHitTest(1);
+    } else if (!HasHandlers()) {
         SetEntityHitTest(0);
-    else if (n != 0 && m_entity != nullptr && !m_entity->IsHitTestable()) {
-        SetEntityHitTest(1);
     }
     return previous;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/DrawImage.h"
 #include "engine/render/ImageScaling.h"
+#include "engine/render/PixelBlend.h"
 #include "engine/render/RawBlit.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/CanvasEntity.h"
@@ -19,6 +20,27 @@
 #include <cstring>
 
 namespace {
+
+// A particle's alpha (1.0 opaque) as a byte; anything above 1 is opaque,
+// anything not above 0 (or not a number) invisible.
+DWORD ParticleOpacity(double alpha)
+{
+    if (!(alpha > 0.0))
+        return 0;
+    return alpha >= 1.0 ? 255 : static_cast<DWORD>(alpha * 255.0 + 0.5);
+}
+
+// The picture with every pixel's alpha scaled by opacity (0-254); a
+// picture without alpha counts as opaque wherever its alpha is not 0.
+void FadePixels(const std::vector<DWORD>& pixels, bool pictureAlpha, DWORD opacity, std::vector<DWORD>& out)
+{
+    out.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const DWORD a = PixelAlpha(pixels[i]);
+        const DWORD source = pictureAlpha ? a : (a != 0 ? 255 : 0);
+        out[i] = (pixels[i] & kColourMask) | (((source * opacity + 127) / 255) << 24);
+    }
+}
 
 constexpr LONG kDone = 999999;
 constexpr LONG kMaxViewSide = 0xFFFF;
@@ -441,19 +463,32 @@ void CGameScreen::DrawParticles(const KindData& content)
     const int w = system.width;
     const int h = system.height;
     // Pictures with alpha are blended by it; others are copied where their alpha is not 0.
-    const bool blend = (system.imageFlags & IMAGE_ALPHA) != 0;
+    const bool pictureAlpha = (system.imageFlags & IMAGE_ALPHA) != 0;
     for (const Particle& p : system.particles) {
+        // The callbacks lower a particle's alpha as it ages: a fading one is
+        // blended by its picture's alpha (or, without alpha, as opaque where
+        // the copy would have taken it) times its own.
+        const DWORD opacity = ParticleOpacity(p.alpha);
+        if (opacity == 0)
+            continue;
+        const DWORD* pixels = system.pixels.data();
+        bool blend = pictureAlpha;
+        if (opacity < 255) {
+            FadePixels(system.pixels, pictureAlpha, opacity, m_fadedParticle);
+            pixels = m_fadedParticle.data();
+            blend = true;
+        }
         const POINT at
             = WorldToScreen(system.layer, POINT { p.baseX + p.x - (w + 1) / 2, p.baseY + p.y - (h + 1) / 2 });
         const bool turned = IsTurned(p);
         if (turned && blend)
-            BlendPixelsRotated(back, at.x, at.y, system.pixels.data(), w, h, kNoBackColour, p.angle);
+            BlendPixelsRotated(back, at.x, at.y, pixels, w, h, kNoBackColour, p.angle);
         else if (turned)
-            CopyPixelsAlphaRotated(back, at.x, at.y, system.pixels.data(), w, h, kNoBackColour, p.angle);
+            CopyPixelsAlphaRotated(back, at.x, at.y, pixels, w, h, kNoBackColour, p.angle);
         else if (blend)
-            BlendPixels(back, at.x, at.y, system.pixels.data(), w, h, kNoBackColour);
+            BlendPixels(back, at.x, at.y, pixels, w, h, kNoBackColour);
         else
-            CopyPixelsAlpha(back, at.x, at.y, system.pixels.data(), w, h, kNoBackColour);
+            CopyPixelsAlpha(back, at.x, at.y, pixels, w, h, kNoBackColour);
     }
 }
 

@@ -117,4 +117,5 @@ private:
     std::array<CSceneView, kLayerCount> m_layers;
     std::vector<RECT> m_dirtyRects;
     DWORD m_frameTime = 0;
+    std::vector<DWORD> m_fadedParticle; // a fading particle's picture, reused
 };

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/WaveChunks.h"
 #include "platform/base/Paths.h"
 
 #include <SDL_mixer.h>
@@ -25,6 +26,10 @@ ChunkPtr DecodeSound(std::span<const std::uint8_t> bytes, std::string& error)
         error = "a sound of " + std::to_string(bytes.size()) + " bytes, over the cap";
         return nullptr;
     }
+    // The cap counts the bytes given; the loader would reserve what the
+    // chunks claim, so a file whose chunks claim more than it holds is refused.
+    if (!WaveChunksFit(bytes, error))
+        return nullptr;
     if (!EnsureAudioDevice(&error)) {
         error = "no audio device (" + error + ")";
         return nullptr;

@@ -19,7 +19,8 @@ struct ChunkFree {
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
 // The decoded sound, or null with the reason in error: no device, a block
-// over the cap, bytes that do not decode. The bytes are copied: the caller
+// over the cap, a WAV whose chunks claim more than the block holds, bytes
+// that do not decode. The bytes are copied: the caller
 // may free them at once.
 ChunkPtr DecodeSound(std::span<const std::uint8_t> bytes, std::string& error);
 // A whole file (a GBK path, looked up as the path layer does), or nullopt

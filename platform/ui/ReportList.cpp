@@ -204,6 +204,14 @@ bool ReportList::HasItemImage(int row) const
     return item && !item->icon(0).isNull();
 }
 
+QImage ReportList::ItemImage(int row, int side) const
+{
+    const QTreeWidgetItem* item = Row(row);
+    if (item == nullptr || item->icon(0).isNull())
+        return QImage();
+    return item->icon(0).pixmap(side, side).toImage();
+}
+
 bool ReportList::SetItemFont(int row, const QFont& font)
 {
     QTreeWidgetItem* item = Row(row);

@@ -50,6 +50,8 @@ public:
     // A null picture removes the row's picture.
     bool SetItemImage(int row, const QImage& picture);
     bool HasItemImage(int row) const;
+    // The row's picture at the side given; null without one.
+    QImage ItemImage(int row, int side) const;
     bool SetItemFont(int row, const QFont& font);
     QFont ItemFont(int row) const;
     // The side of the row pictures (32 or 16).

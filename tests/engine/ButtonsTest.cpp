@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -22,6 +23,11 @@ using engine_testing::LogCatcher;
 using testing_support::AudioEvent;
 
 constexpr LONG kClick = 210001;
+
+ButtonDataBlock Copy(std::span<const std::byte> bytes)
+{
+    return ButtonDataBlock(bytes.begin(), bytes.end());
+}
 
 TEST(AdvancedButton, BrightnessFollowsPointerPressAndEnabledState)
 {
@@ -130,7 +136,7 @@ TEST(AdvancedButton, LookAndExtraBufferTravelAsPlainBytes)
     EXPECT_EQ((*small)[0], std::byte { 0x41 });
     EXPECT_TRUE(log.Has("too small"));
 
-    to.SetExtraBuffer(ButtonDataBlock { std::byte { 1 }, std::byte { 2 }, std::byte { 3 }, std::byte { 4 } });
+    to.ExtraBuffer().Own(ButtonDataBlock { std::byte { 1 }, std::byte { 2 }, std::byte { 3 }, std::byte { 4 } });
     auto wide = std::make_shared<ButtonDataBlock>(8, std::byte { 9 });
     rig.core.PostEventTo(to.GetControlId(), BUTTON_GET_EXTRA, EventData::FromBlock(wide), POST_AT_ONCE);
     EXPECT_EQ(*wide,
@@ -138,10 +144,20 @@ TEST(AdvancedButton, LookAndExtraBufferTravelAsPlainBytes)
             std::byte { 9 }, std::byte { 9 }, std::byte { 9 } }));
     auto narrow = std::make_shared<ButtonDataBlock>(2, std::byte { 7 });
     rig.core.PostEventTo(to.GetControlId(), BUTTON_SET_EXTRA, EventData::FromBlock(narrow), POST_AT_ONCE);
-    EXPECT_EQ(
-        to.GetExtraBuffer(), (ButtonDataBlock { std::byte { 7 }, std::byte { 7 }, std::byte { 3 }, std::byte { 4 } }));
+    EXPECT_EQ(Copy(to.ExtraBuffer().Bytes()),
+        (ButtonDataBlock { std::byte { 7 }, std::byte { 7 }, std::byte { 3 }, std::byte { 4 } }));
     rig.core.PostEventTo(to.GetControlId(), BUTTON_SET_EXTRA, EventData::FromBlock(wide), POST_AT_ONCE);
-    EXPECT_EQ(to.GetExtraBuffer().size(), 4u) << "never written past its end";
+    EXPECT_EQ(to.ExtraBuffer().Bytes().size(), 4u) << "never written past its end";
+
+    // A buffer the game keeps: the events reach it where it lies, and the
+    // button's release leaves it alone.
+    ButtonDataBlock kept(3, std::byte { 5 });
+    to.ExtraBuffer().Borrow(kept);
+    EXPECT_FALSE(to.ExtraBuffer().IsOwned());
+    rig.core.PostEventTo(to.GetControlId(), BUTTON_SET_EXTRA, EventData::FromBlock(narrow), POST_AT_ONCE);
+    EXPECT_EQ(kept, (ButtonDataBlock { std::byte { 7 }, std::byte { 7 }, std::byte { 5 } }));
+    rig.core.UnregisterObject(&to);
+    EXPECT_EQ(kept, (ButtonDataBlock { std::byte { 7 }, std::byte { 7 }, std::byte { 5 } }));
 }
 
 TEST(AdvancedButton, CaptionFittedAndDrawnOnTheFace)
@@ -234,6 +250,30 @@ TEST(ImageButton, FourFramesShowTheStatesAndTheSoundsPlay)
         (std::vector<std::string> { "started " + resource, "ended " + resource, "started " + file, "ended " + file }))
         << "digits play the sound resource, a name the sound folder's file, the empty leave sound nothing";
     EXPECT_EQ(DrainCount(rig.core, kClick), 1);
+}
+
+// The image button carries a buffer of the game's: its own, freed when the
+// button is released, or the game's, which outlives the button.
+TEST(ImageButton, OnlyAnExtraBufferOfItsOwnGoesAtItsRelease)
+{
+    ControlsRig rig;
+    auto& button = rig.Make<CImageButton>();
+    EXPECT_TRUE(button.ExtraBuffer().Bytes().empty());
+    button.ExtraBuffer().Own(ButtonDataBlock(8, std::byte { 1 }));
+    EXPECT_TRUE(button.ExtraBuffer().IsOwned());
+    EXPECT_EQ(Copy(button.ExtraBuffer().Bytes()), ButtonDataBlock(8, std::byte { 1 }));
+    button.Release();
+    EXPECT_FALSE(button.ExtraBuffer().IsOwned());
+    EXPECT_TRUE(button.ExtraBuffer().Bytes().empty());
+
+    ButtonDataBlock kept(4, std::byte { 2 });
+    auto& other = rig.Make<CImageButton>();
+    other.ExtraBuffer().Own(ButtonDataBlock(2));
+    other.ExtraBuffer().Borrow(kept); // the one it owned goes
+    EXPECT_FALSE(other.ExtraBuffer().IsOwned());
+    EXPECT_EQ(other.ExtraBuffer().Bytes().data(), kept.data());
+    rig.core.UnregisterObject(&other);
+    EXPECT_EQ(kept, ButtonDataBlock(4, std::byte { 2 }));
 }
 
 TEST(ControlBase, MovingTheFaceFromUnderThePointerAsksForOneHoverRetest)

@@ -28,30 +28,46 @@ TEST_F(EngineControlTest, HandlerNumbersOutsideTheTableAreRefused)
     EXPECT_EQ(control.GetHandler(EV_CLICK)->command, 43);
 }
 
-TEST_F(EngineControlTest, HandlersDecideWhetherTheBoundEntityIsHitTestable)
+TEST_F(EngineControlTest, AnyEntryButZeroMakesTheEntityHitTestableAndOnlyEntryZeroOfAnEmptyTableUndoesIt)
 {
     CEntity& entity = rig.AddEntity(50, 50, 20, 20);
     CEngineControl* control = rig.core.CreateBoundControl(entity.GetId(), 0);
     ASSERT_NE(control, nullptr);
     EXPECT_FALSE(entity.IsHitTestable());
 
-    control->SetHandler(EV_CLICK, 300, 0);
-    EXPECT_TRUE(entity.IsHitTestable());
-    EXPECT_EQ(control->IsEntityHitTestable(), 1);
-    EXPECT_EQ(rig.core.GetScreen().HitTest(50, 50), entity.GetId());
-
-    // Entry 0 is never raised by input: setting it makes nothing hit-testable.
-    control->SetHandler(EV_CLICK, 0, 0);
-    EXPECT_FALSE(entity.IsHitTestable()); // the last command went
-    control->SetHandler(0, 77, 0);
-    EXPECT_FALSE(entity.IsHitTestable());
-    control->SetHandler(EV_MOUSEENTER, 301, 0);
-    EXPECT_TRUE(entity.IsHitTestable());
-    control->SetHandler(0, 0, 0); // entry 2 remains
-    EXPECT_TRUE(entity.IsHitTestable());
-    control->SetHandler(EV_MOUSEENTER, 0, 0);
-    EXPECT_FALSE(entity.IsHitTestable());
-    EXPECT_EQ(rig.core.GetScreen().HitTest(50, 50), 0);
+    // Each step on the same control: entry, command, hit-testable after it.
+    struct Step {
+        int n;
+        LONG command;
+        bool hitTestable;
+    };
+    const Step steps[] = {
+        { EV_CLICK, 300, true },
+        // Clearing the last entry that is not 0 keeps the entity in the hit tests.
+        { EV_CLICK, 0, true },
+        // Entry 0 while the table is empty: out of the hit tests.
+        { 0, 0, false },
+        // Entry 0 is never raised by input: setting it makes nothing hit-testable.
+        { 0, 77, false },
+        // Clearing an entry that is not 0 still makes it hit-testable.
+        { EV_MOUSEENTER, 0, true },
+        // Entry 0 held the table's only command: clearing it empties the table.
+        { 0, 0, false },
+        { EV_MOUSEENTER, 301, true },
+        // Entry 0 cleared while entry 2 keeps its command: nothing changes.
+        { 0, 0, true },
+        { EV_MOUSEENTER, 0, true },
+        { 0, 0, false },
+        // A number past the table changes nothing.
+        { 30, 5, false },
+    };
+    for (const Step& step : steps) {
+        control->SetHandler(step.n, step.command, 0);
+        EXPECT_EQ(entity.IsHitTestable(), step.hitTestable) << "entry " << step.n << " = " << step.command;
+        EXPECT_EQ(control->IsEntityHitTestable(), step.hitTestable ? 1 : 0);
+        EXPECT_EQ(rig.core.GetScreen().HitTest(50, 50), step.hitTestable ? entity.GetId() : 0)
+            << "entry " << step.n << " = " << step.command;
+    }
 }
 
 TEST_F(EngineControlTest, ADisabledControlPostsNothingButItsOwnerHearsOfIt)

@@ -347,14 +347,15 @@ TEST_F(ParticleEntityTest, AnAreaOffTheViewChangesNothing)
     EXPECT_FALSE(screen.HasDirtyLayers());
 }
 
-// A particle at a fixed place, turned by half the parameter's first word.
+// A particle at a fixed place, turned by half the parameter's first word,
+// moved by its second, with the third as its alpha in hundredths (100).
 Particle PlacedSpawn(const ParticleParameter& parameter, platform::RandomSource&)
 {
     Particle p;
     p.baseX = parameter.size() > 1 ? parameter[1] : 0;
     p.angle = parameter.empty() ? 0.0 : parameter[0] / 2.0;
     p.life = 1000;
-    p.alpha = 1.0;
+    p.alpha = parameter.size() > 2 ? parameter[2] / 100.0 : 1.0;
     return p;
 }
 
@@ -378,6 +379,7 @@ TEST_F(ParticleEntityTest, TheScreenDrawsEachParticleWithThePicture)
     };
     const DWORD halfRed = (((0xFFu * 0x80) >> 8) << 16) | kBlack;
     const DWORD halfGreen = (((0xFFu * 0x80) >> 8) << 8) | kBlack;
+    const DWORD quarterRed = (((0xFFu * 0x40) >> 8) << 16) | kBlack;
     const Case cases[] = {
         // Centred on (20, 10): the picture's top-left at (18, 9).
         { "copied", opaqueId, { 0, 0 },
@@ -391,6 +393,12 @@ TEST_F(ParticleEntityTest, TheScreenDrawsEachParticleWithThePicture)
         // A half turn: green on the left, red on the right (the plain turn
         // takes its nearest pixels one row lower).
         { "turned", opaqueId, { 360, 0 }, { { { 18, 10 }, kGreen }, { { 21, 10 }, kRed } } },
+        // A fading particle: its alpha scales the picture's (opaque without alpha).
+        { "half faded", opaqueId, { 0, 0, 50 }, { { { 18, 9 }, halfRed }, { { 21, 10 }, halfGreen } } },
+        { "half faded, blended by its alpha", clearId, { 0, 0, 50 }, { { { 18, 9 }, quarterRed } } },
+        { "faded and turned", opaqueId, { 360, 0, 50 }, { { { 18, 10 }, halfGreen }, { { 21, 10 }, halfRed } } },
+        { "faded out", opaqueId, { 0, 0, 0 }, { { { 18, 9 }, kBlack }, { { 21, 10 }, kBlack } } },
+        { "above opaque", opaqueId, { 0, 0, 150 }, { { { 18, 9 }, kRed }, { { 21, 10 }, kGreen } } },
     };
     for (const Case& c : cases) {
         CParticleEntity& emitter = Emitter(c.image, 20, 10, RECT { 0, 0, 4, 2 });

@@ -4,14 +4,30 @@
 #include "foundation/CodecFlags.h"
 #include "foundation/WireReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 #include <zlib.h>
 
+// The codec's two stages one at a time, which only the suites take.
+struct PacketCodecStages {
+    static int Compress(CPacketCodec& codec, CByteStream& stream, std::uint32_t flags)
+    {
+        return codec.CompressStage(stream, flags);
+    }
+    static int Cipher(CPacketCodec& codec, CByteStream& stream, std::uint32_t flags)
+    {
+        return codec.CipherStage(stream, flags);
+    }
+};
+
 namespace {
+
+using Stages = PacketCodecStages;
 
 const std::uint8_t kKey[16]
     = { 0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6, 0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c };
@@ -167,13 +183,47 @@ TEST(PacketCodec, OneStageAtATimeMatchesTheWholeCodec)
             CPacketCodec codec(kKey, 128, CODEC_AES, compression);
             CByteStream whole = StreamOf(payload), staged = StreamOf(payload);
             ASSERT_EQ(codec.Process(whole, CODEC_ENCODE), 1);
-            ASSERT_EQ(codec.CompressStage(staged, CODEC_ENCODE), 1);
-            ASSERT_EQ(codec.CipherStage(staged, CODEC_ENCODE), 1);
+            ASSERT_EQ(Stages::Compress(codec, staged, CODEC_ENCODE), 1);
+            ASSERT_EQ(Stages::Cipher(codec, staged, CODEC_ENCODE), 1);
             EXPECT_EQ(BytesOf(whole), BytesOf(staged)) << n;
-            ASSERT_EQ(codec.CipherStage(staged, CODEC_DECODE), 1);
-            ASSERT_EQ(codec.CompressStage(staged, CODEC_DECODE), 1);
+            ASSERT_EQ(Stages::Cipher(codec, staged, CODEC_DECODE), 1);
+            ASSERT_EQ(Stages::Compress(codec, staged, CODEC_DECODE), 1);
             EXPECT_EQ(BytesOf(staged), payload);
         }
+    }
+}
+
+// The key is the codec's from SetParams on: a caller that frees or reuses
+// its buffer changes neither the whole codec nor its stages.
+TEST(PacketCodec, TheKeyIsCopiedSoTheCallersBufferMayGo)
+{
+    const Bytes payload = Pattern(300, 11);
+    for (std::uint32_t compression : { 0u, CODEC_ZLIB }) {
+        SCOPED_TRACE(testing::Message() << "zlib " << compression);
+        auto key = std::make_unique<Bytes>(kKey, kKey + sizeof kKey);
+        CPacketCodec codec(key->data(), 128, CODEC_AES, compression);
+        CPacketCodec reused;
+        reused.SetParams(key->data(), 128, CODEC_AES, compression);
+        std::fill(key->begin(), key->end(), std::uint8_t { 0xA5 }); // reused for something else
+        CPacketCodec other(key->data(), 128, CODEC_AES, compression);
+        key.reset(); // and freed
+
+        CByteStream whole = StreamOf(payload), staged = StreamOf(payload);
+        ASSERT_EQ(codec.Process(whole, CODEC_ENCODE), 1);
+        ASSERT_EQ(Stages::Compress(reused, staged, CODEC_ENCODE), 1);
+        ASSERT_EQ(Stages::Cipher(reused, staged, CODEC_ENCODE), 1);
+        EXPECT_EQ(BytesOf(whole), BytesOf(staged));
+        // Enciphered with the key as it was given, not as the buffer became.
+        CByteStream wrongKey = StreamOf(BytesOf(whole));
+        other.Process(wrongKey, CODEC_DECODE);
+        EXPECT_NE(BytesOf(wrongKey), payload);
+
+        ASSERT_EQ(Stages::Cipher(codec, staged, CODEC_DECODE), 1);
+        ASSERT_EQ(Stages::Compress(codec, staged, CODEC_DECODE), 1);
+        EXPECT_EQ(BytesOf(staged), payload);
+        CPacketCodec receiver(kKey, 128, 0, 0);
+        ASSERT_EQ(receiver.Process(whole, CODEC_DECODE), 1);
+        EXPECT_EQ(BytesOf(whole), payload);
     }
 }
 
@@ -221,12 +271,12 @@ TEST(PacketCodec, TheReceiverFollowsTheStagesWhateverEitherEndsSettings)
                 const int expected = from.cipher && !to.key ? 0 : 1;
                 ASSERT_EQ(receiver.Process(whole, CODEC_DECODE), expected);
                 if (!expected) {
-                    EXPECT_EQ(receiver.CipherStage(staged, CODEC_DECODE), 0);
+                    EXPECT_EQ(Stages::Cipher(receiver, staged, CODEC_DECODE), 0);
                     continue;
                 }
                 EXPECT_EQ(BytesOf(whole), payload);
-                ASSERT_EQ(receiver.CipherStage(staged, CODEC_DECODE), 1);
-                ASSERT_EQ(receiver.CompressStage(staged, CODEC_DECODE), 1);
+                ASSERT_EQ(Stages::Cipher(receiver, staged, CODEC_DECODE), 1);
+                ASSERT_EQ(Stages::Compress(receiver, staged, CODEC_DECODE), 1);
                 EXPECT_EQ(BytesOf(staged), payload);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/AudioLog.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -60,8 +61,10 @@ HSAMPLE CSamplePool::Add(std::span<const std::uint8_t> bytes, DWORD maxPlaybacks
         return 0;
     std::string error;
     ChunkPtr chunk = DecodeSound(bytes, error);
-    if (!chunk)
+    if (!chunk) {
+        LogAudio("BASS_SampleLoad: not loaded: " + error);
         return 0;
+    }
     const HSAMPLE handle = m_nextHandle++;
     Sample& sample = m_samples[handle];
     sample.chunk = std::move(chunk);

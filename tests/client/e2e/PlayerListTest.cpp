@@ -126,9 +126,10 @@ protected:
                 folder + "res/sound/" + std::to_string(id) + ".wav", testing_support::ToneWave(40));
         AssetMakerReport report;
         std::string error;
-        ASSERT_TRUE(
-            MakeAssets(std::filesystem::path(MJ_ASSETS_FOLDER) / "res/bitmap", folder + "res/bitmap", report, error))
-            << error;
+        for (const char* resources : { "res/bitmap", "res/icon" })
+            ASSERT_TRUE(
+                MakeAssets(std::filesystem::path(MJ_ASSETS_FOLDER) / resources, folder + resources, report, error))
+                << error;
         app = std::make_unique<CGenericGameApp>();
         ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
         ASSERT_TRUE(PumpUntil([this] { return app->Frame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
@@ -182,6 +183,14 @@ TEST_F(PlayerListTest, TheTableListsSeatsThenLookersOnAndAClickGreetsADoubleClic
     EXPECT_EQ(Titles(), (std::vector<std::string> { "用户名", "级别", "积分", "银子", "旁观对象" }))
         << Gbk(List().ColumnTitle(1));
     ASSERT_EQ(List().ItemCount(), 5) << "four seats and the named looker-on";
+    const int side = app->IsSmallScreen() ? 16 : 32;
+    QImage noPortrait(QString::fromStdString(session->ProgramFolder() + "res/icon/151.ico"), "ICO");
+    ASSERT_FALSE(noPortrait.isNull());
+    noPortrait = noPortrait.convertToFormat(QImage::Format_ARGB32)
+                     .scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (side != 32)
+        noPortrait = noPortrait.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    noPortrait = noPortrait.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int row = 0; row < 4; ++row) {
         const PlayerRecord* seat = app->Seats().Seat(row);
         EXPECT_EQ(List().GetItemData(row), seat->nUserId);
@@ -190,6 +199,8 @@ TEST_F(PlayerListTest, TheTableListsSeatsThenLookersOnAndAClickGreetsADoubleClic
         EXPECT_EQ(Cell(row, "积分"), std::to_string(seat->nScore));
         EXPECT_EQ(Cell(row, "银子"), std::to_string(seat->nSilver));
         EXPECT_TRUE(List().HasItemImage(row)) << "a seated player has his portrait";
+        // The hall has no portrait pictures: every seat shows the program's icon 151.
+        EXPECT_EQ(List().ItemImage(row, side).convertToFormat(QImage::Format_ARGB32_Premultiplied), noPortrait) << row;
         EXPECT_EQ(List().ItemFont(row).bold(), seat->nUserId == kUser) << row;
         EXPECT_EQ(Cell(row, "旁观对象"), "");
     }

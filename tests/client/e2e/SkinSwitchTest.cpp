@@ -83,9 +83,13 @@ TEST(SkinSwitch, TheFrameTheTableAndTheWaitingDialogChangeToTheOtherSkin)
     const int other = 1 - skin.FindCurrentIndex();
     const std::string chosen = skin.GetSkinPathOfIndex(other);
     ASSERT_NE(chosen.find("skin2"), std::string::npos);
+    // The program shows its frame maximised; the switch gives it back so.
+    app.Frame()->showMaximized();
+    ASSERT_TRUE(PumpUntil([&] { return app.Frame()->isMaximized(); }));
     PostMessage(app.Frame()->Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + other, 0);
     ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !app.Frame()->isMinimized(); }, 3000));
     PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(app.Frame()->isMaximized()) << "a maximised frame stays maximised";
 
     const Look after = Snapshot(app);
     EXPECT_EQ(BarPixelsOffThePattern(after), 0) << "the bars take the new skin's picture";
@@ -101,5 +105,16 @@ TEST(SkinSwitch, TheFrameTheTableAndTheWaitingDialogChangeToTheOtherSkin)
     after.splitter.save(QString(MJ_TEST_IMAGE_FOLDER) + "frame-skin2.png");
     before.dialog.save(QString(MJ_TEST_IMAGE_FOLDER) + "wait-dialog-skin1.png");
     after.dialog.save(QString(MJ_TEST_IMAGE_FOLDER) + "wait-dialog-skin2.png");
+
+    // A frame of its normal size comes back at that size.
+    app.Frame()->showNormal();
+    ASSERT_TRUE(PumpUntil([&] { return !app.Frame()->isMaximized(); }));
+    const QRect normal = app.Frame()->geometry();
+    const std::string first = skin.GetSkinPathOfIndex(1 - other);
+    PostMessage(app.Frame()->Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + 1 - other, 0);
+    ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == first && !app.Frame()->isMinimized(); }, 3000));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_FALSE(app.Frame()->isMaximized());
+    EXPECT_EQ(app.Frame()->geometry(), normal);
     app.ExitInstance();
 }

@@ -2,8 +2,11 @@
 
 #include "HallRecordFixtures.h"
 #include "client/records/SeatTables.h"
+#include "platform/base/Paths.h"
 #include "tests/support/TempDir.h"
+#include "tools/make-assets/ImageWriters.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,13 +24,25 @@ void WritePortrait(const std::string& path)
 
 } // namespace
 
+// The program's icon 151 in its folder: blue, 32 x 32.
+void WriteProgramIcon(const testing_support::TempDir& program)
+{
+    std::filesystem::create_directories(program.File("res/icon"));
+    WriterImage icon;
+    icon.width = icon.height = 32;
+    icon.colours.assign(32 * 32, 0xFF0000FFu);
+    icon.alpha = true;
+    testing_support::WriteFile(program.File("res/icon/151.ico"), WriteIco(icon, 32));
+}
+
 TEST(PortraitLists, PicturesLoadOnceWithTheMaskTransparent)
 {
     testing_support::TempDir folder;
     WritePortrait(folder.File("5_0.bmp"));
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(QColor(0, 0, 255));
-    CPortraitLists lists(icon);
+    testing_support::TempDir program;
+    WriteProgramIcon(program);
+    platform::SetProgramFolderForTesting(program.Path());
+    CPortraitLists lists;
 
     lists.LoadPortrait(5, folder.Path());
     lists.LoadPortrait(5, folder.Path());
@@ -42,7 +57,8 @@ TEST(PortraitLists, PicturesLoadOnceWithTheMaskTransparent)
 
     lists.LoadPortrait(6, folder.Path()); // no such picture
     ASSERT_EQ(lists.GetPortraitIndex(6), 1);
-    EXPECT_EQ(lists.Large(1).pixel(10, 10), qRgb(0, 0, 255)) << "the program's icon stands in";
+    EXPECT_EQ(lists.Large(1).pixel(10, 10), qRgb(0, 0, 255)) << "the program's icon 151 stands in";
+    EXPECT_EQ(lists.Small(1).pixel(10, 10), qRgb(0, 0, 255));
     EXPECT_EQ(lists.GetPortraitIndex(7), -1);
 
     testing_support::WriteFile(folder.File("8_0.bmp"), "not a bitmap");
@@ -67,4 +83,16 @@ TEST(PortraitLists, SeatPortraitsOfFilledSeatsOnly)
     EXPECT_GE(lists.GetPortraitIndex(3), 0);
     EXPECT_GE(lists.GetPortraitIndex(4), 0);
     EXPECT_EQ(lists.GetPortraitIndex(9), -1);
+}
+
+TEST(PortraitLists, WithoutTheProgramsIconAMissingPortraitIsAGreySquare)
+{
+    testing_support::TempDir folder;
+    testing_support::TempDir program; // no res/icon
+    platform::SetProgramFolderForTesting(program.Path());
+    CPortraitLists lists;
+    lists.LoadPortrait(6, folder.Path());
+    ASSERT_EQ(lists.Count(), 1);
+    EXPECT_EQ(lists.Large(0).size(), QSize(32, 32));
+    EXPECT_EQ(lists.Large(0).pixel(10, 10), qRgb(160, 160, 160));
 }

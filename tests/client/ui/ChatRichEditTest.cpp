@@ -170,6 +170,34 @@ TEST_F(ChatRichEditTest, APlayersTextLosesItsLinksButKeepsFacesAndLooks)
     EXPECT_EQ(edit.LinkCount(), 0u);
 }
 
+// The chat text reads an e= value byte by byte, so the removal does too: a
+// double-byte character whose trail byte is l or p loses that byte rather
+// than leaving a link letter behind.
+TEST_F(ChatRichEditTest, LinkLettersGoFromValuesWithDoubleByteCharactersByteByByte)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        { "<e=\xBBl>go", "<e=\xBB>go" }, // 3c 65 3d bb 6c 3e: the trail byte is the letter l
+        { "<e=l\xBBp>go", "<e=\xBB>go" }, // the trail byte p
+        { "<e=\xBBl\xBBp,s=200>go", "<e=\xBB\xBB,s=200>go" },
+        { "<e=u链l>go", "<e=u链>go" }, // a character with no such byte stays whole
+        { "<l=链接,e=\xBBl>go", "<,e=\xBB>go" },
+        { "<f=宋体,e=\xBB\x62\xBBl>go", "<f=宋体,e=\xBB\x62\xBB>go" }, // other letters stay, trail bytes or not
+        { "<f=\xBBl=x,e=u>go", "<f=\xBB,e=u>go" }, // "l=" across a character goes as any other
+    };
+    edit.SetLinksEnabled(TRUE);
+    for (const auto& c : cases) {
+        const std::string removed = chat_markup::RemoveLinks(c.in);
+        EXPECT_EQ(removed, c.out) << testing::PrintToString(std::string(c.in));
+        edit.AppendMarkup(removed);
+        EXPECT_EQ(edit.LinkCount(), 0u) << testing::PrintToString(std::string(c.in));
+    }
+    for (const RichTextRun& run : edit.Runs())
+        EXPECT_FALSE(run.format.link) << Gbk(run.text);
+}
+
 TEST_F(ChatRichEditTest, AddressesBecomeLinksOnlyWhileDetectionIsOn)
 {
     edit.SetAutoUrlDetect(TRUE);

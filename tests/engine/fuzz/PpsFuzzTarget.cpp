@@ -1,4 +1,4 @@
-// libFuzzer target of the sprite reader (built by run-pps-fuzz.sh with clang).
+// libFuzzer target of the sprite reader (built by tests/fuzz/run-fuzz.sh with clang).
 #include "engine/core/EngineLog.h"
 #include "tests/engine/PpsFuzzInput.h"
 

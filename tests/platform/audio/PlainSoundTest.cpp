@@ -116,6 +116,72 @@ TEST_F(PlainSoundTest, WhatCannotBePlayedIsLoggedAndNothingStarts)
     EXPECT_TRUE(recorder.Events().empty());
 }
 
+void PutLe32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A chunk appended to a wave, the RIFF size grown to take it in.
+std::string WithChunk(std::string wave, const char* id, std::uint32_t claimed, std::size_t held)
+{
+    wave += id;
+    wave += std::string(4, '\0');
+    PutLe32(wave, wave.size() - 4, claimed);
+    wave += std::string(held, '\x11');
+    PutLe32(wave, 4, static_cast<std::uint32_t>(wave.size() - 8));
+    return wave;
+}
+
+// The mixer's loader reserves what a chunk claims before it reads it; the
+// chunks are read first, and a wave whose chunks claim more than its bytes
+// hold never reaches the loader.
+TEST_F(PlainSoundTest, AWaveWhoseChunksClaimMoreThanItHoldsIsRefusedWithALogLine)
+{
+    const std::string tone = testing_support::ToneWave(50);
+    // 118 bytes: the tone's 44-byte head with a data chunk that claims
+    // 0xC8000030 bytes and holds 74.
+    std::string claimsGigabytes = tone.substr(0, 44) + std::string(74, '\0');
+    PutLe32(claimsGigabytes, 4, 110);
+    PutLe32(claimsGigabytes, 40, 0xC8000030u);
+    ASSERT_EQ(claimsGigabytes.size(), 118u);
+    std::string riffTooLong = tone;
+    PutLe32(riffTooLong, 4, static_cast<std::uint32_t>(tone.size()));
+    std::string formatTooLong = tone;
+    PutLe32(formatTooLong, 16, 0x7FFFFFFFu);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* refusal; // what the reason names; null: it plays
+    };
+    const Case cases[] = {
+        { "a data chunk of 3 GB in 118 bytes", claimsGigabytes, "chunk \"data\" claims 3355443248 bytes where 74" },
+        { "a RIFF size past the end", riffTooLong, "RIFF chunk claims" },
+        { "a format chunk past the end", formatTooLong, "chunk \"fmt \" claims 2147483647" },
+        { "a chunk after the data that claims more", WithChunk(tone, "LIST", 1000, 10), "chunk \"LIST\" claims 1000" },
+        { "a chunk's size that is the RIFF size itself", WithChunk(tone, "LIST", 0xFFFFFFF7u, 0), "chunk \"LIST\"" },
+        { "the tone", tone, nullptr },
+        { "a last chunk of odd size without its pad byte", WithChunk(tone, "junk", 3, 3), nullptr },
+        { "a few bytes after the last chunk", tone + "abc", nullptr },
+        { "no RIFF file", testing_support::ToneOgg(50), nullptr },
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const ChunkPtr chunk = DecodeSound(AsBytes(c.bytes), error);
+        EXPECT_EQ(chunk == nullptr, c.refusal != nullptr) << c.what << ": " << error;
+        if (c.refusal == nullptr)
+            continue;
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << c.what << ": " << error;
+        const std::size_t logged = testing_support::AudioRecorder::Log().size();
+        EXPECT_EQ(PlaySoundMemory(AsBytes(c.bytes), SND_ASYNC), 0) << c.what;
+        const std::vector<std::string> log = testing_support::AudioRecorder::Log();
+        ASSERT_EQ(log.size(), logged + 1) << c.what;
+        EXPECT_NE(log.back().find(c.refusal), std::string::npos) << log.back();
+    }
+    EXPECT_TRUE(recorder.Events().empty());
+}
+
 TEST_F(PlainSoundTest, WithoutADeviceEveryCallFailsAtOnceWithOneLogLine)
 {
     const std::string tone = Write("tone.wav", 500);

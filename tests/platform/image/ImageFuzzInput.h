@@ -1,4 +1,4 @@
-// One input of our own readers' fuzzing: decode it in a format and read
+// One input of an image decoder's fuzzing: decode it in a format and read
 // every pixel of every frame through the picture's queries, so that a
 // frame whose storage disagrees with its size shows up. Shared by the
 // libFuzzer targets and the bounded mutation test that runs in every build.

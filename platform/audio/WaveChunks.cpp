@@ -1,0 +1,60 @@
+#include "platform/audio/WaveChunks.h"
+
+#include <cstring>
+
+namespace platform::audio {
+
+namespace {
+
+constexpr std::size_t kChunkHead = 8; // id, size
+constexpr std::size_t kRiffHead = 12; // "RIFF", size, "WAVE"
+
+std::uint32_t Le32(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8
+        | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+// The chunk id as text, non-printing bytes as '?'.
+std::string ChunkName(const std::uint8_t* at)
+{
+    std::string name(reinterpret_cast<const char*>(at), 4);
+    for (char& c : name)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return name;
+}
+
+std::string Claim(const std::string& what, std::uint64_t claimed, std::uint64_t held)
+{
+    return "a WAV file whose " + what + " claims " + std::to_string(claimed) + " bytes where " + std::to_string(held)
+        + " remain";
+}
+
+} // namespace
+
+bool WaveChunksFit(std::span<const std::uint8_t> bytes, std::string& error)
+{
+    const std::size_t n = bytes.size();
+    if (n < kRiffHead || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return true;
+    const std::uint64_t riffEnd = kChunkHead + static_cast<std::uint64_t>(Le32(bytes.data() + 4));
+    if (riffEnd > n) {
+        error = Claim("RIFF chunk", riffEnd - kChunkHead, n - kChunkHead);
+        return false;
+    }
+    std::uint64_t at = kRiffHead;
+    while (at + kChunkHead <= riffEnd) {
+        const std::uint8_t* head = bytes.data() + at;
+        const std::uint64_t size = Le32(head + 4);
+        const std::uint64_t held = riffEnd - at - kChunkHead;
+        if (size > held) {
+            error = Claim("chunk \"" + ChunkName(head) + "\"", size, held);
+            return false;
+        }
+        at += kChunkHead + size + (size & 1);
+    }
+    return true;
+}
+
+} // namespace platform::audio

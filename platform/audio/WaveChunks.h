@@ -1,0 +1,19 @@
+// The chunk sizes of a RIFF WAVE file, read before the file goes to the
+// mixer's loader, which reserves what a chunk claims before it reads it: a
+// few bytes that claim gigabytes would have it reserve them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace platform::audio {
+
+// True for bytes that are no RIFF WAVE file (the loader tells other
+// formats by their own headers) and for one whose every chunk lies within
+// the bytes; false, with the reason, for one whose RIFF size or a chunk's
+// size claims more than the bytes hold. A last chunk may go without its pad
+// byte, and fewer than 8 bytes after the last chunk are ignored.
+bool WaveChunksFit(std::span<const std::uint8_t> bytes, std::string& error);
+
+} // namespace platform::audio

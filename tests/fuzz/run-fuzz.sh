@@ -1,0 +1,76 @@
+#!/bin/sh
+# Builds every libFuzzer target of the project with clang (address and
+# undefined-behaviour sanitizers), seeds each with files from the project's
+# own writers and fuzzes each for a bounded time:
+#   run-fuzz.sh [seconds per target, default 60] [work folder] [target...]
+# The targets (all of them when none is named):
+#   pps                       the sprite and palette readers, and drawing what they let through
+#   bmp ico tga wbmp pcx      our own image readers
+#   png jpeg gif tiff         the image decoders on their libraries
+# The libraries themselves are not instrumented: the fuzzers are guided by
+# our code around them.
+set -eu
+seconds=${1:-60}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=${2:-$(mktemp -d)}
+[ $# -gt 2 ] && shift 2 || set --
+targets=${*:-"pps bmp ico tga wbmp pcx png jpeg gif tiff"}
+
+# clang accepts only UTF-8 as execution character set; the log texts are not compared here.
+flags="-std=c++20 -O1 -g -I$root -fexec-charset=UTF-8 -w"
+sanitizers="address,undefined -fno-sanitize-recover=undefined"
+image_libs="-lpng16 -ljpeg -ltiff -lgif -lz"
+# What each family's code needs: the sprite reader the engine's core and
+# renderer; the image readers the image layer. The seed makers add the writers.
+pps_sources="$root/engine/core/*.cpp $root/engine/render/*.cpp $root/platform/base/*.cpp $root/resources/*.cpp"
+image_sources="$root/platform/image/*.cpp"
+image_writers=""
+for w in WriterImage BmpWriter IcoWriter TgaWriter WbmpWriter PcxWriter PngWriter GifWriter TiffWriter JpegFileWriter; do
+    image_writers="$image_writers $root/tools/make-assets/$w.cpp"
+done
+
+# Objects of one family, instrumented for the fuzzers, compiled once.
+objects() {
+    mkdir -p "$work/objects/$1"
+    (cd "$work/objects/$1" && clang++ $flags -fsanitize=fuzzer-no-link,$sanitizers -c $2)
+}
+
+format_of() {
+    case $1 in
+    bmp) echo Bmp ;; ico) echo Ico ;; tga) echo Tga ;; wbmp) echo Wbmp ;; pcx) echo Pcx ;;
+    png) echo Png ;; jpeg) echo Jpeg ;; gif) echo Gif ;; tiff) echo Tiff ;;
+    *) echo "run-fuzz.sh: no target $1" >&2; exit 2 ;;
+    esac
+}
+
+built_pps=no
+built_image=no
+for target in $targets; do
+    if [ "$target" = pps ]; then
+        if [ $built_pps = no ]; then
+            mkdir -p "$work/corpus/pps"
+            clang++ $flags -o "$work/make-pps-seeds" "$root/tests/engine/fuzz/MakePpsSeeds.cpp" \
+                "$root"/tools/sprite-maker/*.cpp $pps_sources -lz
+            "$work/make-pps-seeds" "$work/corpus/pps"
+            objects pps "$pps_sources"
+            clang++ $flags -fsanitize=fuzzer,$sanitizers -o "$work/pps-fuzz" \
+                "$root/tests/engine/fuzz/PpsFuzzTarget.cpp" "$work"/objects/pps/*.o -lz
+            built_pps=yes
+        fi
+        (cd "$work" && "$work/pps-fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+            "$work/corpus/pps")
+        continue
+    fi
+    format=$(format_of "$target")
+    if [ $built_image = no ]; then
+        clang++ $flags -o "$work/make-image-seeds" "$root/tests/platform/image/fuzz/MakeImageSeeds.cpp" \
+            $image_writers $image_sources $image_libs
+        "$work/make-image-seeds" "$work/corpus"
+        objects image "$image_sources"
+        built_image=yes
+    fi
+    clang++ $flags -fsanitize=fuzzer,$sanitizers -DFUZZ_FORMAT="$format" -o "$work/$target-fuzz" \
+        "$root/tests/platform/image/fuzz/ImageFuzzTarget.cpp" "$work"/objects/image/*.o $image_libs
+    (cd "$work" && "$work/$target-fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+        "$work/corpus/$target")
+done
