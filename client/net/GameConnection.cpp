@@ -298,15 +298,17 @@ int CGameConnection::BuildOwnRecord(ServerUserRecord& record)
     return 1;
 }
 
-void CGameConnection::StoreEnterReply(const std::uint8_t* data, int length)
+bool CGameConnection::StoreEnterReply(const std::uint8_t* data, int length)
 {
     CGameAppServices* app = GetApp();
     if (!app || !data || length <= 0)
-        return;
+        return false;
     const std::span<std::uint8_t> buffer = app->GetGameStartRecord();
     const std::size_t count = std::min(buffer.size(), static_cast<std::size_t>(length));
-    if (count)
-        std::memcpy(buffer.data(), data, count);
+    if (count == 0)
+        return false;
+    std::memcpy(buffer.data(), data, count);
+    return true;
 }
 
 int CGameConnection::EnterGame(std::string& text)
@@ -366,8 +368,7 @@ int CGameConnection::Resync()
         return 0;
     if (replyCode != REPLY_OK || !replyData || length <= 0)
         return 0;
-    StoreEnterReply(replyData.get(), length);
-    return 1;
+    return StoreEnterReply(replyData.get(), length) ? 1 : 0;
 }
 
 int CGameConnection::SendReady(std::string& text)

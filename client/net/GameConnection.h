@@ -63,7 +63,7 @@ public:
 
     // 1 when a game runs at the table; the reply's first word becomes the room flags.
     virtual int QueryRunning();
-    // 1 when the table state came (stored as the enter reply is).
+    // 1 when the table state came and was kept (stored as the enter reply is).
     virtual int Resync();
     virtual int CheckVersion(std::string& text, int& requiredMajor, int& requiredMinor);
     virtual int EnterGame(std::string& text);
@@ -78,7 +78,9 @@ public:
     virtual int SendNetStats();
     virtual int BuildEnterHead(EnterGameHead& head);
     virtual int BuildOwnRecord(ServerUserRecord& record);
-    virtual void StoreEnterReply(const std::uint8_t* data, int length);
+    // The enter or table-state reply copied into the game-start record (at
+    // most its size); false when nothing was kept.
+    virtual bool StoreEnterReply(const std::uint8_t* data, int length);
 
     const ProxySettings& GetProxySettings() const { return m_proxy; }
     const CRequestStatistics& GetStatistics() const { return m_statistics; }

@@ -7,6 +7,7 @@
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/game/VariantScene.h"
+#include "rules/TableRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +28,16 @@ bool IsGangExecuteCode(int code)
 CMJGameApp* CMJGameConnection::MJApp()
 {
     return dynamic_cast<CMJGameApp*>(GetApp());
+}
+
+bool CMJGameConnection::StoreEnterReply(const std::uint8_t* data, int length)
+{
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof(rules::TableSnapshotRecord)) {
+        WriteLog("CMJGameConnection: a table image of %d bytes (%zu needed) is refused", length,
+            sizeof(rules::TableSnapshotRecord));
+        return false;
+    }
+    return CGameConnection::StoreEnterReply(data, length);
 }
 
 int CMJGameConnection::GetRequestTimeout(int code)

@@ -38,6 +38,10 @@ public:
         std::unique_ptr<std::uint8_t[]>& replyData, int wait) override;
     // 10 s for the throw and the catch, otherwise the framework's.
     int GetRequestTimeout(int code) override;
+    // An enter or table-state reply shorter than the table image is refused
+    // with a log line and the kept image stays as it was: its head alone
+    // would stand on the rest of the last one.
+    bool StoreEnterReply(const std::uint8_t* data, int length) override;
 
     // Each takes the caller's text for the framework's result text (emptied
     // first), when the caller passes one.

@@ -3,6 +3,7 @@
 #include "foundation/WireReader.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
+#include "mahjong/table/TileHelpers.h"
 #include "rules/TileRules.h"
 
 #include <algorithm>
@@ -143,6 +144,15 @@ int CMJSceneBase::LastStandingIndex(int position)
             last = slot;
     }
     return last;
+}
+
+void CMJSceneBase::SortHand(int position, int first, int last)
+{
+    if (position < 0 || position >= kPositions)
+        return;
+    const CMJGameDesc* desc = GetTableDesc();
+    const TileContext tiles = desc != nullptr ? TileContext::From(*desc, GetRuleOptions()) : TileContext {};
+    ::SortHand(m_hands.at(static_cast<std::size_t>(position)), first, last, tiles);
 }
 
 int CMJSceneBase::ChairToPosition(int chair) const

@@ -97,13 +97,10 @@ public:
     // The y of an own standing tile at rest and lifted (10 units higher).
     virtual LONG GetTileY() { return 0; }
     virtual LONG GetRaisedTileY() { return GetTileY() - 10; }
-    // A position's hand places first to last put in the table's order.
-    virtual void SortHand(int position, int first, int last)
-    {
-        (void)position;
-        (void)first;
-        (void)last;
-    }
+    // A position's hand places first to last (last included) put in the
+    // table's order: the highest shape first, the jokers last; only the ids
+    // move. The caller redraws the hand.
+    virtual void SortHand(int position, int first, int last);
     // The last slot of a position that holds a standing tile; -1 for none.
     virtual int LastStandingIndex(int position);
 

@@ -5,8 +5,12 @@
 #include "rules/TableRecords.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace mjnotice {
+
+static_assert(HandEndResult::kFinalHands == offsetof(rules::GameResultRecord, nHands));
+static_assert(HandEndResult::kSize == offsetof(rules::GameResultRecord, szHuNames));
 
 namespace {
 
@@ -33,6 +37,13 @@ bool TooShort(Body body, std::size_t size, std::string& why)
     return true;
 }
 
+// false, with what was wrong and its value.
+bool Refused(std::string& why, const std::string& what, std::int32_t value)
+{
+    why = what + " " + std::to_string(value);
+    return false;
+}
+
 template <typename T> std::optional<T> Refuse(std::string& why, const std::string& reason)
 {
     why = reason;
@@ -40,6 +51,29 @@ template <typename T> std::optional<T> Refuse(std::string& why, const std::strin
 }
 
 } // namespace
+
+bool CheckStartHeader(const rules::StartHeader& h, std::string& why)
+{
+    if (!IsChair(h.nBanker))
+        return Refused(why, "banker", h.nBanker);
+    if (!IsChair(h.nCurrentChair))
+        return Refused(why, "current chair", h.nCurrentChair);
+    for (const std::int32_t die : h.nDice)
+        if (die > 6)
+            return Refused(why, "die", die);
+    for (const std::int32_t place : { h.nWallBreak, h.nNextDraw })
+        if (place < 0 || place >= kWallTiles)
+            return Refused(why, "wall position", place);
+    // The indicator lies face up at its place in the wall.
+    if (h.nJokerPos < -1 || h.nJokerPos >= kWallTiles || (h.nIndicatorTile != -1 && h.nJokerPos == -1))
+        return Refused(why, "joker place", h.nJokerPos);
+    if (h.nTailDrawn < 0 || h.nTailDrawn > kWallTiles)
+        return Refused(why, "tail draws", h.nTailDrawn);
+    for (const std::int32_t tile : { h.nJokerTile, h.nJokerTile2, h.nIndicatorTile })
+        if (tile != -1 && !IsTile(tile))
+            return Refused(why, "joker tile", tile);
+    return true;
+}
 
 bool CheckHandStart(Body body, std::string& why)
 {
@@ -49,41 +83,21 @@ bool CheckHandStart(Body body, std::string& why)
             why = "an unreadable start record";
         return false;
     }
-    const rules::StartHeader& h = record.header;
-    const auto refuse = [&why](const std::string& what, std::int32_t value) {
-        why = what + " " + std::to_string(value);
+    if (!CheckStartHeader(record.header, why))
         return false;
-    };
-    if (!IsChair(h.nBanker))
-        return refuse("banker", h.nBanker);
-    if (!IsChair(h.nCurrentChair))
-        return refuse("chair to play", h.nCurrentChair);
-    for (const std::int32_t die : h.nDice)
-        if (die > 6)
-            return refuse("die", die);
-    for (const std::int32_t place : { h.nWallBreak, h.nNextDraw })
-        if (place < 0 || place >= kWallTiles)
-            return refuse("wall place", place);
-    if (h.nJokerPos < -1 || h.nJokerPos >= kWallTiles)
-        return refuse("joker place", h.nJokerPos);
-    if (h.nTailDrawn < 0 || h.nTailDrawn > kWallTiles)
-        return refuse("tail draws", h.nTailDrawn);
-    for (const std::int32_t tile : { h.nJokerTile, h.nJokerTile2, h.nIndicatorTile })
-        if (tile != -1 && !IsTile(tile))
-            return refuse("joker tile", tile);
     for (int chair = 0; chair < kChairs; ++chair) {
         const auto c = static_cast<std::size_t>(chair);
         if (record.nHandCounts[c] < 0 || record.nHandCounts[c] > kTileListSize)
-            return refuse("hand count", record.nHandCounts[c]);
+            return Refused(why, "hand count", record.nHandCounts[c]);
         if (record.nFlowerCounts[c] < 0 || record.nFlowerCounts[c] > 36)
-            return refuse("flower count", record.nFlowerCounts[c]);
+            return Refused(why, "flower count", record.nFlowerCounts[c]);
         for (std::int32_t k = 0; k < record.nFlowerCounts[c]; ++k)
             if (!IsTile(record.nFlowers[c][static_cast<std::size_t>(k)]))
-                return refuse("flower", record.nFlowers[c][static_cast<std::size_t>(k)]);
+                return Refused(why, "flower", record.nFlowers[c][static_cast<std::size_t>(k)]);
     }
     for (const std::int32_t tile : record.nHand)
         if (tile != -1 && tile != kNoTileId && !IsTile(tile))
-            return refuse("own tile", tile);
+            return Refused(why, "own tile", tile);
     return true;
 }
 
@@ -156,6 +170,18 @@ std::optional<HandEndResult> ReadHandEnd(Body body, std::string& why)
         return Refuse<HandEndResult>(why, "winner " + std::to_string(result.nWinner));
     if (result.nWinner != -1 && !IsTile(result.nWinTile))
         return Refuse<HandEndResult>(why, "winning tile " + std::to_string(result.nWinTile));
+    // Each chair's final hand: its ids up to the first empty entry are laid face up.
+    for (int chair = 0; chair < kChairs; ++chair)
+        for (int k = 0; k < kTileListSize; ++k) {
+            const std::int32_t tile = WordAt(body,
+                HandEndResult::kFinalHands + HandEndResult::kFinalHandSize * static_cast<std::size_t>(chair)
+                    + 4 * static_cast<std::size_t>(k));
+            if (tile == kEmptyEntry)
+                break;
+            if (!IsTile(tile))
+                return Refuse<HandEndResult>(
+                    why, "final hand tile " + std::to_string(tile) + " of chair " + std::to_string(chair));
+        }
     return result;
 }
 

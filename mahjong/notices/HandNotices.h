@@ -13,6 +13,10 @@
 #include <span>
 #include <string>
 
+namespace rules {
+struct StartHeader;
+}
+
 namespace mjnotice {
 
 using Body = std::span<const std::uint8_t>;
@@ -54,10 +58,14 @@ struct HandReplacedNotice {
 };
 
 // What the hand end reads of the result: the flags word, each chair's win
-// word (+660), the winner (+680, -1 none), the winning tile (+684) and the
-// count of winners (+700).
+// word (+660), the winner (+680, -1 none), the winning tile (+684), the
+// count of winners (+700), and each chair's final hand (+848 + 128 x chair,
+// 32 ids up to the first -1), whose ids it checks and leaves to the table
+// description.
 struct HandEndResult {
-    static constexpr std::size_t kSize = 704;
+    static constexpr std::size_t kFinalHands = 848;
+    static constexpr std::size_t kFinalHandSize = 4 * kTileListSize;
+    static constexpr std::size_t kSize = kFinalHands + kChairs * kFinalHandSize;
     static constexpr std::int32_t kWinTileApart = 0x2000000;
     static constexpr std::int32_t kThrownToDiscards = 0x8000000;
     std::int32_t nFlags = 0;
@@ -73,6 +81,8 @@ struct HandEndResult {
 // indicator tiles (-1 none), each chair's hand and flower counts and the
 // own hand's ids (-1 and 200 where a hand is not shown).
 bool CheckHandStart(Body body, std::string& why);
+// The header that the start record and the table image share, as above.
+bool CheckStartHeader(const rules::StartHeader& header, std::string& why);
 std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why);
 std::optional<TileCaughtNotice> ReadTileCaught(Body body, std::string& why);
 std::optional<HandReplacedNotice> ReadHandReplaced(Body body, std::string& why);

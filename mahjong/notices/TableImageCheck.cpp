@@ -62,14 +62,8 @@ bool BadMelds(const rules::MeldListBlock& block, const std::string& what, std::s
 
 bool CheckTableImage(const rules::TableSnapshotRecord& image, std::string& why)
 {
-    const rules::StartHeader& header = image.header;
-    if (!IsChair(header.nBanker))
-        return !Fails(why, "banker", header.nBanker);
-    if (!IsChair(header.nCurrentChair))
-        return !Fails(why, "current chair", header.nCurrentChair);
-    for (const std::int32_t position : { header.nWallBreak, header.nNextDraw, header.nTailDrawn })
-        if (position < 0 || position > kWallTiles)
-            return !Fails(why, "wall position", position);
+    if (!CheckStartHeader(image.header, why))
+        return false;
     const rules::ListsBlock& lists = image.lists;
     for (const auto* block : { &lists.pengs, &lists.chis, &lists.gangs, &lists.concealedGangs, &lists.addedGangs })
         if (BadMelds(*block, "meld", why))

@@ -130,18 +130,9 @@ void CVariantScene::OnTileThrown(NoticeBody body)
     PlayTileVoice(position, tile);
     if (hands.IsHandFaceUp(position)) {
         hands.RemoveHandTile(position, tile);
-        TileRecord& current = hands.Record(position, 0);
-        if (current.bPresent != 0) {
-            // The current tile joins the standing row behind its last tile.
-            const int last = hands.LastStandingIndex(position);
-            if (last + 1 < CHands::kStandingSlots && last >= 1) {
-                TileRecord& slot = hands.Record(position, last + 1);
-                slot = hands.Record(position, last);
-                slot.nTile = current.nTile;
-                slot.nObject = 0;
-                slot.bRaised = 0;
-            }
-        }
+        // A standing tile went (a throw the server made for the chair): the
+        // current tile takes its place in the sorted row.
+        Table().Melds().SortInCurrentTile(position);
     }
     TileRecord& current = hands.Record(position, 0);
     current.bPresent = 0;

@@ -198,13 +198,13 @@ TEST_F(ConnectionTest, StoreEnterReplyCopiesAtMostTheBuffer)
 {
     std::vector<std::uint8_t> longer(7000, 0x5A);
     app.startRecord.assign(16, 0);
-    connection.StoreEnterReply(longer.data(), static_cast<int>(longer.size()));
+    EXPECT_TRUE(connection.StoreEnterReply(longer.data(), static_cast<int>(longer.size())));
     EXPECT_EQ(app.startRecord, std::vector<std::uint8_t>(16, 0x5A));
     const std::uint8_t three[] = { 1, 2, 3 };
-    connection.StoreEnterReply(three, 0);
-    connection.StoreEnterReply(three, -5);
+    EXPECT_FALSE(connection.StoreEnterReply(three, 0));
+    EXPECT_FALSE(connection.StoreEnterReply(three, -5));
     EXPECT_EQ(app.startRecord[0], 0x5A);
-    connection.StoreEnterReply(three, 3);
+    EXPECT_TRUE(connection.StoreEnterReply(three, 3));
     EXPECT_EQ(app.startRecord[2], 3);
     EXPECT_EQ(app.startRecord[3], 0x5A);
 }

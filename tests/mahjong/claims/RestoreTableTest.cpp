@@ -117,6 +117,18 @@ TEST_F(RestoreTableTest, AnImageThatDoesNotHoldTogetherIsRefusedWhole)
         { "banker", [](rules::TableSnapshotRecord& r) { r.header.nBanker = 4; } },
         { "current chair", [](rules::TableSnapshotRecord& r) { r.header.nCurrentChair = -1; } },
         { "wall position", [](rules::TableSnapshotRecord& r) { r.header.nWallBreak = 137; } },
+        { "wall position", [](rules::TableSnapshotRecord& r) { r.header.nNextDraw = 136; } },
+        { "tail draws", [](rules::TableSnapshotRecord& r) { r.header.nTailDrawn = 137; } },
+        { "joker place", [](rules::TableSnapshotRecord& r) { r.header.nJokerPos = 136; } },
+        { "joker place",
+            [](rules::TableSnapshotRecord& r) {
+                r.header.nIndicatorTile = 5;
+                r.header.nJokerPos = -1;
+            } },
+        { "joker tile", [](rules::TableSnapshotRecord& r) { r.header.nJokerTile = 999; } },
+        { "joker tile", [](rules::TableSnapshotRecord& r) { r.header.nJokerTile2 = 152; } },
+        { "joker tile", [](rules::TableSnapshotRecord& r) { r.header.nIndicatorTile = -2; } },
+        { "die", [](rules::TableSnapshotRecord& r) { r.header.nDice[1] = 7; } },
         { "discard count", [](rules::TableSnapshotRecord& r) { r.lists.nDiscardCounts[2] = 37; } },
         { "discard tile",
             [](rules::TableSnapshotRecord& r) {

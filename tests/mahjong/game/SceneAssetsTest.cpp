@@ -238,13 +238,24 @@ TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
     rig.Start();
     rig.Enter();
     scene_testing::TestScene& scene = rig.scene;
+    // The hand's jokers are the tiles of 三万's shape (29 among them).
+    rules::TableSnapshotRecord& image = *reinterpret_cast<rules::TableSnapshotRecord*>(rig.desc.GetTableImage().data());
+    image.header.nJokerTile = image.header.nJokerTile2 = 2;
+    // Ids 29 28 27 26 25: 三万 (the joker) 二万 一万 九万 八万.
+    const std::vector<std::int32_t> dealt { 29, 28, 27, 26, 25 };
     for (int slot = 1; slot <= 5; ++slot) {
         TileRecord& record = scene.Hand(kOwnPosition, slot);
         record = TileRecord {};
-        record.nTile = 30 - slot;
+        record.nTile = dealt[static_cast<std::size_t>(slot - 1)];
         record.bPresent = record.bInHand = 1;
         record.x = 54 * slot;
     }
+    const auto ownIds = [&scene] {
+        std::vector<std::int32_t> ids;
+        for (int slot = 1; slot <= 5; ++slot)
+            ids.push_back(scene.Hand(kOwnPosition, slot).nTile);
+        return ids;
+    };
     // No current tile: its place at the hand's left.
     scene.Hand(kOwnPosition, 0) = TileRecord {};
     // Nothing while a claim is chosen or a tile is locked.
@@ -278,10 +289,15 @@ TEST(SceneAssets, TheSortSweepsTheHandSpriteAcrossTheHandThenSortsIt)
     }
     scene.SortAnimated();
     EXPECT_EQ(rig.context.sounds.size(), 1u);
+    EXPECT_EQ(ownIds(), dealt) << "the hand is sorted when the sprite arrives, not before";
     for (int i = 0; i < 200 && scene.calls.empty(); ++i)
         rig.Pass(31);
     EXPECT_EQ(sprite->GetX(), 100);
-    EXPECT_EQ(scene.calls, (std::vector<std::string> { "SortHand 3 1 5", "RefreshHand 3" }));
+    EXPECT_EQ(scene.calls, (std::vector<std::string> { "RefreshHand 3" }));
+    // The highest shape first, the joker last; the places stay where they were.
+    EXPECT_EQ(ownIds(), (std::vector<std::int32_t> { 26, 25, 28, 27, 29 }));
+    for (int slot = 1; slot <= 5; ++slot)
+        EXPECT_EQ(scene.Hand(kOwnPosition, slot).x, 54 * slot) << slot;
     // Then the sprite fades away.
     for (int i = 0; i < 40; ++i)
         rig.Pass(31);

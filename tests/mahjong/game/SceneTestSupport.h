@@ -131,11 +131,6 @@ public:
     int HitTestHandColumn(LONG x) override { return static_cast<int>(x / 54); }
     void DropDraggedTile(int column) override { calls.push_back("DropDraggedTile " + std::to_string(column)); }
     void RestoreHandPositions() override { calls.push_back("RestoreHandPositions"); }
-    void SortHand(int position, int first, int last) override
-    {
-        calls.push_back(
-            "SortHand " + std::to_string(position) + " " + std::to_string(first) + " " + std::to_string(last));
-    }
 
     // The hooks of the claims, the melds and the result panel the notices reach; the voices' files.
     void PrepareOwnClaims(int thrower, std::int32_t tile, const std::array<std::int32_t, 4>& bits) override

@@ -222,6 +222,47 @@ TEST_F(HandFlowTest, TheOwnThrowsNoticeAfterTheLocalThrowChangesNothing)
     EXPECT_TRUE(scene().voices.empty());
 }
 
+TEST_F(HandFlowTest, AThrowTheServerMadeForTheOwnChairSortsTheDrawnTileIntoTheRow)
+{
+    // No jokers this hand, so the row's order is the shapes' alone.
+    auto& image = *reinterpret_cast<rules::TableSnapshotRecord*>(rig.desc.GetTableImage().data());
+    image.header.nJokerTile = image.header.nJokerTile2 = rules::kNoTile;
+    // Ids 44-38 (suit 1, ranks 9-3: shapes 19-13) and 8-3 (九万 to 四万:
+    // shapes 9-4); 45 (suit 1, rank 1: shape 11) drawn.
+    const std::vector<std::int32_t> row { 44, 43, 42, 41, 40, 39, 38, 8, 7, 6, 5, 4, 3 };
+    constexpr std::int32_t kDrawn = 45;
+    struct Case {
+        const char* what;
+        std::int32_t thrown;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        { "a standing tile", 41, { 44, 43, 42, 40, 39, 38, kDrawn, 8, 7, 6, 5, 4, 3 } },
+        { "the lowest standing tile", 3, { 44, 43, 42, 41, 40, 39, 38, kDrawn, 8, 7, 6, 5, 4 } },
+        { "the highest standing tile", 44, { 43, 42, 41, 40, 39, 38, kDrawn, 8, 7, 6, 5, 4, 3 } },
+        { "the drawn tile itself", kDrawn, row },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
+            TileRecord& record = hands().Record(kOwnPosition, slot);
+            record.nTile = slot == 0 ? kDrawn : row[static_cast<std::size_t>(slot - 1)];
+            record.bPresent = record.bInHand = 1;
+            record.nFace = kFaceUp;
+        }
+        rig.context.sounds.clear();
+        scene().OnTileThrown(ThrowNotice(kOwnChair, c.thrown).Span());
+        std::vector<std::int32_t> standing;
+        for (int slot = 0; slot < CHands::kStandingSlots; ++slot)
+            if (const TileRecord& r = hands().Record(kOwnPosition, slot); r.bPresent != 0 && r.bInHand != 0)
+                standing.push_back(r.nTile);
+        EXPECT_EQ(hands().HasCurrentTile(kOwnPosition), false);
+        EXPECT_EQ(standing, c.after);
+        EXPECT_EQ(scene().Thrown(kOwnPosition).nTile, c.thrown);
+        EXPECT_TRUE(Sounded(29103, 0)) << "shown as any chair's throw";
+    }
+}
+
 TEST_F(HandFlowTest, ACatchAfterAnUnclaimedThrowMovesTheThrownTileIntoTheThrowersDiscards)
 {
     scene().OnTileThrown(ThrowNotice(kBeforeChair, 12, { 1, 0, 0, 0 }).Span());

@@ -97,7 +97,40 @@ TEST(NoticeRecordsTest, TheHandEndReadsItsWordsAndRefusesAWinnerOffTheTable)
     EXPECT_FALSE(ReadHandEnd(result.Span(), why));
     result.Word(680, -1).Word(684, 999);
     EXPECT_TRUE(ReadHandEnd(result.Span(), why)) << "without a winner the tile is not read";
-    EXPECT_FALSE(ReadHandEnd(NoticeBytes(703).Span(), why));
+    EXPECT_FALSE(ReadHandEnd(NoticeBytes(HandEndResult::kSize - 1).Span(), why)) << "the last final hand cut short";
+}
+
+TEST(NoticeRecordsTest, TheHandEndTakesOnlyTileIdsInTheFinalHands)
+{
+    // Chair c's hand at 848 + 128 c: 14 ids, then empty entries.
+    NoticeBytes result(1684);
+    for (std::size_t chair = 0; chair < 4; ++chair)
+        for (std::size_t k = 0; k < 32; ++k)
+            result.Word(848 + 128 * chair + 4 * k, k < 14 ? static_cast<std::int32_t>(chair * 14 + k) : -1);
+    result.Word(680, -1);
+    std::string why;
+    ASSERT_TRUE(ReadHandEnd(result.Span(), why)) << why;
+    struct Row {
+        std::size_t offset;
+        std::int32_t id;
+        bool taken;
+    };
+    const Row rows[] = {
+        { 848 + 128 * 2 + 4 * 5, 999, false }, // within a hand
+        { 848 + 4 * 0, 152, false }, // the first id
+        { 848 + 128 * 3 + 4 * 13, 200, false }, // a back: the hands are shown
+        { 848 + 128 * 1 + 4 * 3, -2, false },
+        { 848 + 128 * 3 + 4 * 12, 151, true }, // the highest id there is
+        { 848 + 128 * 1 + 4 * 20, 999, true }, // past the hand's end, not read
+    };
+    for (const Row& row : rows) {
+        NoticeBytes bad = result;
+        bad.Word(row.offset, row.id);
+        EXPECT_EQ(ReadHandEnd(bad.Span(), why).has_value(), row.taken) << row.offset << ": " << row.id;
+        if (!row.taken) {
+            EXPECT_NE(why.find("final hand tile " + std::to_string(row.id)), std::string::npos) << why;
+        }
+    }
 }
 
 TEST(ClockHandTest, TheHandSweepsThroughTheSkippedSeatAndTheWrap)

@@ -11,6 +11,7 @@
 #include "tests/client/e2e/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -88,10 +89,13 @@ inline void EnterTable(PlayApp& app, const client_e2e::ClientSession& session)
 
 class PlaySessionTest : public testing::Test {
 protected:
-    void Start(client_e2e::SessionOptions options = {})
+    // The server readied (its faults, say) before the client starts, when asked.
+    void Start(client_e2e::SessionOptions options = {}, const std::function<void(CGameTestServer&)>& ready = {})
     {
         session = std::make_unique<client_e2e::ClientSession>(options);
         testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
+        if (ready)
+            ready(session->Server());
         app = MakeApp();
         EnterTable(*app, *session);
         if (testing::Test::HasFatalFailure())

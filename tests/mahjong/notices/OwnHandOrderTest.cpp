@@ -1,0 +1,194 @@
+// The own hand's order against the test game server, with the real game
+// object and nothing standing in for it: the hand the server deals arrives
+// in the server's order and the sweep at the deal's end sorts it; a
+// looker-on let in by the watched player (a scripted client of the
+// project's own) gets the hand in the server's order and sorts it the same
+// way. The order is read from the records and from the tile pictures as
+// they stand on screen, left to right.
+#include "client/net/GameRequestCodes.h"
+#include "engine/scene/ImageEntity.h"
+#include "foundation/KeySettings.h"
+#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/table/TileHelpers.h"
+#include "tests/mahjong/play/PlaySession.h"
+#include "tests/tools/test-server/ScriptedTableClient.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace client_e2e;
+using namespace mjscene;
+
+namespace {
+
+constexpr std::int32_t kWatchedUser = 10002;
+
+std::string Ids(const std::vector<std::int32_t>& ids)
+{
+    std::string text;
+    for (const std::int32_t id : ids)
+        text += std::to_string(id) + " ";
+    return text;
+}
+
+class OwnHandOrderTest : public play_test::PlaySessionTest {
+protected:
+    static SessionOptions Table(std::vector<int> bots, bool lookOn)
+    {
+        SessionOptions options;
+        options.lookOn = lookOn;
+        options.adjustTable = [bots](test_hall::HallTable& table) { table.SeatBots(bots); };
+        options.serverTable.botChairs = bots;
+        options.serverTable.autoReady = true;
+        options.serverTable.seed = 7;
+        // The first move waits for the client's dice, deal and sweep.
+        options.serverTable.dealPauseMs = 6000;
+        options.serverTable.botDelayMs = 0;
+        options.serverTable.throwSeconds = 30;
+        options.serverTable.claimSeconds = 1;
+        return options;
+    }
+    CVariantScene& Scene() { return app->Scene(); }
+    CHands& Hands() { return Scene().Table().Hands(); }
+    // The own standing tiles in slot order.
+    std::vector<std::int32_t> OwnRow()
+    {
+        std::vector<std::int32_t> row;
+        for (int slot = 0; slot < CHands::kStandingSlots; ++slot)
+            if (const TileRecord& r = Hands().Record(kOwnPosition, slot); r.bPresent != 0 && r.bInHand != 0)
+                row.push_back(r.nTile);
+        return row;
+    }
+    // Whether the row stands in the table's order: the shapes never rise
+    // from slot to slot, and the jokers come after every other tile.
+    bool InTableOrder(const std::vector<std::int32_t>& row)
+    {
+        const TileContext tiles = Scene().Table().Tiles();
+        bool jokers = false;
+        int shape = 1000;
+        for (const std::int32_t id : row) {
+            if (IsJoker(id, tiles)) {
+                jokers = true;
+                continue;
+            }
+            if (jokers || ShapeOfTile(id, tiles) > shape)
+                return false;
+            shape = ShapeOfTile(id, tiles);
+        }
+        return true;
+    }
+    static std::vector<std::int32_t> Sorted(std::vector<std::int32_t> ids)
+    {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // The pictures of the own standing tiles as they stand on screen, left to
+    // right, beside the pictures the records name in the same order (the
+    // current tile stands apart at the right end, slot 1 left of it).
+    void ExpectTheScreenShowsTheRow()
+    {
+        std::map<LONG, int> shown; // x of each tile entity -> its picture
+        std::vector<int> named;
+        for (int slot = CHands::kStandingSlots - 1; slot >= 0; --slot) {
+            const TileRecord& r = Hands().Record(kOwnPosition, slot);
+            if (r.bPresent == 0 || r.bInHand == 0)
+                continue;
+            named.push_back(ImageOfTile(r.nTile));
+            const TileBinding* binding = Scene().GetBinding(r.nObject);
+            ASSERT_NE(binding, nullptr) << "slot " << slot;
+            ASSERT_NE(binding->pEntity, nullptr) << "slot " << slot;
+            EXPECT_EQ(binding->nTile, r.nTile) << "slot " << slot << " shows another tile";
+            const ImageState* picture = binding->pEntity->State();
+            ASSERT_NE(picture, nullptr);
+            ASSERT_GT(picture->width, 0);
+            EXPECT_TRUE(binding->pEntity->IsVisible()) << "slot " << slot;
+            shown[binding->pEntity->GetX()] = static_cast<int>(picture->sourceX / picture->width);
+        }
+        std::vector<int> onScreen;
+        for (const auto& [x, image] : shown)
+            onScreen.push_back(image);
+        EXPECT_EQ(onScreen, named);
+    }
+    bool SweepDone() { return Scene().IsChannelBusy(Scene().HandSpriteChain()) == 0; }
+};
+
+} // namespace
+
+TEST_F(OwnHandOrderTest, TheDealtHandArrivesInTheServersOrderAndTheDealsSweepSortsIt)
+{
+    Start(Table({ 1, 2, 3 }, false));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Server().WaitForLog("hand 1 started", 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1 && Hands().Record(kOwnPosition, 1).bPresent != 0; }))
+        << "the hand start never reached the game object";
+    const std::vector<std::int32_t> dealt = OwnRow();
+    ASSERT_GE(dealt.size(), 13U);
+    std::array<std::int32_t, CMJGameDesc::kHandIds> server {};
+    server.fill(-1);
+    ASSERT_EQ(app->TableDesc().GetOwnHand(server), static_cast<int>(dealt.size()));
+    EXPECT_EQ(dealt, std::vector<std::int32_t>(server.begin(), server.begin() + dealt.size()))
+        << "the row stands as the server dealt it";
+    ASSERT_FALSE(InTableOrder(dealt)) << "the deal must not come sorted for this check to mean anything: "
+                                      << Ids(dealt);
+
+    // The sweep at the deal's end sorts the row once its sprite arrives.
+    ASSERT_TRUE(PumpUntil([&] { return Scene().StateBlock().bClockShown == 1; })) << "the deal never ended";
+    ASSERT_TRUE(PumpUntil([&] { return InTableOrder(OwnRow()); }, 10000)) << Ids(OwnRow());
+    EXPECT_EQ(Sorted(OwnRow()), Sorted(dealt)) << "the same tiles, only in another order";
+    EXPECT_EQ(Server().CountRequests(MJ_THROW), 0) << "nothing thrown meanwhile";
+    PumpUntil([&] { return SweepDone(); }, 5000);
+    ExpectTheScreenShowsTheRow();
+}
+
+TEST_F(OwnHandOrderTest, ALookerOnLetInSortsTheHandTheServerSendsHim)
+{
+    // The client watches chair 0; a scripted player sits there and lets him in.
+    Start(Table({ 1, 2, 3 }, true));
+    if (HasFatalFailure())
+        return;
+    const CKeySettings keys = CKeySettings::LoadFile(session->KeysFile());
+    ASSERT_NE(keys.GameKey(), nullptr);
+    server_test::ScriptedTableClient watched(kWatchedUser, kChair, *keys.GameKey(), *keys.Greeting());
+    ASSERT_TRUE(watched.Connect(Server().Port()));
+    auto entered = InBackground([&] { return watched.Enter(); });
+    ASSERT_TRUE(PumpUntil([&] { return entered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_EQ(entered.get().code, REPLY_ENTERED);
+    ASSERT_TRUE(Server().WaitForLog("hand 1 started", 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1 && Scene().StateBlock().bClockShown == 1; }, 20000))
+        << "the looker-on never saw the deal end";
+    ASSERT_TRUE(PumpUntil([&] { return SweepDone(); }, 10000)) << "the deal's sweep never ended";
+    EXPECT_FALSE(Hands().IsHandFaceUp(kOwnPosition)) << "the watched hand is hidden until he lets the looker-on in";
+
+    Scene().AskToWatch();
+    auto asked = InBackground([&] { return watched.Take(MJ_KANPAI_ASK, static_cast<int>(kWaitMs)); });
+    ASSERT_TRUE(PumpUntil([&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(asked.get().has_value()) << "the request never reached the watched player";
+    ASSERT_TRUE(watched.Send(MJ_KANPAI_PERMIT, watched.Body(40, { { 16, kUser }, { 20, 1 } })));
+
+    // The hand comes in the server's order; the sweep that follows sorts it.
+    std::vector<std::int32_t> sent;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (!Hands().IsHandFaceUp(kOwnPosition))
+            return false;
+        if (sent.empty())
+            sent = OwnRow();
+        return InTableOrder(OwnRow());
+    })) << "the hand never came, or stayed " << Ids(OwnRow());
+    ASSERT_GE(sent.size(), 13U);
+    std::vector<std::int32_t> server;
+    Server().Game().Inspect([&](CServerTable& table) {
+        int tiles[32];
+        const int n = table.GetHandTiles(kChair, tiles, 32);
+        server.assign(tiles, tiles + std::max(n, 0));
+    });
+    EXPECT_EQ(Sorted(OwnRow()), Sorted(server)) << "the watched player's tiles";
+    EXPECT_FALSE(InTableOrder(sent)) << "the server's order is not the table's, or the check means nothing: "
+                                     << Ids(sent);
+    PumpUntil([&] { return SweepDone(); }, 5000);
+    ExpectTheScreenShowsTheRow();
+}
