@@ -290,8 +290,10 @@ std::pair<std::int32_t, std::vector<std::uint8_t>> CGameTestServer::Answer(
     case GAME_ASK_LEAVE:
         return { REPLY_OK, {} };
     case GAME_QUERY_RUNNING: {
+        // A hand under way is a running game, as a test may also say without one.
+        const bool running = m_gameRunning || m_game->IsHandRunning();
         std::lock_guard guard(m_lock);
-        return { m_gameRunning ? REPLY_GAME_RUNNING : REPLY_OK, Words({ m_options.roomFlags }, 4) };
+        return { running ? REPLY_GAME_RUNNING : REPLY_OK, Words({ m_options.roomFlags }, 4) };
     }
     case GAME_RESYNC:
         return { REPLY_OK, m_game->Snapshot(connection, WordAt(body, 12)) };

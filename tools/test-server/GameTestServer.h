@@ -50,6 +50,7 @@ public:
 
     CFaultScript& Faults() { return m_faults; }
     void SetVersion(int major, int minor);
+    // Makes the running-game query answer "running" even between hands.
     void SetGameRunning(bool running) { m_gameRunning = running; }
 
     // Waits (bounded) for the next request with this code (0: any) that
