@@ -240,6 +240,10 @@ void CTableGame::AfterEnter(const Connection& connection)
             PutWord(record, 0, bot.userId);
             PutWord(record, 12, m_settings.tableNo);
             PutWord(record, 16, c);
+            // The account's figures, as a server sends them for any player.
+            PutWord(record, 84, bot.account.nSilver);
+            PutWord(record, 88, bot.account.nLevelCode);
+            PutWord(record, 92, bot.account.nScore);
             const std::string name = BotName(c);
             std::memcpy(record.data() + 36, name.data(), std::min<std::size_t>(name.size(), 31));
             connection->SendNotice(mj::kPlayerSat, record);
