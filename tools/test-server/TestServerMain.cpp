@@ -14,11 +14,11 @@
 // joined by '|', and optionally Die1, Die2 and Banker.
 #include "foundation/KeySettings.h"
 #include "platform/base/Paths.h"
+#include "platform/base/StopSignals.h"
 #include "tools/test-server/GameTestServer.h"
 
 #include <algorithm>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -190,12 +190,8 @@ int main(int argc, char** argv)
         options.table.deckFolder = deck.Path();
     }
 
-    // Block the stop signals before any thread starts, so that only sigwait takes them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before any thread starts, so that only the wait below takes them.
+    platform::StopSignals stopSignals;
 
     CGameTestServer server(options);
     if (!faultsPath.empty()) {
@@ -212,8 +208,7 @@ int main(int argc, char** argv)
     }
     std::printf("listening on 127.0.0.1:%d\n", server.Port());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    stopSignals.Wait();
     server.Stop();
     return 0;
 }

@@ -1,12 +1,11 @@
 #include "tools/web-server/StaticWebServer.h"
 
-#include <arpa/inet.h>
+#include "platform/base/HexDigit.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -22,17 +21,6 @@ constexpr int kMaxConnections = 32;
 constexpr int kSocketTimeoutSeconds = 5;
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The path's %XX escapes decoded; nothing for a broken escape.
 std::optional<std::string> PercentDecoded(std::string_view path)
 {
@@ -42,9 +30,9 @@ std::optional<std::string> PercentDecoded(std::string_view path)
             decoded += path[i];
             continue;
         }
-        if (i + 2 >= path.size() || HexValue(path[i + 1]) < 0 || HexValue(path[i + 2]) < 0)
+        if (i + 2 >= path.size() || platform::HexDigitValue(path[i + 1]) < 0 || platform::HexDigitValue(path[i + 2]) < 0)
             return std::nullopt;
-        decoded += static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
+        decoded += static_cast<char>(platform::HexDigitValue(path[i + 1]) * 16 + platform::HexDigitValue(path[i + 2]));
         i += 2;
     }
     return decoded;
@@ -140,26 +128,8 @@ void CStaticWebServer::Log(const std::string& line) const
 bool CStaticWebServer::Start(int port)
 {
     std::error_code failed;
-    if (m_root.empty() || !fs::is_directory(m_root, failed) || port < 0 || port > 65535 || m_listener >= 0)
+    if (m_root.empty() || !fs::is_directory(m_root, failed) || m_listener.IsOpen() || !m_listener.Open(port))
         return false;
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    socklen_t length = sizeof address;
-    const int on = 1;
-    if (m_listener >= 0)
-        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(m_listener, 16) != 0
-        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (m_listener >= 0)
-            ::close(m_listener);
-        m_listener = -1;
-        return false;
-    }
-    m_port = ntohs(address.sin_port);
     m_stopping = false;
     m_acceptor = std::thread([this] { AcceptLoop(); });
     return true;
@@ -177,18 +147,13 @@ void CStaticWebServer::Stop()
     }
     for (Connection& connection : connections)
         connection.thread.join();
-    if (m_listener >= 0)
-        ::close(m_listener);
-    m_listener = -1;
+    m_listener.Close();
 }
 
 void CStaticWebServer::AcceptLoop()
 {
     while (!m_stopping) {
-        pollfd p { m_listener, POLLIN, 0 };
-        if (poll(&p, 1, 50) != 1)
-            continue;
-        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = m_listener.Accept(50);
         if (fd < 0)
             continue;
         const timeval timeout { kSocketTimeoutSeconds, 0 };

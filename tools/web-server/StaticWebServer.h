@@ -7,6 +7,8 @@
 // on a thread of its own, and every request leaves a line in the log.
 #pragma once
 
+#include "platform/base/LoopbackListener.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -32,7 +34,7 @@ public:
     // the folder does not exist.
     bool Start(int port = 0);
     void Stop();
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
 
     // The file a request path names under the root, or nothing when the
     // path is refused or names no file there. Public for the tests.
@@ -51,8 +53,7 @@ private:
 
     std::filesystem::path m_root; // its real path
     LogSink m_log;
-    int m_listener = -1;
-    int m_port = 0;
+    platform::LoopbackListener m_listener;
     std::atomic<bool> m_stopping { false };
     std::atomic<int> m_serving { 0 };
     std::mutex m_lock;

@@ -4,10 +4,10 @@
 // It prints "listening on 127.0.0.1:<port>" once it accepts connections, a
 // line per request on standard error ("GET /rules/Korvo.html 200"), and
 // runs until it is sent SIGINT or SIGTERM.
+#include "platform/base/StopSignals.h"
 #include "tools/web-server/StaticWebServer.h"
 
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,12 +46,8 @@ int main(int argc, char** argv)
     if (root.empty())
         return Usage();
 
-    // Block the stop signals before any thread starts, so that only sigwait takes them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before any thread starts, so that only the wait below takes them.
+    platform::StopSignals stopSignals;
 
     CStaticWebServer server(root, [quiet](const std::string& line) {
         if (!quiet)
@@ -63,8 +59,7 @@ int main(int argc, char** argv)
     }
     std::printf("listening on 127.0.0.1:%d\n", server.Port());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    stopSignals.Wait();
     server.Stop();
     return 0;
 }
