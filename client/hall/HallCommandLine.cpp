@@ -100,7 +100,9 @@ std::string JoinCommandLineArguments(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             line += ' ';
-        line += argv[i];
+        // The system hands a program its arguments in UTF-8 (a hall on this
+        // system converts its GBK line so); the client reads GBK.
+        line += platform::Utf8ToGbk(argv[i]);
     }
     return line;
 }

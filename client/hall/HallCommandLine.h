@@ -40,5 +40,6 @@ struct HallCommandLine {
     static std::optional<HallCommandLine> Parse(std::string_view commandLine, std::int32_t defaultPort);
 };
 
-// The process's command line after the program's own name, as one text.
+// The process's command line after the program's own name, as one GBK text
+// (the arguments arrive in the system's UTF-8).
 std::string JoinCommandLineArguments(int argc, const char* const* argv);

@@ -3,6 +3,7 @@
 #include "tools/make-assets/DibBytes.h"
 #include "tools/make-assets/ImageAssetEncoders.h"
 #include "tools/make-assets/IniWriter.h"
+#include "tools/make-assets/PageWriter.h"
 #include "tools/make-assets/PictureWriter.h"
 #include "tools/make-assets/SpeechWriters.h"
 #include "tools/make-assets/TextWriter.h"
@@ -34,6 +35,7 @@ std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
     writers.push_back(std::make_unique<SpeechWriter>());
     writers.push_back(std::make_unique<VoiceFolderWriter>());
     writers.push_back(std::make_unique<TextWriter>());
+    writers.push_back(std::make_unique<PageWriter>());
     writers.push_back(std::make_unique<SpriteWriter>());
     writers.push_back(std::make_unique<TileStripWriter>());
     return writers;

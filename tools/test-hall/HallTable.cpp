@@ -2,6 +2,7 @@
 
 #include "platform/base/GbkText.h"
 #include "tools/test-server/BotSeats.h"
+#include "tools/test-server/PlatformAccounts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,10 +40,12 @@ PlayerRecord HallTable::MakePlayer(std::int32_t userId, std::int32_t tableNo, st
     SetText(player.szUserName, "玩家" + std::to_string(userId));
     SetText(player.szNickName, "雀友" + std::to_string(userId % 100));
     player.nPortraitId = userId % 8 + 1;
-    player.nSilver = 10000 + userId % 1000;
-    player.nLevelCode = userId % 4;
-    SetText(player.szLevelName, "入门");
-    player.nScore = 100 + userId % 50;
+    // The figures of the player's account, as the game server sees them too.
+    const PlatformAccount account = AccountOf(userId);
+    player.nSilver = account.nSilver;
+    player.nLevelCode = account.nLevelCode;
+    SetText(player.szLevelName, account.levelName);
+    player.nScore = account.nScore;
     player.nExperience = 60;
     player.nWins = 3;
     player.nLosses = 2;
@@ -65,7 +68,7 @@ HallTable HallTable::FourPlayers(std::int32_t ownUserId, std::int32_t tableNo, s
     SetText(room.szPlaceName, "测试大厅");
     room.nNoticeInterval = 0; // no notice download unless a test asks for one
     room.nLevelListFlag = 1;
-    table.levelNames = { "新手", "入门", "熟手", "高手" };
+    table.levelNames = PlatformLevelNames();
 
     std::int32_t nextUser = ownUserId + 1;
     for (std::int32_t chair = 0; chair < 4; ++chair) {

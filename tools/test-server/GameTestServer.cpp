@@ -8,11 +8,9 @@
 #include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,26 +82,8 @@ void CGameTestServer::TickLoop()
 
 bool CGameTestServer::Start(int port)
 {
-    if (port < 0 || port > 65535)
+    if (!m_listener.Open(port))
         return false;
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    socklen_t length = sizeof address;
-    const int on = 1;
-    if (m_listener >= 0)
-        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(m_listener, 16) != 0
-        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (m_listener >= 0)
-            ::close(m_listener);
-        m_listener = -1;
-        return false;
-    }
-    m_port = ntohs(address.sin_port);
     m_stopping = false;
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     m_delayThread = std::thread([this] { DelayLoop(); });
@@ -130,9 +110,7 @@ void CGameTestServer::Stop()
     for (auto& connection : connections)
         connection->Close();
     connections.clear(); // joins each reader
-    if (m_listener >= 0)
-        ::close(m_listener);
-    m_listener = -1;
+    m_listener.Close();
 }
 
 void CGameTestServer::SetVersion(int major, int minor)
@@ -145,10 +123,7 @@ void CGameTestServer::SetVersion(int major, int minor)
 void CGameTestServer::AcceptLoop()
 {
     while (!m_stopping) {
-        pollfd p { m_listener, POLLIN, 0 };
-        if (poll(&p, 1, 50) != 1)
-            continue;
-        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = m_listener.Accept(50);
         if (fd < 0)
             continue;
         const int on = 1;
@@ -290,8 +265,10 @@ std::pair<std::int32_t, std::vector<std::uint8_t>> CGameTestServer::Answer(
     case GAME_ASK_LEAVE:
         return { REPLY_OK, {} };
     case GAME_QUERY_RUNNING: {
+        // A hand under way is a running game, as a test may also say without one.
+        const bool running = m_gameRunning || m_game->IsHandRunning();
         std::lock_guard guard(m_lock);
-        return { m_gameRunning ? REPLY_GAME_RUNNING : REPLY_OK, Words({ m_options.roomFlags }, 4) };
+        return { running ? REPLY_GAME_RUNNING : REPLY_OK, Words({ m_options.roomFlags }, 4) };
     }
     case GAME_RESYNC:
         return { REPLY_OK, m_game->Snapshot(connection, WordAt(body, 12)) };

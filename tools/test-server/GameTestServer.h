@@ -8,6 +8,7 @@
 // push a notice, for fault tests.
 #pragma once
 
+#include "platform/base/LoopbackListener.h"
 #include "tools/test-server/FaultScript.h"
 #include "tools/test-server/ServerConnection.h"
 #include "tools/test-server/TableGame.h"
@@ -46,10 +47,11 @@ public:
     // Listens on 127.0.0.1:port (0: a free port); false when it cannot.
     bool Start(int port = 0);
     void Stop();
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
 
     CFaultScript& Faults() { return m_faults; }
     void SetVersion(int major, int minor);
+    // Makes the running-game query answer "running" even between hands.
     void SetGameRunning(bool running) { m_gameRunning = running; }
 
     // Waits (bounded) for the next request with this code (0: any) that
@@ -94,8 +96,7 @@ private:
     TestServerOptions m_options;
     CFaultScript m_faults;
     std::atomic<bool> m_gameRunning { false };
-    int m_listener = -1;
-    int m_port = 0;
+    platform::LoopbackListener m_listener;
     std::atomic<bool> m_stopping { false };
     std::thread m_acceptThread;
     std::thread m_delayThread;

@@ -91,6 +91,7 @@ CTableGame::CTableGame(TableGameSettings settings, LogSink log)
         Seat& seat = m_seats[static_cast<std::size_t>(chair)];
         seat.kind = SeatKind::Bot;
         seat.userId = ::BotUserId(chair);
+        seat.account = AccountOf(seat.userId);
         seat.ready = true;
         seat.present = true;
     }
@@ -209,6 +210,8 @@ std::optional<std::vector<std::uint8_t>> CTableGame::Enter(
         const bool rejoin = seat.kind == SeatKind::Client && seat.userId == userId;
         seat.kind = SeatKind::Client;
         seat.userId = userId;
+        if (!rejoin)
+            seat.account = AccountOf(userId);
         seat.connection = connection;
         seat.present = true;
         seat.ready = m_settings.autoReady || (rejoin && seat.ready);
@@ -237,6 +240,10 @@ void CTableGame::AfterEnter(const Connection& connection)
             PutWord(record, 0, bot.userId);
             PutWord(record, 12, m_settings.tableNo);
             PutWord(record, 16, c);
+            // The account's figures, as a server sends them for any player.
+            PutWord(record, 84, bot.account.nSilver);
+            PutWord(record, 88, bot.account.nLevelCode);
+            PutWord(record, 92, bot.account.nScore);
             const std::string name = BotName(c);
             std::memcpy(record.data() + 36, name.data(), std::min<std::size_t>(name.size(), 31));
             connection->SendNotice(mj::kPlayerSat, record);
@@ -349,9 +356,11 @@ void CTableGame::StartHand()
         if (!user) {
             user = std::make_unique<rules::TableUser>();
             user->nUserId = id;
-            user->nScore = 1000;
-            user->nDeposit = 10000;
         }
+        // The hand is settled against the account, so the result's old
+        // figures are the ones the hall shows.
+        user->nScore = seat.account.nScore;
+        user->nDeposit = seat.account.nSilver;
         table.seats[c] = user.get();
         // The quick close: a discard nobody can claim cuts the next countdown.
         table.chairFlagsA[c] |= 0x1;
@@ -520,17 +529,33 @@ void CTableGame::EndHand(const std::string& how)
     auto record = std::make_unique<rules::GameResultRecord>();
     std::memset(record.get(), 0, sizeof *record);
     m_table->FillResultRecord(*record, 0, 0);
+    // The accounts after the hand: score and silver move by the result, the
+    // level stays on the platform's ladder as the hall gave it.
+    for (int c = 0; c < kChairs; ++c) {
+        PlatformAccount& account = m_seats[static_cast<std::size_t>(c)].account;
+        account.nScore = record->nOldScores[c] + record->nScoreDeltas[c];
+        account.nSilver = std::max(0, record->nOldDeposits[c] + record->nDepositDeltas[c]);
+        record->nNewLevels[c] = account.nLevelCode;
+        std::memset(record->szLevelNames[c], 0, sizeof record->szLevelNames[c]);
+        std::memcpy(record->szLevelNames[c], account.levelName.data(),
+            std::min(account.levelName.size(), sizeof record->szLevelNames[c] - 1));
+    }
     const int size = m_table->GetResultRecordSize();
     std::vector<std::uint8_t> result(static_cast<std::size_t>(size), 0);
     rules::WriteRecord(*record, result.data(), result.size(), result.size());
     ToAll(mj::kHandEnd, result);
+    // Each player's whole record as the platform now keeps it.
     std::vector<std::uint8_t> scores(4 + kScoreItemSize * kChairs, 0);
     PutWord(scores, 0, kChairs);
     for (int c = 0; c < kChairs; ++c) {
-        m_scores[static_cast<std::size_t>(c)] += record->nScoreDeltas[c];
+        const Seat& seat = m_seats[static_cast<std::size_t>(c)];
         const std::size_t item = 4 + kScoreItemSize * static_cast<std::size_t>(c);
-        PutWord(scores, item + 16, m_seats[static_cast<std::size_t>(c)].userId);
-        PutWord(scores, item + 24, static_cast<std::int32_t>(m_scores[static_cast<std::size_t>(c)]));
+        PutWord(scores, item + 16, seat.userId);
+        PutWord(scores, item + 24, seat.account.nScore);
+        PutWord(scores, item + 28, seat.account.nSilver);
+        PutWord(scores, item + 32, seat.account.nLevelCode);
+        std::memcpy(scores.data() + item + 36, seat.account.levelName.data(),
+            std::min<std::size_t>(seat.account.levelName.size(), 15));
     }
     ToAll(mj::kScores, scores);
     const int winner = record->nWinner;
@@ -932,10 +957,17 @@ void CTableGame::BotTurn(int chair)
     Throw(chair, CBotPlayer::TileToThrow(*m_table, chair), nullptr);
 }
 
+bool CTableGame::IsHandRunning() const
+{
+    std::lock_guard guard(m_lock);
+    return HandRunning();
+}
+
 void CTableGame::Tick()
 {
     std::lock_guard guard(m_lock);
     CheckPresence();
+    SendDueQuitAnswers();
     if (!HandRunning()) {
         TryStartHand();
         return;
@@ -1232,6 +1264,7 @@ void CTableGame::OnPlayerWords(const Connection& connection, std::int32_t code, 
         m_quitRequests[static_cast<std::size_t>(chair)]
             = std::min(m_quitRequests[static_cast<std::size_t>(chair)] + 1, 2);
         ToOthers(connection.get(), code, body);
+        ScheduleBotQuitAnswers(chair, body);
         break;
     case mj::kQuitAnswer:
         ToOthers(connection.get(), code, body);
@@ -1241,5 +1274,40 @@ void CTableGame::OnPlayerWords(const Connection& connection, std::int32_t code, 
         break;
     default:
         break;
+    }
+}
+
+// ---- the computer players' answers to quit requests ----
+
+void CTableGame::ScheduleBotQuitAnswers(int askerChair, const std::vector<std::uint8_t>& body)
+{
+    if (m_settings.botQuitAnswer == BotQuitAnswer::Ignore)
+        return;
+    // Bounded: four chairs, each of which asks at most twice a game.
+    if (m_quitAnswers.size() >= 32)
+        return;
+    const Clock due = Now() + static_cast<Clock>(std::max(0, m_settings.botQuitAnswerMs));
+    for (int c = 0; c < kChairs; ++c)
+        if (c != askerChair && m_seats[static_cast<std::size_t>(c)].kind == SeatKind::Bot)
+            m_quitAnswers.push_back(QuitAnswer { due, c, WordAt(body, 4), WordAt(body, 0) });
+}
+
+void CTableGame::SendDueQuitAnswers()
+{
+    const Clock now = Now();
+    const bool agree = m_settings.botQuitAnswer == BotQuitAnswer::Agree;
+    for (auto it = m_quitAnswers.begin(); it != m_quitAnswers.end();) {
+        if (it->dueAt > now) {
+            ++it;
+            continue;
+        }
+        const Seat& bot = m_seats[static_cast<std::size_t>(it->chair)];
+        // The answer as a client sends it: the answering chair's header, the asker, the answer.
+        const std::vector<std::uint8_t> answer = Words(
+            { bot.userId, it->roomId, m_settings.tableNo, it->chair, it->askerUserId, agree ? 1 : 0 }, 40);
+        Log("chair " + std::to_string(it->chair) + (agree ? " agrees to" : " refuses") + " the quit of user "
+            + std::to_string(it->askerUserId));
+        ToAll(mj::kQuitAnswer, answer);
+        it = m_quitAnswers.erase(it);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/Random.h"
 #include "rules/TableRecords.h"
+#include "tools/test-server/PlatformAccounts.h"
 #include "tools/test-server/ServerConnection.h"
 #include "tools/test-server/ServerTable.h"
 
@@ -20,22 +21,29 @@
 #include <string>
 #include <vector>
 
+// How the computer players answer a client's quit request.
+enum class BotQuitAnswer { Agree, Refuse, Ignore };
+
 struct TableGameSettings {
     std::int32_t tableNo = 3;
     std::vector<int> botChairs; // chairs the computer plays
     bool autoReady = false; // every seated client counts as ready
     std::optional<std::uint64_t> seed; // none: a generator seeded by the system
     std::string deckFolder; // holds the stacked deck's test.ini; empty: shuffled
-    int throwSeconds = 20;
+    // The table's clocks, times a person can play in: the throw, and the
+    // claim window on another chair's discard.
+    int throwSeconds = 15;
     // How long past its throw time a client's turn runs before the table
     // throws for it: a client counts its own time from the catch, after the
     // claim window, so a margin as long as that window keeps its own
     // time-out throw from racing the table's.
     int throwGraceMs = 2000;
-    int claimSeconds = 10;
+    int claimSeconds = 8;
     int dealPauseMs = 5000; // the clients' dice and deal before the first move
     int botDelayMs = 300;
     int nextHandPauseMs = 1000; // with auto-ready: the result shown before the next deal
+    BotQuitAnswer botQuitAnswer = BotQuitAnswer::Agree;
+    int botQuitAnswerMs = 2000; // how long a computer player thinks before it answers
     // For tests: called under the table's lock just before each notice goes
     // out, with its code and the table's snapshot as its receiver may see it.
     std::function<void(std::int32_t code, const std::vector<std::uint8_t>& snapshot)> noticeTap;
@@ -78,6 +86,8 @@ public:
         bool wantResponse, const std::vector<std::uint8_t>& body, bool dropLaterReply = false);
     // Time passes: bots act, windows close, chairs that ran out of time are played for.
     void Tick();
+    // Whether a hand is under way (dealt and not yet ended).
+    bool IsHandRunning() const;
 
     // The table as the server holds it, looked at under the table's lock.
     void Inspect(const std::function<void(CServerTable&)>& look);
@@ -96,6 +106,7 @@ private:
         bool ready = false;
         bool present = false;
         std::vector<std::int32_t> permittedLookers;
+        PlatformAccount account; // the player's figures as the platform keeps them
     };
     struct Looker {
         std::int32_t userId = 0;
@@ -108,6 +119,13 @@ private:
         std::int32_t code = 0;
         rules::ClaimRequest request {};
         bool bot = false;
+    };
+    // A computer player's answer to a quit request, due at a time.
+    struct QuitAnswer {
+        std::uint64_t dueAt = 0;
+        int chair = -1;
+        std::int32_t roomId = 0;
+        std::int32_t askerUserId = 0;
     };
     struct LaterReply {
         std::weak_ptr<CServerConnection> connection;
@@ -172,6 +190,8 @@ private:
     void OnPlayerWords(const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body);
 
     void CheckPresence();
+    void ScheduleBotQuitAnswers(int askerChair, const std::vector<std::uint8_t>& body);
+    void SendDueQuitAnswers();
 
     TableGameSettings m_settings;
     LogSink m_log;
@@ -181,7 +201,7 @@ private:
     std::array<Seat, 4> m_seats;
     std::vector<Looker> m_lookers;
     std::array<int, 4> m_quitRequests {};
-    std::array<long long, 4> m_scores {};
+    std::vector<QuitAnswer> m_quitAnswers;
 
     Phase m_phase = Phase::Waiting;
     int m_hand = 0;

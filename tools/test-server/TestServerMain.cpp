@@ -4,18 +4,21 @@
 //               [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]
 //               [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]
 //               [--throw-grace <ms>] [--next-hand-pause <seconds>]
+//               [--bot-quit-answer agree|refuse|none] [--bot-quit-delay <ms>]
 // It prints "listening on 127.0.0.1:<port>" once it accepts connections, a
 // line per step of every hand ("hand 1 ended winner 3") on standard error,
-// and runs until it is sent SIGINT or SIGTERM. A deck file is the table's
+// and runs until it is sent SIGINT or SIGTERM. The table's clocks default
+// to 15 s to throw and 8 s to claim; the computer players agree to a quit
+// request two seconds after it, unless told otherwise. A deck file is the table's
 // test file: section [Card] with Made=1, Total= the wall's 136 tile ids
 // joined by '|', and optionally Die1, Die2 and Banker.
 #include "foundation/KeySettings.h"
 #include "platform/base/Paths.h"
+#include "platform/base/StopSignals.h"
 #include "tools/test-server/GameTestServer.h"
 
 #include <algorithm>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +35,8 @@ int Usage()
         "usage: test-server --keys <keys.ini> [--port <n>] [--faults <script>] [--version <major.minor>] [--quiet]\n"
         "                   [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]\n"
         "                   [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]\n"
-        "                   [--throw-grace <ms>] [--next-hand-pause <seconds>]\n");
+        "                   [--throw-grace <ms>] [--next-hand-pause <seconds>]\n"
+        "                   [--bot-quit-answer agree|refuse|none] [--bot-quit-delay <ms>]\n");
     return 2;
 }
 
@@ -146,6 +150,19 @@ int main(int argc, char** argv)
         } else if (argument == "--throw-grace" && hasValue) {
             if (!ParseNumber(argv[++i], 0, 600000, options.table.throwGraceMs))
                 return Usage();
+        } else if (argument == "--bot-quit-answer" && hasValue) {
+            const std::string answer = argv[++i];
+            if (answer == "agree")
+                options.table.botQuitAnswer = BotQuitAnswer::Agree;
+            else if (answer == "refuse")
+                options.table.botQuitAnswer = BotQuitAnswer::Refuse;
+            else if (answer == "none")
+                options.table.botQuitAnswer = BotQuitAnswer::Ignore;
+            else
+                return Usage();
+        } else if (argument == "--bot-quit-delay" && hasValue) {
+            if (!ParseNumber(argv[++i], 0, 600000, options.table.botQuitAnswerMs))
+                return Usage();
         } else if (argument == "--next-hand-pause" && hasValue) {
             int seconds = 0;
             if (!ParseNumber(argv[++i], 0, 3600, seconds))
@@ -173,12 +190,8 @@ int main(int argc, char** argv)
         options.table.deckFolder = deck.Path();
     }
 
-    // Block the stop signals before any thread starts, so that only sigwait takes them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before any thread starts, so that only the wait below takes them.
+    platform::StopSignals stopSignals;
 
     CGameTestServer server(options);
     if (!faultsPath.empty()) {
@@ -195,8 +208,7 @@ int main(int argc, char** argv)
     }
     std::printf("listening on 127.0.0.1:%d\n", server.Port());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    stopSignals.Wait();
     server.Stop();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "client/hall/HallCommandLine.h"
+#include "platform/base/GbkText.h"
 
 #include "tests/support/GbkPrint.h"
 
@@ -119,4 +120,18 @@ TEST(HallCommandLine, ArgumentsAreJoinedWithBlanks)
     const char* argv[] = { "client", "\"1|a", "b|c\"" };
     EXPECT_EQ(JoinCommandLineArguments(3, argv), "\"1|a b|c\"");
     EXPECT_EQ(JoinCommandLineArguments(1, argv), "");
+}
+
+TEST(HallCommandLine, ArgumentsArriveInTheSystemsUtf8AndAreReadAsGbk)
+{
+    // The hall's GBK line as the system hands it to the program.
+    const std::string gbkLine = "\"1001|127.0.0.1|7|4660|0|10001|3|0|0|0|四人麻将|21393|0|0|0\"";
+    const std::string utf8Line = platform::GbkToUtf8(gbkLine);
+    ASSERT_NE(utf8Line, gbkLine);
+    const char* argv[] = { "client", utf8Line.c_str() };
+    const std::string joined = JoinCommandLineArguments(2, argv);
+    EXPECT_EQ(Gbk(joined), Gbk(gbkLine));
+    const auto line = HallCommandLine::Parse(joined, kDefaultPort);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(Gbk(line->title), Gbk("四人麻将"));
 }

@@ -24,6 +24,7 @@
 #include "tests/support/GbkPrint.h"
 #include "tests/support/MouseClick.h"
 #include "tests/support/TempDir.h"
+#include "tools/test-server/BotSeats.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -359,6 +360,78 @@ TEST_F(QuitRequestTest, AnAnswerWritesItsLineAndQuitNoticesTooShortToReadAreDrop
     EXPECT_EQ(CPopupWnd::OpenCount(), popupsBefore);
     EXPECT_EQ(ChatText().find(app->GetUserName(kOther) + "请求退出"), std::string::npos);
     EXPECT_EQ(ChatText().find(app->GetUserName(kAsker) + "答应"), std::string::npos);
+}
+
+// A hand under way against the test server's computer players, who answer
+// a quit request by the server's rule.
+class QuitDuringHandTest : public QuitRequestTest {
+protected:
+    void SetUp() override
+    {
+        SessionOptions options;
+        TableGameSettings& table = options.serverTable;
+        table.botChairs = { 1, 2, 3 };
+        table.autoReady = true;
+        table.seed = 5;
+        table.dealPauseMs = 500;
+        table.botDelayMs = 50;
+        // Clocks long enough that the hand is still under way when the window closes.
+        table.throwSeconds = 60;
+        table.claimSeconds = 30;
+        table.botQuitAnswer = BotQuitAnswer::Agree;
+        table.botQuitAnswerMs = 300;
+        table.nextHandPauseMs = 600000;
+        Start(options);
+    }
+    // Closes the window as the player does; the quit dialog, once it shows,
+    // gets the reason typed and the button pressed (from within its own loop).
+    bool CloseAnswering(int button, const std::string& reason = std::string())
+    {
+        bool shown = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = dynamic_cast<CExitRequestDlg*>(OpenDialog(resources::IDD_QUIT_REQUEST));
+            if (dialog == nullptr)
+                return;
+            shown = true;
+            answer.stop();
+            if (!reason.empty())
+                TypeText(dialog->ReasonEdit(), platform::ui::ToQString(reason));
+            dialog->PressButton(button);
+        });
+        answer.start(20);
+        PostMessage(app->GetMainFrame()->Handle(), WM_CLOSE, 0, 0);
+        PumpUntil([&] { return shown; });
+        return shown;
+    }
+};
+
+TEST_F(QuitDuringHandTest, ClosingTheWindowAsksTheTableTheComputerPlayersAgreeAndForcingThenLeaves)
+{
+    ASSERT_TRUE(PumpUntil(
+        [&] { return app->Scene().GetTableDesc() != nullptr && app->Scene().GetTableDesc()->IsPlaying() != 0; },
+        30000))
+        << "no hand was dealt";
+
+    // The server says a game runs: the dialog opens, and the player asks.
+    ASSERT_TRUE(CloseAnswering(resources::IDC_QUIT_ASK, "家里有事"));
+    ServerRequest asked;
+    ASSERT_TRUE(Server().WaitForRequest(MJ_QUIT_ASK, asked));
+    EXPECT_EQ(WordAt(asked.data, 0), kUser);
+    for (int bot = 1; bot <= 3; ++bot) {
+        const std::string line = app->GetUserName(BotUserId(bot)) + "答应" + app->GetUserName(kUser) + "的退出请求";
+        EXPECT_TRUE(PumpUntil([&] { return ChatText().find(line) != std::string::npos; })) << Gbk(line);
+    }
+    EXPECT_EQ(Server().CountRequests(GAME_LEAVE), 0) << "asking keeps the player at the table";
+    EXPECT_TRUE(app->GetMainFrame()->isVisible());
+    EXPECT_EQ(app->TableDesc().GetQuitRequestCount(kChair), 1);
+
+    // The second close forces the quit: the player leaves and the hand stops for the table.
+    ASSERT_TRUE(CloseAnswering(platform::ui::IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(GAME_LEAVE) >= 1; }));
+    EXPECT_EQ(Server().CountRequests(GAME_QUERY_RUNNING), 2);
+    EXPECT_TRUE(Server().WaitForLog("chair 0 left by force"));
+    EXPECT_TRUE(session->Hall().WaitForExitReport(kWaitMs).has_value());
 }
 
 } // namespace

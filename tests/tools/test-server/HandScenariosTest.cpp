@@ -5,8 +5,10 @@
 #include "rules/TileRules.h"
 #include "tests/tools/test-server/TableSession.h"
 #include "tools/test-server/MahjongCodes.h"
+#include "tools/test-server/PlatformAccounts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,40 @@ struct HandScenario : ::testing::Test {
             }
         }
     }
+    // The hand was settled against each player's account as the hall shows
+    // it, and the score notice carries the whole record after the hand.
+    static void ExpectAccountsSettled(const Notice& end, const Notice& scores)
+    {
+        using rules::GameResultRecord;
+        const auto word = [](std::size_t field, int chair) { return field + 4 * static_cast<std::size_t>(chair); };
+        const auto text = [](const Notice& n, std::size_t at) {
+            const char* field = reinterpret_cast<const char*>(n.data.data() + at);
+            return std::string(field, strnlen(field, 16));
+        };
+        ASSERT_EQ(scores.Word(0), 4);
+        ASSERT_GE(scores.data.size(), 4u + 52u * 4u);
+        int moved = 0;
+        for (int chair = 0; chair < 4; ++chair) {
+            SCOPED_TRACE(chair);
+            const std::size_t item = 4 + 52 * static_cast<std::size_t>(chair);
+            const std::int32_t user = scores.Word(item + 16);
+            EXPECT_EQ(user, 10000 + chair);
+            const PlatformAccount account = AccountOf(user);
+            EXPECT_EQ(end.Word(word(offsetof(GameResultRecord, nOldScores), chair)), account.nScore);
+            EXPECT_EQ(end.Word(word(offsetof(GameResultRecord, nOldDeposits), chair)), account.nSilver);
+            const std::int32_t scoreDelta = end.Word(word(offsetof(GameResultRecord, nScoreDeltas), chair));
+            const std::int32_t silverDelta = end.Word(word(offsetof(GameResultRecord, nDepositDeltas), chair));
+            moved += scoreDelta != 0 ? 1 : 0;
+            EXPECT_EQ(scores.Word(item + 24), account.nScore + scoreDelta);
+            EXPECT_EQ(scores.Word(item + 28), std::max(0, account.nSilver + silverDelta));
+            EXPECT_EQ(scores.Word(item + 32), account.nLevelCode);
+            EXPECT_EQ(text(scores, item + 36), account.levelName);
+            EXPECT_EQ(end.Word(word(offsetof(GameResultRecord, nNewLevels), chair)), account.nLevelCode);
+            EXPECT_EQ(text(end, offsetof(GameResultRecord, szLevelNames) + 16 * static_cast<std::size_t>(chair)),
+                account.levelName);
+        }
+        EXPECT_GT(moved, 0) << "a won hand moves the scores";
+    }
     void ExpectWinner(int winner, std::int32_t wayBit, int loser = -1)
     {
         for (int chair = 0; chair < 4; ++chair) {
@@ -74,7 +110,9 @@ struct HandScenario : ::testing::Test {
             EXPECT_GT(end->Word(660 + 4 * static_cast<std::size_t>(winner)), 0);
             EXPECT_EQ(end->Word(0) & wayBit, wayBit);
             EXPECT_EQ(end->Word(676), loser);
-            EXPECT_TRUE(table->Client(chair).Take(mj::kScores));
+            const auto scores = table->Client(chair).Take(mj::kScores);
+            ASSERT_TRUE(scores) << "chair " << chair;
+            ExpectAccountsSettled(*end, *scores);
         }
         EXPECT_TRUE(table->Server().WaitForLog("hand 1 ended winner " + std::to_string(winner)));
     }
@@ -85,8 +123,8 @@ TEST_F(HandScenario, SelfDrawnWinAndEveryChairSeesOnlyItsOwnTiles)
     Deal({ { kBankerHand, kChair1Hand, kChair2Hand, kReadyHand }, "5p" });
     const Notice& start = table->StartRecord();
     EXPECT_EQ(start.data.size(), sizeof(rules::GameStartRecord));
-    EXPECT_EQ(start.Word(72), 20) << "the throw seconds";
-    EXPECT_EQ(start.Word(156), 10) << "the claim seconds";
+    EXPECT_EQ(start.Word(72), 15) << "the throw seconds";
+    EXPECT_EQ(start.Word(156), 8) << "the claim seconds";
     EXPECT_EQ(start.Word(160), 2) << "the proxy timers' extra delay";
     EXPECT_EQ(start.Word(108), 1) << "a discard nobody can claim closes at once";
     EXPECT_EQ(table->Hand(0).size(), 14u);
@@ -155,6 +193,36 @@ TEST_F(HandScenario, ChiHeldWhileAPengMayComeThenSettledWhenTheWindowCloses)
     ExpectOthersSee(mj::kClaimClosed, {});
     EXPECT_EQ(table->Client(3).Request(mj::kChiExecute, body).code, mj::kReplyDone);
     ExpectOthersSee(mj::kChiPlaced, { 3 }, 12, 3);
+}
+
+TEST_F(HandScenario, ClaimsTheTableDoesNotAllowAreAnsweredAsRefused)
+{
+    // Chair 0 throws 5m: chair 3 (next) may chi it with 4m 6m, chair 2 may peng it.
+    Deal({ { "147m 5m 147s 147p 234z 6z", kChair1Hand, "55m 258s 369p 11z 6z 9m 7s", "46m 123s 456s 789p 11z" }, "" });
+    const int tile = table->Held(0, "5m");
+    ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+    table->PassAll(0, { 2, 3 });
+    const std::vector<int> pair = table->HeldAll(2, "5m");
+    ASSERT_EQ(pair.size(), 2u);
+    struct Case {
+        const char* what;
+        int chair;
+        std::int32_t code;
+        std::vector<int> own;
+    };
+    const Case cases[] = {
+        { "a chi from a chair that does not play next", 2, mj::kChiExecute, pair },
+        { "a chi of tiles that make no run", 3, mj::kChiExecute, { table->Held(3, "1s"), table->Held(3, "2s") } },
+        { "a chi of tiles another chair holds", 3, mj::kChiExecute, { table->Held(0, "4m"), table->Held(0, "7m") } },
+        { "a peng without the pair", 3, mj::kPengExecute, { table->Held(3, "4m"), table->Held(3, "6m") } },
+        { "a chi of the thrower's own tile", 0, mj::kChiExecute, { table->Held(0, "4m"), table->Held(0, "7m") } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table->Client(c.chair).Request(c.code, ClaimBody(c.chair, 0, tile, c.own)).code, mj::kReplyRefused)
+            << c.what;
+    // The chair may still make the claim the table allows.
+    const auto chi = ClaimBody(3, 0, tile, { table->Held(3, "4m"), table->Held(3, "6m") });
+    EXPECT_EQ(table->Client(3).Request(mj::kChiExecute, chi).code, mj::kReplyPending) << "held for chair 2's peng";
 }
 
 TEST_F(HandScenario, GangOnADiscardCarriesItsReplacement)

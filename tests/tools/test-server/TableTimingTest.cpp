@@ -6,6 +6,7 @@
 #include "tests/tools/test-server/TableSession.h"
 #include "tools/test-server/BotSeats.h"
 #include "tools/test-server/MahjongCodes.h"
+#include "tools/test-server/PlatformAccounts.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -68,6 +69,10 @@ TEST(BotTable, AClientAmongBotsHearsOfThemAndPlaysAlong)
         EXPECT_EQ(sat->data.size(), 136u);
         EXPECT_EQ(sat->Word(0), BotUserId(sat->Word(16)));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(sat->data.data() + 36)), BotName(sat->Word(16)));
+        const PlatformAccount account = AccountOf(sat->Word(0));
+        EXPECT_EQ(sat->Word(84), account.nSilver);
+        EXPECT_EQ(sat->Word(88), account.nLevelCode);
+        EXPECT_EQ(sat->Word(92), account.nScore);
     }
     table.TakeStartRecords();
     // The client throws what it draws, catching after each throw of the

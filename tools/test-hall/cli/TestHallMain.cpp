@@ -46,6 +46,11 @@ struct Options {
     bool lookOn = false;
     int vanishAfterSeconds = -1;
     std::vector<int> botChairs; // the test server's computer players sit here
+    // The room's web host: the advert pages' base address and the notice
+    // file's host (empty: the room's own), and how often the notice is fetched.
+    std::string advertBase;
+    std::string noticeHost;
+    int noticeIntervalSeconds = -1;
 };
 
 void Usage()
@@ -54,7 +59,8 @@ void Usage()
         "usage: test-hall --client PROGRAM [--keys keys.ini] [--server HOST] [--port N] [--game-id N]\n"
         "                 [--room N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]\n"
         "                 [--signature TEXT] [--folder DIR] [--exit-report FILE] [--vanish-after SECONDS]\n"
-        "                 [--bots CHAIR,...] [--allow-host HOST]...\n");
+        "                 [--bots CHAIR,...] [--allow-host HOST]... [--advert-base URL] [--notice-host HOST[:PORT]]\n"
+        "                 [--notice-interval SECONDS]\n");
 }
 
 bool ParseNumber(const char* text, int& out)
@@ -108,6 +114,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.serverHost = value;
         else if (name == "--allow-host")
             options.allowedHosts.emplace_back(value);
+        else if (name == "--advert-base")
+            options.advertBase = value;
+        else if (name == "--notice-host")
+            options.noticeHost = value;
+        else if (name == "--notice-interval")
+            ok = ParseNumber(value, options.noticeIntervalSeconds) && options.noticeIntervalSeconds >= 0;
         else if (name == "--port")
             ok = ParseNumber(value, options.port);
         else if (name == "--game-id")
@@ -224,6 +236,13 @@ int main(int argc, char** argv)
     TestHallSettings settings;
     settings.table = HallTable::FourPlayers(options.userId, options.tableNo, options.chair, options.lookOn);
     settings.table.SeatBots(options.botChairs);
+    RoomBlock& room = settings.table.room;
+    if (!options.advertBase.empty())
+        platform::GbkCopyToField(room.szAdvertBase, sizeof room.szAdvertBase, platform::Utf8ToGbk(options.advertBase));
+    if (!options.noticeHost.empty())
+        platform::GbkCopyToField(room.szNoticeHost, sizeof room.szNoticeHost, platform::Utf8ToGbk(options.noticeHost));
+    if (options.noticeIntervalSeconds >= 0)
+        room.nNoticeInterval = options.noticeIntervalSeconds;
     settings.hallKey = *keys.HallKey();
     settings.signature = options.signature;
     settings.launch.nGameId = options.gameId;

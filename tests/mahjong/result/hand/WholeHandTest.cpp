@@ -1,12 +1,16 @@
 // A whole hand played against the test server's computer players with a
 // stacked deck: auto-play plays it to its end, and the result panel stands
 // centred with its button below.
+#include "client/panes/GamePlayerView.h"
+#include "client/ui/ColumnListCtrl.h"
 #include "engine/input/ImageButton.h"
 #include "engine/scene/CanvasEntity.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/table/Hands.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"
+#include "tools/test-server/BotSeats.h"
+#include "tools/test-server/PlatformAccounts.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -249,6 +253,62 @@ TEST_F(WholeHandTest, AutoPlaySwitchedOnByTheToolbarPlaysTheHandToTheResultPanel
     EXPECT_TRUE(ended) << all;
     EXPECT_GT(ownThrows, 1) << all;
     EXPECT_EQ(all.find("chair 0 ran out of time"), std::string::npos) << all;
+}
+
+TEST_F(WholeHandTest, ThePlayerListKeepsEveryPlayersSilverAndLevelThroughTheHand)
+{
+    StartWithDeck();
+    auto* players = dynamic_cast<CGamePlayerView*>(app->GetMainFrame()->GetPlayerView());
+    ASSERT_NE(players, nullptr);
+    CColumnListCtrl& list = players->List();
+    const auto cell = [&](std::int32_t user, const char* gbkTitle) {
+        const int row = list.FindItemByData(user);
+        return row < 0 ? std::string("(no row)") : list.GetItemText(row, list.FindColumn(gbkTitle));
+    };
+    struct Player {
+        std::int32_t user;
+        int chair;
+    };
+    const Player seated[] = { { kUser, kChair }, { BotUserId(1), 1 }, { BotUserId(2), 2 }, { BotUserId(3), 3 } };
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(std::begin(seated), std::end(seated), [&](const Player& p) {
+            return list.FindItemByData(p.user) >= 0;
+        });
+    }));
+    // At the table: the figures the hall shows for each account.
+    for (const Player& p : seated) {
+        SCOPED_TRACE(p.user);
+        const PlatformAccount account = AccountOf(p.user);
+        EXPECT_EQ(cell(p.user, "银子"), std::to_string(account.nSilver));
+        EXPECT_EQ(cell(p.user, "级别"), account.levelName);
+        EXPECT_EQ(cell(p.user, "积分"), std::to_string(account.nScore));
+    }
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Scene().GetTableDesc() != nullptr && Scene().GetTableDesc()->IsPlaying() != 0; }, 30000));
+    EventData none;
+    Scene().OnButtonEvent(mjscene::EV_BTN_AUTOPLAY, none, 0);
+    ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }, 90000)) << "the hand never reached its end\n" << ServerLog();
+    const rules::GameResultRecord& result = app->TableDesc().GetResult();
+    // The score notice follows the hand's end.
+    PumpUntil([&] {
+        return cell(kUser, "积分") == std::to_string(AccountOf(kUser).nScore + result.nScoreDeltas[kChair]);
+    });
+    int moved = 0;
+    for (const Player& p : seated) {
+        SCOPED_TRACE(p.user);
+        const PlatformAccount account = AccountOf(p.user);
+        const int silver = std::max(0, account.nSilver + result.nDepositDeltas[p.chair]);
+        const int score = account.nScore + result.nScoreDeltas[p.chair];
+        moved += result.nScoreDeltas[p.chair] != 0 ? 1 : 0;
+        EXPECT_EQ(cell(p.user, "银子"), std::to_string(silver)) << "the silver the hall gave, moved by the hand";
+        EXPECT_EQ(cell(p.user, "级别"), account.levelName) << "the level stays";
+        EXPECT_EQ(cell(p.user, "积分"), std::to_string(score));
+        const PlayerRecord* record = app->FindPlayer(p.user);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->nSilver, silver) << "the details show what the list shows";
+        EXPECT_EQ(record->nLevelCode, account.nLevelCode);
+    }
+    EXPECT_GT(moved, 0) << "the won hand moved the scores";
 }
 
 TEST_F(WholeHandTest, AHandDealtUnderTheOpenResultPanelLaysTheOwnHandAsTheFirstDeal)
