@@ -133,13 +133,7 @@ void CMJGameApp::Resync()
         // leaves the table as it was.
         if (connection && connection->Resync() && (GetGame() == nullptr || GetGame()->IsTableImageSound())) {
             WriteLog("the table was resynchronised (attempt %d)", attempt + 1);
-            if (CGameTableView* view = GetTableView())
-                view->OnGameOver();
-            if (CVariantScene* game = GetGame()) {
-                game->ResetTable();
-                game->RestoreTable();
-                game->Relayout(CVariantScene::kRelayoutAfterRestore);
-            }
+            RebuildTable();
             return;
         }
         ResyncPause(kResyncPauseMs);
@@ -152,6 +146,30 @@ void CMJGameApp::Resync()
         CloseConnection();
         PostMessage(window, WM_CLOSE, 0, 0);
     }
+}
+
+void CMJGameApp::RebuildTable()
+{
+    CGameTableView* view = GetTableView();
+    if (view != nullptr)
+        view->OnGameOver();
+    CVariantScene* game = GetGame();
+    if (game == nullptr)
+        return;
+    if (m_displayMode != kClassicDisplayMode) {
+        game->ResetTable();
+        game->RestoreTable();
+        game->Relayout(CVariantScene::kRelayoutAfterRestore);
+        return;
+    }
+    // The classic table's seat plates are drawn onto the view by the plates,
+    // not by the game, and the view paints the rebuilt records itself: the
+    // plates first, then the whole view; there is no engine layout to redo.
+    if (CSeatLabels* labels = GetSeatLabels())
+        labels->RefreshAll();
+    game->RestoreTable();
+    if (view != nullptr)
+        view->Redraw();
 }
 
 void CMJGameApp::ResyncPause(DWORD ms)

@@ -104,6 +104,10 @@ protected:
     int m_language = 0;
 
 private:
+    // The table rebuilt from the snapshot a table-state request brought, as
+    // the display mode draws it.
+    void RebuildTable();
+
     std::unique_ptr<CGameFrameWnd> m_frame;
     std::unique_ptr<CPlayerDetailDlg> m_playerDetail;
 };

@@ -183,6 +183,8 @@ public:
     virtual void ReportPresence(std::int32_t kind);
     // A looker-on's request to see the watched hand, to the server (no reply awaited).
     void RequestKanPaiAsk() override;
+    // The table stands still with its countdown at zero: the server is told (no reply awaited).
+    void ReportNetBroken() override;
     // The thrown tile of a position hidden (a claim took it).
     void HideThrownTile(int position);
 

@@ -3,8 +3,9 @@
 // or after a failed request): the wall drawn off, the discards (the last one
 // given back to its thrower while claims are open), flowers and melds, the
 // own hand sorted, the stake, the joker, the clock; for a seated player the
-// presence report and the claim memory with the own hand's locks; and the two
-// requests that go with being back or looking on (presence, asking to watch).
+// presence report and the claim memory with the own hand's locks; and the
+// plain reports to the server that wait for no reply (being back, asking to
+// watch, a table that stands still).
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
@@ -41,6 +42,12 @@ void CVariantScene::RequestKanPaiAsk()
 {
     if (CMJGameConnection* connection = AppConnection())
         connection->RequestKanPaiAsk();
+}
+
+void CVariantScene::ReportNetBroken()
+{
+    if (CMJGameConnection* connection = AppConnection())
+        connection->ReportNetBroken();
 }
 
 bool CVariantScene::IsTableImageSound() const

@@ -1,5 +1,7 @@
 #include "mahjong/play/SettlementLayout.h"
 
+#include "platform/base/GbkText.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -38,6 +40,15 @@ int Bytes(const std::string& text)
 bool IsChair(std::int32_t chair)
 {
     return chair >= 0 && chair < kRows;
+}
+
+// A row's name, the banker's with its mark, cut (never inside a character)
+// so that it ends a byte's width before the way column.
+std::string RowName(const std::string& name, bool banker)
+{
+    constexpr std::size_t room = (kWayX - kNameX) / kByteWidth - 1;
+    const std::string mark = banker ? "(庄)" : "";
+    return platform::GbkTruncate(name, room - mark.size()) + mark;
 }
 
 const char* PiaoText(std::int32_t counter)
@@ -106,7 +117,7 @@ std::vector<SettlementText> LayoutSettlement(
         const std::uint32_t colour = chair == ownChair ? kSettlementHighlight : kSettlementWhite;
         auto add = [&](int x, std::string text) { texts.push_back({ x, y, colour, std::move(text) }); };
 
-        add(kNameX, chair == record.nBanker ? names[c] + "(庄)" : names[c]);
+        add(kNameX, RowName(names[c], chair == record.nBanker));
         if (record.nWinFlags[c] > 0) {
             if (record.nLoserChair == -1)
                 add(kWayX, "自摸");

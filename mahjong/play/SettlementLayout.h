@@ -35,8 +35,9 @@ struct SettlementText {
 // most 32 fields; empty past the end.
 std::string SplitHuNames(const rules::GameResultRecord& record, int index);
 
-// Every text of the panel in drawing order. names are the players by chair;
-// ownChair the seated player's chair (-1 for a looker-on).
+// Every text of the panel in drawing order. names are the players' names by
+// chair (a row's name is cut to end before the way column); ownChair the
+// seated player's chair (-1 for a looker-on).
 std::vector<SettlementText> LayoutSettlement(
     const rules::GameResultRecord& record, const std::array<std::string, 4>& names, int ownChair);
 

@@ -58,7 +58,7 @@ void CVariantScene::ShowSettlement(const rules::GameResultRecord& record)
 
     std::array<std::string, 4> names;
     for (int chair = 0; chair < 4; ++chair)
-        names[static_cast<std::size_t>(chair)] = Context().GetSeatDisplayName(chair);
+        names[static_cast<std::size_t>(chair)] = Context().GetSeatName(chair);
     const int ownChair = Context().IsLookOn() != 0 ? -1 : Context().GetMyChair();
     for (const mjplay::SettlementText& text : mjplay::LayoutSettlement(record, names, ownChair)) {
         plane.SetTextColor(text.colour);

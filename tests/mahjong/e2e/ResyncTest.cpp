@@ -1,18 +1,25 @@
 // The application's resynchronisation against the test server: a table-state
 // request that succeeds at the second try rebuilds once and shows nothing;
 // three failures take three 3 s pauses, then the 10 s box, the connection's
-// close and the main window's.
+// close and the main window's; on the classic table the rebuild redraws the
+// seat plates and the whole view.
 #include "client/net/GameRequestCodes.h"
+#include "client/ui/SeatLabels.h"
 #include "client/ui/TimedBoxBase.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
+#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/views/MJGameTableView2.h"
 #include "platform/messages/Messages.h"
 #include "tests/client/e2e/ClientSession.h"
+#include "tests/mahjong/play/PlaySession.h"
+#include "tests/mahjong/play/StackedDeck.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/SharedAssetTree.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -132,6 +139,86 @@ TEST_F(ResyncTest, ThreeFailuresPauseThreeTimesThenTheBoxClosesTheConnectionAndT
     ASSERT_TRUE(PumpUntil([&] { return !session->Hall().ExitReports().empty(); })) << Gbk(session->ClientLog());
     EXPECT_EQ(session->Hall().ExitReports().front().report.nMainWindow, window);
     EXPECT_FALSE(app->GetMainFrame()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The classic table at the banker's first turn: the own chair deals and the
+// server waits for its throw.
+class ClassicResyncTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SessionOptions options;
+        TableGameSettings& table = options.serverTable;
+        table = play_test::StackedDeckTable(deck, play_test::DealOrderDeck(), kChair);
+        table.throwSeconds = 60;
+        table.dealPauseMs = 1500;
+        table.botDelayMs = 50;
+        session = std::make_unique<ClientSession>(options);
+        testing_support::LinkSharedAssetTree(MJ_ASSETS_FOLDER, session->ProgramFolder());
+        app = std::make_unique<play_test::PlayApp>();
+        app->Scene().DeclareDisplayMode(CMJSceneBase::kClassicDisplayMode);
+        ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
+        view = CMJGameTableView::Current();
+        ASSERT_NE(view, nullptr) << "the classic table view";
+        CVariantScene& scene = app->Scene();
+        ASSERT_TRUE(PumpUntil([&] {
+            return scene.PlayingFlag() != 0 && scene.StateBlock().nClockTarget == 6
+                && scene.Hand(mjscene::kOwnPosition, 0).bPresent != 0;
+        })) << "the own first turn never came";
+        // No clock second passes while the test compares pictures.
+        view->Timers().SetClock(clock);
+    }
+    void TearDown() override
+    {
+        if (view != nullptr)
+            view->Timers().SetClock(platform::SystemClock());
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        session.reset();
+    }
+
+    testing_support::TempDir deck;
+    std::unique_ptr<ClientSession> session;
+    std::unique_ptr<play_test::PlayApp> app;
+    CMJGameTableView* view = nullptr;
+    platform::FakeTickClock clock { 0 };
+};
+
+TEST_F(ClassicResyncTest, TheRebuildRedrawsTheSeatPlatesAndTheWholeViewAndNothingOfTheEngineTable)
+{
+    if (HasFatalFailure())
+        return;
+    play_test::RecordingScene& scene = app->Scene();
+    CSeatLabels& plates = *app->GetSeatLabels();
+    // What the client showed before is gone: an empty table, plates without marks.
+    scene.ResetTable();
+    plates.SetAllDealerMarks(FALSE);
+    plates.SetAllHighlights(FALSE);
+    view->RepaintTable();
+    scene.resets = 0;
+    scene.restores = 0;
+
+    app->Resync();
+    EXPECT_EQ(session->Server().CountRequests(GAME_RESYNC), 1);
+    EXPECT_EQ(scene.restores, 1);
+    EXPECT_EQ(scene.resets, 1) << "only the rebuild's own reset";
+    for (int position = 0; position < CSeatLabels::kPositions; ++position) {
+        EXPECT_EQ(plates.Plate(position).bHighlight, TRUE) << "position " << position;
+        EXPECT_EQ(plates.Plate(position).bDealer, position == mjscene::kOwnPosition ? TRUE : FALSE)
+            << "the banker's plate is the own one; position " << position;
+    }
+    // The view shows the rebuilt table whole: what it paints now is what a
+    // fresh paint of its records gives.
+    const QImage shown = view->grab().toImage();
+    view->RepaintTable();
+    const QImage fresh = view->grab().toImage();
+    EXPECT_EQ(shown, fresh);
+    EXPECT_EQ(scene.Hand(mjscene::kOwnPosition, 0).bPresent, 1) << "the banker's fourteenth tile is back";
 }
 
 } // namespace

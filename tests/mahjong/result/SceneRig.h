@@ -1,8 +1,9 @@
 // The variant's game object on the real engine for the result panel's and
 // auto-play's tests: a fake clock, a program of the test's own (the made
-// asset tree's skins, the table description, the players' names, the chat
-// lines it was sent), the scene built as the table view builds it on entry,
-// and a record of the claim and throw actions auto-play takes.
+// asset tree's skins, the table description, the players' names and
+// remarks, the chat lines it was sent), the scene built as the table view
+// builds it on entry, and a record of the claim and throw actions auto-play
+// takes.
 #pragma once
 
 #include "engine/core/EngineClock.h"
@@ -35,7 +36,13 @@ public:
     int IsGameRunning() const override { return gameRunning; }
     int IsSmallScreen() const override { return 0; }
     int GetLanguage() const override { return 0; }
+    // The name with the remark, as the program shows a seat.
     std::string GetSeatDisplayName(int chair) const override
+    {
+        const std::string name = GetSeatName(chair);
+        return name.empty() ? name : name + "[" + remarks[static_cast<std::size_t>(chair)] + "]";
+    }
+    std::string GetSeatName(int chair) const override
     {
         return chair >= 0 && chair < 4 ? names[static_cast<std::size_t>(chair)] : std::string();
     }
@@ -58,6 +65,7 @@ public:
     std::string exeDir;
     std::string iniPath;
     std::array<std::string, 4> names { "东家", "南家", "西家", "北家" };
+    std::array<std::string, 4> remarks { " 雀友1", " 雀友2", " 雀友3", " 雀友4" };
     mutable CVariantTableDesc desc;
     std::vector<std::string> chat;
 };

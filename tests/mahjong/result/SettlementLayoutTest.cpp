@@ -205,6 +205,43 @@ TEST(LayoutSettlement, TheBankerLiabilityAndTheOwnRowAreMarked)
     EXPECT_TRUE(Has(texts, kNames[r.nBanker] + "(庄)"));
 }
 
+struct NameCase {
+    const char* what;
+    std::string name;
+    bool banker;
+    std::string shown;
+};
+
+// The name column ends a byte's width before the way column at 160: a row's
+// text, the banker's mark with it, takes at most 22 bytes, and a cut never
+// splits a double-byte character.
+TEST(LayoutSettlement, ALongNameIsCutToEndBeforeTheWayColumn)
+{
+    const std::string chars15 = "一二三四五六七八九十甲乙丙丁戊"; // 30 bytes
+    const std::vector<NameCase> cases = {
+        { "a short name", "东家", false, "东家" },
+        { "22 bytes fill the column", std::string(22, 'n'), false, std::string(22, 'n') },
+        { "23 bytes lose one", std::string(23, 'n'), false, std::string(22, 'n') },
+        { "the banker's mark takes its 4 bytes of the room", std::string(31, 'n'), true, std::string(18, 'n') + "(庄)" },
+        { "a cut inside a character drops the whole character", "a" + chars15, false, "a一二三四五六七八九十" },
+        { "the banker's cut too", "a" + chars15, true, "a一二三四五六七八(庄)" },
+    };
+    for (const NameCase& c : cases) {
+        GameResultRecord r {};
+        r.nBanker = c.banker ? 1 : 0;
+        r.nWinner = 1;
+        r.nLoserChair = -1;
+        r.nWinFlags[1] = 1;
+        std::array<std::string, 4> names = kNames;
+        names[1] = c.name;
+        const auto row = At(LayoutSettlement(r, names, -1), 130 + 19);
+        ASSERT_GE(row.size(), 2u) << c.what;
+        EXPECT_EQ(row[0], (SettlementText { 18, 149, kWhite, c.shown })) << c.what;
+        EXPECT_LE(18 + 6 * static_cast<int>(row[0].text.size()), 160 - 6) << c.what;
+        EXPECT_EQ(row[1], (SettlementText { 160, 149, kWhite, "自摸" })) << c.what;
+    }
+}
+
 TEST(LayoutSettlement, ChairsOutOfRangeNameNoRow)
 {
     EndedHand hand;

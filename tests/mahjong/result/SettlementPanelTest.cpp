@@ -7,10 +7,12 @@
 #include "tests/mahjong/result/EndedHand.h"
 #include "tests/mahjong/result/SceneRig.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -198,6 +200,29 @@ TEST_F(SettlementPanel, NamesAreDrawnAsTheyStandNotAsMarkup)
     const Changes changes = Compare(before, rig.Panel()->GetPixels());
     // Eight characters, 48 units: a tag would have left the single x.
     EXPECT_GT(changes.Count(18 + 36, 130, 18 + 48, 144), 0);
+}
+
+// The rows name the players: the remark the seats show beside a name has no
+// place on the panel, and a name too long for its column stops short of the
+// way column, which shows what it says.
+TEST_F(SettlementPanel, RowsNameThePlayersAndALongNameStopsBeforeTheWayColumn)
+{
+    rig.context.names[1] = "一二三四五六七八九十甲乙丙丁戊a";
+    rig.context.remarks[1] = "一个很长很长很长的备注";
+    EndedHand hand;
+    hand.table.nBanker = 2;
+    hand.Win(1, -1, 0x2000000, { { 1, 1 } });
+    const std::vector<DWORD> before = PictureAlone(rig);
+    rig.scene.ShowSettlement(hand.Result());
+    const Changes changes = Compare(before, rig.Panel()->GetPixels());
+    const std::array<std::string, 4> shown = { "东家", "一二三四五六七八九十甲", "西家(庄)", "北家" };
+    for (int chair = 0; chair < 4; ++chair) {
+        const int y = 130 + 19 * chair;
+        const int end = 18 + 6 * static_cast<int>(shown[static_cast<std::size_t>(chair)].size());
+        EXPECT_GT(changes.Count(end - 6, y, end, y + kTextHeight), 0) << "the name's last character, chair " << chair;
+        EXPECT_EQ(changes.Count(end, y, 160, y + kTextHeight), 0) << "nothing after the name, chair " << chair;
+    }
+    EXPECT_GT(changes.Count(160, 149, 160 + 24, 149 + kTextHeight), 0) << "自摸 in its column";
 }
 
 TEST_F(SettlementPanel, ADragMovesThePanelItsButtonAndTheStampTogether)
