@@ -9,6 +9,7 @@
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/ImageEntity.h"
 #include "engine/scene/TrackEntity.h"
+#include "engine/scene/ViewMargin.h"
 #include "tests/engine/GameBaseSupport.h"
 #include "tests/engine/PngFile.h"
 #include "tests/support/TempDir.h"
@@ -263,6 +264,115 @@ TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
     EXPECT_EQ(game.GetObjectManager().EntityCount(), 0);
     EXPECT_EQ(game.GetObjectManager().ControlCount(), 0);
     EXPECT_EQ(host.timerKills, 1);
+}
+
+TEST(GameBaseScene, AMarginAroundTheLogicalScreenShowsWhatLiesOffItsEdgesAndTheClicksFollow)
+{
+    testing_support::TempDir folder;
+    FakeHost host;
+    platform::FakeTickClock ticks { 5000 };
+    NoCounter counter;
+    CEngineClock clock { ticks, counter, 1 };
+    TableGame game(&clock, folder.Path());
+    ASSERT_EQ(game.Attach(), 1);
+    game.SetLogicalSize(744, 710, true);
+    game.SetViewMargin(40, 8, true);
+    SurfaceDesc windowDc;
+    // A wide window: the margin widens across until the surface has its shape.
+    game.InitScreen(&windowDc, 1400, 710);
+    game.OnScreenCreated();
+    game.LoadGameResources();
+    game.InitGameData();
+    game.OnGameStart();
+    EXPECT_EQ(game.GetScreenWidth(), 744) << "the game's own screen is unchanged";
+    EXPECT_EQ(game.GetScreenHeight(), 710);
+    const SIZE margin = game.GetViewMargin();
+    EXPECT_EQ(margin.cy, 8);
+    EXPECT_GT(margin.cx, 40);
+    const double scaleX = 1400.0 / game.GetSurfaceWidth();
+    const double scaleY = 710.0 / game.GetSurfaceHeight();
+    EXPECT_NEAR(scaleX, scaleY, 0.002) << "both ways alike";
+
+    // Tile 3 lies half off the logical screen's left edge.
+    game.MoveEntityTo(game.Tile(3), -10, 300);
+    game.StopEntityApplies(game.Tile(3)->GetId(), 0, 0);
+    auto pass = [&] {
+        ticks.Advance(10);
+        game.DispatchEvents();
+        if (game.IsFrameDue() == 0)
+            return;
+        game.OnFrame();
+        if (game.GetObjectManager().IsBusy())
+            game.GetObjectManager().RunApplies();
+        game.Draw();
+        game.OnAfterDraw();
+    };
+    for (int i = 0; i < 60; ++i)
+        pass();
+    PixelSurface window(1400, 710);
+    SurfaceDesc dc = window.Desc();
+    game.Paint(&dc);
+    const auto onWindow = [&](LONG x, LONG y) {
+        return POINT { static_cast<LONG>((x + margin.cx) * scaleX), static_cast<LONG>((y + margin.cy) * scaleY) };
+    };
+    const POINT offEdge = onWindow(-20, 300);
+    EXPECT_TRUE(Near(window.At(offEdge.x, offEdge.y), kTileColours[3], 12)) << "the part off the edge is seen";
+    const POINT tile2 = onWindow(220, 120);
+    EXPECT_TRUE(Near(window.At(tile2.x, tile2.y), kTileColours[2], 12));
+    EXPECT_FALSE(Near(window.At(2, 355), kTileColours[3], 40)) << "the margin's far edge shows no tile";
+
+    // The play button, fixed to the screen, is clicked where the window shows it.
+    const POINT button = onWindow(372, 640);
+    EXPECT_TRUE(Near(window.At(button.x, button.y - 14), RGB(200, 60, 30), 12));
+    game.OnMouseMove(0, button.x, button.y);
+    game.OnLButtonDown(0, button.x, button.y);
+    game.OnLButtonUp(0, button.x, button.y);
+    for (int i = 0; i < 10; ++i)
+        pass();
+    EXPECT_EQ(game.clicks, 1);
+    // The pointer over the part off the edge is over the tile, in the table's own coordinates.
+    game.OnMouseMove(0, offEdge.x, offEdge.y);
+    EXPECT_EQ(game.GetMouseState().hoveredEntity, game.Tile(3)->GetId());
+    const POINT inTable = game.GetMousePosIn(2);
+    EXPECT_NEAR(inTable.x, -20, 2);
+    EXPECT_NEAR(inTable.y, 300, 2);
+
+    // A tall window: the margin grows downwards instead, and the frame is the window's.
+    game.OnResize(&windowDc, 700, 1000);
+    EXPECT_EQ(game.GetViewMargin().cx, 40);
+    EXPECT_GT(game.GetViewMargin().cy, 8);
+    EXPECT_NEAR(700.0 / game.GetSurfaceWidth(), 1000.0 / game.GetSurfaceHeight(), 0.003);
+    for (int i = 0; i < 10; ++i)
+        pass();
+    ASSERT_NE(game.GetPresentedSurface(), nullptr);
+    EXPECT_EQ(game.GetPresentedSurface()->Width(), 700);
+    EXPECT_EQ(game.GetPresentedSurface()->Height(), 1000);
+    game.Shutdown();
+}
+
+TEST(ViewMargin, TheLeastMarginWidenedToTheWindowsShape)
+{
+    struct Case {
+        SIZE device;
+        bool keepAspect;
+        SIZE margin;
+    };
+    const SIZE logical { 744, 710 };
+    const SIZE least { 40, 8 };
+    const Case cases[] = {
+        { { 0, 0 }, true, { 40, 8 } }, // no window yet
+        { { 1400, 710 }, false, { 40, 8 } }, // stretched as it is
+        { { 824, 726 }, true, { 40, 8 } }, // the window has the surface's shape
+        { { 1648, 726 }, true, { 452, 8 } }, // twice as wide: the margin across grows
+        { { 824, 1452 }, true, { 40, 371 } }, // twice as tall: the margin down grows
+        { { 5000, 10 }, true, { 744, 8 } }, // a sliver: at most three times the screen
+    };
+    for (const Case& c : cases) {
+        const SIZE got = FitViewMargin(logical, least, c.device, c.keepAspect);
+        EXPECT_EQ(got.cx, c.margin.cx) << c.device.cx << " x " << c.device.cy;
+        EXPECT_EQ(got.cy, c.margin.cy) << c.device.cx << " x " << c.device.cy;
+    }
+    EXPECT_EQ(FitViewMargin(logical, SIZE { -5, -5 }, SIZE { 0, 0 }, true).cx, 0) << "no margin below none";
 }
 
 } // namespace
