@@ -93,7 +93,7 @@ void CVariantScene::HideDice()
         CEntity* die = FindEntity(DiceEntity(i));
         if (die == nullptr)
             continue;
-        StopEntityApplies(die->GetId(), 0, 0);
+        StopEntityApplies(die->GetId(), APPLY_LEVEL_GAME, 0);
         ShowEntity(die, 0);
     }
 }

@@ -5,6 +5,7 @@
 // chained moves and fades and a button whose click reaches the game; the
 // frames go to PNG files (MJ_FRAME_DIR names a folder to keep them in).
 #include "engine/input/InputManager.h"
+#include "engine/objects/Apply.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/ImageEntity.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -172,31 +174,32 @@ bool Near(DWORD pixel, COLORREF colour, int tolerance)
     return true;
 }
 
-TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
-{
-    testing_support::TempDir folder;
-    const char* keep = std::getenv("MJ_FRAME_DIR");
-    const std::string frameDir = keep != nullptr && *keep != '\0' ? std::string(keep) + "/" : folder.Path();
+// The test game on a fake clock, brought up as the host view brings it up
+// (a logical screen of 744 x 710 in a window of the size, with the margin
+// when one is given), and one pass of the host's frame timer.
+struct TableRun {
+    TableRun(const std::string& folder, LONG width, LONG height, std::optional<SIZE> margin = std::nullopt)
+        : game(&clock, folder)
+    {
+        attached = game.Attach() == 1;
+        if (!attached)
+            return;
+        game.SetLogicalSize(744, 710, true);
+        if (margin)
+            game.SetViewMargin(margin->cx, margin->cy, true);
+        SurfaceDesc windowDc;
+        game.InitScreen(&windowDc, width, height);
+        game.OnScreenCreated();
+        game.LoadGameResources();
+        game.InitGameData();
+        game.OnGameStart();
+    }
+    ~TableRun() { game.Shutdown(); }
+    TableRun(const TableRun&) = delete;
+    TableRun& operator=(const TableRun&) = delete;
 
-    FakeHost host;
-    platform::FakeTickClock ticks { 5000 };
-    NoCounter counter;
-    CEngineClock clock { ticks, counter, 1 };
-    TableGame game(&clock, folder.Path());
-
-    // As the host view brings it up.
-    ASSERT_EQ(game.Attach(), 1);
-    game.SetLogicalSize(744, 710, true);
-    SurfaceDesc windowDc;
-    game.InitScreen(&windowDc, 1116, 1065);
-    game.OnScreenCreated();
-    game.LoadGameResources();
-    game.InitGameData();
-    game.OnGameStart();
-    EXPECT_EQ(game.GetWorldWidth(), 744);
-    EXPECT_EQ(game.GetWorldHeight(), 710);
-
-    auto pass = [&] {
+    void Pass()
+    {
         ticks.Advance(10);
         game.DispatchEvents();
         if (game.IsFrameDue() == 0)
@@ -206,7 +209,29 @@ TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
             game.GetObjectManager().RunApplies();
         game.Draw();
         game.OnAfterDraw();
-    };
+    }
+
+    FakeHost host;
+    platform::FakeTickClock ticks { 5000 };
+    NoCounter counter;
+    CEngineClock clock { ticks, counter, 1 };
+    TableGame game;
+    bool attached = false;
+};
+
+TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
+{
+    testing_support::TempDir folder;
+    const char* keep = std::getenv("MJ_FRAME_DIR");
+    const std::string frameDir = keep != nullptr && *keep != '\0' ? std::string(keep) + "/" : folder.Path();
+
+    TableRun run(folder.Path(), 1116, 1065);
+    ASSERT_TRUE(run.attached);
+    TableGame& game = run.game;
+    FakeHost& host = run.host;
+    EXPECT_EQ(game.GetWorldWidth(), 744);
+    EXPECT_EQ(game.GetWorldHeight(), 710);
+    auto pass = [&] { run.Pass(); };
     std::vector<std::string> written;
     auto shoot = [&](const std::string& name) {
         ASSERT_NE(game.GetPresentedSurface(), nullptr);
@@ -269,21 +294,10 @@ TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
 TEST(GameBaseScene, AMarginAroundTheLogicalScreenShowsWhatLiesOffItsEdgesAndTheClicksFollow)
 {
     testing_support::TempDir folder;
-    FakeHost host;
-    platform::FakeTickClock ticks { 5000 };
-    NoCounter counter;
-    CEngineClock clock { ticks, counter, 1 };
-    TableGame game(&clock, folder.Path());
-    ASSERT_EQ(game.Attach(), 1);
-    game.SetLogicalSize(744, 710, true);
-    game.SetViewMargin(40, 8, true);
-    SurfaceDesc windowDc;
     // A wide window: the margin widens across until the surface has its shape.
-    game.InitScreen(&windowDc, 1400, 710);
-    game.OnScreenCreated();
-    game.LoadGameResources();
-    game.InitGameData();
-    game.OnGameStart();
+    TableRun run(folder.Path(), 1400, 710, SIZE { 40, 8 });
+    ASSERT_TRUE(run.attached);
+    TableGame& game = run.game;
     EXPECT_EQ(game.GetScreenWidth(), 744) << "the game's own screen is unchanged";
     EXPECT_EQ(game.GetScreenHeight(), 710);
     const SIZE margin = game.GetViewMargin();
@@ -293,22 +307,15 @@ TEST(GameBaseScene, AMarginAroundTheLogicalScreenShowsWhatLiesOffItsEdgesAndTheC
     const double scaleY = 710.0 / game.GetSurfaceHeight();
     EXPECT_NEAR(scaleX, scaleY, 0.002) << "both ways alike";
 
-    // Tile 3 lies half off the logical screen's left edge.
+    // Tile 3 stops where it is sent, half off the logical screen's left edge.
+    game.StopEntityApplies(game.Tile(3)->GetId(), APPLY_LEVEL_GAME, 0);
+    auto pass = [&] { run.Pass(); };
+    for (int i = 0; i < 5; ++i)
+        pass();
     game.MoveEntityTo(game.Tile(3), -10, 300);
-    game.StopEntityApplies(game.Tile(3)->GetId(), 0, 0);
-    auto pass = [&] {
-        ticks.Advance(10);
-        game.DispatchEvents();
-        if (game.IsFrameDue() == 0)
-            return;
-        game.OnFrame();
-        if (game.GetObjectManager().IsBusy())
-            game.GetObjectManager().RunApplies();
-        game.Draw();
-        game.OnAfterDraw();
-    };
     for (int i = 0; i < 60; ++i)
         pass();
+    ASSERT_EQ(game.Tile(3)->GetX(), -10);
     PixelSurface window(1400, 710);
     SurfaceDesc dc = window.Desc();
     game.Paint(&dc);
@@ -331,6 +338,7 @@ TEST(GameBaseScene, AMarginAroundTheLogicalScreenShowsWhatLiesOffItsEdgesAndTheC
         pass();
     EXPECT_EQ(game.clicks, 1);
     // The pointer over the part off the edge is over the tile, in the table's own coordinates.
+    game.Tile(3)->SetHitTest(1);
     game.OnMouseMove(0, offEdge.x, offEdge.y);
     EXPECT_EQ(game.GetMouseState().hoveredEntity, game.Tile(3)->GetId());
     const POINT inTable = game.GetMousePosIn(2);
@@ -338,6 +346,7 @@ TEST(GameBaseScene, AMarginAroundTheLogicalScreenShowsWhatLiesOffItsEdgesAndTheC
     EXPECT_NEAR(inTable.y, 300, 2);
 
     // A tall window: the margin grows downwards instead, and the frame is the window's.
+    SurfaceDesc windowDc;
     game.OnResize(&windowDc, 700, 1000);
     EXPECT_EQ(game.GetViewMargin().cx, 40);
     EXPECT_GT(game.GetViewMargin().cy, 8);
@@ -347,7 +356,6 @@ TEST(GameBaseScene, AMarginAroundTheLogicalScreenShowsWhatLiesOffItsEdgesAndTheC
     ASSERT_NE(game.GetPresentedSurface(), nullptr);
     EXPECT_EQ(game.GetPresentedSurface()->Width(), 700);
     EXPECT_EQ(game.GetPresentedSurface()->Height(), 1000);
-    game.Shutdown();
 }
 
 TEST(ViewMargin, TheLeastMarginWidenedToTheWindowsShape)

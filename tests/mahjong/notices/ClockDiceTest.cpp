@@ -157,6 +157,7 @@ TEST_F(ClockDiceTest, TheRolledDiceLeaveTheTableWhenTheResultIsClosed)
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(scene().FindEntity(scene().DiceEntity(i))->IsVisible()) << "die " << i << " lies after its roll";
     // The hand ended; the player closes its result.
+    scene().SetPlayingFlag(0);
     scene().CloseSettlement();
     rig.Pass(100);
     for (int i = 0; i < 4; ++i)
@@ -165,6 +166,7 @@ TEST_F(ClockDiceTest, TheRolledDiceLeaveTheTableWhenTheResultIsClosed)
     SetDice(3, 4, 0, 0);
     scene().ThrowDice();
     rig.Pass(100);
+    scene().SetPlayingFlag(0);
     scene().CloseSettlement();
     rig.Pass(600);
     EXPECT_FALSE(scene().FindEntity(scene().DiceEntity(0))->IsVisible()) << "no step shows it again";

@@ -3,10 +3,11 @@
 // throw's bits, a peng answered pending and then executed, a third peng
 // from one chair locking its shape, a refused execution changing nothing,
 // and the hu's answers.
+#include "client/panes/GameChatView.h"
+#include "client/ui/ChatRichEdit.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/views/MJGameChatView.h"
 #include "rules/TableRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
 

@@ -3,6 +3,7 @@
 // tile and a laid peng lie whole inside the pane, scaled both ways alike, and
 // the pointer over a tile's middle on screen is over that tile.
 #include "client/app/GameFrameWnd.h"
+#include "client/ui/SkinSplitter.h"
 #include "engine/host/KxGameTableView.h"
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/app/MJGameFrameWnd.h"
@@ -43,12 +44,14 @@ protected:
     CKxGameTableView& View() { return dynamic_cast<CKxGameTableView&>(*app->GetMainFrame()->GetTableView()); }
     CMJGameFrameWnd& Frame() { return dynamic_cast<CMJGameFrameWnd&>(*app->GetMainFrame()); }
 
-    // Thirteen standing tiles and the drawn one: the widest own hand.
+    // Thirteen standing tiles and the drawn one: the widest own hand, its
+    // last slot (13) leftmost and the drawn tile (slot 0) rightmost.
     void DealFullHand()
     {
         CHands& hands = Scene().Table().Hands();
-        for (int slot = 0; slot < 32; ++slot)
-            hands.Record(kOwnPosition, slot) = TileRecord {};
+        // Every slot in its place, then the tiles in them.
+        Scene().UnbindAllTiles();
+        hands.InitHands();
         const std::int32_t tiles[14] = { 70, 0, 1, 9, 10, 18, 27, 36, 45, 54, 63, 72, 81, 90 };
         for (int i = 0; i < 14; ++i) {
             TileRecord& r = hands.Record(kOwnPosition, i);
@@ -142,7 +145,8 @@ TEST_F(OwnHandInViewTest, APengLiesWholeInThePane)
     CHands& hands = Scene().Table().Hands();
     hands.Record(kOwnPosition, 1).nTile = 4;
     hands.Record(kOwnPosition, 2).nTile = 13;
-    hands.Record(kOwnPosition, 0) = TileRecord {};
+    hands.Record(kOwnPosition, 0).bPresent = 0;
+    Scene().UnbindAllTiles();
     Scene().RefreshHand(kOwnPosition);
     TileRecord& thrown = Scene().Thrown(0);
     thrown.nTile = 22;
