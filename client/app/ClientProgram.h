@@ -4,6 +4,7 @@
 
 #include "client/hall/HallCommandLine.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <string>
@@ -23,6 +24,7 @@ template <class App> int RunHallClient(int argc, char** argv)
     // The waiting dialog and the boxes come and go: only the frame's own end ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::InstallFontSubstitutes();
+    platform::ui::InstallChineseQtTranslations();
     App app;
     if (!app.InitInstance(JoinCommandLineArguments(argc, argv))) {
         app.ExitInstance();

@@ -14,6 +14,8 @@
 #include "platform/base/Profile.h"
 #include "platform/hall/HallLog.h"
 #include "platform/messages/ModalWait.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/StringTable.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -76,8 +78,14 @@ BOOL CGameApp::InitInstance(const std::string& commandLine)
     m_keys = CKeySettings::Load();
     if (CSkinManager* skin = GetSkinManager())
         skin->Load();
+    // Every box is captioned with the program's title: its own name until
+    // the hall's command line gives the title.
+    if (const char* name = resources::FindResourceString(resources::IDS_MAINFRAME))
+        platform::ui::SetProgramCaption(name);
     if (!ParseHallCommandLine(commandLine))
         return FALSE;
+    if (!m_launch.title.empty())
+        platform::ui::SetProgramCaption(m_launch.title);
     // POSIX sockets and Qt's rich text need no start-up of their own.
     if (!StartCommThread())
         return FALSE;

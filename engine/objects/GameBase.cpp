@@ -8,6 +8,7 @@
 #include "engine/render/SmoothStretch.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameScreen.h"
+#include "engine/scene/ViewMargin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,8 +108,10 @@ void CGameBase::InitScreen(SurfaceDesc* dc, LONG width, LONG height)
         m_logicalWidth = m_deviceWidth;
         m_logicalHeight = m_deviceHeight;
     }
+    FitMarginToDevice();
+    GetScreen().SetViewMargin(m_viewMargin.cx, m_viewMargin.cy);
     GetScreen().Init(m_logicalWidth, m_logicalHeight);
-    CreateBackBuffers(dc, m_logicalWidth, m_logicalHeight);
+    CreateBackBuffers(dc, GetSurfaceWidth(), GetSurfaceHeight());
     CreateStretchBuffer(dc, m_deviceWidth, m_deviceHeight);
     m_started = 1;
     WriteLog("GameBase图形引擎初始化完毕...!");
@@ -121,6 +124,28 @@ void CGameBase::SetLogicalSize(LONG width, LONG height, bool fixed)
     m_fixedLogicalSize = fixed ? 1 : 0;
 }
 
+void CGameBase::SetViewMargin(LONG x, LONG y, bool keepAspect)
+{
+    m_leastViewMargin = SIZE { std::max<LONG>(x, 0), std::max<LONG>(y, 0) };
+    m_keepAspect = keepAspect;
+    if (m_started == 0 || !FitMarginToDevice())
+        return;
+    GetScreen().SetViewMargin(m_viewMargin.cx, m_viewMargin.cy);
+    SurfaceDesc none;
+    CreateBackBuffers(&none, GetSurfaceWidth(), GetSurfaceHeight());
+}
+
+bool CGameBase::FitMarginToDevice()
+{
+    // The logical screen that follows the window has nothing off its edges.
+    const SIZE margin = m_fixedLogicalSize != 0 ? FitViewMargin(SIZE { m_logicalWidth, m_logicalHeight },
+                            m_leastViewMargin, SIZE { m_deviceWidth, m_deviceHeight }, m_keepAspect)
+                                                : SIZE {};
+    const bool changed = margin.cx != m_viewMargin.cx || margin.cy != m_viewMargin.cy;
+    m_viewMargin = margin;
+    return changed;
+}
+
 int CGameBase::CreateBackBuffers(SurfaceDesc* /*dc*/, LONG width, LONG height)
 {
     m_back.Resize(static_cast<int>(width), static_cast<int>(height));
@@ -129,7 +154,7 @@ int CGameBase::CreateBackBuffers(SurfaceDesc* /*dc*/, LONG width, LONG height)
     // The old surfaces are gone: nothing is presented until a frame is.
     if (m_present == &m_back || m_present == &m_overlay)
         m_present = nullptr;
-    GetScreen().InvalidateRect(0, 0, m_deviceWidth, m_deviceHeight);
+    GetScreen().InvalidateAll();
     const int result = m_objectManager.Present(m_back.Desc());
     if (result >= 0)
         m_present = &m_back;
@@ -155,6 +180,10 @@ void CGameBase::OnResize(SurfaceDesc* dc, LONG width, LONG height)
         m_logicalWidth = m_deviceWidth;
         m_logicalHeight = m_deviceHeight;
         CreateBackBuffers(dc, m_logicalWidth, m_logicalHeight);
+    } else if (FitMarginToDevice()) {
+        // The window's new shape asks for other margins around the same logical screen.
+        GetScreen().SetViewMargin(m_viewMargin.cx, m_viewMargin.cy);
+        CreateBackBuffers(dc, GetSurfaceWidth(), GetSurfaceHeight());
     }
 }
 
@@ -167,7 +196,7 @@ void CGameBase::Draw()
     m_present = &m_back;
     if (DrawOverlay() == 1)
         m_present = &m_overlay;
-    const bool stretched = m_deviceWidth != m_logicalWidth || m_deviceHeight != m_logicalHeight;
+    const bool stretched = m_deviceWidth != m_present->Width() || m_deviceHeight != m_present->Height();
     // Without a window context there is no stretch buffer to present in.
     if (stretched && m_stretch.Width() == m_deviceWidth && m_stretch.Height() == m_deviceHeight && m_stretch.Width() > 0
         && m_stretch.Height() > 0) {
@@ -301,12 +330,14 @@ void CGameBase::OnMouseMove(DWORD keyFlags, LONG x, LONG y)
 {
     if (m_inputManager == nullptr)
         return;
-    // A window of no size has no scale.
+    // A window of no size has no scale. The pointer lands on the frame's
+    // surface, the logical screen and its margins.
     if (m_deviceWidth > 0 && m_deviceHeight > 0) {
-        if (m_logicalWidth != m_deviceWidth)
-            x = static_cast<LONG>(static_cast<std::int64_t>(x) * m_logicalWidth / m_deviceWidth);
-        if (m_logicalHeight != m_deviceHeight)
-            y = static_cast<LONG>(static_cast<std::int64_t>(y) * m_logicalHeight / m_deviceHeight);
+        const LONG width = GetSurfaceWidth(), height = GetSurfaceHeight();
+        if (width != m_deviceWidth)
+            x = static_cast<LONG>(static_cast<std::int64_t>(x) * width / m_deviceWidth);
+        if (height != m_deviceHeight)
+            y = static_cast<LONG>(static_cast<std::int64_t>(y) * height / m_deviceHeight);
     }
     m_inputManager->OnMouseMove(x, y, keyFlags);
 }

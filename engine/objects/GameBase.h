@@ -159,6 +159,15 @@ public:
     LONG GetLogicalHeight() const { return m_logicalHeight; }
     // The logical size kept by InitScreen and OnResize while fixed is set.
     void SetLogicalSize(LONG width, LONG height, bool fixed);
+    // With a fixed logical size: a margin of at least (x, y) shown around the
+    // logical screen on each side, and with keepAspect widened on one axis to
+    // the window's shape, so that the frame scales both ways alike. The
+    // surfaces (and the mouse) follow at once when the screen exists.
+    void SetViewMargin(LONG x, LONG y, bool keepAspect);
+    // The margin in use; the frame's surface is the logical size and two margins.
+    SIZE GetViewMargin() const { return m_viewMargin; }
+    LONG GetSurfaceWidth() const { return m_logicalWidth + 2 * m_viewMargin.cx; }
+    LONG GetSurfaceHeight() const { return m_logicalHeight + 2 * m_viewMargin.cy; }
     bool IsLogicalSizeFixed() const { return m_fixedLogicalSize != 0; }
     void SetWindowPos(LONG left, LONG top)
     {
@@ -234,6 +243,8 @@ public:
     int MoveControlTo(CEngineControl* control, LONG x, LONG y);
     void SetHoverDelay(DWORD ms);
     POINT GetMousePos() const;
+    // The pointer in the coordinates of the layer's world (the screen's, for a fixed layer).
+    POINT GetMousePosIn(int layer) const;
     MouseState GetMouseState() const;
     CEngineObject* GetGlobalMouseOwner() const;
 
@@ -380,6 +391,8 @@ protected:
     // the back buffer. The present result (-1: nothing drawn).
     int CreateBackBuffers(SurfaceDesc* dc, LONG width, LONG height);
     void CreateStretchBuffer(SurfaceDesc* dc, LONG width, LONG height);
+    // The margin for the device size; true when it changed.
+    bool FitMarginToDevice();
     // 1 when the overlay holds the frame with its diagnostics.
     int DrawOverlay();
     // The engine's commands 67 and 88 (button groups, the text box).
@@ -408,6 +421,9 @@ private:
     LONG m_logicalHeight = 0;
     LONG m_deviceWidth = 0;
     LONG m_deviceHeight = 0;
+    SIZE m_leastViewMargin {};
+    bool m_keepAspect = false;
+    SIZE m_viewMargin {};
     LONG m_windowLeft = 0;
     LONG m_windowTop = 0;
     LONG m_frameCost = 0;

@@ -256,6 +256,11 @@ POINT CGameBase::GetMousePos() const
     return m_inputManager != nullptr ? m_inputManager->GetMousePos() : POINT {};
 }
 
+POINT CGameBase::GetMousePosIn(int layer) const
+{
+    return const_cast<CGameBase*>(this)->GetScreen().ScreenToWorld(layer, GetMousePos());
+}
+
 MouseState CGameBase::GetMouseState() const
 {
     return m_inputManager != nullptr ? m_inputManager->GetMouseState() : MouseState {};

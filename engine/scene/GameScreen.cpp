@@ -105,10 +105,17 @@ int CGameScreen::Resize(LONG width, LONG height)
     return CreateSurface(width, height) != 0 ? 1 : 0;
 }
 
+int CGameScreen::ResizeSurface(LONG width, LONG height)
+{
+    return Resize(width - 2 * m_margin.cx, height - 2 * m_margin.cy);
+}
+
 int CGameScreen::SetViewSize(LONG width, LONG height)
 {
-    if (width < 1 || height < 1 || width > kMaxViewSide || height > kMaxViewSide
-        || static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxScaledPixels) {
+    const std::int64_t surfaceWidth = std::int64_t { width } + 2 * std::int64_t { m_margin.cx };
+    const std::int64_t surfaceHeight = std::int64_t { height } + 2 * std::int64_t { m_margin.cy };
+    if (width < 1 || height < 1 || surfaceWidth > kMaxViewSide || surfaceHeight > kMaxViewSide
+        || static_cast<std::size_t>(surfaceWidth) * static_cast<std::size_t>(surfaceHeight) > kMaxScaledPixels) {
         WriteGameLog("CGameScreen::SetViewSize: %d x %d refused", static_cast<int>(width), static_cast<int>(height));
         return 0;
     }
@@ -117,9 +124,9 @@ int CGameScreen::SetViewSize(LONG width, LONG height)
     m_viewport.halfWidth = width / 2;
     m_viewport.halfHeight = height / 2;
     ClampView();
-    m_memory.Resize(width, height);
-    m_backBuffer.Resize(width, height);
-    m_background.Resize(width, height);
+    m_memory.Resize(SurfaceWidth(), SurfaceHeight());
+    m_backBuffer.Resize(SurfaceWidth(), SurfaceHeight());
+    m_background.Resize(SurfaceWidth(), SurfaceHeight());
     SetLayerViewports();
     if (m_pictures.flags & BACKGROUND_PRERENDERED)
         RenderBackgroundInto(m_background.Desc());
@@ -128,15 +135,41 @@ int CGameScreen::SetViewSize(LONG width, LONG height)
     return 1;
 }
 
+void CGameScreen::SetViewMargin(LONG x, LONG y)
+{
+    const SIZE margin { std::max<LONG>(x, 0), std::max<LONG>(y, 0) };
+    if (margin.cx == m_margin.cx && margin.cy == m_margin.cy)
+        return;
+    const SIZE old = m_margin;
+    m_margin = margin;
+    // Surfaces are made for the view once it has a size.
+    if (m_viewport.viewWidth > 0 && m_viewport.viewHeight > 0
+        && SetViewSize(m_viewport.viewWidth, m_viewport.viewHeight) == 0) {
+        m_margin = old;
+        SetViewSize(m_viewport.viewWidth, m_viewport.viewHeight);
+    }
+}
+
+ViewportRecord CGameScreen::SurfaceViewport() const
+{
+    ViewportRecord surface = m_viewport;
+    surface.halfWidth += m_margin.cx;
+    surface.halfHeight += m_margin.cy;
+    surface.viewWidth = SurfaceWidth();
+    surface.viewHeight = SurfaceHeight();
+    return surface;
+}
+
 void CGameScreen::SetLayerViewports()
 {
-    const ViewportRecord fixed { m_viewport.halfWidth, m_viewport.halfHeight, m_viewport.viewWidth,
-        m_viewport.viewHeight, m_viewport.halfWidth, m_viewport.halfHeight, m_viewport.viewWidth,
+    // The fixed layers' world is the view itself, its centre the view's.
+    const ViewportRecord fixed { m_viewport.halfWidth + m_margin.cx, m_viewport.halfHeight + m_margin.cy,
+        SurfaceWidth(), SurfaceHeight(), m_viewport.halfWidth, m_viewport.halfHeight, m_viewport.viewWidth,
         m_viewport.viewHeight };
     for (int layer = 0; layer < kLayerCount; ++layer) {
         CSceneView& view = m_layers[static_cast<std::size_t>(layer)];
         if (layer < kFirstFixedLayer) {
-            view.SetViewport(m_viewport);
+            view.SetViewport(SurfaceViewport());
         } else {
             view.SetWorldRect(RECT { 0, 0, m_viewport.viewWidth, m_viewport.viewHeight });
             view.SetViewport(fixed);
@@ -223,7 +256,7 @@ LONG CGameScreen::SetBackgroundImage(std::int32_t imageId, LONG x, LONG y, LONG 
     m_backgroundMode = BACKGROUND_IMAGE;
     if (flags & BACKGROUND_PRERENDERED)
         RenderBackgroundInto(m_background.Desc());
-    InvalidateRect(0, 0, m_viewport.viewWidth, m_viewport.viewHeight);
+    InvalidateAll();
     return kDone;
 }
 
@@ -260,7 +293,22 @@ void CGameScreen::FillRect(const SurfaceDesc& surface, const DrawRecord& record,
 
 void CGameScreen::RenderBackgroundInto(const SurfaceDesc& surface)
 {
-    RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, m_viewport, *m_resources);
+    if (m_margin.cx == 0 && m_margin.cy == 0) {
+        RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, m_viewport, *m_resources);
+        return;
+    }
+    // A colour fills the margins too; a picture is drawn where the view lies
+    // and its edges carry on outwards, so that the margins continue it.
+    if (m_backgroundMode == BACKGROUND_COLOUR) {
+        RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, SurfaceViewport(), *m_resources);
+        return;
+    }
+    ViewportRecord inset = m_viewport;
+    inset.halfWidth += m_margin.cx;
+    inset.halfHeight += m_margin.cy;
+    RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, inset, *m_resources);
+    ExtendEdges(surface,
+        RECT { m_margin.cx, m_margin.cy, m_margin.cx + m_viewport.viewWidth, m_margin.cy + m_viewport.viewHeight });
 }
 
 void CGameScreen::InvalidateRect(LONG left, LONG top, LONG right, LONG bottom)
@@ -297,7 +345,7 @@ void CGameScreen::ComputeDirtyRects()
 {
     m_dirtyRects.clear();
     if (m_fullRedraw) {
-        m_dirtyRects.push_back(RECT { 0, 0, m_viewport.viewWidth, m_viewport.viewHeight });
+        m_dirtyRects.push_back(SurfaceRect());
         // The areas are drawn whole anyway; they are forgotten.
         std::vector<RECT> dropped;
         for (CSceneView& view : m_layers)
@@ -322,7 +370,7 @@ void CGameScreen::ReadWindowBackground(const SurfaceDesc& target)
 {
     if (m_windowReadMode != 2)
         return;
-    const std::vector<RECT> whole { RECT { 0, 0, m_viewport.viewWidth, m_viewport.viewHeight } };
+    const std::vector<RECT> whole { SurfaceRect() };
     CopyDirtyRects(m_memory.Desc(), target, whole);
     CopyDirtyRects(m_backBuffer.Desc(), m_memory.Desc(), whole);
 }
@@ -340,9 +388,9 @@ int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
         return -1;
     }
     ComputeDirtyRects();
-    if (Resize(target.width, target.height) == 1) {
+    if (ResizeSurface(target.width, target.height) == 1) {
         // The new surfaces and the target hold nothing of the old frame.
-        m_dirtyRects.assign(1, RECT { 0, 0, m_viewport.viewWidth, m_viewport.viewHeight });
+        m_dirtyRects.assign(1, SurfaceRect());
         for (CSceneView& view : m_layers) {
             std::vector<RECT> dropped;
             view.MergeDirtyRects(dropped);
@@ -354,7 +402,7 @@ int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
         FillBackBuffer();
     const bool whole = m_fullRedraw
         || (m_dirtyRects.size() == 1 && m_dirtyRects[0].left <= 0 && m_dirtyRects[0].top <= 0
-            && m_dirtyRects[0].right >= m_viewport.viewWidth && m_dirtyRects[0].bottom >= m_viewport.viewHeight);
+            && m_dirtyRects[0].right >= SurfaceWidth() && m_dirtyRects[0].bottom >= SurfaceHeight());
     for (int layer = 1; layer < kLayerCount; ++layer) {
         CSceneView& view = m_layers[static_cast<std::size_t>(layer)];
         if (whole)

@@ -36,9 +36,20 @@ public:
     int CreateSurface(LONG width, LONG height);
     // CreateSurface when the size differs from the view's: 1, else 0.
     int Resize(LONG width, LONG height);
+    // The same for a surface of that size (view and margins).
+    int ResizeSurface(LONG width, LONG height);
     // Sizes below 1, or a picture larger than the engine makes, are refused (0).
     int SetViewSize(LONG width, LONG height);
     void SetWorldSize(LONG width, LONG height);
+    // A margin shown around the view on each side: the surfaces are the view
+    // and the margins, every layer is drawn that far in, so that what lies
+    // just off the view's edges is seen. Coordinates on the surfaces (hit
+    // tests, dirty areas, the frame) count from the margin's outer corner;
+    // the view's own coordinates and the viewport are unchanged.
+    void SetViewMargin(LONG x, LONG y);
+    SIZE GetViewMargin() const { return m_margin; }
+    LONG SurfaceWidth() const { return m_viewport.viewWidth + 2 * m_margin.cx; }
+    LONG SurfaceHeight() const { return m_viewport.viewHeight + 2 * m_margin.cy; }
     void ScrollTo(LONG x, LONG y, int rerender);
     void ScrollBy(LONG dx, LONG dy);
 
@@ -92,6 +103,9 @@ private:
     void ClampView();
     void MoveViewCentre(LONG x, LONG y, bool rerender);
     void SetLayerViewports();
+    // The viewport as the surfaces see it: the view's centre moved in by the margin.
+    ViewportRecord SurfaceViewport() const;
+    RECT SurfaceRect() const { return RECT { 0, 0, SurfaceWidth(), SurfaceHeight() }; }
     void RenderBackgroundInto(const SurfaceDesc& surface);
     void FillBackBuffer();
     void ReadWindowBackground(const SurfaceDesc& target);
@@ -114,6 +128,7 @@ private:
     BackgroundPictures m_pictures;
     COLORREF m_backgroundColour = 0;
     ViewportRecord m_viewport;
+    SIZE m_margin {};
     std::array<CSceneView, kLayerCount> m_layers;
     std::vector<RECT> m_dirtyRects;
     DWORD m_frameTime = 0;

@@ -109,6 +109,30 @@ void FillSurfaceRect(const SurfaceDesc& surface, const DrawRecord& record, COLOR
         std::fill(pixels + y * surface.width + left, pixels + y * surface.width + right, pixel);
 }
 
+void ExtendEdges(const SurfaceDesc& surface, const RECT& inner)
+{
+    if (surface.pixels == nullptr || surface.bytesPerPixel != 4)
+        return;
+    const LONG left = std::clamp<LONG>(inner.left, 0, surface.width);
+    const LONG right = std::clamp<LONG>(inner.right, left, surface.width);
+    const LONG top = std::clamp<LONG>(inner.top, 0, surface.height);
+    const LONG bottom = std::clamp<LONG>(inner.bottom, top, surface.height);
+    if (right <= left || bottom <= top)
+        return;
+    auto* pixels = reinterpret_cast<DWORD*>(surface.pixels);
+    const auto row = [&](LONG y) { return pixels + static_cast<std::size_t>(y) * surface.width; };
+    for (LONG y = top; y < bottom; ++y) {
+        DWORD* line = row(y);
+        std::fill(line, line + left, line[left]);
+        std::fill(line + right, line + surface.width, line[right - 1]);
+    }
+    const std::size_t bytes = static_cast<std::size_t>(surface.width) * 4;
+    for (LONG y = 0; y < top; ++y)
+        std::memcpy(row(y), row(top), bytes);
+    for (LONG y = bottom; y < surface.height; ++y)
+        std::memcpy(row(y), row(bottom - 1), bytes);
+}
+
 void RenderBackground(const SurfaceDesc& surface, int mode, const BackgroundPictures& pictures, COLORREF colour,
     const ViewportRecord& viewport, ResourceManager& resources)
 {

@@ -34,5 +34,9 @@ struct BackgroundPictures {
 // an opaque colour (0x00BBGGRR); pixels off the surface are skipped.
 void FillSurfaceRect(const SurfaceDesc& surface, const DrawRecord& record, COLORREF colour);
 
+// The pixels outside the inner rectangle take the colour of its nearest edge
+// pixel: a picture drawn inside carries on to the surface's borders.
+void ExtendEdges(const SurfaceDesc& surface, const RECT& inner);
+
 void RenderBackground(const SurfaceDesc& surface, int mode, const BackgroundPictures& pictures, COLORREF colour,
     const ViewportRecord& viewport, ResourceManager& resources);

@@ -71,6 +71,8 @@ bool CMJGameFrameWnd::OnCreateClient()
         InstallScriptSystem();
         if (host->AttachEngine(m_mjApp.GetGame()) == 0)
             WriteLog("CMJGameFrameWnd::OnCreateClient: the game object refused the table view");
+        else if (CVariantScene* game = m_mjApp.GetGame())
+            game->ShowWholeTable();
     }
     m_outer->SetPane(0, 0, m_table);
     m_outer->SetColumnInfo(0, desc->GetTableViewWidth(), 0);
@@ -101,9 +103,24 @@ bool CMJGameFrameWnd::OnCreateClient()
         m_chatPane = new CMJChatView2(m_right);
     }
     m_right->SetPane(kChatRow, 0, m_chatPane);
+    // The frame cannot be made so small that the right-hand column goes.
+    m_outer->setMinimumSize(MinimumClientSize());
     setCentralWidget(m_outer);
     ApplySkin();
     return true;
+}
+
+QSize CMJGameFrameWnd::MinimumClientSize()
+{
+    const CMJGameDesc* desc = GetTableDesc();
+    if (desc == nullptr || m_outer == nullptr || m_right == nullptr)
+        return QSize();
+    const int width = 2 * m_outer->BorderWidth() + desc->GetTableViewWidth() + m_outer->BarWidth()
+        + 2 * m_right->BorderWidth() + kRightColumnMinWidth;
+    const int height = 2 * m_outer->BorderWidth() + 2 * m_right->BorderWidth() + desc->GetOperateBarHeight()
+        + desc->GetAdvertPaneHeight() + desc->GetPlayerListHeight() + (kRightRows - 1) * m_right->BarHeight()
+        + kChatMinHeight;
+    return QSize(width, height);
 }
 
 CGameTableView* CMJGameFrameWnd::CreateTableView(QWidget* parent)

@@ -23,6 +23,10 @@ public:
     static constexpr int kDialogBarId = 141;
     static constexpr int kRightRows = 4;
     enum RightRow { kOperateRow = 0, kAdvertRow = 1, kPlayerRow = 2, kChatRow = 3 };
+    // The least the right-hand column keeps: the operation bar's four buttons
+    // side by side, and a few lines of chat under the player list.
+    static constexpr int kRightColumnMinWidth = 240;
+    static constexpr int kChatMinHeight = 120;
 
     explicit CMJGameFrameWnd(CMJGameApp& app);
     ~CMJGameFrameWnd() override;
@@ -46,6 +50,10 @@ public:
     virtual QWidget* GetOperatePane();
     // The advert pane as the notices, the player list and the table view reach it.
     virtual CAdvertBetView* GetAdvertView();
+
+    // The least size of the splitters (the frame's client area): the table at
+    // the description's width and the right-hand column with every pane in sight.
+    QSize MinimumClientSize();
 
     CSkinSplitter* OuterSplitter() const { return m_outer; }
     CSkinSplitter* RightSplitter() const { return m_right; }

@@ -172,6 +172,13 @@ public:
     static constexpr int kRelayoutAll = 100;
     static constexpr LONG kWorldWidth = 744;
     static constexpr LONG kWorldHeight = 710;
+    // The own hand of 14 tiles with its gap is wider than the world and its
+    // melds lie further out: the margin the window shows around the world,
+    // which the window's shape widens further on one axis.
+    static constexpr LONG kTableMarginX = 40;
+    static constexpr LONG kTableMarginY = 8;
+    // The whole table in the window: the margin kept, tiles scaled both ways alike.
+    void ShowWholeTable() { SetViewMargin(kTableMarginX, kTableMarginY, true); }
     static constexpr UINT TIMER_ASK_WATCH = 7;
     static constexpr UINT kAskWatchMs = 15000;
     static constexpr UINT kFirstClockTimerId = 10000;

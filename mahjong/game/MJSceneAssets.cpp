@@ -174,9 +174,11 @@ void CMJScene::SaveScreenshot()
     std::filesystem::create_directories(platform::ResolvePath(folder), error);
     if (!Context().SaveWindowJpeg(path, 75))
         WriteLog("the screenshot could not be written");
+    // The player reads the path as this system writes it.
+    const std::string shown = platform::ToSlashes(path);
     char line[512];
     std::snprintf(
-        line, sizeof line, "<c=255>[系统]：<c=%d>游戏截图已保存到%s\r\n", static_cast<int>(0xFF0000), path.c_str());
+        line, sizeof line, "<c=255>[系统]：<c=%d>游戏截图已保存到%s\r\n", static_cast<int>(0xFF0000), shown.c_str());
     Context().AppendChatText(line);
 }
 

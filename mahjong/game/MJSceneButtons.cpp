@@ -210,7 +210,7 @@ void CMJScene::ShowNote(const std::string& text)
     if (note == nullptr || note->GetKind() != ENTITY_PLANE)
         return;
     const PictureCell picture = GetPicture(ImageId(IMG_NOTE), 0);
-    const POINT pointer = GetMousePos();
+    const POINT pointer = GetMousePosIn(note->GetLayer());
     note->SetBrightness(0.0);
     ShowEntity(note, 1);
     MoveEntityTo(note, pointer.x, pointer.y - picture.height / 2);

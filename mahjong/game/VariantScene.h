@@ -190,6 +190,8 @@ public:
 
     // --- Dice and the winner's shower (mahjong/play) ---
     virtual void ThrowDice();
+    // The rolled dice leave the table with the hand.
+    void HideDice();
     // The joker marker: "王霸" with the face of the hand's first joker (ids 0-143 only).
     void ShowJokerTile() override;
     virtual void ShowParticles(int position);
@@ -235,6 +237,11 @@ public:
     void OnChiClicked() override;
     void OnGangClicked() override;
     int ExecuteChi() override;
+    // The chi's tile selection closed: pass back on, marks cleared, the cancel twin hidden.
+    void LeaveChiSelection();
+    // A claim the server answered with a refusal: a system line in the chat
+    // naming it. A request that failed has its resynchronisation instead.
+    void ReportRefusedClaim(int replyCode, const char* claim);
     // The discard gang; the concealed gang of a tile; the added gang on an own peng.
     virtual int ExecuteGangA();
     int ExecuteGangB(std::int32_t tile) override;

@@ -86,3 +86,14 @@ void CVariantScene::ThrowDice()
     }
     PlayActionVoice(kOwnPosition, "dice");
 }
+
+void CVariantScene::HideDice()
+{
+    for (int i = 0; i < 4; ++i) {
+        CEntity* die = FindEntity(DiceEntity(i));
+        if (die == nullptr)
+            continue;
+        StopEntityApplies(die->GetId(), APPLY_LEVEL_GAME, 0);
+        ShowEntity(die, 0);
+    }
+}

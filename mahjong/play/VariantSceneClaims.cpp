@@ -2,6 +2,7 @@
 // another chair fills the claim records from the own hand and lights the
 // buttons the server's bits allow; the own catch offers a concealed gang and
 // a self-drawn hu; hu and pass go to the server through the senders.
+#include "client/net/GameRequestCodes.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJRequestCodes.h"
@@ -13,6 +14,8 @@
 #include "mahjong/play/TurnLocks.h"
 #include "mahjong/table/Melds.h"
 #include "rules/MeldTests.h"
+
+#include <cstdio>
 
 using namespace mjscene;
 
@@ -30,6 +33,15 @@ constexpr std::int32_t kSelfHuBit = 8;
 constexpr int kHuVoice = 10;
 constexpr int kPengVoice = 0;
 constexpr int kReplyDone = 10;
+constexpr int kSystemColour = 255;
+constexpr int kTextColour = 4953725;
+
+// Codes the client makes itself for a request that got no answer.
+bool IsLocalFailure(int replyCode)
+{
+    return replyCode == 0 || replyCode == MJ_THROW_FAILED || replyCode == REPLY_TIMED_OUT
+        || replyCode == REPLY_DISCONNECTED;
+}
 
 using RuleTest = int (*)(const int*, int, int, int, int, std::uint32_t, int*);
 
@@ -260,6 +272,16 @@ void CVariantScene::OnPengClicked()
     ExecutePeng();
 }
 
+void CVariantScene::ReportRefusedClaim(int replyCode, const char* claim)
+{
+    if (IsLocalFailure(replyCode))
+        return;
+    ::WriteLog("CVariantScene: the server refused the %s (reply %d)", claim, replyCode);
+    char line[160];
+    std::snprintf(line, sizeof line, "<c=%d>[系统]<c=%d>服务器拒绝了您的%s!\r\n", kSystemColour, kTextColour, claim);
+    Context().AppendChatText(line);
+}
+
 int CVariantScene::ExecutePeng()
 {
     if (Context().IsLookOn() != 0)
@@ -274,8 +296,10 @@ int CVariantScene::ExecutePeng()
         StateBlock().nClaimState = CLAIM_PENG;
         return 0;
     }
-    if (code != kReplyDone)
+    if (code != kReplyDone) {
+        ReportRefusedClaim(code, "碰");
         return 0;
+    }
     const int thrower = sent.nChair;
     const int taken = mjplay::CountTakenFrom(TakenFrom(), thrower);
     HonourRun() = 0;

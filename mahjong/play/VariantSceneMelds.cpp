@@ -71,14 +71,20 @@ void CVariantScene::OnChiClicked()
         if (twin)
             ShowImageButton(*twin, 1);
     } else if (IsShown(twin)) {
-        SetOperationButton(kPass, 1);
-        ClearOwnMarks();
-        RefreshHand(kOwnPosition);
-        SetClaimState(CLAIM_NONE);
+        LeaveChiSelection();
         if (chi)
             ShowImageButton(*chi, 1);
-        ShowImageButton(*twin, 0);
     }
+}
+
+void CVariantScene::LeaveChiSelection()
+{
+    SetOperationButton(kPass, 1);
+    ClearOwnMarks();
+    RefreshHand(kOwnPosition);
+    SetClaimState(CLAIM_NONE);
+    if (CImageButton* twin = Button(VB_CHI_CANCEL))
+        ShowImageButton(*twin, 0);
 }
 
 int CVariantScene::ExecuteChi()
@@ -115,8 +121,11 @@ int CVariantScene::ExecuteChi()
         StateBlock().nClaimState = CLAIM_CHI;
         return 0;
     }
-    if (code != kReplyDone)
+    if (code != kReplyDone) {
+        LeaveChiSelection();
+        ReportRefusedClaim(code, "吃");
         return 0;
+    }
     const int thrower = Table().Seats().PositionToChair(mjplay::kPrevPosition);
     const int taken = mjplay::CountTakenFrom(TakenFrom(), thrower);
     HonourRun() = 0;
@@ -300,8 +309,12 @@ int CVariantScene::ExecuteGangC(std::int32_t tile)
         RefreshHand(kOwnPosition);
         return 0;
     }
-    if (code != kReplyDone)
+    if (code != kReplyDone) {
+        // Leaves the selection through the cancel twin.
+        OnGangClicked();
+        ReportRefusedClaim(code, "杠");
         return 0;
+    }
     if (!mjplay::IsReplyTile(reply.nWords[1])) {
         ::WriteLog("CVariantScene::ExecuteGangC: a replacement tile %d is ignored", reply.nWords[1]);
         return 0;

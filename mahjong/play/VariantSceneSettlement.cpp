@@ -103,6 +103,7 @@ void CVariantScene::CloseSettlement()
     StateBlock().bClockShown = 0;
     DrawClock();
     Table().Stake().Hide(*this);
+    HideDice();
     Relayout(kRelayoutAll);
     for (const LONG id : { m_jokerMarkers[0], m_jokerMarkers[1], m_claimedTileArrow }) {
         if (CEntity* hidden = FindEntity(id))

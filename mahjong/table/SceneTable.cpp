@@ -156,5 +156,5 @@ std::span<const std::int32_t> CSceneTable::ChiCandidates() const
 
 POINT CSceneTable::CursorInView() const
 {
-    return m_scene.GetMousePos();
+    return m_scene.GetMousePosIn(mjscene::kLayerTable);
 }

@@ -14,6 +14,26 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+namespace {
+
+// Each button's face in the skin (a strip: as it stands, then hovered or
+// pressed) and its tip, in the order of the ids.
+struct ButtonLook {
+    const char* face;
+    const char* tip;
+};
+constexpr std::array<ButtonLook, CMJOperateView::kButtonCount> kLooks { {
+    { "OperateRules", "查看游戏规则" },
+    { "OperateSetting", "游戏设置" },
+    { "OperateSpare", nullptr },
+    { "OperateClose", "退出游戏" },
+} };
+
+// Magenta is clear, as in every skin picture; the faces hold none.
+constexpr COLORREF kFaceKey = 0xFF00FF;
+
+} // namespace
+
 CMJOperateView::CMJOperateView(QWidget* parent)
     : CGameFormView(kTemplateId, parent)
 {
@@ -23,6 +43,8 @@ CMJOperateView::CMJOperateView(QWidget* parent)
         button->setObjectName(QString::number(id));
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         m_buttons[static_cast<std::size_t>(index)] = button;
+        if (const char* tip = kLooks[static_cast<std::size_t>(index)].tip)
+            button->SetTipText(tip);
     }
 }
 
@@ -40,6 +62,19 @@ void CMJOperateView::LoadSkin()
     // A skin that gives no size gives buttons of none.
     m_buttonWidth = skin ? skin->GetButtonWidth() : 0;
     m_buttonHeight = skin ? skin->GetButtonHeight() : 0;
+    for (int index = 0; index < kButtonCount; ++index) {
+        CSkinButton& button = *m_buttons[static_cast<std::size_t>(index)];
+        const SkinBitmap strip = skinppGetBitmapRes(kLooks[static_cast<std::size_t>(index)].face);
+        // A skin without the face leaves the button plain.
+        if (!strip || strip->width() < 2) {
+            button.SetBitmaps(QImage(), QImage(), kFaceKey);
+            continue;
+        }
+        const int half = strip->width() / 2;
+        const QImage standing = strip->copy(0, 0, half, strip->height());
+        const QImage hot = strip->copy(half, 0, half, strip->height());
+        button.SetBitmaps(hot, standing, kFaceKey);
+    }
 }
 
 bool CMJOperateView::UsesColumnLayout() const

@@ -9,12 +9,34 @@
 
 namespace platform::ui {
 
+namespace {
+
+std::string& CaptionStore()
+{
+    static std::string caption;
+    return caption;
+}
+
+} // namespace
+
+void SetProgramCaption(std::string gbkCaption)
+{
+    CaptionStore() = std::move(gbkCaption);
+}
+
+const std::string& ProgramCaption()
+{
+    return CaptionStore();
+}
+
 int MessageBox(QWidget* owner, std::string_view gbkText, std::string_view gbkCaption, UINT type)
 {
     QMessageBox box(owner);
     box.setFont(MakeFont("宋体", 9));
     box.setText(ToQString(gbkText));
-    box.setWindowTitle(ToQString(gbkCaption));
+    // A title of one blank: an empty one would have the toolkit show its program name.
+    const std::string_view caption = gbkCaption.empty() ? std::string_view(ProgramCaption()) : gbkCaption;
+    box.setWindowTitle(caption.empty() ? QStringLiteral(" ") : ToQString(caption));
     switch (type & 0xF0) {
     case MB_ICONERROR:
         box.setIcon(QMessageBox::Critical);

@@ -4,6 +4,7 @@
 #include "platform/base/Win32Types.h"
 #include "platform/ui/DialogTemplate.h"
 
+#include <string>
 #include <string_view>
 
 class QWidget;
@@ -24,6 +25,12 @@ inline constexpr UINT MB_DEFBUTTON2 = 0x100;
 // Runs the box modally over the owner (none: centred on the screen) and returns
 // the pressed button: IDOK, IDCANCEL, IDYES or IDNO. Closing the box counts as
 // IDCANCEL where it has a Cancel button, as IDOK for a lone OK, else IDNO.
+// An empty caption is the program's own (SetProgramCaption).
 int MessageBox(QWidget* owner, std::string_view gbkText, std::string_view gbkCaption, UINT type);
+
+// The caption of the boxes that name none: the program's title. Until it is
+// set a box has an empty caption, never the toolkit's program name.
+void SetProgramCaption(std::string gbkCaption);
+const std::string& ProgramCaption();
 
 } // namespace platform::ui

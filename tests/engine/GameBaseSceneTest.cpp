@@ -5,10 +5,12 @@
 // chained moves and fades and a button whose click reaches the game; the
 // frames go to PNG files (MJ_FRAME_DIR names a folder to keep them in).
 #include "engine/input/InputManager.h"
+#include "engine/objects/Apply.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/ImageEntity.h"
 #include "engine/scene/TrackEntity.h"
+#include "engine/scene/ViewMargin.h"
 #include "tests/engine/GameBaseSupport.h"
 #include "tests/engine/PngFile.h"
 #include "tests/support/TempDir.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -171,31 +174,32 @@ bool Near(DWORD pixel, COLORREF colour, int tolerance)
     return true;
 }
 
-TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
-{
-    testing_support::TempDir folder;
-    const char* keep = std::getenv("MJ_FRAME_DIR");
-    const std::string frameDir = keep != nullptr && *keep != '\0' ? std::string(keep) + "/" : folder.Path();
+// The test game on a fake clock, brought up as the host view brings it up
+// (a logical screen of 744 x 710 in a window of the size, with the margin
+// when one is given), and one pass of the host's frame timer.
+struct TableRun {
+    TableRun(const std::string& folder, LONG width, LONG height, std::optional<SIZE> margin = std::nullopt)
+        : game(&clock, folder)
+    {
+        attached = game.Attach() == 1;
+        if (!attached)
+            return;
+        game.SetLogicalSize(744, 710, true);
+        if (margin)
+            game.SetViewMargin(margin->cx, margin->cy, true);
+        SurfaceDesc windowDc;
+        game.InitScreen(&windowDc, width, height);
+        game.OnScreenCreated();
+        game.LoadGameResources();
+        game.InitGameData();
+        game.OnGameStart();
+    }
+    ~TableRun() { game.Shutdown(); }
+    TableRun(const TableRun&) = delete;
+    TableRun& operator=(const TableRun&) = delete;
 
-    FakeHost host;
-    platform::FakeTickClock ticks { 5000 };
-    NoCounter counter;
-    CEngineClock clock { ticks, counter, 1 };
-    TableGame game(&clock, folder.Path());
-
-    // As the host view brings it up.
-    ASSERT_EQ(game.Attach(), 1);
-    game.SetLogicalSize(744, 710, true);
-    SurfaceDesc windowDc;
-    game.InitScreen(&windowDc, 1116, 1065);
-    game.OnScreenCreated();
-    game.LoadGameResources();
-    game.InitGameData();
-    game.OnGameStart();
-    EXPECT_EQ(game.GetWorldWidth(), 744);
-    EXPECT_EQ(game.GetWorldHeight(), 710);
-
-    auto pass = [&] {
+    void Pass()
+    {
         ticks.Advance(10);
         game.DispatchEvents();
         if (game.IsFrameDue() == 0)
@@ -205,7 +209,29 @@ TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
             game.GetObjectManager().RunApplies();
         game.Draw();
         game.OnAfterDraw();
-    };
+    }
+
+    FakeHost host;
+    platform::FakeTickClock ticks { 5000 };
+    NoCounter counter;
+    CEngineClock clock { ticks, counter, 1 };
+    TableGame game;
+    bool attached = false;
+};
+
+TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
+{
+    testing_support::TempDir folder;
+    const char* keep = std::getenv("MJ_FRAME_DIR");
+    const std::string frameDir = keep != nullptr && *keep != '\0' ? std::string(keep) + "/" : folder.Path();
+
+    TableRun run(folder.Path(), 1116, 1065);
+    ASSERT_TRUE(run.attached);
+    TableGame& game = run.game;
+    FakeHost& host = run.host;
+    EXPECT_EQ(game.GetWorldWidth(), 744);
+    EXPECT_EQ(game.GetWorldHeight(), 710);
+    auto pass = [&] { run.Pass(); };
     std::vector<std::string> written;
     auto shoot = [&](const std::string& name) {
         ASSERT_NE(game.GetPresentedSurface(), nullptr);
@@ -263,6 +289,98 @@ TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
     EXPECT_EQ(game.GetObjectManager().EntityCount(), 0);
     EXPECT_EQ(game.GetObjectManager().ControlCount(), 0);
     EXPECT_EQ(host.timerKills, 1);
+}
+
+TEST(GameBaseScene, AMarginAroundTheLogicalScreenShowsWhatLiesOffItsEdgesAndTheClicksFollow)
+{
+    testing_support::TempDir folder;
+    // A wide window: the margin widens across until the surface has its shape.
+    TableRun run(folder.Path(), 1400, 710, SIZE { 40, 8 });
+    ASSERT_TRUE(run.attached);
+    TableGame& game = run.game;
+    EXPECT_EQ(game.GetScreenWidth(), 744) << "the game's own screen is unchanged";
+    EXPECT_EQ(game.GetScreenHeight(), 710);
+    const SIZE margin = game.GetViewMargin();
+    EXPECT_EQ(margin.cy, 8);
+    EXPECT_GT(margin.cx, 40);
+    const double scaleX = 1400.0 / game.GetSurfaceWidth();
+    const double scaleY = 710.0 / game.GetSurfaceHeight();
+    EXPECT_NEAR(scaleX, scaleY, 0.002) << "both ways alike";
+
+    // Tile 3 stops where it is sent, half off the logical screen's left edge.
+    game.StopEntityApplies(game.Tile(3)->GetId(), APPLY_LEVEL_GAME, 0);
+    auto pass = [&] { run.Pass(); };
+    for (int i = 0; i < 5; ++i)
+        pass();
+    game.MoveEntityTo(game.Tile(3), -10, 300);
+    for (int i = 0; i < 60; ++i)
+        pass();
+    ASSERT_EQ(game.Tile(3)->GetX(), -10);
+    PixelSurface window(1400, 710);
+    SurfaceDesc dc = window.Desc();
+    game.Paint(&dc);
+    const auto onWindow = [&](LONG x, LONG y) {
+        return POINT { static_cast<LONG>((x + margin.cx) * scaleX), static_cast<LONG>((y + margin.cy) * scaleY) };
+    };
+    const POINT offEdge = onWindow(-20, 300);
+    EXPECT_TRUE(Near(window.At(offEdge.x, offEdge.y), kTileColours[3], 12)) << "the part off the edge is seen";
+    const POINT tile2 = onWindow(220, 120);
+    EXPECT_TRUE(Near(window.At(tile2.x, tile2.y), kTileColours[2], 12));
+    EXPECT_FALSE(Near(window.At(2, 355), kTileColours[3], 40)) << "the margin's far edge shows no tile";
+
+    // The play button, fixed to the screen, is clicked where the window shows it.
+    const POINT button = onWindow(372, 640);
+    EXPECT_TRUE(Near(window.At(button.x, button.y - 14), RGB(200, 60, 30), 12));
+    game.OnMouseMove(0, button.x, button.y);
+    game.OnLButtonDown(0, button.x, button.y);
+    game.OnLButtonUp(0, button.x, button.y);
+    for (int i = 0; i < 10; ++i)
+        pass();
+    EXPECT_EQ(game.clicks, 1);
+    // The pointer over the part off the edge is over the tile, in the table's own coordinates.
+    game.Tile(3)->SetHitTest(1);
+    game.OnMouseMove(0, offEdge.x, offEdge.y);
+    EXPECT_EQ(game.GetMouseState().hoveredEntity, game.Tile(3)->GetId());
+    const POINT inTable = game.GetMousePosIn(2);
+    EXPECT_NEAR(inTable.x, -20, 2);
+    EXPECT_NEAR(inTable.y, 300, 2);
+
+    // A tall window: the margin grows downwards instead, and the frame is the window's.
+    SurfaceDesc windowDc;
+    game.OnResize(&windowDc, 700, 1000);
+    EXPECT_EQ(game.GetViewMargin().cx, 40);
+    EXPECT_GT(game.GetViewMargin().cy, 8);
+    EXPECT_NEAR(700.0 / game.GetSurfaceWidth(), 1000.0 / game.GetSurfaceHeight(), 0.003);
+    for (int i = 0; i < 10; ++i)
+        pass();
+    ASSERT_NE(game.GetPresentedSurface(), nullptr);
+    EXPECT_EQ(game.GetPresentedSurface()->Width(), 700);
+    EXPECT_EQ(game.GetPresentedSurface()->Height(), 1000);
+}
+
+TEST(ViewMargin, TheLeastMarginWidenedToTheWindowsShape)
+{
+    struct Case {
+        SIZE device;
+        bool keepAspect;
+        SIZE margin;
+    };
+    const SIZE logical { 744, 710 };
+    const SIZE least { 40, 8 };
+    const Case cases[] = {
+        { { 0, 0 }, true, { 40, 8 } }, // no window yet
+        { { 1400, 710 }, false, { 40, 8 } }, // stretched as it is
+        { { 824, 726 }, true, { 40, 8 } }, // the window has the surface's shape
+        { { 1648, 726 }, true, { 452, 8 } }, // twice as wide: the margin across grows
+        { { 824, 1452 }, true, { 40, 371 } }, // twice as tall: the margin down grows
+        { { 5000, 10 }, true, { 744, 8 } }, // a sliver: at most three times the screen
+    };
+    for (const Case& c : cases) {
+        const SIZE got = FitViewMargin(logical, least, c.device, c.keepAspect);
+        EXPECT_EQ(got.cx, c.margin.cx) << c.device.cx << " x " << c.device.cy;
+        EXPECT_EQ(got.cy, c.margin.cy) << c.device.cx << " x " << c.device.cy;
+    }
+    EXPECT_EQ(FitViewMargin(logical, SIZE { -5, -5 }, SIZE { 0, 0 }, true).cx, 0) << "no margin below none";
 }
 
 } // namespace

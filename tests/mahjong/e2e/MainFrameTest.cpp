@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -268,6 +269,55 @@ TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
     for (const RECT& bar : right.HorizontalBarRects())
         EXPECT_EQ(BarPixelsOffThePicture(right, bar, horizontal2), 0);
     outer.grab().toImage().save(QString(MJ_TEST_IMAGE_FOLDER) + "mahjong-frame-skin2.png");
+}
+
+TEST_F(MainFrameTest, TheOperationBarsButtonsShowTheSkinsFacesAndTips)
+{
+    Start({}, false, true);
+    TestFrame& frame = *app->Frame();
+    CSkinManager& skin = *app->GetSkinManager();
+    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
+    PumpUntil([] { return false; }, 100);
+    CMJOperateView& bar = *frame.OperateView();
+    struct Case {
+        int id;
+        const char* face;
+        const char* tip;
+    };
+    const Case cases[] = {
+        { CMJOperateView::kRulesButton, "OperateRules", "查看游戏规则" },
+        { CMJOperateView::kSettingsButton, "OperateSetting", "游戏设置" },
+        { CMJOperateView::kSpareButton, "OperateSpare", nullptr },
+        { CMJOperateView::kCloseButton, "OperateClose", "退出游戏" },
+    };
+    const QImage shot = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(QString(MJ_TEST_IMAGE_FOLDER));
+    shot.save(QString(MJ_TEST_IMAGE_FOLDER) + "operation-bar-skin1.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const QImage strip
+            = QImage(QString::fromStdString(skin.GetBitmapResourcePath(c.face))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(strip.isNull()) << "the skin has the face";
+        ASSERT_EQ(strip.width(), 2 * bar.ButtonWidth());
+        ASSERT_EQ(strip.height(), bar.ButtonHeight());
+        const QRect place = bar.Button(c.id)->geometry();
+        ASSERT_EQ(place.size(), QSize(bar.ButtonWidth(), bar.ButtonHeight()));
+        // The button as it stands shows the face's first half, its text included.
+        int off = 0;
+        for (int y = 0; y < place.height(); ++y)
+            for (int x = 0; x < place.width(); ++x)
+                off += shot.pixel(place.left() + x, place.top() + y) != strip.pixel(x, y) ? 1 : 0;
+        EXPECT_LT(off, place.width() * place.height() / 20) << "pixels off the face";
+        std::set<QRgb> colours;
+        for (int y = 0; y < place.height(); ++y)
+            for (int x = 0; x < place.width(); ++x)
+                colours.insert(shot.pixel(place.left() + x, place.top() + y));
+        EXPECT_GT(colours.size(), 20u) << "a face with a text, not a blank";
+        if (c.tip != nullptr)
+            EXPECT_EQ(bar.Button(c.id)->toolTip().toStdString(), platform::GbkToUtf8(c.tip));
+        else
+            EXPECT_TRUE(bar.Button(c.id)->toolTip().isEmpty());
+    }
 }
 
 // The timed box on screen, or null.

@@ -162,7 +162,9 @@ TEST(SceneAssets, TheScreenshotGoesIntoTempWithItsChatLine)
     EXPECT_EQ(rig.context.shots, std::vector<std::string> { path });
     EXPECT_TRUE(fs::is_directory(rig.programFolder + "temp"));
     ASSERT_EQ(rig.context.chat.size(), 1u);
-    EXPECT_EQ(rig.context.chat[0], "<c=255>[系统]：<c=16711680>游戏截图已保存到" + path + "\r\n");
+    // The line shows the path with slashes only.
+    EXPECT_EQ(rig.context.chat[0],
+        "<c=255>[系统]：<c=16711680>游戏截图已保存到" + rig.programFolder + "temp/Korvo_123_2024302_90503.jpg\r\n");
 }
 
 TEST(SceneAssets, TheExitWritesTheSkinInUseAndTheMusic)

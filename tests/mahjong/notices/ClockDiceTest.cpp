@@ -149,6 +149,32 @@ TEST_F(ClockDiceTest, BothPairsEndAfterTheFourthDiesHold)
     EXPECT_LE(took, 3500u);
 }
 
+TEST_F(ClockDiceTest, TheRolledDiceLeaveTheTableWhenTheResultIsClosed)
+{
+    SetDice(1, 6, 2, 5);
+    scene().ThrowDice();
+    ASSERT_GT(UntilDeal(8000), 0u);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(scene().FindEntity(scene().DiceEntity(i))->IsVisible()) << "die " << i << " lies after its roll";
+    // The hand ended; the player closes its result.
+    scene().SetPlayingFlag(0);
+    scene().CloseSettlement();
+    rig.Pass(100);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(scene().FindEntity(scene().DiceEntity(i))->IsVisible()) << "die " << i;
+    // A roll mid-way is cut off too, and the next hand rolls them again.
+    SetDice(3, 4, 0, 0);
+    scene().ThrowDice();
+    rig.Pass(100);
+    scene().SetPlayingFlag(0);
+    scene().CloseSettlement();
+    rig.Pass(600);
+    EXPECT_FALSE(scene().FindEntity(scene().DiceEntity(0))->IsVisible()) << "no step shows it again";
+    scene().ThrowDice();
+    rig.Pass(100);
+    EXPECT_TRUE(scene().FindEntity(scene().DiceEntity(0))->IsVisible());
+}
+
 TEST_F(ClockDiceTest, TheJokerMarkerShowsTheJokersFaceAndNothingForAnIdPast143)
 {
     CEntity* sign = scene().FindEntity(scene().JokerMarker(0));

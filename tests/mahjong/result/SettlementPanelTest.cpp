@@ -7,7 +7,9 @@
 #include "tests/mahjong/result/EndedHand.h"
 #include "tests/mahjong/result/SceneRig.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -75,6 +77,28 @@ int BlueShift(const std::vector<DWORD>& before, const DWORD* after, int left, in
     return shift;
 }
 
+// Relative luminance of a pixel (0x00RRGGBB), as the web's contrast rules count it.
+double Luminance(DWORD pixel)
+{
+    auto channel = [](DWORD value) {
+        const double c = static_cast<double>(value & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(pixel >> 16) + 0.7152 * channel(pixel >> 8) + 0.0722 * channel(pixel);
+}
+
+double Contrast(DWORD a, DWORD b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A text's colour (a COLORREF) as a pixel.
+DWORD PixelOf(std::uint32_t colour)
+{
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
 class SettlementPanel : public testing::Test {
 protected:
     void TearDown() override { mjnotice::ClearGameOverForTest(); }
@@ -123,6 +147,57 @@ TEST_F(SettlementPanel, HiddenUntilAHandEndsThenDrawnCentredWithItsButtonBelow)
     // The own row (chair 0) is orange, the others white.
     EXPECT_LT(BlueShift(before, pixels, 18, 130, 60, 144), 0);
     EXPECT_GT(BlueShift(before, pixels, 18, 149, 60, 163), 0);
+}
+
+TEST_F(SettlementPanel, EveryTextReadsOnAnOpaquePanelInBothStyles)
+{
+    EndedHand hand;
+    hand.Win(1, 2, 0x1000000, { { 1, 1 }, { 6, -1 } });
+    const rules::GameResultRecord record = hand.Result();
+    const auto texts = mjplay::LayoutSettlement(record, rig.context.names, rig.context.myChair);
+    ASSERT_GE(texts.size(), 8u);
+    for (const char* style : { "Classic", "Jade" }) {
+        SCOPED_TRACE(style);
+        rig.scene.LoadTableImages(style);
+        const std::vector<DWORD> before = PictureAlone(rig);
+        ASSERT_FALSE(before.empty());
+        // Opaque inside its keyed corners: the table never shows through.
+        int seeThrough = 0;
+        for (LONG y = 0; y < kPanelHeight; ++y)
+            for (LONG x = 0; x < kPanelWidth; ++x) {
+                const bool corner = (x < 2 || x >= kPanelWidth - 2) && (y < 2 || y >= kPanelHeight - 2);
+                const DWORD alpha = before[static_cast<std::size_t>(y * kPanelWidth + x)] >> 24;
+                seeThrough += !corner && alpha != 0xFF ? 1 : 0;
+            }
+        EXPECT_EQ(seeThrough, 0);
+
+        rig.scene.ShowSettlement(record);
+        const DWORD* drawn = rig.Panel()->GetPixels();
+        for (const mjplay::SettlementText& text : texts) {
+            SCOPED_TRACE(testing::Message() << "at (" << text.x << ", " << text.y << ")");
+            const int right = std::min<int>(text.x + 6 * static_cast<int>(text.text.size()) + 1, kPanelWidth);
+            const int bottom = std::min<int>(text.y + kTextHeight, kPanelHeight);
+            // The worst ground under the text, and the glyphs' strongest pixel
+            // against it as the panel was grabbed.
+            double worstGround = 21.0;
+            DWORD ground = 0;
+            for (int y = text.y; y < bottom; ++y)
+                for (int x = text.x; x < right; ++x) {
+                    const DWORD under = before[static_cast<std::size_t>(y * kPanelWidth + x)] & 0xFFFFFF;
+                    const double c = Contrast(under, PixelOf(text.colour));
+                    if (c < worstGround) {
+                        worstGround = c;
+                        ground = under;
+                    }
+                }
+            double glyph = 1.0;
+            for (int y = text.y; y < bottom; ++y)
+                for (int x = text.x; x < right; ++x)
+                    glyph = std::max(glyph, Contrast(drawn[y * kPanelWidth + x] & 0xFFFFFF, ground));
+            EXPECT_GE(worstGround, 4.5) << "the text's colour on the panel";
+            EXPECT_GE(glyph, 4.5) << "the drawn glyphs on the panel";
+        }
+    }
 }
 
 TEST_F(SettlementPanel, TheDrawnFrameShowsThePanelCentredWithItsButtonBelow)

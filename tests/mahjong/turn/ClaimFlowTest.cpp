@@ -3,6 +3,8 @@
 // throw's bits, a peng answered pending and then executed, a third peng
 // from one chair locking its shape, a refused execution changing nothing,
 // and the hu's answers.
+#include "client/panes/GameChatView.h"
+#include "client/ui/ChatRichEdit.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
@@ -49,6 +51,12 @@ protected:
         thrown.nFace = kFaceUp;
     }
     RecordingScene& Scene() { return app->Scene(); }
+    std::string ChatText()
+    {
+        auto* chat = dynamic_cast<CGameChatView*>(app->GetMainFrame()->GetChatView());
+        return chat ? chat->ChatText().PlainText() : std::string();
+    }
+    bool Shown(VariantButton which) { return Scene().Button(which) && Scene().Button(which)->IsVisible() != 0; }
     void Fault(const std::string& script)
     {
         std::string error;
@@ -242,6 +250,48 @@ TEST_F(ClaimFlowTest, AChiPicksItsTwoRaisedTilesOrWithOneRaisedTheOnlyTwoCandida
     ASSERT_TRUE(Server().WaitForRequest(MJ_CHI_EXECUTE, chi));
     EXPECT_EQ(CWireReader::LoadI32(chi.data.data() + 24), 0);
     EXPECT_EQ(CWireReader::LoadI32(chi.data.data() + 28), 1);
+}
+
+TEST_F(ClaimFlowTest, ARefusedChiLeavesItsSelectionWithALineInTheChat)
+{
+    SetOwnHand({ 0, 1, 3, 60 });
+    Offer(2, 4 | 32);
+    Scene().StateBlock().nClockTarget = kOwnClockTarget;
+    Scene().OnChiClicked();
+    ASSERT_EQ(Scene().GetClaimState(), CLAIM_CHI);
+    ASSERT_TRUE(Shown(VB_CHI_CANCEL));
+    ASSERT_FALSE(Enabled(VB_PASS));
+    Raise(0);
+    Raise(1);
+    Fault("reply " + std::to_string(MJ_CHI_EXECUTE) + " " + std::to_string(MJ_REPLY_THROW_REFUSED));
+    EXPECT_EQ(Scene().ExecuteChi(), 0);
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_NONE) << "out of the selection";
+    EXPECT_EQ(Scene().IsClaimPending(), 0);
+    EXPECT_FALSE(Shown(VB_CHI_CANCEL));
+    EXPECT_FALSE(Shown(VB_CHI)) << "the refused chi is not offered again";
+    EXPECT_TRUE(Enabled(VB_PASS)) << "the player can still pass";
+    for (int slot = 0; slot < 14; ++slot) {
+        const TileRecord& r = Scene().Hand(kOwnPosition, slot);
+        if (r.bPresent != 0) {
+            EXPECT_EQ(r.bLocked, 0) << "slot " << slot;
+            EXPECT_EQ(r.bRaised, 0) << "slot " << slot;
+        }
+    }
+    EXPECT_TRUE(MeldTiles(kMeldChi).empty());
+    EXPECT_EQ(Scene().Thrown(0).bPresent, 1);
+    EXPECT_NE(ChatText().find("服务器拒绝了您的吃"), std::string::npos) << ChatText();
+}
+
+TEST_F(ClaimFlowTest, ARefusedPengSaysSoInTheChatButAnUnansweredOneDoesNot)
+{
+    OfferPeng();
+    Fault("reply " + std::to_string(MJ_PENG_EXECUTE) + " " + std::to_string(MJ_REPLY_THROW_REFUSED));
+    EXPECT_EQ(Scene().ExecutePeng(), 0);
+    EXPECT_NE(ChatText().find("服务器拒绝了您的碰"), std::string::npos) << ChatText();
+    const std::size_t lines = ChatText().size();
+    Scene().ReportRefusedClaim(1030, "碰");
+    Scene().ReportRefusedClaim(MJ_THROW_FAILED, "碰");
+    EXPECT_EQ(ChatText().size(), lines) << "a request without an answer is no refusal";
 }
 
 TEST_F(ClaimFlowTest, AGangOnADiscardIsAnnouncedThenExecutedWithItsReplacement)
