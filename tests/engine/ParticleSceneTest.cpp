@@ -2,8 +2,8 @@
 // the engine: a tile slides in, another fades, a third plays its frames and
 // a burst of sparks rises. Every frame goes to a PNG file (MJ_FRAME_DIR names
 // a folder to keep them in) and is checked on its pixels against what the
-// entities and particles are; a second run on the same seed gives the same
-// files, pixel for pixel.
+// entities and particles are, the sparks fading as they age; a second run on
+// the same seed gives the same files, pixel for pixel.
 #include "engine/scene/ImageEntity.h"
 #include "engine/scene/ParticleCallbacks.h"
 #include "engine/scene/ParticleEntity.h"
@@ -34,6 +34,18 @@ bool Near(DWORD a, DWORD b, int tolerance)
     for (int shift = 0; shift < 24; shift += 8) {
         const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
         if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+// Each colour channel of a within those of low and high, give or take the tolerance.
+bool Between(DWORD a, DWORD low, DWORD high, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int v = static_cast<int>((a >> shift) & 255);
+        if (v < static_cast<int>((low >> shift) & 255) - tolerance
+            || v > static_cast<int>((high >> shift) & 255) + tolerance)
             return false;
     }
     return true;
@@ -108,8 +120,9 @@ protected:
         return scene;
     }
 
-    // One frame's pixels against the scene's state.
-    static void Check(const PixelSurface& frame, const Scene& scene, int n)
+    // One frame's pixels against the scene's state; the sparks seen drawn
+    // dimmer than their picture.
+    static int Check(const PixelSurface& frame, const Scene& scene, int n)
     {
         const CImageEntity& s = *scene.sliding;
         if (s.GetX() >= 0) {
@@ -123,13 +136,21 @@ protected:
             << "frame " << n << " at brightness " << scene.fading->GetBrightness();
         const COLORREF shown = kAnimColours[scene.playing->GetFrame()];
         EXPECT_TRUE(Near(frame.At(60, 190), PixelFromColour(shown), 2)) << "frame " << n;
+        // A spark fades as it ages: over black it shows its own share of its
+        // colour, and no more than the whole colour where sparks overlap.
+        int dimmed = 0;
         for (const Particle& p : scene.sparks->System()->particles) {
             const LONG x = p.baseX + p.x;
             const LONG y = p.baseY + p.y;
             if (x >= 0 && y >= 0 && x < frame.Width() && y < frame.Height()) {
-                EXPECT_TRUE(Near(frame.At(x, y), kSpark, 2)) << "frame " << n << ": spark at " << x << "," << y;
+                const DWORD shown = frame.At(x, y);
+                EXPECT_TRUE(Between(shown, Dimmed(kSpark, p.alpha), kSpark, 3))
+                    << "frame " << n << ": spark of alpha " << p.alpha << " at " << x << "," << y << ": " << std::hex
+                    << shown;
+                dimmed += Near(shown, kSpark, 40) ? 0 : 1;
             }
         }
+        return dimmed;
     }
 
     static int CountNear(const PixelSurface& frame, DWORD colour)
@@ -152,10 +173,11 @@ protected:
         const Scene scene = Build(rig);
         std::vector<std::string> files;
         int sparkFrames = 0;
+        int dimmedSparks = 0;
         for (int n = 0; n < kFrames; ++n) {
             rig.Pass(static_cast<DWORD>(rig.game.GetObjectManager().GetFrameInterval()));
             const PixelSurface& frame = *rig.game.GetPresentedSurface();
-            Check(frame, scene, n);
+            dimmedSparks += Check(frame, scene, n);
             sparkFrames += scene.sparks->System()->LiveCount() > 0 ? 1 : 0;
             const std::string path = frameDir + prefix + "-" + std::to_string(100 + n).substr(1) + ".png";
             EXPECT_TRUE(text_test::WritePng(path, frame));
@@ -165,6 +187,7 @@ protected:
         EXPECT_EQ(scene.sliding->GetX(), 100);
         EXPECT_NEAR(scene.fading->GetBrightness(), 0.3, 1e-9);
         EXPECT_GT(sparkFrames, 20);
+        EXPECT_GT(dimmedSparks, 0) << "the sparks fade";
         // Once the burst is spent nothing of it stays on the screen.
         for (int n = 0; n < 40 && scene.sparks->System()->running; ++n)
             rig.Pass(static_cast<DWORD>(rig.game.GetObjectManager().GetFrameInterval()));
