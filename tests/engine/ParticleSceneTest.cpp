@@ -39,18 +39,6 @@ bool Near(DWORD a, DWORD b, int tolerance)
     return true;
 }
 
-// Each colour channel of a within those of low and high, give or take the tolerance.
-bool Between(DWORD a, DWORD low, DWORD high, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int v = static_cast<int>((a >> shift) & 255);
-        if (v < static_cast<int>((low >> shift) & 255) - tolerance
-            || v > static_cast<int>((high >> shift) & 255) + tolerance)
-            return false;
-    }
-    return true;
-}
-
 WriterImage Filled(int w, int h, DWORD colour, bool alpha = false)
 {
     WriterImage image;
@@ -144,7 +132,8 @@ protected:
             const LONG y = p.baseY + p.y;
             if (x >= 0 && y >= 0 && x < frame.Width() && y < frame.Height()) {
                 const DWORD shown = frame.At(x, y);
-                EXPECT_TRUE(Between(shown, Dimmed(kSpark, p.alpha), kSpark, 3))
+                EXPECT_TRUE(
+                    engine_testing::ChannelsBetween(shown, engine_testing::FadedOverBlack(kSpark, p.alpha), kSpark, 2))
                     << "frame " << n << ": spark of alpha " << p.alpha << " at " << x << "," << y << ": " << std::hex
                     << shown;
                 dimmed += Near(shown, kSpark, 40) ? 0 : 1;
