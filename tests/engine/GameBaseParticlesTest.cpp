@@ -27,6 +27,16 @@ bool SameColour(DWORD a, DWORD b)
     return (a & 0x00FFFFFFu) == (b & 0x00FFFFFFu);
 }
 
+// Of the colour's hue at any strength (a fading particle over black): its
+// channels are lit exactly where the colour's are.
+bool OfHue(DWORD a, DWORD colour)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if ((((a >> shift) & 255) != 0) != (((colour >> shift) & 255) != 0))
+            return false;
+    return true;
+}
+
 class GameBaseParticlesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,7 +63,9 @@ protected:
             rig.Pass(static_cast<DWORD>(rig.game.GetObjectManager().GetFrameInterval()));
     }
 
-    // Every live particle shows the picture at its place; the count of them.
+    // Every live particle shows the picture at its place, faded by its
+    // alpha (no more than the whole colour where particles overlap); the
+    // count of them.
     int CheckParticlesShown(const CParticleEntity& emitter, DWORD colour)
     {
         for (const Particle& p : emitter.System()->particles) {
@@ -61,17 +73,20 @@ protected:
             const LONG y = p.baseY + p.y;
             if (x < 10 || y < 10 || x >= 734 || y >= 700)
                 continue;
-            EXPECT_TRUE(SameColour(Shown().At(x, y), colour)) << "particle at " << x << "," << y;
+            EXPECT_TRUE(engine_testing::ChannelsBetween(
+                Shown().At(x, y), engine_testing::FadedOverBlack(colour, p.alpha), colour, 2))
+                << "particle of alpha " << p.alpha << " at " << x << "," << y;
         }
         return emitter.System()->LiveCount();
     }
 
+    // The pixels that show some of the colour.
     int CountPixels(DWORD colour) const
     {
         int n = 0;
         for (int y = 0; y < Shown().Height(); ++y)
             for (int x = 0; x < Shown().Width(); ++x)
-                n += SameColour(Shown().At(x, y), colour) ? 1 : 0;
+                n += OfHue(Shown().At(x, y), colour) ? 1 : 0;
         return n;
     }
 

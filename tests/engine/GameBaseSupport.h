@@ -143,4 +143,27 @@ struct GameRig {
     RecordingGame game;
 };
 
+// A particle of that colour and alpha drawn over black, each channel scaled
+// as the screen scales it.
+inline DWORD FadedOverBlack(DWORD colour, double alpha)
+{
+    const DWORD a = alpha >= 1.0 ? 255u : alpha > 0.0 ? static_cast<DWORD>(alpha * 255.0 + 0.5) : 0u;
+    DWORD out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= ((((colour >> shift) & 255) * a) >> 8) << shift;
+    return out;
+}
+
+// Each colour channel of a within those of low and high, give or take the tolerance.
+inline bool ChannelsBetween(DWORD a, DWORD low, DWORD high, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int v = static_cast<int>((a >> shift) & 255);
+        if (v < static_cast<int>((low >> shift) & 255) - tolerance
+            || v > static_cast<int>((high >> shift) & 255) + tolerance)
+            return false;
+    }
+    return true;
+}
+
 } // namespace engine_testing

@@ -2,8 +2,8 @@
 // the engine: a tile slides in, another fades, a third plays its frames and
 // a burst of sparks rises. Every frame goes to a PNG file (MJ_FRAME_DIR names
 // a folder to keep them in) and is checked on its pixels against what the
-// entities and particles are; a second run on the same seed gives the same
-// files, pixel for pixel.
+// entities and particles are, the sparks fading as they age; a second run on
+// the same seed gives the same files, pixel for pixel.
 #include "engine/scene/ImageEntity.h"
 #include "engine/scene/ParticleCallbacks.h"
 #include "engine/scene/ParticleEntity.h"
@@ -108,8 +108,9 @@ protected:
         return scene;
     }
 
-    // One frame's pixels against the scene's state.
-    static void Check(const PixelSurface& frame, const Scene& scene, int n)
+    // One frame's pixels against the scene's state; the sparks seen drawn
+    // dimmer than their picture.
+    static int Check(const PixelSurface& frame, const Scene& scene, int n)
     {
         const CImageEntity& s = *scene.sliding;
         if (s.GetX() >= 0) {
@@ -123,13 +124,22 @@ protected:
             << "frame " << n << " at brightness " << scene.fading->GetBrightness();
         const COLORREF shown = kAnimColours[scene.playing->GetFrame()];
         EXPECT_TRUE(Near(frame.At(60, 190), PixelFromColour(shown), 2)) << "frame " << n;
+        // A spark fades as it ages: over black it shows its own share of its
+        // colour, and no more than the whole colour where sparks overlap.
+        int dimmed = 0;
         for (const Particle& p : scene.sparks->System()->particles) {
             const LONG x = p.baseX + p.x;
             const LONG y = p.baseY + p.y;
             if (x >= 0 && y >= 0 && x < frame.Width() && y < frame.Height()) {
-                EXPECT_TRUE(Near(frame.At(x, y), kSpark, 2)) << "frame " << n << ": spark at " << x << "," << y;
+                const DWORD shown = frame.At(x, y);
+                EXPECT_TRUE(
+                    engine_testing::ChannelsBetween(shown, engine_testing::FadedOverBlack(kSpark, p.alpha), kSpark, 2))
+                    << "frame " << n << ": spark of alpha " << p.alpha << " at " << x << "," << y << ": " << std::hex
+                    << shown;
+                dimmed += Near(shown, kSpark, 40) ? 0 : 1;
             }
         }
+        return dimmed;
     }
 
     static int CountNear(const PixelSurface& frame, DWORD colour)
@@ -152,10 +162,11 @@ protected:
         const Scene scene = Build(rig);
         std::vector<std::string> files;
         int sparkFrames = 0;
+        int dimmedSparks = 0;
         for (int n = 0; n < kFrames; ++n) {
             rig.Pass(static_cast<DWORD>(rig.game.GetObjectManager().GetFrameInterval()));
             const PixelSurface& frame = *rig.game.GetPresentedSurface();
-            Check(frame, scene, n);
+            dimmedSparks += Check(frame, scene, n);
             sparkFrames += scene.sparks->System()->LiveCount() > 0 ? 1 : 0;
             const std::string path = frameDir + prefix + "-" + std::to_string(100 + n).substr(1) + ".png";
             EXPECT_TRUE(text_test::WritePng(path, frame));
@@ -165,6 +176,7 @@ protected:
         EXPECT_EQ(scene.sliding->GetX(), 100);
         EXPECT_NEAR(scene.fading->GetBrightness(), 0.3, 1e-9);
         EXPECT_GT(sparkFrames, 20);
+        EXPECT_GT(dimmedSparks, 0) << "the sparks fade";
         // Once the burst is spent nothing of it stays on the screen.
         for (int n = 0; n < 40 && scene.sparks->System()->running; ++n)
             rig.Pass(static_cast<DWORD>(rig.game.GetObjectManager().GetFrameInterval()));

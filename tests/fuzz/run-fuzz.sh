@@ -29,10 +29,19 @@ for w in WriterImage BmpWriter IcoWriter TgaWriter WbmpWriter PcxWriter PngWrite
     image_writers="$image_writers $root/tools/make-assets/$w.cpp"
 done
 
-# Objects of one family, instrumented for the fuzzers, compiled once.
+# Objects instrumented for the fuzzers, each source compiled once, as many
+# at a time as there are processors (FUZZ_JOBS to say otherwise):
+# objects FOLDER SOURCES.
+jobs=${FUZZ_JOBS:-$(nproc)}
 objects() {
     mkdir -p "$work/objects/$1"
-    (cd "$work/objects/$1" && clang++ $flags -fsanitize=fuzzer-no-link,$sanitizers -c $2)
+    for source in $2; do echo "$source"; done | (cd "$work/objects/$1" &&
+        xargs -P "$jobs" -n 1 clang++ $flags -fsanitize=fuzzer-no-link,$sanitizers -c)
+}
+# A seed maker on the same objects; what it leaks at its exit does not matter.
+seeds() {
+    clang++ $flags -fsanitize=fuzzer-no-link,$sanitizers -o "$work/$1" "$work"/objects/$2/*.o "$work"/objects/$3/*.o $4
+    ASAN_OPTIONS=detect_leaks=0 "$work/$1" "$5"
 }
 
 format_of() {
@@ -49,10 +58,9 @@ for target in $targets; do
     if [ "$target" = pps ]; then
         if [ $built_pps = no ]; then
             mkdir -p "$work/corpus/pps"
-            clang++ $flags -o "$work/make-pps-seeds" "$root/tests/engine/fuzz/MakePpsSeeds.cpp" \
-                "$root"/tools/sprite-maker/*.cpp $pps_sources -lz
-            "$work/make-pps-seeds" "$work/corpus/pps"
             objects pps "$pps_sources"
+            objects pps-seeds "$root/tests/engine/fuzz/MakePpsSeeds.cpp $root/tools/sprite-maker/*.cpp"
+            seeds make-pps-seeds pps-seeds pps -lz "$work/corpus/pps"
             clang++ $flags -fsanitize=fuzzer,$sanitizers -o "$work/pps-fuzz" \
                 "$root/tests/engine/fuzz/PpsFuzzTarget.cpp" "$work"/objects/pps/*.o -lz
             built_pps=yes
@@ -63,10 +71,9 @@ for target in $targets; do
     fi
     format=$(format_of "$target")
     if [ $built_image = no ]; then
-        clang++ $flags -o "$work/make-image-seeds" "$root/tests/platform/image/fuzz/MakeImageSeeds.cpp" \
-            $image_writers $image_sources $image_libs
-        "$work/make-image-seeds" "$work/corpus"
         objects image "$image_sources"
+        objects image-seeds "$root/tests/platform/image/fuzz/MakeImageSeeds.cpp $image_writers"
+        seeds make-image-seeds image-seeds image "$image_libs" "$work/corpus"
         built_image=yes
     fi
     clang++ $flags -fsanitize=fuzzer,$sanitizers -DFUZZ_FORMAT="$format" -o "$work/$target-fuzz" \
