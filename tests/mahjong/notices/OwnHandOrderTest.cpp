@@ -39,17 +39,9 @@ class OwnHandOrderTest : public play_test::PlaySessionTest {
 protected:
     static SessionOptions Table(std::vector<int> bots, bool lookOn)
     {
-        SessionOptions options;
-        options.lookOn = lookOn;
-        options.adjustTable = [bots](test_hall::HallTable& table) { table.SeatBots(bots); };
-        options.serverTable.botChairs = bots;
-        options.serverTable.autoReady = true;
-        options.serverTable.seed = 7;
+        SessionOptions options = play_test::BotTable(std::move(bots), lookOn);
         // The first move waits for the client's dice, deal and sweep.
         options.serverTable.dealPauseMs = 6000;
-        options.serverTable.botDelayMs = 0;
-        options.serverTable.throwSeconds = 30;
-        options.serverTable.claimSeconds = 1;
         return options;
     }
     CVariantScene& Scene() { return app->Scene(); }
