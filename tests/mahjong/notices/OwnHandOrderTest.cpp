@@ -39,26 +39,18 @@ class OwnHandOrderTest : public play_test::PlaySessionTest {
 protected:
     static SessionOptions Table(std::vector<int> bots, bool lookOn)
     {
-        SessionOptions options;
-        options.lookOn = lookOn;
-        options.adjustTable = [bots](test_hall::HallTable& table) { table.SeatBots(bots); };
-        options.serverTable.botChairs = bots;
-        options.serverTable.autoReady = true;
-        options.serverTable.seed = 7;
+        SessionOptions options = play_test::BotTable(std::move(bots), lookOn);
         // The first move waits for the client's dice, deal and sweep.
-        options.serverTable.dealPauseMs = 6000;
-        options.serverTable.botDelayMs = 0;
-        options.serverTable.throwSeconds = 30;
-        options.serverTable.claimSeconds = 1;
+        options.serverTable.dealPauseMs = 10000;
         return options;
     }
     CVariantScene& Scene() { return app->Scene(); }
     CHands& Hands() { return Scene().Table().Hands(); }
-    // The own standing tiles in slot order.
-    std::vector<std::int32_t> OwnRow()
+    // The own standing tiles in slot order, from the slot given.
+    std::vector<std::int32_t> OwnRow(int from = 0)
     {
         std::vector<std::int32_t> row;
-        for (int slot = 0; slot < CHands::kStandingSlots; ++slot)
+        for (int slot = from; slot < CHands::kStandingSlots; ++slot)
             if (const TileRecord& r = Hands().Record(kOwnPosition, slot); r.bPresent != 0 && r.bInHand != 0)
                 row.push_back(r.nTile);
         return row;
@@ -127,6 +119,9 @@ TEST_F(OwnHandOrderTest, TheDealtHandArrivesInTheServersOrderAndTheDealsSweepSor
     ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1 && Hands().Record(kOwnPosition, 1).bPresent != 0; }))
         << "the hand start never reached the game object";
     const std::vector<std::int32_t> dealt = OwnRow();
+    // The sweep sorts from the current tile when the deal gave one; a tile
+    // drawn later stands apart, outside the sort.
+    const int first = Hands().HasCurrentTile(kOwnPosition) ? 0 : 1;
     ASSERT_GE(dealt.size(), 13U);
     std::array<std::int32_t, CMJGameDesc::kHandIds> server {};
     server.fill(-1);
@@ -138,8 +133,8 @@ TEST_F(OwnHandOrderTest, TheDealtHandArrivesInTheServersOrderAndTheDealsSweepSor
 
     // The sweep at the deal's end sorts the row once its sprite arrives.
     ASSERT_TRUE(PumpUntil([&] { return Scene().StateBlock().bClockShown == 1; })) << "the deal never ended";
-    ASSERT_TRUE(PumpUntil([&] { return InTableOrder(OwnRow()); }, 10000)) << Ids(OwnRow());
-    EXPECT_EQ(Sorted(OwnRow()), Sorted(dealt)) << "the same tiles, only in another order";
+    ASSERT_TRUE(PumpUntil([&] { return InTableOrder(OwnRow(first)); }, 10000)) << Ids(OwnRow());
+    EXPECT_EQ(Sorted(OwnRow(first)), Sorted(dealt)) << "the same tiles, only in another order";
     EXPECT_EQ(Server().CountRequests(MJ_THROW), 0) << "nothing thrown meanwhile";
     PumpUntil([&] { return SweepDone(); }, 5000);
     ExpectTheScreenShowsTheRow();

@@ -17,20 +17,6 @@ namespace {
 
 class ServerHandTest : public PlaySessionTest {
 protected:
-    static SessionOptions BotTable(std::vector<int> bots, bool lookOn)
-    {
-        SessionOptions options;
-        options.lookOn = lookOn;
-        options.adjustTable = [bots](test_hall::HallTable& table) { table.SeatBots(bots); };
-        options.serverTable.botChairs = bots;
-        options.serverTable.autoReady = true;
-        options.serverTable.seed = 7;
-        options.serverTable.dealPauseMs = 1000;
-        options.serverTable.botDelayMs = 0;
-        options.serverTable.throwSeconds = 30;
-        options.serverTable.claimSeconds = 1;
-        return options;
-    }
     CVariantTableDesc& Desc() { return app->TableDesc(); }
     CVariantScene& Scene() { return app->Scene(); }
     int PresentWall()

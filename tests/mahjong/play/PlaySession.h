@@ -74,6 +74,24 @@ private:
     RecordingScene m_scene;
 };
 
+// A table whose computer players sit at the chairs given, every seated
+// player counted ready, dealt from seed 7: the first move a second after the
+// deal, the computer players at once, 30 s to throw and 1 s to claim.
+inline client_e2e::SessionOptions BotTable(std::vector<int> bots, bool lookOn)
+{
+    client_e2e::SessionOptions options;
+    options.lookOn = lookOn;
+    options.adjustTable = [bots](test_hall::HallTable& table) { table.SeatBots(bots); };
+    options.serverTable.botChairs = bots;
+    options.serverTable.autoReady = true;
+    options.serverTable.seed = 7;
+    options.serverTable.dealPauseMs = 1000;
+    options.serverTable.botDelayMs = 0;
+    options.serverTable.throwSeconds = 30;
+    options.serverTable.claimSeconds = 1;
+    return options;
+}
+
 // The application started with the session's command line, at the table
 // and its game started.
 inline void EnterTable(PlayApp& app, const client_e2e::ClientSession& session)

@@ -59,6 +59,10 @@ protected:
             return;
         ASSERT_TRUE(PumpUntil([this] { return OwnTurn(); }, 30000)) << "the banker's first turn never came\n"
                                                                     << ServerLog();
+        // The deal's sweep sorts the hand when it arrives: the tests take the
+        // slots as they stand after it.
+        ASSERT_TRUE(PumpUntil([this] { return Scene().IsChannelBusy(Scene().HandSpriteChain()) == 0; }, 10000))
+            << "the deal's sweep never ended";
     }
     // At the table between hands; with ready false this chair waits for its
     // player's start (the computer players are always ready).
