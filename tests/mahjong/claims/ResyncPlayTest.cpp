@@ -22,16 +22,17 @@ namespace {
 
 class ResyncPlayTest : public PlaySessionTest {
 protected:
-    void StartWithDeck()
+    // The own chair deals; the computer players answer after the delay.
+    void StartWithDeck(int claimSeconds = 1, int botDelayMs = 50)
     {
         SessionOptions options;
         {
             TableGameSettings& table = options.serverTable;
             table = StackedDeckTable(deck, DealOrderDeck());
             table.throwSeconds = 30;
-            table.claimSeconds = 1;
+            table.claimSeconds = claimSeconds;
             table.dealPauseMs = 1500;
-            table.botDelayMs = 50;
+            table.botDelayMs = botDelayMs;
         }
         Start(options);
     }
@@ -69,21 +70,11 @@ TEST_F(ResyncPlayTest, AfterARoundOfThrowsTheResynchronisedTableEqualsThePlayedO
     ExpectSameTable(RecordsOf(scene), played);
 }
 
-// The own chair deals; the computer players think 4 s over every move, so
-// that a claim window on a tile one of them may peng stays open meanwhile.
+// The computer players think 4 s over every move, so that a claim window on
+// a tile one of them may peng stays open meanwhile.
 class ClaimWindowResyncTest : public ResyncPlayTest {
 protected:
-    void SetUp() override
-    {
-        SessionOptions options;
-        TableGameSettings& table = options.serverTable;
-        table = StackedDeckTable(deck, DealOrderDeck());
-        table.throwSeconds = 30;
-        table.claimSeconds = 20;
-        table.dealPauseMs = 1500;
-        table.botDelayMs = 4000;
-        Start(options);
-    }
+    void SetUp() override { StartWithDeck(20, 4000); }
     // An own standing tile that a computer player may peng, or -1; the chair that plays next.
     int ClaimableSlot(int& nextChair)
     {
@@ -101,13 +92,6 @@ protected:
             }
         });
         return found;
-    }
-    std::string ServerLog()
-    {
-        std::string all;
-        for (const std::string& line : Server().LogLines())
-            all += line + "\n";
-        return all;
     }
     // The table rebuilt from the server's snapshot, as it stands now.
     TableRecords Resynchronised()
@@ -134,7 +118,7 @@ TEST_F(ClaimWindowResyncTest, InTheWindowTheThrownTileIsTheThrowersAfterItItLies
     ASSERT_TRUE(PumpUntil([&] {
         return scene.Thrown(kOwnPosition).bPresent != 0 && scene.StateBlock().nClockTarget == next;
     })) << "the throw's notice: thrown " << scene.Thrown(kOwnPosition).bPresent << ", clock "
-        << scene.StateBlock().nClockTarget << "\n" << ServerLog();
+        << scene.StateBlock().nClockTarget;
     PumpUntil([] { return false; }, 300);
 
     // The server's snapshot in the window: its current chair is still the
