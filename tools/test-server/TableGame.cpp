@@ -32,6 +32,13 @@ constexpr int kSettleMs = 3000;
 constexpr std::size_t kUserRecordSize = 136;
 constexpr std::size_t kScoreItemSize = 52;
 
+// A text into a fixed field, cut to leave its terminating zero.
+void CopyText(void* field, std::size_t size, const std::string& text)
+{
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
 bool ValidTile(int tile)
 {
     return tile >= 0 && tile < kTiles;
@@ -244,8 +251,7 @@ void CTableGame::AfterEnter(const Connection& connection)
             PutWord(record, 84, bot.account.nSilver);
             PutWord(record, 88, bot.account.nLevelCode);
             PutWord(record, 92, bot.account.nScore);
-            const std::string name = BotName(c);
-            std::memcpy(record.data() + 36, name.data(), std::min<std::size_t>(name.size(), 31));
+            CopyText(record.data() + 36, 32, BotName(c));
             connection->SendNotice(mj::kPlayerSat, record);
         }
     }
@@ -536,9 +542,7 @@ void CTableGame::EndHand(const std::string& how)
         account.nScore = record->nOldScores[c] + record->nScoreDeltas[c];
         account.nSilver = std::max(0, record->nOldDeposits[c] + record->nDepositDeltas[c]);
         record->nNewLevels[c] = account.nLevelCode;
-        std::memset(record->szLevelNames[c], 0, sizeof record->szLevelNames[c]);
-        std::memcpy(record->szLevelNames[c], account.levelName.data(),
-            std::min(account.levelName.size(), sizeof record->szLevelNames[c] - 1));
+        CopyText(record->szLevelNames[c], sizeof record->szLevelNames[c], account.levelName);
     }
     const int size = m_table->GetResultRecordSize();
     std::vector<std::uint8_t> result(static_cast<std::size_t>(size), 0);
@@ -554,8 +558,7 @@ void CTableGame::EndHand(const std::string& how)
         PutWord(scores, item + 24, seat.account.nScore);
         PutWord(scores, item + 28, seat.account.nSilver);
         PutWord(scores, item + 32, seat.account.nLevelCode);
-        std::memcpy(scores.data() + item + 36, seat.account.levelName.data(),
-            std::min<std::size_t>(seat.account.levelName.size(), 15));
+        CopyText(scores.data() + item + 36, 16, seat.account.levelName);
     }
     ToAll(mj::kScores, scores);
     const int winner = record->nWinner;

@@ -38,6 +38,16 @@ std::optional<std::string> PercentDecoded(std::string_view path)
     return decoded;
 }
 
+// At most that many bytes of a text from the wire, each control character a '?'.
+std::string Printable(std::string_view text, std::size_t most)
+{
+    std::string shown(text.substr(0, most));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return shown;
+}
+
 bool IsInside(const fs::path& file, const fs::path& root)
 {
     const fs::path relative = file.lexically_relative(root);
@@ -229,21 +239,19 @@ CStaticWebServer::Answer CStaticWebServer::AnswerRequest(const std::string& head
     Answer answer;
     const std::string line = head.substr(0, head.find("\r\n"));
     std::istringstream words(line);
+    std::string method;
+    std::string target;
     std::string version;
-    words >> answer.method >> answer.target >> version;
-    // The log shows what came, but no control character of it.
-    std::string shown;
-    for (char c : answer.target.substr(0, 200))
-        shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-    const std::string target = answer.target;
-    answer.target = shown;
-    if (answer.method.empty() || target.empty() || version.rfind("HTTP/1.", 0) != 0) {
-        answer.method = answer.method.substr(0, 16);
+    words >> method >> target >> version;
+    // The answer names what came for the log, without its control characters.
+    answer.method = Printable(method, 16);
+    answer.target = Printable(target, 200);
+    if (method.empty() || target.empty() || version.rfind("HTTP/1.", 0) != 0) {
         answer.status = 400;
         answer.body = "bad request\n";
         return answer;
     }
-    if (answer.method != "GET" && answer.method != "HEAD") {
+    if (method != "GET" && method != "HEAD") {
         answer.status = 405;
         answer.body = "only GET and HEAD\n";
         return answer;
