@@ -1,6 +1,7 @@
 // CMJOperateView: the operation bar over the frame's right-hand column: four
 // skinned buttons in a row (the rules page, the settings, one without a
-// function, closing the client) over the skin's "OperateBK" picture.
+// function, closing the client) over the skin's "OperateBK" picture, each
+// with its face from the skin and its tip.
 #pragma once
 
 #include "client/ui/GameFormView.h"
@@ -24,7 +25,7 @@ public:
 
     explicit CMJOperateView(QWidget* parent = nullptr);
 
-    // The background picture and the button size of the current skin.
+    // The background picture, the button size and the buttons' faces of the current skin.
     virtual void LoadSkin();
     // The buttons in a row across cx, centred in cy; a column from the top
     // in the compact layout of a description whose layout word asks for it.

@@ -6,6 +6,7 @@
 #include "client/app/FrameMessages.h"
 #include "client/net/GameRequestCodes.h"
 #include "client/ui/SkinButton.h"
+#include "client/ui/SkinLibrary.h"
 #include "client/ui/SkinManager.h"
 #include "client/ui/SkinSplitter.h"
 #include "client/ui/TimedBoxBase.h"
@@ -275,7 +276,6 @@ TEST_F(MainFrameTest, TheOperationBarsButtonsShowTheSkinsFacesAndTips)
 {
     Start({}, false, true);
     TestFrame& frame = *app->Frame();
-    CSkinManager& skin = *app->GetSkinManager();
     ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
     PumpUntil([] { return false; }, 100);
     CMJOperateView& bar = *frame.OperateView();
@@ -295,9 +295,9 @@ TEST_F(MainFrameTest, TheOperationBarsButtonsShowTheSkinsFacesAndTips)
     shot.save(QString(MJ_TEST_IMAGE_FOLDER) + "operation-bar-skin1.png");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
-        const QImage strip
-            = QImage(QString::fromStdString(skin.GetBitmapResourcePath(c.face))).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(strip.isNull()) << "the skin has the face";
+        const SkinBitmap face = skinppGetBitmapRes(c.face);
+        ASSERT_TRUE(face && !face->isNull()) << "the skin has the face";
+        const QImage strip = face->convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(strip.width(), 2 * bar.ButtonWidth());
         ASSERT_EQ(strip.height(), bar.ButtonHeight());
         const QRect place = bar.Button(c.id)->geometry();

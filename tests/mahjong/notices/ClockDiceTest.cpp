@@ -156,9 +156,9 @@ TEST_F(ClockDiceTest, TheRolledDiceLeaveTheTableWhenTheResultIsClosed)
     ASSERT_GT(UntilDeal(8000), 0u);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(scene().FindEntity(scene().DiceEntity(i))->IsVisible()) << "die " << i << " lies after its roll";
-    // The hand ended; the player closes its result.
+    // The hand ended; the player closes its result (the real close, not the recording one).
     scene().SetPlayingFlag(0);
-    scene().CloseSettlement();
+    scene().CVariantScene::CloseSettlement();
     rig.Pass(100);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(scene().FindEntity(scene().DiceEntity(i))->IsVisible()) << "die " << i;
@@ -167,7 +167,7 @@ TEST_F(ClockDiceTest, TheRolledDiceLeaveTheTableWhenTheResultIsClosed)
     scene().ThrowDice();
     rig.Pass(100);
     scene().SetPlayingFlag(0);
-    scene().CloseSettlement();
+    scene().CVariantScene::CloseSettlement();
     rig.Pass(600);
     EXPECT_FALSE(scene().FindEntity(scene().DiceEntity(0))->IsVisible()) << "no step shows it again";
     scene().ThrowDice();

@@ -1,7 +1,7 @@
 // The own hand on the real frame's table pane against the test server: at
 // the frame's least size and at a large window, its first tile, its drawn
 // tile and a laid peng lie whole inside the pane, scaled both ways alike, and
-// the pointer over a tile's middle on screen is over that tile.
+// the pointer over a standing tile's middle on screen is over that tile.
 #include "client/app/GameFrameWnd.h"
 #include "client/ui/SkinSplitter.h"
 #include "engine/host/KxGameTableView.h"
@@ -103,7 +103,8 @@ protected:
             }
         return all > 0 ? double(face) / all : 0.0;
     }
-    void ExpectWholeInPane(int slot, const char* what)
+    // A standing tile takes the pointer; the lying ones of a meld do not.
+    void ExpectWholeInPane(int slot, const char* what, bool pointable = true)
     {
         SCOPED_TRACE(what);
         const OnScreen place = Place(slot);
@@ -115,6 +116,8 @@ protected:
         EXPECT_NEAR(place.scaleX, place.scaleY, 0.02 * place.scaleX) << "the tiles are not squat";
         const QImage shot = View().grab().toImage();
         EXPECT_GT(FaceShare(shot, place.rect), 0.4) << "the grabbed pane shows the tile there";
+        if (!pointable)
+            return;
         const QPointF middle = place.rect.center();
         Scene().OnMouseMove(0, static_cast<LONG>(middle.x()), static_cast<LONG>(middle.y()));
         const TileBinding* binding = Scene().GetBinding(Scene().Hand(kOwnPosition, slot).nObject);
@@ -167,7 +170,7 @@ TEST_F(OwnHandInViewTest, APengLiesWholeInThePane)
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         ResizeFrame(size);
         for (const int slot : meld)
-            ExpectWholeInPane(slot, "a tile of the peng");
+            ExpectWholeInPane(slot, "a tile of the peng", false);
     }
 }
 
