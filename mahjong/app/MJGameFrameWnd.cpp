@@ -18,7 +18,9 @@
 #include "platform/messages/Messages.h"
 #include "script/builtins/EngineScriptSystem.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -120,7 +122,12 @@ QSize CMJGameFrameWnd::MinimumClientSize()
     const int height = 2 * m_outer->BorderWidth() + 2 * m_right->BorderWidth() + desc->GetOperateBarHeight()
         + desc->GetAdvertPaneHeight() + desc->GetPlayerListHeight() + (kRightRows - 1) * m_right->BarHeight()
         + kChatMinHeight;
-    return QSize(width, height);
+    // Never more than the screen holds: on a small screen the right-hand
+    // column keeps what is left beside the table.
+    QSize least(width, height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        least = least.boundedTo(screen->availableGeometry().size());
+    return least;
 }
 
 CGameTableView* CMJGameFrameWnd::CreateTableView(QWidget* parent)

@@ -52,7 +52,8 @@ public:
     virtual CAdvertBetView* GetAdvertView();
 
     // The least size of the splitters (the frame's client area): the table at
-    // the description's width and the right-hand column with every pane in sight.
+    // the description's width and the right-hand column with every pane in
+    // sight, within the screen's free area.
     QSize MinimumClientSize();
 
     CSkinSplitter* OuterSplitter() const { return m_outer; }

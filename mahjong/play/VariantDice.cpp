@@ -89,11 +89,9 @@ void CVariantScene::ThrowDice()
 
 void CVariantScene::HideDice()
 {
+    // Their roll is long over: the result closes only between hands.
     for (int i = 0; i < 4; ++i) {
-        CEntity* die = FindEntity(DiceEntity(i));
-        if (die == nullptr)
-            continue;
-        StopEntityApplies(die->GetId(), APPLY_LEVEL_GAME, 0);
-        ShowEntity(die, 0);
+        if (CEntity* die = FindEntity(DiceEntity(i)))
+            ShowEntity(die, 0);
     }
 }

@@ -9,8 +9,11 @@
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
+#include "tests/support/EngineWindowPoint.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -79,13 +82,12 @@ protected:
             return place;
         const CImageEntity& tile = *binding->pEntity;
         const CGameBase& game = Scene();
-        const SIZE margin = game.GetViewMargin();
         place.scaleX = double(game.GetDeviceWidth()) / game.GetSurfaceWidth();
         place.scaleY = double(game.GetDeviceHeight()) / game.GetSurfaceHeight();
-        const double left = tile.GetX() - (tile.GetWidth() + 1) / 2 + margin.cx;
-        const double top = tile.GetY() - (tile.GetHeight() + 1) / 2 + margin.cy;
-        place.rect = QRectF(
-            left * place.scaleX, top * place.scaleY, tile.GetWidth() * place.scaleX, tile.GetHeight() * place.scaleY);
+        const double left = tile.GetX() - (tile.GetWidth() + 1) / 2;
+        const double top = tile.GetY() - (tile.GetHeight() + 1) / 2;
+        place.rect = QRectF(testing_support::WindowPointOf(game, left, top),
+            testing_support::WindowPointOf(game, left + tile.GetWidth(), top + tile.GetHeight()));
         return place;
     }
     // The share of the rectangle's pixels that show a tile's pale face.
@@ -133,8 +135,11 @@ TEST_F(OwnHandInViewTest, TheFirstAndTheDrawnTileLieWholeInThePaneAtTheLeastAndA
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         ResizeFrame(size);
         ASSERT_GT(View().width(), 0);
-        // The right-hand column keeps its panes in sight.
-        EXPECT_GE(Frame().RightSplitter()->width(), CMJGameFrameWnd::kRightColumnMinWidth);
+        // The right-hand column keeps its panes in sight: its least width, or
+        // on a small screen what the table leaves of it.
+        const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+        const int left = screen - app->TableDesc().GetTableViewWidth() - 20;
+        EXPECT_GE(Frame().RightSplitter()->width(), std::min(CMJGameFrameWnd::kRightColumnMinWidth, left));
         ExpectWholeInPane(1, "the first standing tile");
         ExpectWholeInPane(13, "the last standing tile");
         ExpectWholeInPane(0, "the drawn tile");

@@ -15,6 +15,7 @@
 #include "tests/mahjong/play/StackedDeck.h"
 #include "tests/rules/HandNotation.h"
 #include "tests/rules/TableFixture.h"
+#include "tests/support/EngineWindowPoint.h"
 #include "tests/support/MouseClick.h"
 
 #include <algorithm>
@@ -112,12 +113,9 @@ protected:
     // A left click at a point of the logical screen, as the engine scales the view's points.
     void ClickAt(POINT logical)
     {
-        CVariantScene& scene = Scene();
-        const auto scaled = [](LONG v, LONG device, LONG world) {
-            return static_cast<int>((static_cast<std::int64_t>(v) * device + world - 1) / world);
-        };
-        const QPoint at(scaled(logical.x, scene.GetDeviceWidth(), scene.GetLogicalWidth()),
-            scaled(logical.y, scene.GetDeviceHeight(), scene.GetLogicalHeight()));
+        // The middle of the window pixel that shows the point.
+        const QPointF shown = testing_support::WindowPointOf(Scene(), logical.x + 0.5, logical.y + 0.5);
+        const QPoint at(static_cast<int>(shown.x()), static_cast<int>(shown.y()));
         CKxGameTableView& view = View();
         // The view polls where the pointer is: over the point clicked.
         pointer = view.mapToGlobal(at);

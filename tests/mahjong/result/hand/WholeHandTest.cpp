@@ -9,6 +9,7 @@
 #include "mahjong/table/Hands.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"
+#include "tests/support/EngineWindowPoint.h"
 #include "tools/test-server/BotSeats.h"
 #include "tools/test-server/PlatformAccounts.h"
 
@@ -146,8 +147,6 @@ protected:
         const int width = panel->GetWidth();
         const int height = panel->GetHeight();
         const DWORD* pixels = panel->GetPixels();
-        const double sx = static_cast<double>(shown.width()) / CMJScene::kWorldWidth;
-        const double sy = static_cast<double>(shown.height()) / CMJScene::kWorldHeight;
         const int left = CMJScene::kWorldWidth / 2 - width / 2;
         const int top = CMJScene::kWorldHeight / 2 - (height + 1) / 2;
         const CEntity* face = Scene().Button(mjscene::VB_SETTLEMENT_OK)->GetFace();
@@ -171,8 +170,9 @@ protected:
                     const DWORD own = pixels[y * width + x];
                     if ((own >> 24) < 0x80 || (skipButton && button.adjusted(-2, -2, 2, 2).contains(left + x, top + y)))
                         continue;
-                    const QRgb at = shown.pixel(std::min(shown.width() - 1, static_cast<int>((left + x + 0.5) * sx)),
-                        std::min(shown.height() - 1, static_cast<int>((top + y + 0.5) * sy)));
+                    const QPointF place = testing_support::WindowPointOf(Scene(), left + x + 0.5, top + y + 0.5);
+                    const QRgb at = shown.pixel(std::min(shown.width() - 1, static_cast<int>(place.x())),
+                        std::min(shown.height() - 1, static_cast<int>(place.y())));
                     const int ownRgb[3] = { static_cast<int>((own >> 16) & 0xFF), static_cast<int>((own >> 8) & 0xFF),
                         static_cast<int>(own & 0xFF) };
                     const int shownRgb[3] = { qRed(at), qGreen(at), qBlue(at) };
