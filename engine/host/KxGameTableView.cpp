@@ -184,10 +184,25 @@ void CKxGameTableView::FramePass()
     CGameBase& engine = *m_engine;
     m_inPass = true;
     engine.DispatchEvents();
+    CatchUpMusicPoll();
     if (engine.IsFrameDue())
         DrawFrame(true);
     m_inPass = false;
     ArmFramePass();
+}
+
+void CKxGameTableView::CatchUpMusicPoll()
+{
+    // The music poll counts dispatch passes, which came once a millisecond;
+    // the dispatch polled once, and each further millisecond since the last
+    // pass counts as the pass it would have been, so music that ended is
+    // still found within about 100 ms.
+    const DWORD now = m_engine->GetObjectManager().GetEngineClock().GetEngineTime();
+    const DWORD missed = m_lastPassTime != 0 ? std::min<DWORD>(now - m_lastPassTime, CSoundPlayer::kPollInterval) : 0;
+    m_lastPassTime = now;
+    CSoundPlayer& sound = m_engine->GetObjectManager().GetSoundPlayer();
+    for (DWORD pass = 1; pass < missed; ++pass)
+        sound.PollMusic();
 }
 
 void CKxGameTableView::ArmFramePass()

@@ -92,6 +92,8 @@ private:
     // The frame timer set for the next pass: in a millisecond while events
     // wait, else when the next frame falls due.
     void ArmFramePass();
+    // The music poll of the milliseconds between passes.
+    void CatchUpMusicPoll();
     // An event was queued outside a pass: a pass soon dispatches it.
     void OnEventQueued();
     // A due frame: the game's frame, the applies when asked, the drawing,
@@ -116,5 +118,6 @@ private:
     bool m_passSoon = false;
     // KillEngineTimers ran: no pass arms the frame timer again.
     bool m_timersKilled = false;
+    DWORD m_lastPassTime = 0;
     CursorReader m_cursorReader;
 };

@@ -18,9 +18,11 @@ appear, and the client's /proc entries, and reports:
   notice_ms               server notice (throw, catch) -> first damage after it
   rss_rest_mb, children_rss_mb  at the end of the rest window
 
-  measure.py --build BUILD [--runs N] [--cores 0,1] [--json FILE]
+  measure.py --build BUILD [--run FOLDER] [--runs N] [--cores 0,1] [--json FILE]
 BUILD is a configured build tree with the targets of scripts/run built and
-tools/table-probe/damage-probe. Run it on an idle machine.
+tools/table-probe/damage-probe; FOLDER the client's run folder as scripts/run
+makes it (BUILD/run by default; another one measures another client against
+the same peers). Run it on an idle machine.
 """
 import argparse
 import json
@@ -73,6 +75,21 @@ def descendants(pid):
             found.append(child)
             todo.append(child)
     return found
+
+
+def thread_cpu(pid):
+    """CPU seconds of each thread of the process by its name (threads of one name summed)."""
+    by_name = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                text = f.read()
+            name = text[text.index("(") + 1:text.rindex(")")]
+            fields = text.rsplit(")", 1)[1].split()
+            by_name[name] = by_name.get(name, 0.0) + (int(fields[11]) + int(fields[12])) / HZ
+        except (OSError, ValueError):
+            pass
+    return by_name
 
 
 def tree_cpu(pid):
@@ -185,9 +202,8 @@ def start_xvfb(scratch):
     return xvfb, {"DISPLAY": f":{number}", "XAUTHORITY": authority}
 
 
-def one_run(build, cores):
+def one_run(build, run, cores):
     scratch = tempfile.mkdtemp(prefix="table-probe-")
-    run = os.path.join(build, "run")
     processes = []
     try:
         xvfb, display = start_xvfb(scratch)
@@ -211,7 +227,7 @@ def one_run(build, cores):
             [os.path.join(build, "tools/test-server/test-server"), "--keys", keys, "--port", "0", "--bots", BOTS,
              "--throw-seconds", "5", "--claim-seconds", "2", "--throw-grace", "4000", "--deal-pause", "8",
              "--auto-ready", "--deck", os.path.join(ROOT, "scripts/run-deck.ini"), "--seed", "7",
-             "--next-hand-pause", "3600"], stdout=subprocess.DEVNULL, stderr=open(server_log, "w"))
+             "--next-hand-pause", "3600"], stdout=open(server_log, "w"), stderr=subprocess.STDOUT)
         processes.append(server)
         log = LineWatch(server_log)
         log.wait(r"listening on 127\.0\.0\.1:\d+", 10)
@@ -246,6 +262,9 @@ def one_run(build, cores):
         launch_cpu = tree_cpu(client)
         time.sleep(max(0.0, (shown[0] + 500 - now_ms()) / 1000))
         rss_table = proc_stat(client)["rss_mb"]
+        with open(f"/proc/{client}/maps") as f:
+            maps = f.read()
+        loaded_at_table = sorted({name for name in ("libLLVM", "libGLX_mesa", "libQt6WebEngineCore") if name in maps})
 
         hand_started = log.wait(r"hand 1 started", 60)
         cpu_start = proc_stat(client)["cpu_s"]
@@ -261,10 +280,13 @@ def one_run(build, cores):
 
         # The result panel has come up and settled.
         time.sleep(4)
-        rest_start, rest_cpu0 = now_ms(), proc_stat(client)["cpu_s"]
+        rest_start, rest_cpu0, threads0 = now_ms(), proc_stat(client)["cpu_s"], thread_cpu(client)
         time.sleep(10)
-        rest_end, rest_cpu1 = now_ms(), proc_stat(client)["cpu_s"]
+        rest_end, rest_cpu1, threads1 = now_ms(), proc_stat(client)["cpu_s"], thread_cpu(client)
         seconds = (rest_end - rest_start) / 1000
+        busiest = sorted(((threads1[n] - threads0.get(n, 0.0)) * 100 / seconds, n) for n in threads1)[::-1][:4]
+        print("  busiest threads at rest (% of a core): "
+              + ", ".join(f"{name} {pct:.1f}" for pct, name in busiest if pct > 0), flush=True)
         rest = damage.between(rest_start, rest_end)
         area = sum(e[3] * e[4] for e in rest) / (SCREEN[0] * SCREEN[1])
         result = {
@@ -278,6 +300,7 @@ def one_run(build, cores):
             "notice_ms": latencies,
             "rss_rest_mb": proc_stat(client)["rss_mb"],
             "children_rss_mb": children_rss(client),
+            "loaded_at_table": loaded_at_table,
         }
         hall.stdin.write(f"leave {USER} {CHAIR}\n")
         hall.stdin.flush()
@@ -306,20 +329,23 @@ def percentile(values, fraction):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True)
+    parser.add_argument("--run")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cores", default="0,1")
     parser.add_argument("--json")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    run = os.path.abspath(args.run or os.path.join(build, "run"))
     runs = []
     for i in range(args.runs):
-        result = one_run(build, args.cores)
+        result = one_run(build, run, args.cores)
         notices = result["notice_ms"]
-        print(f"run {i + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items() if k != "notice_ms")
-              + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms",
+        print(f"run {i + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items() if k not in ("notice_ms", "loaded_at_table"))
+              + f", loaded {result['loaded_at_table']}" + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms",
               flush=True)
         runs.append(result)
-    summary = {key: statistics.median(r[key] for r in runs) for key in runs[0] if key != "notice_ms"}
+    summary = {key: statistics.median(r[key] for r in runs) for key in runs[0]
+               if key not in ("notice_ms", "loaded_at_table")}
     notices = [n for r in runs for n in r["notice_ms"]]
     summary.update(notices=len(notices), notice_median_ms=statistics.median(notices) if notices else None,
                    notice_p90_ms=percentile(notices, 0.9))
