@@ -12,9 +12,11 @@ appear, and the client's /proc entries, and reports:
                           its children)
   rss_table_mb            the client's resident set 0.5 s after that
   play_cpu_pct            client CPU over the played hand (hand started -> ended)
+  play_presents_per_s,    XDamage rectangles a second during the hand, and the
+  play_area_frac          screens' worth of pixels they cover a second
   rest_cpu_pct            client CPU over 10 s with the result panel shown
-  rest_presents_per_s,    XDamage rectangles a second at rest, and the share
-  rest_area_frac          of the screen they cover a second
+  rest_presents_per_s,    the same over 10 s with the result panel shown
+  rest_area_frac
   notice_ms               server notice (throw, catch) -> first damage after it
   rss_rest_mb, children_rss_mb  at the end of the rest window
 
@@ -270,7 +272,10 @@ def one_run(build, run, cores):
         cpu_start = proc_stat(client)["cpu_s"]
         hand_ended = log.wait(r"hand 1 ended", 180)
         cpu_end = proc_stat(client)["cpu_s"]
-        play_cpu = 100.0 * (cpu_end - cpu_start) / ((hand_ended - hand_started) / 1000)
+        play_seconds = (hand_ended - hand_started) / 1000
+        play_cpu = 100.0 * (cpu_end - cpu_start) / play_seconds
+        played = damage.between(hand_started, hand_ended)
+        play_area = sum(e[3] * e[4] for e in played) / (SCREEN[0] * SCREEN[1]) / play_seconds
         latencies = []
         for seen, _ in log.all(r"chair \d (threw|caught) "):
             if hand_started <= seen <= hand_ended:
@@ -294,6 +299,8 @@ def one_run(build, run, cores):
             "launch_cpu_s": launch_cpu,
             "rss_table_mb": rss_table,
             "play_cpu_pct": play_cpu,
+            "play_presents_per_s": len(played) / play_seconds,
+            "play_area_frac": play_area,
             "rest_cpu_pct": 100.0 * (rest_cpu1 - rest_cpu0) / seconds,
             "rest_presents_per_s": len(rest) / seconds,
             "rest_area_frac": area / seconds,
