@@ -343,9 +343,19 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     run = os.path.abspath(args.run or os.path.join(build, "run"))
-    runs = []
-    for i in range(args.runs):
-        result = one_run(build, run, args.cores)
+    runs, failures = [], 0
+    while len(runs) < args.runs:
+        try:
+            result = one_run(build, run, args.cores)
+        except RuntimeError as error:
+            # A hand that went off its script (a chair out of time on a busy
+            # machine) or a client that did not come up: said, and run again.
+            failures += 1
+            print(f"run failed: {error}", flush=True)
+            if failures > args.runs:
+                raise
+            continue
+        i = len(runs)
         notices = result["notice_ms"]
         print(f"run {i + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items() if k not in ("notice_ms", "loaded_at_table"))
               + f", loaded {result['loaded_at_table']}" + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms",
@@ -356,6 +366,7 @@ def main():
     notices = [n for r in runs for n in r["notice_ms"]]
     summary.update(notices=len(notices), notice_median_ms=statistics.median(notices) if notices else None,
                    notice_p90_ms=percentile(notices, 0.9))
+    summary["failed_runs"] = failures
     print("median of", len(runs), "runs:", json.dumps(summary, indent=1))
     if args.json:
         with open(args.json, "w") as f:
