@@ -164,8 +164,9 @@ class LineWatch:
 class DamageWatch:
     def __init__(self, probe, env):
         self.events, self.lock = [], threading.Lock()
-        self.process = subprocess.Popen([probe], env=env, stdout=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen([probe], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         if self.process.stdout.readline().strip() != "ready":
+            self.process.wait()
             raise RuntimeError("damage-probe did not start")
         threading.Thread(target=self._run, daemon=True).start()
 
@@ -222,7 +223,15 @@ def one_run(build, run, cores):
         for old in os.listdir(run):
             if old.startswith("Game") and old.endswith(".log"):
                 os.remove(os.path.join(run, old))
-        damage = DamageWatch(os.path.join(build, "tools/table-probe/damage-probe"), env)
+        # The new server may not take connections the moment it names its display.
+        for attempt in range(20):
+            try:
+                damage = DamageWatch(os.path.join(build, "tools/table-probe/damage-probe"), env)
+                break
+            except RuntimeError:
+                if attempt == 19:
+                    raise
+                time.sleep(0.25)
         processes.append(damage.process)
         server_log = os.path.join(scratch, "server.log")
         server = subprocess.Popen(
