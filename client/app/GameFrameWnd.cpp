@@ -212,6 +212,9 @@ void CGameFrameWnd::OnNetNotify(WPARAM wParam, LPARAM lParam)
         return;
     const std::size_t length = message.data && message.length > 0 ? static_cast<std::size_t>(message.length) : 0;
     dispatcher->Dispatch(code, CNotifyDispatcher::Body(message.data.get(), length));
+    // What the notice changed on the table shows now, not a frame later.
+    if (CGameTableView* table = GetTableView())
+        table->OnNoticeHandled();
 }
 
 void CGameFrameWnd::OnDisconnected()

@@ -38,6 +38,9 @@ public:
     void OnPlayerLeft(const PlayerRecord& player) override;
     void OnSeatsReset() override;
     void OnGameOver() override;
+    // The notice dispatcher has handled a server notice; a view that draws
+    // the game shows what it changed.
+    virtual void OnNoticeHandled() { }
     // Paints the table background of a rectangle; the game's views use PaintBackground.
     virtual void DrawBackground(platform::ui::DrawContext& dc, const RECT& rect);
 

@@ -14,8 +14,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -63,8 +66,10 @@ CKxGameTableView::CKxGameTableView(QWidget* parent, const platform::TickClock& c
 CKxGameTableView::~CKxGameTableView()
 {
     // The pane's destruction: the engine shuts down before the base goes.
-    if (m_engine != nullptr)
+    if (m_engine != nullptr) {
         m_engine->Shutdown();
+        m_engine->GetObjectManager().SetEventQueuedHook(nullptr);
+    }
     KillEngineTimers();
     RemoveHostHooks(*this);
 }
@@ -76,6 +81,7 @@ int CKxGameTableView::AttachEngine(CGameBase* engine)
         return 0;
     if (CInputManager* input = engine->GetInputManager())
         input->SetCursorSink([this](const EngineCursor& cursor) { setCursor(ShapeOf(cursor)); });
+    engine->GetObjectManager().SetEventQueuedHook([this] { OnEventQueued(); });
     return 1;
 }
 
@@ -87,6 +93,7 @@ void CKxGameTableView::SetEarlyInit(int flag)
 
 void CKxGameTableView::KillEngineTimers()
 {
+    m_timersKilled = true;
     KillTimer(Handle(), m_frameTimerId);
     KillTimer(Handle(), m_pollTimerId);
 }
@@ -118,8 +125,9 @@ int CKxGameTableView::OnStartEngine()
         return 0;
     if (m_earlyInit == 0)
         InitEngineScreen();
+    m_timersKilled = false;
     if (InTickMode())
-        SetTimer(Handle(), m_frameTimerId, kFrameTimerPeriodMs);
+        SetTimer(Handle(), m_frameTimerId, kFrameTimerPeriodMs); // the first pass at once
     else
         SetTimer(Handle(), m_frameTimerId, kProcedureFramePeriodMs);
     m_pollTimerId = static_cast<UINT>(NewResourceId());
@@ -174,10 +182,47 @@ void CKxGameTableView::OnTimer(UINT id)
 void CKxGameTableView::FramePass()
 {
     CGameBase& engine = *m_engine;
+    m_inPass = true;
     engine.DispatchEvents();
-    if (!engine.IsFrameDue())
+    CatchUpMusicPoll();
+    if (engine.IsFrameDue())
+        DrawFrame(true);
+    m_inPass = false;
+    ArmFramePass();
+}
+
+void CKxGameTableView::CatchUpMusicPoll()
+{
+    // The music poll counts dispatch passes, which came once a millisecond;
+    // the dispatch polled once, and each further millisecond since the last
+    // pass counts as the pass it would have been, so music that ended is
+    // still found within about 100 ms.
+    const DWORD now = m_engine->GetObjectManager().GetEngineClock().GetEngineTime();
+    const DWORD missed = m_lastPassTime != 0 ? std::min<DWORD>(now - m_lastPassTime, CSoundPlayer::kPollInterval) : 0;
+    m_lastPassTime = now;
+    CSoundPlayer& sound = m_engine->GetObjectManager().GetSoundPlayer();
+    for (DWORD pass = 1; pass < missed; ++pass)
+        sound.PollMusic();
+}
+
+void CKxGameTableView::ArmFramePass()
+{
+    // The game may have shut the engine's timers down meanwhile.
+    if (m_engine == nullptr || m_gameStarted == 0 || m_timersKilled || !m_engine->IsSystemStarted())
         return;
-    DrawFrame(true);
+    CObjectManager& objects = m_engine->GetObjectManager();
+    m_passSoon = objects.EventCount() > 0;
+    const UINT delay = m_passSoon ? kFrameTimerPeriodMs : std::max<UINT>(objects.TimeToNextFrame(), kFrameTimerPeriodMs);
+    SetTimer(Handle(), m_frameTimerId, delay);
+}
+
+void CKxGameTableView::OnEventQueued()
+{
+    // A pass dispatches until the queue is empty and then looks again.
+    if (m_inPass || m_passSoon || m_gameStarted == 0 || m_timersKilled || !InTickMode())
+        return;
+    m_passSoon = true;
+    SetTimer(Handle(), m_frameTimerId, kFrameTimerPeriodMs);
 }
 
 void CKxGameTableView::DrawFrame(bool withApplies)
@@ -189,9 +234,28 @@ void CKxGameTableView::DrawFrame(bool withApplies)
     if (withApplies && engine.GetObjectManager().IsBusy())
         engine.GetObjectManager().RunApplies();
     engine.Draw();
-    engine.OnAfterDraw();
-    update(0, 0, engine.GetDeviceWidth(), engine.GetDeviceHeight());
+    if (engine.OnAfterDraw() != 0)
+        ShowDrawnAreas();
     engine.SetFrameCost(AverageFrameTime(static_cast<int>(clock.GetEngineTime() - start)));
+}
+
+void CKxGameTableView::ShowDrawnAreas()
+{
+    QRegion region;
+    for (const RECT& area : m_engine->TakeDrawnAreas())
+        region += QRect(static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right - area.left),
+            static_cast<int>(area.bottom - area.top));
+    if (!region.isEmpty())
+        update(region);
+}
+
+void CKxGameTableView::OnNoticeHandled()
+{
+    if (m_engine == nullptr || m_gameStarted == 0 || !m_engine->IsStarted())
+        return;
+    m_engine->Draw();
+    if (m_engine->OnAfterDraw() != 0)
+        ShowDrawnAreas();
 }
 
 void CKxGameTableView::RunFrame()
@@ -241,7 +305,7 @@ void CKxGameTableView::StoreWindowPosition()
     m_engine->SetWindowPos(topLeft.x(), topLeft.y());
 }
 
-void CKxGameTableView::paintEvent(QPaintEvent*)
+void CKxGameTableView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const PixelSurface* frame
@@ -250,10 +314,15 @@ void CKxGameTableView::paintEvent(QPaintEvent*)
         PaintBlits(painter);
         return;
     }
-    // The presented frame as it stands, without a copy.
+    // The presented frame as it stands, without a copy, only where asked.
     const QImage image(reinterpret_cast<const uchar*>(frame->Pixels()), frame->Width(), frame->Height(),
         frame->Width() * 4, QImage::Format_RGB32);
-    painter.drawImage(QPoint(0, 0), image, QRect(0, 0, m_engine->GetDeviceWidth(), m_engine->GetDeviceHeight()));
+    const QRect device(0, 0, m_engine->GetDeviceWidth(), m_engine->GetDeviceHeight());
+    for (const QRect& area : event->region()) {
+        const QRect shown = area & device;
+        if (!shown.isEmpty())
+            painter.drawImage(shown.topLeft(), image, shown);
+    }
     PaintBlits(painter);
 }
 

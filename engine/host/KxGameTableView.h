@@ -1,10 +1,12 @@
 // The table pane that hosts the engine. It holds the engine's main object,
 // brings it up when the pane is created and sized, runs its frames from two
-// window timers (1 ms: events on every pass and a frame whenever the frame
-// interval has passed; 100 ms: the pointer's enter, hover and leave), hands
-// the pane's mouse and keys to it as Windows-style calls, paints its last
-// frame and shuts it down when the pane goes. The only engine code that
-// touches the window system.
+// window timers (the frame timer: events on every pass and a frame whenever
+// the frame interval has passed, armed for the next due frame, or for the
+// next millisecond when an event waits; 100 ms: the pointer's enter, hover
+// and leave), hands the pane's mouse and keys to it as Windows-style calls,
+// shows only the areas a frame drew (a frame that drew nothing shows
+// nothing), draws at once after a server notice, and shuts it down when the
+// pane goes. The only engine code that touches the window system.
 #pragma once
 
 #include "client/ui/GameTableView.h"
@@ -56,6 +58,9 @@ public:
 
     // The frame's initial update of the pane.
     virtual void OnInitialUpdate();
+    // A notice changed the game: what it changed is drawn and shown now,
+    // not at the next due frame; the timed actions wait for their frame.
+    void OnNoticeHandled() override;
 
     UINT GetFrameTimerId() const { return m_frameTimerId; }
     UINT GetPollTimerId() const { return m_pollTimerId; }
@@ -84,9 +89,18 @@ private:
     // drives the frames.
     bool InTickMode() const;
     void FramePass();
+    // The frame timer set for the next pass: in a millisecond while events
+    // wait, else when the next frame falls due.
+    void ArmFramePass();
+    // The music poll of the milliseconds between passes.
+    void CatchUpMusicPoll();
+    // An event was queued outside a pass: a pass soon dispatches it.
+    void OnEventQueued();
     // A due frame: the game's frame, the applies when asked, the drawing,
     // the invalidation and the frame cost.
     void DrawFrame(bool withApplies);
+    // The areas the engine drew since they were last shown are painted anew.
+    void ShowDrawnAreas();
     void PassButton(QMouseEvent* event, bool down);
     void PollPointer();
     void StoreWindowPosition();
@@ -99,5 +113,11 @@ private:
     UINT m_pollTimerId = 0;
     int m_gameStarted = 0;
     int m_earlyInit = 0;
+    // Inside a frame pass, or with a pass already asked for in a millisecond.
+    bool m_inPass = false;
+    bool m_passSoon = false;
+    // KillEngineTimers ran: no pass arms the frame timer again.
+    bool m_timersKilled = false;
+    DWORD m_lastPassTime = 0;
     CursorReader m_cursorReader;
 };

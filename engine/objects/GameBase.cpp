@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -156,8 +157,11 @@ int CGameBase::CreateBackBuffers(SurfaceDesc* /*dc*/, LONG width, LONG height)
         m_present = nullptr;
     GetScreen().InvalidateAll();
     const int result = m_objectManager.Present(m_back.Desc());
-    if (result >= 0)
+    if (result >= 0) {
         m_present = &m_back;
+        m_overlayPresented = false;
+        NoteDrawnWhole();
+    }
     return result;
 }
 
@@ -194,8 +198,13 @@ void CGameBase::Draw()
     if (m_objectManager.Present(m_back.Desc()) < 0)
         return;
     m_present = &m_back;
-    if (DrawOverlay() == 1)
+    const bool overlay = DrawOverlay() == 1;
+    if (overlay)
         m_present = &m_overlay;
+    // The overlay's text and outlines lie outside the changed areas, and so
+    // do the marks of the last overlay frame that this one wipes out.
+    bool whole = overlay || m_overlayPresented;
+    m_overlayPresented = overlay;
     const bool stretched = m_deviceWidth != m_present->Width() || m_deviceHeight != m_present->Height();
     // Without a window context there is no stretch buffer to present in.
     if (stretched && m_stretch.Width() == m_deviceWidth && m_stretch.Height() == m_deviceHeight && m_stretch.Width() > 0
@@ -204,13 +213,52 @@ void CGameBase::Draw()
         // stretch buffer that holds the back buffer's last frame needs only
         // them again. An overlay frame is stretched whole, and so is the
         // frame after it, whose stretch still shows the overlay.
-        if (m_present == &m_back && m_stretchHoldsBack)
+        if (m_present == &m_back && m_stretchHoldsBack) {
             StretchSmoothAreas(m_back, m_stretch, GetScreen().GetDirtyRects());
-        else
+        } else {
             StretchSmooth(*m_present, m_stretch);
+            whole = true;
+        }
         m_stretchHoldsBack = m_present == &m_back;
         m_present = &m_stretch;
+        if (!whole)
+            NoteDrawnAreas(StretchedAreas(SIZE { GetSurfaceWidth(), GetSurfaceHeight() },
+                SIZE { m_deviceWidth, m_deviceHeight }, GetScreen().GetDirtyRects()));
+    } else if (!whole) {
+        NoteDrawnAreas(GetScreen().GetDirtyRects());
     }
+    if (whole)
+        NoteDrawnWhole();
+}
+
+void CGameBase::NoteDrawnAreas(std::span<const RECT> areas)
+{
+    // Frames the host has not taken yet pile up; past a handful of areas the
+    // whole presented frame is as cheap to show.
+    constexpr std::size_t kMostAreas = 64;
+    if (m_drawnAreas.size() + areas.size() > kMostAreas) {
+        NoteDrawnWhole();
+        return;
+    }
+    const RECT device { 0, 0, m_deviceWidth, m_deviceHeight };
+    for (const RECT& area : areas) {
+        const RECT clipped { std::max(area.left, device.left), std::max(area.top, device.top),
+            std::min(area.right, device.right), std::min(area.bottom, device.bottom) };
+        if (clipped.left < clipped.right && clipped.top < clipped.bottom)
+            m_drawnAreas.push_back(clipped);
+    }
+}
+
+void CGameBase::NoteDrawnWhole()
+{
+    m_drawnAreas.clear();
+    if (m_deviceWidth > 0 && m_deviceHeight > 0)
+        m_drawnAreas.push_back(GetDeviceRect());
+}
+
+std::vector<RECT> CGameBase::TakeDrawnAreas()
+{
+    return std::exchange(m_drawnAreas, {});
 }
 
 int CGameBase::DrawOverlay()
@@ -278,6 +326,8 @@ void CGameBase::Shutdown()
     m_pendingDestroys.clear();
     GetResourceManager().UnloadAll();
     m_present = nullptr;
+    m_overlayPresented = false;
+    m_drawnAreas.clear();
     m_back = PixelSurface();
     m_overlay = PixelSurface();
     m_started = 0;

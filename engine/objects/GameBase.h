@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -146,6 +147,10 @@ public:
     RECT GetDeviceRect() const { return RECT { 0, 0, m_deviceWidth, m_deviceHeight }; }
     // The surface holding the finished frame; null before the first present.
     const PixelSurface* GetPresentedSurface() const { return m_present; }
+    // The areas of the presented surface (device coordinates) that frames
+    // presented since the last call changed, and forgets them: what a host
+    // must show anew; empty when no frame changed anything.
+    std::vector<RECT> TakeDrawnAreas();
     PixelSurface& GetBackSurface() { return m_back; }
     PixelSurface& GetOverlaySurface() { return m_overlay; }
 
@@ -402,6 +407,9 @@ protected:
     ScriptSystemObject* m_scriptSystem = nullptr;
 
 private:
+    // The presented frame changed in these areas (device coordinates), or whole.
+    void NoteDrawnAreas(std::span<const RECT> areas);
+    void NoteDrawnWhole();
     int OnDefaultControlBehaviour(LONG type, EventData& data);
     int OnEdgeScroll(EventData& data);
     // Refresh, the hover re-tested when the pointer is no longer over it;
@@ -433,6 +441,10 @@ private:
     // The stretch buffer is the whole stretch of the back buffer's last frame.
     bool m_stretchHoldsBack = false;
     const PixelSurface* m_present = nullptr;
+    // The last frame presented the overlay: the next one changes it whole.
+    bool m_overlayPresented = false;
+    // Device areas changed since the host last took them.
+    std::vector<RECT> m_drawnAreas;
     LONG m_frameInterval = 0;
     int m_showFrameCost = 0;
     int m_started = 0;

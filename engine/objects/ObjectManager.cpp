@@ -223,6 +223,13 @@ int CObjectManager::IsFrameDue()
     return 1;
 }
 
+DWORD CObjectManager::TimeToNextFrame() const
+{
+    const DWORD elapsed = m_clock.GetEngineTime() - m_lastFrame;
+    const DWORD interval = static_cast<DWORD>(std::max<LONG>(m_frameInterval, 0));
+    return elapsed >= interval ? 0 : interval - elapsed;
+}
+
 int CObjectManager::Present(const SurfaceDesc& target)
 {
     return m_screen->Draw(m_now, target);

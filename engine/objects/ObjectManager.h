@@ -12,6 +12,7 @@
 #include "engine/scene/Entity.h"
 #include "engine/sound/SoundPlayer.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -120,6 +121,8 @@ public:
 
     // Frames.
     int IsFrameDue();
+    // Milliseconds until IsFrameDue answers 1 (0: it would now).
+    DWORD TimeToNextFrame() const;
     void SetFrameInterval(LONG ms) { m_frameInterval = ms; }
     LONG GetFrameInterval() const { return m_frameInterval; }
     DWORD GetNow() const { return m_now; }
@@ -151,6 +154,9 @@ public:
     // The oldest queued event; type 0 when none waits.
     EngineEvent PopEvent() { return m_events.Pop(); }
     LONG EventCount() const { return static_cast<LONG>(m_events.Count()); }
+    // Called whenever an event joins the queue, so that whoever drives the
+    // dispatcher can run it soon rather than at the next frame.
+    void SetEventQueuedHook(std::function<void()> hook) { m_eventQueued = std::move(hook); }
 
     // Timed actions. A new apply or request waits in the pending list until
     // the next pass. Creation refuses (0, no id taken) a target that is not
@@ -198,6 +204,7 @@ public:
 
 private:
     int Deliver(LONG target, LONG type, EventData data);
+    void Queue(EngineEvent event);
     void ReleaseEntityControl(CEntity& entity);
     void EraseControlRecord(CEngineControl* control);
     // The entity bound to the control when it sits on layer 4.
@@ -228,6 +235,7 @@ private:
     std::map<LONG, std::unique_ptr<CEntity>> m_entities;
     std::map<LONG, CEngineControl> m_controls;
     CEventQueue m_events;
+    std::function<void()> m_eventQueued;
     std::list<std::unique_ptr<CEngineObject>> m_objects;
     // Entities whose destruction runs now: a nested destroy of one of them
     // (from a control owner's release) does nothing.

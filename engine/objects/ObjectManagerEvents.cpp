@@ -18,11 +18,18 @@ int CObjectManager::Deliver(LONG target, LONG type, EventData data)
     return 1;
 }
 
+void CObjectManager::Queue(EngineEvent event)
+{
+    m_events.Push(std::move(event));
+    if (m_eventQueued)
+        m_eventQueued();
+}
+
 int CObjectManager::PostEvent(LONG type, EventData data)
 {
     if (type == 0)
         return 0;
-    m_events.Push(EngineEvent { type, std::move(data), 0 });
+    Queue(EngineEvent { type, std::move(data), 0 });
     return 1;
 }
 
@@ -32,7 +39,7 @@ int CObjectManager::PostEventTo(LONG target, LONG type, EventData data, int mode
         return 0;
     if (target != 0 && mode == POST_AT_ONCE)
         return Deliver(target, type, std::move(data));
-    m_events.Push(EngineEvent { type, std::move(data), target });
+    Queue(EngineEvent { type, std::move(data), target });
     return 1;
 }
 
@@ -41,7 +48,7 @@ int CObjectManager::PostHandlerEvent(HandlerEntry entry, int mode)
     if (entry.command == 0)
         return 0;
     if (entry.target == 0 || mode == POST_QUEUED) {
-        m_events.Push(EngineEvent { entry.command, std::move(entry.data), entry.target });
+        Queue(EngineEvent { entry.command, std::move(entry.data), entry.target });
         return 1;
     }
     return Deliver(entry.target, entry.command, std::move(entry.data));

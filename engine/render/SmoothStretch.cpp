@@ -95,6 +95,22 @@ bool Stretchable(const PixelSurface& source, const PixelSurface& target)
     return source.Width() > 0 && source.Height() > 0 && target.Width() > 0 && target.Height() > 0;
 }
 
+// The target rows and columns that read an area of the source, the area
+// clipped to the source; false when nothing of it lies in the source.
+bool ReadingArea(const std::vector<Sample>& columns, const std::vector<Sample>& rows, int sourceWidth,
+    int sourceHeight, const RECT& area, Span& rowSpan, Span& columnSpan)
+{
+    const int left = std::max(0, static_cast<int>(area.left));
+    const int top = std::max(0, static_cast<int>(area.top));
+    const int right = std::min(sourceWidth, static_cast<int>(area.right));
+    const int bottom = std::min(sourceHeight, static_cast<int>(area.bottom));
+    if (left >= right || top >= bottom)
+        return false;
+    rowSpan = Reading(rows, top, bottom);
+    columnSpan = Reading(columns, left, right);
+    return rowSpan.begin < rowSpan.end && columnSpan.begin < columnSpan.end;
+}
+
 } // namespace
 
 void StretchSmooth(const PixelSurface& source, PixelSurface& target)
@@ -114,12 +130,26 @@ void StretchSmoothAreas(const PixelSurface& source, PixelSurface& target, std::s
     const std::vector<Sample> rows = Samples(source.Height(), target.Height());
     std::vector<DWORD> mixed(static_cast<std::size_t>(source.Width()));
     for (const RECT& area : areas) {
-        const int left = std::max(0, static_cast<int>(area.left));
-        const int top = std::max(0, static_cast<int>(area.top));
-        const int right = std::min(source.Width(), static_cast<int>(area.right));
-        const int bottom = std::min(source.Height(), static_cast<int>(area.bottom));
-        if (left >= right || top >= bottom)
-            continue;
-        StretchBlock(source, target, columns, rows, Reading(rows, top, bottom), Reading(columns, left, right), mixed);
+        Span rowSpan;
+        Span columnSpan;
+        if (ReadingArea(columns, rows, source.Width(), source.Height(), area, rowSpan, columnSpan))
+            StretchBlock(source, target, columns, rows, rowSpan, columnSpan, mixed);
     }
+}
+
+std::vector<RECT> StretchedAreas(SIZE source, SIZE target, std::span<const RECT> areas)
+{
+    std::vector<RECT> stretched;
+    if (source.cx <= 0 || source.cy <= 0 || target.cx <= 0 || target.cy <= 0)
+        return stretched;
+    const std::vector<Sample> columns = Samples(static_cast<int>(source.cx), static_cast<int>(target.cx));
+    const std::vector<Sample> rows = Samples(static_cast<int>(source.cy), static_cast<int>(target.cy));
+    for (const RECT& area : areas) {
+        Span rowSpan;
+        Span columnSpan;
+        if (ReadingArea(
+                columns, rows, static_cast<int>(source.cx), static_cast<int>(source.cy), area, rowSpan, columnSpan))
+            stretched.push_back(RECT { columnSpan.begin, rowSpan.begin, columnSpan.end, rowSpan.end });
+    }
+    return stretched;
 }

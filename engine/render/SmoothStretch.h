@@ -9,6 +9,7 @@
 #include "platform/base/Win32Types.h"
 
 #include <span>
+#include <vector>
 
 // The target keeps its size; nothing when either picture is empty.
 void StretchSmooth(const PixelSurface& source, PixelSurface& target);
@@ -19,3 +20,8 @@ void StretchSmooth(const PixelSurface& source, PixelSurface& target);
 // areas changed equals, afterwards, a whole stretch of the changed source.
 // A frame that changed a few tiles costs a few tiles, not the whole screen.
 void StretchSmoothAreas(const PixelSurface& source, PixelSurface& target, std::span<const RECT> areas);
+
+// The target pixels that StretchSmoothAreas writes for each area of a source
+// of the given size stretched to a target of the given size (target
+// coordinates; an area that misses the source gives none).
+std::vector<RECT> StretchedAreas(SIZE source, SIZE target, std::span<const RECT> areas);

@@ -56,14 +56,6 @@ CAdvertBetView::~CAdvertBetView() = default;
 
 void CAdvertBetView::OnInitialUpdate()
 {
-    const int top = m_tabHeight;
-    if (m_browser == nullptr) {
-        m_browser = new CAdvertHtmlCtrl(this);
-        m_browser->setObjectName(QString::number(kBrowserPlaceId));
-        m_browser->setGeometry(0, top, width(), std::max(height() - top, 0));
-        m_browser->EnableHostFilter(TRUE);
-        m_browser->SetAllowListFile(GetAdvertDomainFile());
-    }
     InitTabs();
     if (m_list == nullptr) {
         m_list = new CColumnListCtrl(this);
@@ -207,6 +199,29 @@ void CAdvertBetView::ShowSelectedWindow()
         m_list->setVisible(!advert);
 }
 
+CAdvertHtmlCtrl& CAdvertBetView::EnsureBrowser()
+{
+    if (m_browser == nullptr) {
+        m_browser = new CAdvertHtmlCtrl(this);
+        m_browser->setObjectName(QString::number(kBrowserPlaceId));
+        m_browser->setGeometry(0, m_tabHeight, width(), std::max(height() - m_tabHeight, 0));
+        m_browser->EnableHostFilter(TRUE);
+        m_browser->SetAllowListFile(GetAdvertDomainFile());
+        // Shown or hidden by choice, so that the pane's own showing does not decide.
+        m_browser->setVisible(m_selectedTab == 0);
+    }
+    return *m_browser;
+}
+
+void CAdvertBetView::StartFirstPage()
+{
+    if (!m_firstPageWaits)
+        return;
+    m_firstPageWaits = false;
+    m_timers.Kill(kFirstPageTimer);
+    EnsureBrowser().Navigate(m_advertUrl);
+}
+
 bool CAdvertBetView::IsPointerInside() const
 {
     const QRect window(mapToGlobal(QPoint(0, 0)), size());
@@ -232,6 +247,10 @@ void CAdvertBetView::mouseMoveEvent(QMouseEvent* event)
 
 void CAdvertBetView::OnTimer(UINT id)
 {
+    if (id == kFirstPageTimer) {
+        StartFirstPage();
+        return;
+    }
     if (id != kReturnTimer)
         return;
     if (m_selectedTab == 0) {
@@ -262,8 +281,10 @@ BOOL CAdvertBetView::OnSize(int cx, int cy)
 void CAdvertBetView::OnTableEntered(const std::string& advertUrl)
 {
     m_advertUrl = advertUrl;
-    if (m_browser != nullptr)
-        m_browser->Navigate(advertUrl);
+    // No address, no page: the browser is not made for nothing.
+    m_firstPageWaits = !advertUrl.empty();
+    if (m_firstPageWaits)
+        m_timers.Set(kFirstPageTimer, kFirstPageDelayMs);
     if (m_list == nullptr)
         return;
     m_list->SetColumnSpec(kColumnSpec);
@@ -365,8 +386,11 @@ LRESULT CAdvertBetView::WindowProc(UINT message, WPARAM wParam, LPARAM)
     case WM_ADVERT_TEXT: {
         // The server's text: the browser's host filter decides whether it shows.
         const std::unique_ptr<std::string> address(reinterpret_cast<std::string*>(wParam));
-        if (address && m_browser != nullptr)
-            m_browser->Navigate(*address);
+        if (!address)
+            return 0;
+        // The advert's page first, as it would have come before the text.
+        StartFirstPage();
+        EnsureBrowser().Navigate(*address);
         return 0;
     }
     default:

@@ -5,7 +5,9 @@
 // seated player, the running total and one column per finished hand,
 // newest first. Hovering a tab selects it; a few seconds after the player
 // looked at the results the advert comes back, once its page has loaded and
-// the pointer has left the pane.
+// the pointer has left the pane. The browser, and the web engine with it, is
+// made only for the first page: the advert's a moment after the table is
+// up, or the server's advert text if it comes first.
 #pragma once
 
 #include "client/ui/GameFormView.h"
@@ -35,6 +37,10 @@ public:
     static constexpr int kBrowserPlaceId = 135;
     static constexpr int kListId = 1;
     static constexpr UINT kReturnTimer = 1;
+    static constexpr UINT kFirstPageTimer = 2;
+    // From the table's entry to the advert's first navigation: the table is
+    // drawn and dealt before the web engine starts.
+    static constexpr UINT kFirstPageDelayMs = 1000;
     static constexpr int kChairs = 4;
     static constexpr int kSeatRecords = 8;
     static constexpr int kHandColumnWidth = 75;
@@ -55,8 +61,8 @@ public:
     explicit CAdvertBetView(QWidget* parent = nullptr, const platform::TickClock& clock = platform::SystemClock());
     ~CAdvertBetView() override;
 
-    // The browser in the place of the template's static control, the tabs,
-    // the results list.
+    // The tabs and the results list; the browser's place (the template's
+    // static control) waits for the first page.
     virtual void OnInitialUpdate();
 
     virtual void DrawTabs(QPainter& dc);
@@ -89,6 +95,7 @@ public:
     const std::array<std::int32_t, kChairs>& Totals() const { return m_totals; }
     const std::vector<HandRecord>& Hands() const { return m_hands; }
     CColumnListCtrl* List() const { return m_list; }
+    // Null until the first page is asked for.
     CAdvertHtmlCtrl* Browser() const { return m_browser; }
     platform::ui::WindowTimers& Timers() { return m_timers; }
     void SetCursorReader(CursorReader reader) { m_cursorReader = std::move(reader); }
@@ -107,6 +114,11 @@ private:
     QPolygon TabShape(int x, int width) const;
     void ShowSelectedWindow();
     bool IsPointerInside() const;
+    // The browser made on first use, in the place below the tabs, on the
+    // hall's list of hosts.
+    CAdvertHtmlCtrl& EnsureBrowser();
+    // The advert's first navigation, if it still waits.
+    void StartFirstPage();
 
     CColumnListCtrl* m_list = nullptr; // children of the pane
     CAdvertHtmlCtrl* m_browser = nullptr;
@@ -126,4 +138,5 @@ private:
     platform::ui::WindowTimers m_timers;
     CursorReader m_cursorReader;
     std::string m_advertUrl;
+    bool m_firstPageWaits = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/browser/WebProfile.h"
 
 #include <QJsonArray>
+#include <QQuickWindow>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QWebEngineHttpRequest>
@@ -49,6 +50,23 @@ NavigationRequest::Kind KindOf(QWebEnginePage::NavigationType type)
     default:
         return NavigationRequest::Kind::Other;
     }
+}
+
+// The page's pictures reach the window as the widgets' own do, painted into
+// the window's raster backing store. With Qt Quick on OpenGL the view is a
+// texture, and a window that has once held a texture widget is composed
+// through OpenGL whole on every flush, whatever changed and wherever. The
+// software scene graph also leaves Chromium on its software compositor, so
+// no GL context (and no software GL with it) is made for a page. Set before
+// the first view, as Qt Quick takes it at its first window.
+QWidget* WithSoftwareSceneGraph(QWidget* parent)
+{
+    static const bool chosen = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    (void)chosen;
+    return parent;
 }
 
 } // namespace
@@ -99,7 +117,7 @@ private:
 };
 
 WebView::WebView(QWidget* parent)
-    : QWebEngineView(parent)
+    : QWebEngineView(WithSoftwareSceneGraph(parent))
 {
     m_page = new Page(*this);
     setPage(m_page);

@@ -8,8 +8,11 @@
 #include "engine/objects/GameBase.h"
 #include "platform/base/TickClock.h"
 #include "platform/messages/Messages.h"
+#include "platform/messages/WindowMessages.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +145,30 @@ private:
     }
 };
 
+// The host view as the tests watch it: the frame timer's passes counted and
+// the regions it is asked to paint recorded, all else its own.
+class WatchedTableView : public CKxGameTableView {
+public:
+    using CKxGameTableView::CKxGameTableView;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER && static_cast<UINT>(wParam) == GetFrameTimerId())
+            ++framePasses;
+        return CKxGameTableView::WindowProc(message, wParam, lParam);
+    }
+
+    int framePasses = 0;
+    std::vector<QRegion> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted.push_back(event->region());
+        CKxGameTableView::paintEvent(event);
+    }
+};
+
 // A shown view of 320 x 240 with the game attached (unless told not to), the
 // thread's timers and the engine clock on the fake clock.
 struct HostRig {
@@ -150,7 +177,7 @@ struct HostRig {
         , game(&engineClock)
     {
         platform::SetThreadTimerClock(ticks);
-        view = std::make_unique<CKxGameTableView>();
+        view = std::make_unique<WatchedTableView>();
         view->resize(320, 240);
         view->SetCursorReader([this] { return cursor; });
         view->show();
@@ -194,7 +221,7 @@ struct HostRig {
     CEngineClock engineClock;
     HostedGame game;
     QPoint cursor { -1000, -1000 };
-    std::unique_ptr<CKxGameTableView> view;
+    std::unique_ptr<WatchedTableView> view;
 };
 
 } // namespace host_testing

@@ -74,6 +74,33 @@ protected:
         clock.Set(ms);
         pane->Timers().FireDue();
     }
+    // The hall's list of advert hosts, in the hall's folder, under the key of the program's keys.ini.
+    void ListHosts(const std::vector<std::string>& hosts)
+    {
+        const CKeySettings::Key key = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+        std::string hex;
+        for (const std::uint8_t byte : key) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02X", byte);
+            hex += digits;
+        }
+        testing_support::WriteFile(folder.File("keys.ini"), "[KEYS]\r\nAllowListKey=" + hex + "\r\n");
+        ::chmod(folder.File("keys.ini").c_str(), 0600);
+        const std::string system = folder.Path() + "system/";
+        std::filesystem::create_directories(system);
+        ::setenv("GAMEHALL_SYSTEM_DIR", system.c_str(), 1);
+        WritePrivateProfileString(
+            "SYSTEM", "ExePath", (folder.Path() + "hall/hall.exe").c_str(), (system + "hqnw.ini").c_str());
+        std::filesystem::create_directories(folder.Path() + "hall/Share/advert");
+        const std::vector<std::uint8_t> list = test_hall::CHallFolder::EncodeAllowList(hosts, key);
+        testing_support::WriteFile(GetAdvertDomainFile(), std::string(list.begin(), list.end()));
+    }
+    void EnterTable(const std::string& address)
+    {
+        auto text = std::make_unique<std::string>(address);
+        SendMessage(pane->Handle(), WM_TABLE_ENTERED, reinterpret_cast<WPARAM>(text.release()), 0);
+    }
+    bool Loaded() const { return pane->Browser() != nullptr && pane->Browser()->IsLoaded(); }
     rules::TableSnapshotRecord& Image()
     {
         return *reinterpret_cast<rules::TableSnapshotRecord*>(app->TableDesc().GetTableImage().data());
@@ -94,8 +121,7 @@ TEST_F(AdvertPaneTest, TheStripDrawsTheSelectedTabBoldOnTopInItsColourAndTheOthe
     EXPECT_EQ(pane->SelectedTab(), 1) << "the results first";
     EXPECT_EQ(pane->SelectedColor(), CAdvertBetView::kDefaultSelectedColor);
     EXPECT_EQ(pane->UnselectedColor(), CAdvertBetView::kDefaultUnselectedColor);
-    EXPECT_TRUE(pane->Browser()->IsHostFilterEnabled());
-    EXPECT_EQ(pane->Browser()->AllowListFile(), GetAdvertDomainFile());
+    EXPECT_EQ(pane->Browser(), nullptr) << "no browser before a page is asked for";
 
     const int w0 = pane->TabWidth(0);
     const int w1 = pane->TabWidth(1);
@@ -110,11 +136,9 @@ TEST_F(AdvertPaneTest, TheStripDrawsTheSelectedTabBoldOnTopInItsColourAndTheOthe
     EXPECT_EQ(PixelAt(strip, strip.width() - 2, 5), CAdvertBetView::kStripColor);
 
     EXPECT_TRUE(pane->List()->isVisibleTo(pane.get())) << "the results' window shows";
-    EXPECT_FALSE(pane->Browser()->isVisibleTo(pane.get()));
     Hover(20, 12);
     ASSERT_EQ(pane->SelectedTab(), 0);
     EXPECT_FALSE(pane->List()->isVisibleTo(pane.get()));
-    EXPECT_TRUE(pane->Browser()->isVisibleTo(pane.get())) << "the advert's window shows";
     strip = pane->RenderStrip();
     EXPECT_EQ(PixelAt(strip, 14, 20), CAdvertBetView::kDefaultSelectedColor);
     EXPECT_EQ(PixelAt(strip, x1 + w1 - 2, 20), CAdvertBetView::kDefaultUnselectedColor);
@@ -186,22 +210,30 @@ TEST_F(AdvertPaneTest, HoveringTheResultsArmsTheReturnOnlyAsOftenAsTheSettingSay
     EXPECT_EQ(pane->UnselectedColor(), CAdvertBetView::kDefaultUnselectedColor);
 }
 
-TEST_F(AdvertPaneTest, TheAdvertReturnsOnceItsPageHasLoadedAndThePointerHasLeft)
+TEST_F(AdvertPaneTest, TheFirstPageMakesTheBrowserWhichShowsItAndTheAdvertReturnsOnceLoadedAndThePointerLeft)
 {
     testing_support::TestHttpServer server;
-    server.Serve("/advert.html", testing_support::TestHttpServer::Reply::Html("<html><body>advert</body></html>"));
+    server.Serve("/advert.html",
+        testing_support::TestHttpServer::Reply::Html(
+            "<html><body style='margin:0;background:#ff0000'>advert</body></html>"));
+    ListHosts({ server.HostAndPort() });
     Make();
-    pane->Browser()->EnableHostFilter(FALSE);
     pane->show();
-    auto address = std::make_unique<std::string>("http://" + server.HostAndPort() + "/advert.html");
-    SendMessage(pane->Handle(), WM_TABLE_ENTERED, reinterpret_cast<WPARAM>(address.release()), 0);
+    EnterTable("http://" + server.HostAndPort() + "/advert.html");
     EXPECT_EQ(pane->AdvertUrl(), "http://" + server.HostAndPort() + "/advert.html");
     EXPECT_EQ(Gbk(pane->List()->ColumnTitle(0)), Gbk("用户名"));
     EXPECT_EQ(Gbk(pane->List()->ColumnTitle(1)), Gbk("总成绩"));
     ASSERT_TRUE(pane->Timers().IsSet(CAdvertBetView::kReturnTimer)) << "armed at the table's entry";
+    EXPECT_EQ(pane->Browser(), nullptr) << "the table first";
+    RunTo(CAdvertBetView::kFirstPageDelayMs);
+    ASSERT_NE(pane->Browser(), nullptr) << "the first navigation made it";
+    EXPECT_TRUE(pane->Browser()->IsHostFilterEnabled());
+    EXPECT_EQ(pane->Browser()->AllowListFile(), GetAdvertDomainFile());
+    EXPECT_EQ(pane->Browser()->geometry(), QRect(0, pane->TabHeight(), 240, 160 - pane->TabHeight()));
+    EXPECT_FALSE(pane->Browser()->isVisible()) << "behind the results";
     RunTo(5000);
     EXPECT_EQ(pane->SelectedTab(), 1) << "no page yet";
-    ASSERT_TRUE(testing_support::PumpUntil([&] { return pane->Browser()->IsLoaded(); }, 20000));
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return Loaded(); }, 20000));
     pointer = pane->mapToGlobal(QPoint(50, 50));
     RunTo(10000);
     EXPECT_EQ(pane->SelectedTab(), 1) << "the pointer is still in the pane";
@@ -212,10 +244,31 @@ TEST_F(AdvertPaneTest, TheAdvertReturnsOnceItsPageHasLoadedAndThePointerHasLeft)
     testing_support::PumpUntil([&] { return pane->Browser()->isVisible(); }, 2000);
     EXPECT_TRUE(pane->Browser()->isVisible());
     EXPECT_FALSE(pane->List()->isVisible());
+    // The page's red, painted into the pane as any widget's pixels are.
+    const auto red = [&] {
+        const QImage shown = pane->grab().toImage();
+        return PixelAt(shown, 120, pane->TabHeight() + 60) == RGB(255, 0, 0);
+    };
+    EXPECT_TRUE(testing_support::PumpUntil(red, 10000)) << "the page shows in the advert's place";
 
     // The server's advert text goes to the browser through the pane, which frees it.
     auto text = std::make_unique<std::string>("http://" + server.HostAndPort() + "/other.html");
     SendMessage(pane->Handle(), WM_ADVERT_TEXT, reinterpret_cast<WPARAM>(text.release()), 0);
+}
+
+TEST_F(AdvertPaneTest, AnEmptyAdvertAddressMakesNoBrowserAndTheServersTextMakesItAtOnce)
+{
+    testing_support::TestHttpServer server;
+    server.Serve("/text.html", testing_support::TestHttpServer::Reply::Html("<html><body>text</body></html>"));
+    ListHosts({ server.HostAndPort() });
+    Make();
+    EnterTable("");
+    RunTo(CAdvertBetView::kFirstPageDelayMs * 10);
+    EXPECT_EQ(pane->Browser(), nullptr);
+    auto text = std::make_unique<std::string>("http://" + server.HostAndPort() + "/text.html");
+    SendMessage(pane->Handle(), WM_ADVERT_TEXT, reinterpret_cast<WPARAM>(text.release()), 0);
+    ASSERT_NE(pane->Browser(), nullptr);
+    EXPECT_TRUE(testing_support::PumpUntil([&] { return Loaded(); }, 20000));
 }
 
 TEST_F(AdvertPaneTest, EachHandGetsAColumnNextToTheTotalsAndAPlayerLeavingClearsThemAll)
@@ -268,36 +321,17 @@ TEST_F(AdvertPaneTest, TheAdvertAndTheServersTextGoOnlyToHostsTheHallsListNames)
     testing_support::TestHttpServer server;
     server.Serve("/advert.html", testing_support::TestHttpServer::Reply::Html("<html><body>advert</body></html>"));
     server.Serve("/text.html", testing_support::TestHttpServer::Reply::Html("<html><body>text</body></html>"));
-    // The hall's list, in the hall's folder, under the key of the program's keys.ini.
-    const CKeySettings::Key key = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
-    std::string hex;
-    for (const std::uint8_t byte : key) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        hex += digits;
-    }
-    testing_support::WriteFile(folder.File("keys.ini"), "[KEYS]\r\nAllowListKey=" + hex + "\r\n");
-    ::chmod(folder.File("keys.ini").c_str(), 0600);
-    const std::string system = folder.Path() + "system/";
-    std::filesystem::create_directories(system);
-    ::setenv("GAMEHALL_SYSTEM_DIR", system.c_str(), 1);
-    WritePrivateProfileString(
-        "SYSTEM", "ExePath", (folder.Path() + "hall/hall.exe").c_str(), (system + "hqnw.ini").c_str());
-    std::filesystem::create_directories(folder.Path() + "hall/Share/advert");
-    const std::vector<std::uint8_t> list = test_hall::CHallFolder::EncodeAllowList({ server.HostAndPort() }, key);
-    testing_support::WriteFile(GetAdvertDomainFile(), std::string(list.begin(), list.end()));
-
+    ListHosts({ server.HostAndPort() });
     Make();
-    ASSERT_EQ(pane->Browser()->AllowListFile(), GetAdvertDomainFile());
     const auto asked = [&](const std::string& path) {
         for (const std::string& head : server.Requests())
             if (head.find("GET " + path) != std::string::npos)
                 return true;
         return false;
     };
-    auto address = std::make_unique<std::string>("http://" + server.HostAndPort() + "/advert.html");
-    SendMessage(pane->Handle(), WM_TABLE_ENTERED, reinterpret_cast<WPARAM>(address.release()), 0);
-    ASSERT_TRUE(testing_support::PumpUntil([&] { return pane->Browser()->IsLoaded(); }, 20000));
+    EnterTable("http://" + server.HostAndPort() + "/advert.html");
+    RunTo(CAdvertBetView::kFirstPageDelayMs);
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return Loaded(); }, 20000));
     EXPECT_TRUE(asked("/advert.html"));
 
     // The same server under a name the list does not give, then under its listed one.

@@ -1,0 +1,386 @@
+#!/usr/bin/env python3
+"""Measures the client at the table from outside, as a player's machine sees it.
+
+Each run starts a private Xvfb, the test game server with three computer
+players and the stacked hand of scripts/run, and the test hall, which
+launches the client pinned to the given cores. It watches the screen through
+damage-probe (XDamage on the root window), the server's log as its lines
+appear, and the client's /proc entries, and reports:
+
+  launch_s, launch_cpu_s  client exec -> the first present after the server
+                          seated the player (wall, and CPU of the client and
+                          its children)
+  rss_table_mb            the client's resident set 0.5 s after that
+  play_cpu_pct            client CPU over the played hand (hand started -> ended)
+  play_presents_per_s,    XDamage rectangles a second during the hand, and the
+  play_area_frac          screens' worth of pixels they cover a second
+  rest_cpu_pct            client CPU over 10 s with the result panel shown
+  rest_presents_per_s,    the same over 10 s with the result panel shown
+  rest_area_frac
+  notice_ms               server notice (throw, catch) -> first damage after it
+  rss_rest_mb, children_rss_mb  at the end of the rest window
+
+  measure.py --build BUILD [--run FOLDER] [--runs N] [--cores 0,1] [--json FILE]
+BUILD is a configured build tree with the targets of scripts/run built and
+tools/table-probe/damage-probe; FOLDER the client's run folder as scripts/run
+makes it (BUILD/run by default; another one measures another client against
+the same peers). Run it on an idle machine.
+"""
+import argparse
+import json
+import os
+import re
+import secrets
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+USER, TABLE, CHAIR, BOTS = "10001", "3", "0", "1,2,3"
+HZ = os.sysconf("SC_CLK_TCK")
+PAGE = os.sysconf("SC_PAGE_SIZE")
+SCREEN = (1280, 800)
+
+
+def now_ms():
+    return time.clock_gettime(time.CLOCK_BOOTTIME) * 1000.0
+
+
+def proc_stat(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # fields[0] is field 3 (state): utime 14, stime 15, cutime 16, cstime 17, starttime 22, rss 24
+    return {
+        "ppid": int(fields[1]),
+        "cpu_s": (int(fields[11]) + int(fields[12])) / HZ,
+        "start_ms": int(fields[19]) * 1000.0 / HZ,
+        "rss_mb": int(fields[21]) * PAGE / 2**20,
+    }
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                children.setdefault(proc_stat(int(entry))["ppid"], []).append(int(entry))
+            except (OSError, IndexError):
+                pass
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def thread_cpu(pid):
+    """CPU seconds of each thread of the process by its name (threads of one name summed)."""
+    by_name = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                text = f.read()
+            name = text[text.index("(") + 1:text.rindex(")")]
+            fields = text.rsplit(")", 1)[1].split()
+            by_name[name] = by_name.get(name, 0.0) + (int(fields[11]) + int(fields[12])) / HZ
+        except (OSError, ValueError):
+            pass
+    return by_name
+
+
+def tree_cpu(pid):
+    total = 0.0
+    for p in [pid] + descendants(pid):
+        try:
+            total += proc_stat(p)["cpu_s"]
+        except OSError:
+            pass
+    return total
+
+
+def children_rss(pid):
+    total = 0.0
+    for p in descendants(pid):
+        try:
+            total += proc_stat(p)["rss_mb"]
+        except OSError:
+            pass
+    return total
+
+
+class LineWatch:
+    """The lines of a growing file, each with the time it was first seen."""
+
+    def __init__(self, path):
+        self.path, self.lines, self.lock = path, [], threading.Lock()
+        self.stop = False
+        threading.Thread(target=self._run, daemon=True).start()
+
+    def _run(self):
+        while not os.path.exists(self.path) and not self.stop:
+            time.sleep(0.001)
+        with open(self.path, errors="replace") as f:
+            pending = ""
+            while not self.stop:
+                chunk = f.read()
+                if not chunk:
+                    time.sleep(0.0005)
+                    continue
+                seen = now_ms()
+                pending += chunk
+                *complete, pending = pending.split("\n")
+                with self.lock:
+                    self.lines.extend((seen, line) for line in complete)
+
+    def find(self, pattern, after=0.0):
+        regex = re.compile(pattern)
+        with self.lock:
+            for seen, line in self.lines:
+                if seen >= after and regex.search(line):
+                    return seen
+        return None
+
+    def all(self, pattern):
+        regex = re.compile(pattern)
+        with self.lock:
+            return [(seen, line) for seen, line in self.lines if regex.search(line)]
+
+    def wait(self, pattern, timeout_s, after=0.0):
+        end = time.time() + timeout_s
+        while time.time() < end:
+            seen = self.find(pattern, after)
+            if seen is not None:
+                return seen
+            time.sleep(0.01)
+        raise RuntimeError(f"no line /{pattern}/ in {self.path} within {timeout_s} s")
+
+
+class DamageWatch:
+    def __init__(self, probe, env):
+        self.events, self.lock = [], threading.Lock()
+        self.process = subprocess.Popen([probe], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            self.process.wait()
+            raise RuntimeError("damage-probe did not start")
+        threading.Thread(target=self._run, daemon=True).start()
+
+    def _run(self):
+        for line in self.process.stdout:
+            parts = line.split()
+            if len(parts) == 5:
+                with self.lock:
+                    self.events.append((float(parts[0]), *map(int, parts[1:])))
+
+    def between(self, start, end):
+        with self.lock:
+            return [e for e in self.events if start <= e[0] < end]
+
+    def first_after(self, t, within_ms):
+        with self.lock:
+            for e in self.events:
+                if t <= e[0] < t + within_ms:
+                    return e
+        return None
+
+
+def start_xvfb(scratch):
+    authority = os.path.join(scratch, "Xauthority")
+    cookie = secrets.token_hex(16)
+    open(authority, "w").close()
+    subprocess.run(["xauth", "-q", "-f", authority, "add", ":0", ".", cookie], check=True)
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp",
+         "-auth", authority], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = os.read(read_end, 32).decode().strip()
+    os.close(read_end)
+    subprocess.run(["xauth", "-q", "-f", authority, "add", f":{number}", ".", cookie], check=True)
+    return xvfb, {"DISPLAY": f":{number}", "XAUTHORITY": authority}
+
+
+def one_run(build, run, cores):
+    scratch = tempfile.mkdtemp(prefix="table-probe-")
+    processes = []
+    try:
+        xvfb, display = start_xvfb(scratch)
+        processes.append(xvfb)
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", **display)
+        env.pop("WAYLAND_DISPLAY", None)
+        if os.getuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        keys = os.path.join(run, "keys.ini")
+        with open(keys, "w") as f:
+            f.write(f"[KEYS]\nGameKey={secrets.token_hex(16)}\nHallKey={secrets.token_hex(16)}\n"
+                    f"AllowListKey={secrets.token_hex(16)}\nGreeting={secrets.token_urlsafe(15)[:20]}\n")
+        os.chmod(keys, 0o600)
+        for old in os.listdir(run):
+            if old.startswith("Game") and old.endswith(".log"):
+                os.remove(os.path.join(run, old))
+        # The new server may not take connections the moment it names its display.
+        for attempt in range(20):
+            try:
+                damage = DamageWatch(os.path.join(build, "tools/table-probe/damage-probe"), env)
+                break
+            except RuntimeError:
+                if attempt == 19:
+                    raise
+                time.sleep(0.25)
+        processes.append(damage.process)
+        server_log = os.path.join(scratch, "server.log")
+        server = subprocess.Popen(
+            [os.path.join(build, "tools/test-server/test-server"), "--keys", keys, "--port", "0", "--bots", BOTS,
+             "--throw-seconds", "5", "--claim-seconds", "2", "--throw-grace", "4000", "--deal-pause", "8",
+             "--auto-ready", "--deck", os.path.join(ROOT, "scripts/run-deck.ini"), "--seed", "7",
+             "--next-hand-pause", "3600"], stdout=open(server_log, "w"), stderr=subprocess.STDOUT)
+        processes.append(server)
+        log = LineWatch(server_log)
+        log.wait(r"listening on 127\.0\.0\.1:\d+", 10)
+        port = re.search(r":(\d+)$", log.all(r"listening on")[0][1]).group(1)
+        hall = subprocess.Popen(
+            ["taskset", "-c", cores, os.path.join(build, "tools/test-hall/test-hall"), "--client",
+             os.path.join(run, "mahjong-client"), "--keys", keys, "--port", port, "--user", USER, "--table", TABLE,
+             "--chair", CHAIR, "--bots", BOTS, "--exit-report", os.path.join(scratch, "exit-report.txt")],
+            env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+        processes.append(hall)
+        client = None
+        end = time.time() + 30
+        while client is None and time.time() < end:
+            for p in descendants(hall.pid):
+                try:
+                    if os.readlink(f"/proc/{p}/exe").endswith("mahjong-client"):
+                        client = p
+                        break
+                except OSError:
+                    pass
+            time.sleep(0.002)
+        if client is None:
+            raise RuntimeError("the hall launched no client")
+        started = proc_stat(client)["start_ms"]
+
+        seated = log.wait(rf"user {USER} (sits|entered again) at chair {CHAIR}", 60)
+        shown = None
+        end = time.time() + 10
+        while shown is None and time.time() < end:
+            shown = damage.first_after(seated, 10000)
+            time.sleep(0.001)
+        launch_cpu = tree_cpu(client)
+        time.sleep(max(0.0, (shown[0] + 500 - now_ms()) / 1000))
+        rss_table = proc_stat(client)["rss_mb"]
+        with open(f"/proc/{client}/maps") as f:
+            maps = f.read()
+        loaded_at_table = sorted({name for name in ("libLLVM", "libGLX_mesa", "libQt6WebEngineCore") if name in maps})
+
+        hand_started = log.wait(r"hand 1 started", 60)
+        cpu_start = proc_stat(client)["cpu_s"]
+        hand_ended = log.wait(r"hand 1 ended", 180)
+        cpu_end = proc_stat(client)["cpu_s"]
+        play_seconds = (hand_ended - hand_started) / 1000
+        play_cpu = 100.0 * (cpu_end - cpu_start) / play_seconds
+        played = damage.between(hand_started, hand_ended)
+        play_area = sum(e[3] * e[4] for e in played) / (SCREEN[0] * SCREEN[1]) / play_seconds
+        latencies = []
+        for seen, _ in log.all(r"chair \d (threw|caught) "):
+            if hand_started <= seen <= hand_ended:
+                first = damage.first_after(seen, 500)
+                if first is not None:
+                    latencies.append(first[0] - seen)
+
+        # The result panel has come up and settled.
+        time.sleep(4)
+        rest_start, rest_cpu0, threads0 = now_ms(), proc_stat(client)["cpu_s"], thread_cpu(client)
+        time.sleep(10)
+        rest_end, rest_cpu1, threads1 = now_ms(), proc_stat(client)["cpu_s"], thread_cpu(client)
+        seconds = (rest_end - rest_start) / 1000
+        busiest = sorted(((threads1[n] - threads0.get(n, 0.0)) * 100 / seconds, n) for n in threads1)[::-1][:4]
+        print("  busiest threads at rest (% of a core): "
+              + ", ".join(f"{name} {pct:.1f}" for pct, name in busiest if pct > 0), flush=True)
+        rest = damage.between(rest_start, rest_end)
+        area = sum(e[3] * e[4] for e in rest) / (SCREEN[0] * SCREEN[1])
+        result = {
+            "launch_s": (shown[0] - started) / 1000,
+            "launch_cpu_s": launch_cpu,
+            "rss_table_mb": rss_table,
+            "play_cpu_pct": play_cpu,
+            "play_presents_per_s": len(played) / play_seconds,
+            "play_area_frac": play_area,
+            "rest_cpu_pct": 100.0 * (rest_cpu1 - rest_cpu0) / seconds,
+            "rest_presents_per_s": len(rest) / seconds,
+            "rest_area_frac": area / seconds,
+            "notice_ms": latencies,
+            "rss_rest_mb": proc_stat(client)["rss_mb"],
+            "children_rss_mb": children_rss(client),
+            "loaded_at_table": loaded_at_table,
+        }
+        hall.stdin.write(f"leave {USER} {CHAIR}\n")
+        hall.stdin.flush()
+        try:
+            hall.wait(15)
+        except subprocess.TimeoutExpired:
+            pass
+        log.stop = True
+        return result
+    finally:
+        for p in reversed(processes):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--run")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--cores", default="0,1")
+    parser.add_argument("--json")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    run = os.path.abspath(args.run or os.path.join(build, "run"))
+    runs, failures = [], 0
+    while len(runs) < args.runs:
+        try:
+            result = one_run(build, run, args.cores)
+        except RuntimeError as error:
+            # A hand that went off its script (a chair out of time on a busy
+            # machine) or a client that did not come up: said, and run again.
+            failures += 1
+            print(f"run failed: {error}", flush=True)
+            if failures > args.runs:
+                raise
+            continue
+        i = len(runs)
+        notices = result["notice_ms"]
+        print(f"run {i + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items() if k not in ("notice_ms", "loaded_at_table"))
+              + f", loaded {result['loaded_at_table']}" + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms",
+              flush=True)
+        runs.append(result)
+    summary = {key: statistics.median(r[key] for r in runs) for key in runs[0]
+               if key not in ("notice_ms", "loaded_at_table")}
+    notices = [n for r in runs for n in r["notice_ms"]]
+    summary.update(notices=len(notices), notice_median_ms=statistics.median(notices) if notices else None,
+                   notice_p90_ms=percentile(notices, 0.9))
+    summary["failed_runs"] = failures
+    print("median of", len(runs), "runs:", json.dumps(summary, indent=1))
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"runs": runs, "summary": summary}, f, indent=1)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
