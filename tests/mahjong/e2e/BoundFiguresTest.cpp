@@ -227,7 +227,7 @@ TEST_F(BoundFiguresTest, HandEndsAtTheBoundsHoldTheSumsThereAndThePanelShowsTheR
         ExpectShown({ 3 * (90 - static_cast<int>(score.size())), y, colour(chair), score });
         ExpectShown({ 3 * (115 - static_cast<int>(silver.size())), y, colour(chair), silver });
     }
-    const std::string winnerLine = app->Seats().GetSeatDisplayName(kWinner) + " 赢" + Number(INT_MAX) + "分，300两";
+    const std::string winnerLine = app->Seats().GetSeatName(kWinner) + " 赢" + Number(INT_MAX) + "分，300两";
     ExpectShown({ 18, 63, mjplay::kSettlementHighlight, winnerLine });
 }
 
