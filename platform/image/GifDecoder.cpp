@@ -187,7 +187,10 @@ bool DecodeGif(const BYTE* data, std::size_t size, Picture& picture)
     const int transIndex = raws.front().transIndex;
     std::vector<PictureFrame>& frames = picture.Frames();
     if (oneTable) {
-        BYTE background = transIndex >= 0 ? static_cast<BYTE>(transIndex) : 0;
+        // A transparent index past the table names no colour: the canvas
+        // starts from index 0 then, so no pixel holds an index the palette lacks.
+        const bool clearInTable = transIndex >= 0 && static_cast<std::size_t>(transIndex) < table.size();
+        BYTE background = clearInTable ? static_cast<BYTE>(transIndex) : 0;
         if (transIndex < 0 && gif->SBackGroundColor >= 0
             && static_cast<std::size_t>(gif->SBackGroundColor) < table.size())
             background = static_cast<BYTE>(gif->SBackGroundColor);
