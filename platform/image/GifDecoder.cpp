@@ -204,7 +204,7 @@ bool DecodeGif(const BYTE* data, std::size_t size, Picture& picture)
             frame.height = height;
             frame.palette = table;
             frame.indices = std::move(canvases[i]);
-            frame.transIndex = transIndex < static_cast<int>(table.size()) ? transIndex : -1;
+            frame.transIndex = clearInTable ? transIndex : -1;
             frame.delay = raws[i].delay;
             frames.push_back(std::move(frame));
         }
