@@ -233,10 +233,15 @@ void CKxGameTableView::DrawFrame(bool withApplies)
     engine.OnFrame();
     if (withApplies && engine.GetObjectManager().IsBusy())
         engine.GetObjectManager().RunApplies();
-    engine.Draw();
-    if (engine.OnAfterDraw() != 0)
-        ShowDrawnAreas();
+    DrawAndShow();
     engine.SetFrameCost(AverageFrameTime(static_cast<int>(clock.GetEngineTime() - start)));
+}
+
+void CKxGameTableView::DrawAndShow()
+{
+    m_engine->Draw();
+    if (m_engine->OnAfterDraw() != 0)
+        ShowDrawnAreas();
 }
 
 void CKxGameTableView::ShowDrawnAreas()
@@ -253,9 +258,7 @@ void CKxGameTableView::OnNoticeHandled()
 {
     if (m_engine == nullptr || m_gameStarted == 0 || !m_engine->IsStarted())
         return;
-    m_engine->Draw();
-    if (m_engine->OnAfterDraw() != 0)
-        ShowDrawnAreas();
+    DrawAndShow();
 }
 
 void CKxGameTableView::RunFrame()

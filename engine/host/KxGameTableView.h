@@ -100,6 +100,8 @@ private:
     // the invalidation and the frame cost.
     void DrawFrame(bool withApplies);
     // The areas the engine drew since they were last shown are painted anew.
+    // The engine draws; whatever it drew is shown.
+    void DrawAndShow();
     void ShowDrawnAreas();
     void PassButton(QMouseEvent* event, bool down);
     void PollPointer();
