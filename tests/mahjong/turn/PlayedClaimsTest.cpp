@@ -10,6 +10,7 @@
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/table/Melds.h"
+#include "mahjong/table/TileHelpers.h"
 #include "rules/TileRules.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <span>
+#include <vector>
 
 using namespace client_e2e;
 using namespace play_test;
@@ -61,9 +64,27 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return OwnTurn(); }, 30000)) << "the banker's first turn never came\n"
                                                                     << ServerLog();
         // The deal's sweep sorts the hand when it arrives: the tests take the
-        // slots as they stand after it.
-        ASSERT_TRUE(PumpUntil([this] { return Scene().IsChannelBusy(Scene().HandSpriteChain()) == 0; }, 10000))
+        // slots as they stand after it. An idle channel alone does not say so:
+        // the sweep's move waits a frame before it runs, and its arrival is a
+        // queued event handled after the move has left the channel.
+        ASSERT_TRUE(PumpUntil(
+            [this] { return Scene().IsChannelBusy(Scene().HandSpriteChain()) == 0 && OwnHandSorted(); }, 10000))
             << "the deal's sweep never ended";
+    }
+    // Whether the own standing tiles, the drawn one among them, lie in the
+    // order the sweep's arrival sorts them into.
+    bool OwnHandSorted()
+    {
+        CHands& hands = Scene().Table().Hands();
+        const std::span<TileRecord> hand = hands.Hand(kOwnPosition);
+        const int first = hand[0].bPresent != 0 ? 0 : 1;
+        const int last = hands.LastStandingIndex(kOwnPosition);
+        if (last < first)
+            return true;
+        std::vector<TileRecord> sorted(hand.begin(), hand.end());
+        ::SortHand(sorted, first, last, Scene().Table().Tiles());
+        return std::equal(sorted.begin(), sorted.end(), hand.begin(),
+            [](const TileRecord& a, const TileRecord& b) { return a.nTile == b.nTile; });
     }
     // At the table between hands; with ready false this chair waits for its
     // player's start (the computer players are always ready).
