@@ -76,6 +76,10 @@ std::string WritePlacedGif(const std::vector<PlacedFrame>& frames)
         std::vector<GifPixelType> line(static_cast<std::size_t>(frame.width), frame.index);
         for (int y = 0; ok && y < frame.height; ++y)
             ok = EGifPutLine(gif, line.data(), frame.width) == GIF_OK;
+        // The library keeps a copy of a frame's own table, which a frame
+        // after it without one, or closing the file, would leak.
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
     }
     if (EGifCloseFile(gif, &error) != GIF_OK)
         ok = false;
