@@ -141,8 +141,10 @@ void Compose(const std::vector<RawFrame>& raws, int width, int height, Pixel bac
     for (const RawFrame& raw : raws) {
         if (raw.disposal == 3)
             saved = canvas;
-        const int x0 = std::max(raw.left, 0), y0 = std::max(raw.top, 0);
-        const int x1 = std::min(raw.left + raw.width, width), y1 = std::min(raw.top + raw.height, height);
+        // The part of the frame on the screen; empty, not reversed, for a
+        // frame placed past the screen's edge, which draws and clears nothing.
+        const int x0 = std::clamp(raw.left, 0, width), y0 = std::clamp(raw.top, 0, height);
+        const int x1 = std::clamp(raw.left + raw.width, x0, width), y1 = std::clamp(raw.top + raw.height, y0, height);
         for (int y = y0; y < y1; ++y) {
             const BYTE* src = raw.indices.data() + static_cast<std::size_t>(y - raw.top) * raw.width;
             Pixel* dst = canvas.data() + static_cast<std::size_t>(y) * width;
