@@ -126,9 +126,9 @@ int CMJGameFrameWnd::SplitterChromeWidth() const
     return m_outer ? 2 * m_outer->BorderWidth() + m_outer->BarWidth() : 0;
 }
 
-int CMJGameFrameWnd::TablePaneWidth(int clientWidth) const
+int CMJGameFrameWnd::TablePaneWidth(int clientWidth)
 {
-    const CMJGameDesc* desc = const_cast<CMJGameFrameWnd*>(this)->GetTableDesc();
+    const CMJGameDesc* desc = GetTableDesc();
     if (desc == nullptr)
         return 0;
     const int room = clientWidth - SplitterChromeWidth() - RightColumnLeastWidth();
@@ -148,15 +148,14 @@ QSize CMJGameFrameWnd::ClientRoomOnScreen() const
     return room.expandedTo(QSize(0, 0));
 }
 
-QSize CMJGameFrameWnd::MinimumClientSize() const
+QSize CMJGameFrameWnd::MinimumClientSize()
 {
-    const CMJGameDesc* desc = const_cast<CMJGameFrameWnd*>(this)->GetTableDesc();
+    const CMJGameDesc* desc = GetTableDesc();
     if (desc == nullptr || m_outer == nullptr || m_right == nullptr)
         return QSize();
     const QSize room = ClientRoomOnScreen();
     const int column = RightColumnLeastWidth();
-    const int table
-        = room.isEmpty() ? desc->GetTableViewWidth() : TablePaneWidth(std::max(room.width(), column));
+    const int table = room.isEmpty() ? desc->GetTableViewWidth() : TablePaneWidth(room.width());
     const int width = SplitterChromeWidth() + table + column;
     const int height = 2 * m_outer->BorderWidth() + 2 * m_right->BorderWidth() + desc->GetOperateBarHeight()
         + desc->GetAdvertPaneHeight() + desc->GetPlayerListHeight() + (kRightRows - 1) * m_right->BarHeight()

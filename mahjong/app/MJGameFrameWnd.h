@@ -56,12 +56,12 @@ public:
     int RightColumnLeastWidth() const;
     // The table pane's width in a client area that wide: the description's,
     // narrowed where the right-hand column would have less than its least.
-    int TablePaneWidth(int clientWidth) const;
+    int TablePaneWidth(int clientWidth);
     // The least size of the splitters (the frame's client area): the table at
     // the description's width and the right-hand column at its least with
     // every pane in sight, within what the screen leaves the client area.
     // On a screen too narrow for both the table gives way, not the column.
-    QSize MinimumClientSize() const;
+    QSize MinimumClientSize();
 
     CSkinSplitter* OuterSplitter() const { return m_outer; }
     CSkinSplitter* RightSplitter() const { return m_right; }

@@ -23,7 +23,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -349,7 +351,7 @@ TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastA
         }
         CMJOperateView& bar = *frame.OperateView();
         ASSERT_GT(bar.ButtonWidth(), 0);
-        // Skin 2's buttons are wider than the column's least of skin 1.
+        // The column's least holds the skin's four buttons (skin 2's are wider than 240 allows).
         EXPECT_GE(frame.RightColumnLeastWidth(), 4 * bar.ButtonWidth());
         frame.showNormal();
         frame.resize(1, 1); // the least the frame allows
@@ -364,10 +366,14 @@ TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastA
             EXPECT_GE(frame.RightSplitter()->width(), frame.RightColumnLeastWidth());
             EXPECT_TRUE(client.contains(frame.RightSplitter()->geometry().adjusted(1, 1, -1, -1)))
                 << "the column lies whole in the client";
-            // The table keeps the description's width while the frame holds it
-            // beside the column; on this narrow screen's least frame it gives way.
+            // The table keeps the description's width where the frame holds it
+            // beside the column; the least frame fits the screen, the table
+            // giving way on a screen too narrow for both.
             const int tableCell = frame.GetTableView()->width() - 2;
-            EXPECT_EQ(tableCell, std::min(desc.GetTableViewWidth(), frame.TablePaneWidth(client.width())));
+            if (size == least)
+                EXPECT_LE(frame.frameGeometry().width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+            else
+                EXPECT_EQ(tableCell, desc.GetTableViewWidth());
             EXPECT_GT(tableCell, 0);
             int right = 0;
             for (int id = CMJOperateView::kRulesButton; id <= CMJOperateView::kCloseButton; ++id) {
@@ -377,14 +383,16 @@ TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastA
                 EXPECT_TRUE(bar.rect().contains(place)) << "button " << id << " whole in the bar";
                 EXPECT_TRUE(bar.Button(id)->isVisible());
             }
-            for (const int row : { CMJGameFrameWnd::kAdvertRow, CMJGameFrameWnd::kPlayerRow, CMJGameFrameWnd::kChatRow }) {
+            for (const int row :
+                { CMJGameFrameWnd::kAdvertRow, CMJGameFrameWnd::kPlayerRow, CMJGameFrameWnd::kChatRow }) {
                 const QWidget* pane = frame.RightSplitter()->GetPane(row, 0);
                 EXPECT_TRUE(pane->isVisible()) << "row " << row;
                 EXPECT_GE(pane->width(), CMJGameFrameWnd::kRightColumnMinWidth) << "row " << row;
             }
         }
     }
-    EXPECT_GT(frame.RightColumnLeastWidth(), CMJGameFrameWnd::kRightColumnMinWidth) << "the wider skin widens the column";
+    EXPECT_GT(frame.RightColumnLeastWidth(), CMJGameFrameWnd::kRightColumnMinWidth)
+        << "the wider skin widens the column";
 }
 
 // The timed box on screen, or null.
