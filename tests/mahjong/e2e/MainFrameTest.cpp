@@ -144,6 +144,24 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return app->Frame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
             << "the client never entered the table; its log: " << Gbk(session->ClientLog());
     }
+    // Started with a copy of the assets (the skins' pictures), the frame shown and settled.
+    void StartWithSkins()
+    {
+        Start({}, false, true);
+        ASSERT_TRUE(PumpUntil([this] { return app->Frame()->isVisible(); }));
+        PumpUntil([] { return false; }, 100);
+    }
+    // The skin of that index applied, as the skins menu's command applies it.
+    void SwitchSkin(int index)
+    {
+        CSkinManager& skin = *app->GetSkinManager();
+        const std::string chosen = skin.GetSkinPathOfIndex(index);
+        ASSERT_FALSE(chosen.empty());
+        TestFrame& frame = *app->Frame();
+        PostMessage(frame.Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + index, 0);
+        ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !frame.isMinimized(); }, 3000));
+        PumpUntil([] { return false; }, 100);
+    }
     void TearDown() override
     {
         if (app)
@@ -239,11 +257,9 @@ int BarPixelsOffThePicture(CSkinSplitter& splitter, const RECT& bar, const QImag
 
 TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
 {
-    Start({}, false, true);
+    ASSERT_NO_FATAL_FAILURE(StartWithSkins());
     TestFrame& frame = *app->Frame();
     CSkinManager& skin = *app->GetSkinManager();
-    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
-    PumpUntil([] { return false; }, 100);
     const auto pictures = [&] {
         return std::pair { QImage(QString::fromStdString(skin.GetBitmapResourcePath("SplitterVerBK")))
                                .convertToFormat(QImage::Format_RGB32),
@@ -264,12 +280,7 @@ TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
     QDir().mkpath(QString(MJ_TEST_IMAGE_FOLDER));
     before.save(QString(MJ_TEST_IMAGE_FOLDER) + "mahjong-frame-skin1.png");
 
-    const int other = 1 - skin.FindCurrentIndex();
-    const std::string chosen = skin.GetSkinPathOfIndex(other);
-    ASSERT_FALSE(chosen.empty());
-    PostMessage(frame.Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + other, 0);
-    ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !frame.isMinimized(); }, 3000));
-    PumpUntil([] { return false; }, 100);
+    ASSERT_NO_FATAL_FAILURE(SwitchSkin(1 - skin.FindCurrentIndex()));
     const auto [vertical2, horizontal2] = pictures();
     ASSERT_NE(vertical2, vertical) << "the other skin has other bars";
     EXPECT_EQ(BarPixelsOffThePicture(outer, outer.VerticalBarRects().at(0), vertical2), 0);
@@ -280,10 +291,8 @@ TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
 
 TEST_F(MainFrameTest, TheOperationBarsButtonsShowTheSkinsFacesAndTips)
 {
-    Start({}, false, true);
+    ASSERT_NO_FATAL_FAILURE(StartWithSkins());
     TestFrame& frame = *app->Frame();
-    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
-    PumpUntil([] { return false; }, 100);
     CMJOperateView& bar = *frame.OperateView();
     struct Case {
         int id;
@@ -336,19 +345,14 @@ std::string Widths(TestFrame& frame)
 
 TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastAndALargeFrame)
 {
-    Start({}, false, true);
+    ASSERT_NO_FATAL_FAILURE(StartWithSkins());
     TestFrame& frame = *app->Frame();
     CSkinManager& skin = *app->GetSkinManager();
-    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
-    PumpUntil([] { return false; }, 100);
     const CMJGameDesc& desc = *app->GetTableDesc();
     const int first = skin.FindCurrentIndex();
     for (const int index : { first, 1 - first }) {
-        if (index != skin.FindCurrentIndex()) {
-            const std::string chosen = skin.GetSkinPathOfIndex(index);
-            PostMessage(frame.Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + index, 0);
-            ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !frame.isMinimized(); }, 3000));
-        }
+        if (index != skin.FindCurrentIndex())
+            ASSERT_NO_FATAL_FAILURE(SwitchSkin(index));
         CMJOperateView& bar = *frame.OperateView();
         ASSERT_GT(bar.ButtonWidth(), 0);
         // The column's least holds the skin's four buttons (skin 2's are wider than 240 allows).
