@@ -351,8 +351,9 @@ TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastA
     const CMJGameDesc& desc = *app->GetTableDesc();
     const int first = skin.FindCurrentIndex();
     for (const int index : { first, 1 - first }) {
-        if (index != skin.FindCurrentIndex())
+        if (index != skin.FindCurrentIndex()) {
             ASSERT_NO_FATAL_FAILURE(SwitchSkin(index));
+        }
         CMJOperateView& bar = *frame.OperateView();
         ASSERT_GT(bar.ButtonWidth(), 0);
         // The column's least holds the skin's four buttons (skin 2's are wider than 240 allows).
