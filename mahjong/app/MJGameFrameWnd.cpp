@@ -20,7 +20,9 @@
 
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -105,11 +107,45 @@ bool CMJGameFrameWnd::OnCreateClient()
         m_chatPane = new CMJChatView2(m_right);
     }
     m_right->SetPane(kChatRow, 0, m_chatPane);
-    // The frame cannot be made so small that the right-hand column goes.
-    m_outer->setMinimumSize(MinimumClientSize());
+    m_outer->installEventFilter(this);
     setCentralWidget(m_outer);
+    // The least size follows the skin's buttons: set there.
     ApplySkin();
     return true;
+}
+
+int CMJGameFrameWnd::RightColumnLeastWidth() const
+{
+    const int bar = m_operate ? m_operate->LeastWidth() : 0;
+    const int chrome = m_right ? 2 * m_right->BorderWidth() : 0;
+    return std::max(kRightColumnMinWidth, bar + chrome);
+}
+
+int CMJGameFrameWnd::SplitterChromeWidth() const
+{
+    return m_outer ? 2 * m_outer->BorderWidth() + m_outer->BarWidth() : 0;
+}
+
+int CMJGameFrameWnd::TablePaneWidth(int clientWidth)
+{
+    const CMJGameDesc* desc = GetTableDesc();
+    if (desc == nullptr)
+        return 0;
+    const int room = clientWidth - SplitterChromeWidth() - RightColumnLeastWidth();
+    return std::clamp(room, 0, std::max(desc->GetTableViewWidth(), 0));
+}
+
+QSize CMJGameFrameWnd::ClientRoomOnScreen() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return QSize();
+    QSize room = screen->availableGeometry().size();
+    // Before the window is shown its frame and its client are the same size.
+    room -= (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+    if (const QWidget* client = centralWidget(); client != nullptr && isVisible())
+        room -= (size() - client->size()).expandedTo(QSize(0, 0));
+    return room.expandedTo(QSize(0, 0));
 }
 
 QSize CMJGameFrameWnd::MinimumClientSize()
@@ -117,17 +153,53 @@ QSize CMJGameFrameWnd::MinimumClientSize()
     const CMJGameDesc* desc = GetTableDesc();
     if (desc == nullptr || m_outer == nullptr || m_right == nullptr)
         return QSize();
-    const int width = 2 * m_outer->BorderWidth() + desc->GetTableViewWidth() + m_outer->BarWidth()
-        + 2 * m_right->BorderWidth() + kRightColumnMinWidth;
+    const QSize room = ClientRoomOnScreen();
+    const int column = RightColumnLeastWidth();
+    const int table = room.isEmpty() ? desc->GetTableViewWidth() : TablePaneWidth(room.width());
+    const int width = SplitterChromeWidth() + table + column;
     const int height = 2 * m_outer->BorderWidth() + 2 * m_right->BorderWidth() + desc->GetOperateBarHeight()
         + desc->GetAdvertPaneHeight() + desc->GetPlayerListHeight() + (kRightRows - 1) * m_right->BarHeight()
         + kChatMinHeight;
-    // Never more than the screen holds: on a small screen the right-hand
-    // column keeps what is left beside the table.
-    QSize least(width, height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        least = least.boundedTo(screen->availableGeometry().size());
-    return least;
+    // Never more than the screen holds; a screen narrower than the column
+    // alone still keeps the column whole.
+    return room.isEmpty() ? QSize(width, height) : QSize(width, std::min(height, room.height()));
+}
+
+void CMJGameFrameWnd::ShareOutTheWidth(int outerWidth)
+{
+    if (m_outer == nullptr || m_outer->HasBeenTracked())
+        return;
+    m_outer->SetColumnInfo(0, TablePaneWidth(outerWidth), 0);
+}
+
+void CMJGameFrameWnd::UpdateLeastSize()
+{
+    if (m_outer == nullptr)
+        return;
+    const QSize least = MinimumClientSize();
+    if (m_outer->minimumSize() != least)
+        m_outer->setMinimumSize(least);
+    ShareOutTheWidth(m_outer->width());
+    m_outer->RecalcLayout();
+}
+
+bool CMJGameFrameWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_outer && event->type() == QEvent::Resize)
+        ShareOutTheWidth(static_cast<QResizeEvent*>(event)->size().width());
+    return CGameFrameWnd::eventFilter(watched, event);
+}
+
+void CMJGameFrameWnd::showEvent(QShowEvent* event)
+{
+    CGameFrameWnd::showEvent(event);
+    UpdateLeastSize();
+}
+
+void CMJGameFrameWnd::resizeEvent(QResizeEvent* event)
+{
+    CGameFrameWnd::resizeEvent(event);
+    UpdateLeastSize();
 }
 
 CGameTableView* CMJGameFrameWnd::CreateTableView(QWidget* parent)
@@ -214,6 +286,8 @@ void CMJGameFrameWnd::ApplySkin()
     }
     if (m_operate) {
         m_operate->LoadSkin();
+        // The column widens first when the skin's buttons are wider.
+        UpdateLeastSize();
         m_operate->LayoutButtons(m_operate->width(), m_operate->height());
         m_operate->update();
     }

@@ -23,8 +23,8 @@ public:
     static constexpr int kDialogBarId = 141;
     static constexpr int kRightRows = 4;
     enum RightRow { kOperateRow = 0, kAdvertRow = 1, kPlayerRow = 2, kChatRow = 3 };
-    // The least the right-hand column keeps: the operation bar's four buttons
-    // side by side, and a few lines of chat under the player list.
+    // The least the right-hand column keeps (wider when the skin's four
+    // operation buttons need more), and a few lines of chat under the player list.
     static constexpr int kRightColumnMinWidth = 240;
     static constexpr int kChatMinHeight = 120;
 
@@ -51,9 +51,16 @@ public:
     // The advert pane as the notices, the player list and the table view reach it.
     virtual CAdvertBetView* GetAdvertView();
 
+    // The least width of the right-hand column: the operation bar's four
+    // faces side by side, and never less than kRightColumnMinWidth.
+    int RightColumnLeastWidth() const;
+    // The table pane's width in a client area that wide: the description's,
+    // narrowed where the right-hand column would have less than its least.
+    int TablePaneWidth(int clientWidth);
     // The least size of the splitters (the frame's client area): the table at
-    // the description's width and the right-hand column with every pane in
-    // sight, within the screen's free area.
+    // the description's width and the right-hand column at its least with
+    // every pane in sight, within what the screen leaves the client area.
+    // On a screen too narrow for both the table gives way, not the column.
     QSize MinimumClientSize();
 
     CSkinSplitter* OuterSplitter() const { return m_outer; }
@@ -63,6 +70,12 @@ public:
     bool ChatPaneFailed() const { return m_chatFailed; }
 
 protected:
+    // The window's decoration is known once it is shown: the least size follows it.
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The outer splitter's resizes share its width out before it lays its panes out.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // The splitters and the panes in their cells; false when any pane fails.
     virtual bool OnCreateClient();
     // The panes, each made in its splitter; null when it cannot be made.
@@ -75,6 +88,16 @@ protected:
     CMJGameApp& MJApp() { return m_mjApp; }
 
 private:
+    // The pixels of the outer and right splitters that no pane takes across the frame.
+    int SplitterChromeWidth() const;
+    // The client area the screen's free area leaves the frame: less the
+    // window's decoration and the main window's own bars.
+    QSize ClientRoomOnScreen() const;
+    // The table column's width for the outer splitter's width, unless the user has dragged its bar.
+    void ShareOutTheWidth(int outerWidth);
+    // The splitters' least size again, after a skin or the window's decoration changed.
+    void UpdateLeastSize();
+
     CMJGameApp& m_mjApp;
     QWidget* m_dialogBar = nullptr; // children of the frame
     CSkinSplitter* m_outer = nullptr;

@@ -86,6 +86,13 @@ bool CMJOperateView::UsesColumnLayout() const
     return desc && desc->GetLayoutWordB() == 2;
 }
 
+int CMJOperateView::LeastWidth() const
+{
+    if (UsesColumnLayout())
+        return m_buttonWidth;
+    return kButtonCount * m_buttonWidth + (kButtonCount + 1) * kLeastGap;
+}
+
 void CMJOperateView::LayoutButtons(int cx, int cy)
 {
     const int w = m_buttonWidth;

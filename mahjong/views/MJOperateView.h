@@ -22,6 +22,7 @@ public:
     static constexpr int kButtonCount = 4;
     static constexpr int kDefaultButtonWidth = 50;
     static constexpr int kDefaultButtonHeight = 36;
+    static constexpr int kLeastGap = 2;
 
     explicit CMJOperateView(QWidget* parent = nullptr);
 
@@ -32,6 +33,10 @@ public:
     virtual void LayoutButtons(int cx, int cy);
     // The command of a button, as its click gives it.
     virtual void OnCommand(int id);
+
+    // The width the row layout needs for the four buttons with a small gap
+    // around each; the frame keeps its right-hand column at least this wide.
+    int LeastWidth() const;
 
     CSkinButton* Button(int id) const;
     int ButtonWidth() const { return m_buttonWidth; }

@@ -9,15 +9,28 @@
 
 namespace platform {
 
+namespace {
+
+// The variable's folder ending in '/'; empty when it is unset or empty.
+std::string FolderOf(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0')
+        return std::string();
+    std::string folder = value;
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
 std::string HallEndpointFolder()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) {
-        std::string folder = runtime;
-        if (folder.back() != '/')
-            folder += '/';
-        return folder + "gamehall/";
-    }
+    if (std::string own = FolderOf("GAMEHALL_RUNTIME_DIR"); !own.empty())
+        return own;
+    if (const std::string runtime = FolderOf("XDG_RUNTIME_DIR"); !runtime.empty())
+        return runtime + "gamehall/";
     return "/tmp/gamehall-" + std::to_string(::getuid()) + "/";
 }
 

@@ -1,6 +1,9 @@
 // Where the hall listens: the Unix stream socket "hall-<id>.sock" in
-// $XDG_RUNTIME_DIR/gamehall/, else /tmp/gamehall-<uid>/, a folder only the
-// user can open. The id is the hall "window" of the command line.
+// $GAMEHALL_RUNTIME_DIR/, else $XDG_RUNTIME_DIR/gamehall/, else
+// /tmp/gamehall-<uid>/, a folder only the user can open. The id is the hall
+// "window" of the command line; each hall process numbers its windows from
+// the same start, so halls side by side need folders of their own: the
+// first variable gives one without moving the rest of the runtime folder.
 #pragma once
 
 #include "platform/hall/SocketHandle.h"

@@ -23,7 +23,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -142,6 +144,24 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return app->Frame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
             << "the client never entered the table; its log: " << Gbk(session->ClientLog());
     }
+    // Started with a copy of the assets (the skins' pictures), the frame shown and settled.
+    void StartWithSkins()
+    {
+        Start({}, false, true);
+        ASSERT_TRUE(PumpUntil([this] { return app->Frame()->isVisible(); }));
+        PumpUntil([] { return false; }, 100);
+    }
+    // The skin of that index applied, as the skins menu's command applies it.
+    void SwitchSkin(int index)
+    {
+        CSkinManager& skin = *app->GetSkinManager();
+        const std::string chosen = skin.GetSkinPathOfIndex(index);
+        ASSERT_FALSE(chosen.empty());
+        TestFrame& frame = *app->Frame();
+        PostMessage(frame.Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + index, 0);
+        ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !frame.isMinimized(); }, 3000));
+        PumpUntil([] { return false; }, 100);
+    }
     void TearDown() override
     {
         if (app)
@@ -161,6 +181,10 @@ TEST_F(MainFrameTest, ThePanesStandInTheirCellsWithTheDescriptionsSizes)
     TestFrame& frame = *app->Frame();
     const CMJGameDesc& desc = *app->GetTableDesc();
     ASSERT_TRUE(PumpUntil([&] { return frame.isVisible() && frame.RightSplitter()->height() > 300; }));
+    // A frame wide enough for the table and the right-hand column beside it
+    // (the test's screen is narrower: there the table gives way, see below).
+    frame.showNormal();
+    frame.resize(1400, 900);
     PumpUntil([] { return false; }, 100);
 
     CSkinSplitter& outer = *frame.OuterSplitter();
@@ -233,11 +257,9 @@ int BarPixelsOffThePicture(CSkinSplitter& splitter, const RECT& bar, const QImag
 
 TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
 {
-    Start({}, false, true);
+    ASSERT_NO_FATAL_FAILURE(StartWithSkins());
     TestFrame& frame = *app->Frame();
     CSkinManager& skin = *app->GetSkinManager();
-    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
-    PumpUntil([] { return false; }, 100);
     const auto pictures = [&] {
         return std::pair { QImage(QString::fromStdString(skin.GetBitmapResourcePath("SplitterVerBK")))
                                .convertToFormat(QImage::Format_RGB32),
@@ -258,12 +280,7 @@ TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
     QDir().mkpath(QString(MJ_TEST_IMAGE_FOLDER));
     before.save(QString(MJ_TEST_IMAGE_FOLDER) + "mahjong-frame-skin1.png");
 
-    const int other = 1 - skin.FindCurrentIndex();
-    const std::string chosen = skin.GetSkinPathOfIndex(other);
-    ASSERT_FALSE(chosen.empty());
-    PostMessage(frame.Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + other, 0);
-    ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !frame.isMinimized(); }, 3000));
-    PumpUntil([] { return false; }, 100);
+    ASSERT_NO_FATAL_FAILURE(SwitchSkin(1 - skin.FindCurrentIndex()));
     const auto [vertical2, horizontal2] = pictures();
     ASSERT_NE(vertical2, vertical) << "the other skin has other bars";
     EXPECT_EQ(BarPixelsOffThePicture(outer, outer.VerticalBarRects().at(0), vertical2), 0);
@@ -272,16 +289,10 @@ TEST_F(MainFrameTest, TheSplitterBarsTileTheSkinsPicturesAfterASwitch)
     outer.grab().toImage().save(QString(MJ_TEST_IMAGE_FOLDER) + "mahjong-frame-skin2.png");
 }
 
-// Off for now: in this test's frame the operation bar came out narrower than
-// its four faces once the lazily made browser and the view margin met (the
-// buttons overlap by a few pixels); the right-hand column's width is to be
-// mended, and this test switched on again with it.
-TEST_F(MainFrameTest, DISABLED_TheOperationBarsButtonsShowTheSkinsFacesAndTips)
+TEST_F(MainFrameTest, TheOperationBarsButtonsShowTheSkinsFacesAndTips)
 {
-    Start({}, false, true);
+    ASSERT_NO_FATAL_FAILURE(StartWithSkins());
     TestFrame& frame = *app->Frame();
-    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
-    PumpUntil([] { return false; }, 100);
     CMJOperateView& bar = *frame.OperateView();
     struct Case {
         int id;
@@ -322,6 +333,71 @@ TEST_F(MainFrameTest, DISABLED_TheOperationBarsButtonsShowTheSkinsFacesAndTips)
         else
             EXPECT_TRUE(bar.Button(c.id)->toolTip().isEmpty());
     }
+}
+
+// The panes' widths, for a failure's message.
+std::string Widths(TestFrame& frame)
+{
+    return "frame " + std::to_string(frame.width()) + ", client " + std::to_string(frame.OuterSplitter()->width())
+        + ", table " + std::to_string(frame.GetTableView()->width()) + ", column "
+        + std::to_string(frame.RightSplitter()->width()) + ", bar " + std::to_string(frame.OperateView()->width());
+}
+
+TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastAndALargeFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithSkins());
+    TestFrame& frame = *app->Frame();
+    CSkinManager& skin = *app->GetSkinManager();
+    const CMJGameDesc& desc = *app->GetTableDesc();
+    const int first = skin.FindCurrentIndex();
+    for (const int index : { first, 1 - first }) {
+        if (index != skin.FindCurrentIndex()) {
+            ASSERT_NO_FATAL_FAILURE(SwitchSkin(index));
+        }
+        CMJOperateView& bar = *frame.OperateView();
+        ASSERT_GT(bar.ButtonWidth(), 0);
+        // The column's least holds the skin's four buttons (skin 2's are wider than 240 allows).
+        EXPECT_GE(frame.RightColumnLeastWidth(), 4 * bar.ButtonWidth());
+        frame.showNormal();
+        frame.resize(1, 1); // the least the frame allows
+        PumpUntil([] { return false; }, 100);
+        const QSize least = frame.size();
+        for (const QSize size : { least, QSize(1400, 900) }) {
+            frame.resize(size);
+            PumpUntil([] { return false; }, 100);
+            SCOPED_TRACE(testing::Message() << "skin " << index << ", " << Widths(frame));
+            const QRect client(QPoint(0, 0), frame.OuterSplitter()->size());
+            EXPECT_TRUE(frame.rect().contains(frame.OuterSplitter()->geometry())) << "the client lies in the frame";
+            EXPECT_GE(frame.RightSplitter()->width(), frame.RightColumnLeastWidth());
+            EXPECT_TRUE(client.contains(frame.RightSplitter()->geometry().adjusted(1, 1, -1, -1)))
+                << "the column lies whole in the client";
+            // The table keeps the description's width where the frame holds it
+            // beside the column; the least frame fits the screen, the table
+            // giving way on a screen too narrow for both.
+            const int tableCell = frame.GetTableView()->width() - 2;
+            if (size == least)
+                EXPECT_LE(frame.frameGeometry().width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+            else
+                EXPECT_EQ(tableCell, desc.GetTableViewWidth());
+            EXPECT_GT(tableCell, 0);
+            int right = 0;
+            for (int id = CMJOperateView::kRulesButton; id <= CMJOperateView::kCloseButton; ++id) {
+                const QRect place = bar.Button(id)->geometry();
+                EXPECT_GE(place.left(), right) << "button " << id << " clear of the one before";
+                right = place.right() + 1;
+                EXPECT_TRUE(bar.rect().contains(place)) << "button " << id << " whole in the bar";
+                EXPECT_TRUE(bar.Button(id)->isVisible());
+            }
+            for (const int row :
+                { CMJGameFrameWnd::kAdvertRow, CMJGameFrameWnd::kPlayerRow, CMJGameFrameWnd::kChatRow }) {
+                const QWidget* pane = frame.RightSplitter()->GetPane(row, 0);
+                EXPECT_TRUE(pane->isVisible()) << "row " << row;
+                EXPECT_GE(pane->width(), CMJGameFrameWnd::kRightColumnMinWidth) << "row " << row;
+            }
+        }
+    }
+    EXPECT_GT(frame.RightColumnLeastWidth(), CMJGameFrameWnd::kRightColumnMinWidth)
+        << "the wider skin widens the column";
 }
 
 // The timed box on screen, or null.

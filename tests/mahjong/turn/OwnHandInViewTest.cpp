@@ -11,9 +11,7 @@
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/EngineWindowPoint.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -135,11 +133,8 @@ TEST_F(OwnHandInViewTest, TheFirstAndTheDrawnTileLieWholeInThePaneAtTheLeastAndA
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         ResizeFrame(size);
         ASSERT_GT(View().width(), 0);
-        // The right-hand column keeps its panes in sight: its least width, or
-        // on a small screen what the table leaves of it.
-        const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
-        const int left = screen - app->TableDesc().GetTableViewWidth() - 20;
-        EXPECT_GE(Frame().RightSplitter()->width(), std::min(CMJGameFrameWnd::kRightColumnMinWidth, left));
+        // The right-hand column keeps its panes in sight: on a small screen the table gives way.
+        EXPECT_GE(Frame().RightSplitter()->width(), Frame().RightColumnLeastWidth());
         ExpectWholeInPane(1, "the first standing tile");
         ExpectWholeInPane(13, "the last standing tile");
         ExpectWholeInPane(0, "the drawn tile");

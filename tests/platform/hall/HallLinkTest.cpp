@@ -251,3 +251,25 @@ TEST(HallEndpoint, FolderAndPathFollowTheRuntimeFolder)
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(platform::HallEndpointFolder(), "/tmp/gamehall-" + std::to_string(::getuid()) + "/");
 }
+
+TEST(HallEndpoint, AHallsOwnFolderComesBeforeTheRuntimeFolder)
+{
+    // Two halls side by side both listen as their first window: only folders
+    // of their own keep them apart.
+    testing_support::TempDir runtime, first, second;
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const std::string firstFolder = first.Path() + "endpoint";
+    setenv("GAMEHALL_RUNTIME_DIR", firstFolder.c_str(), 1);
+    EXPECT_EQ(platform::HallEndpointFolder(), firstFolder + "/");
+    auto firstHall = platform::CHallListener::Listen(4660);
+    ASSERT_TRUE(firstHall);
+    setenv("GAMEHALL_RUNTIME_DIR", second.Path().c_str(), 1);
+    auto secondHall = platform::CHallListener::Listen(4660);
+    ASSERT_TRUE(secondHall) << "the second hall's endpoint is its own";
+    EXPECT_NE(secondHall->Path(), firstHall->Path());
+    EXPECT_TRUE(CHallLink::Connect(4660)) << "a client finds the hall of its own folder";
+    setenv("GAMEHALL_RUNTIME_DIR", "", 1);
+    EXPECT_EQ(platform::HallEndpointFolder(), runtime.Path() + "gamehall/") << "an empty variable counts as unset";
+    unsetenv("GAMEHALL_RUNTIME_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+}
