@@ -190,6 +190,7 @@ public:
     void DeclareDisplayMode(std::int32_t setting)
     {
         SetDisplayMode(setting == kClassicDisplayMode ? kClassicDisplayMode : kDisplayMode);
+        OnDisplayModeDeclared();
     }
     bool IsClassicMode() const { return GetDisplayMode() == kClassicDisplayMode; }
 
@@ -476,6 +477,9 @@ private:
     std::uint32_t nAutoPlayState = 0;
 
 protected:
+    // The declared mode's table display chosen; this layer has only the engine's.
+    virtual void OnDisplayModeDeclared() { }
+
     std::int32_t nAutoPlayInterval = 0;
     std::int32_t nAutoPlayTick = 0;
 };
