@@ -58,6 +58,11 @@ void CClassicTableDisplay::DrawClock()
     Table().DrawClock();
 }
 
+void CClassicTableDisplay::MoveClockHand(std::int32_t /*from*/, std::int32_t /*to*/)
+{
+    m_scene.DrawClock();
+}
+
 void CClassicTableDisplay::SetOwnHandFromRecord(int flag)
 {
     Table().Geometry().SetOwnHandFromRecord(flag);

@@ -26,6 +26,8 @@ public:
     void RefreshFlowers(int position) override;
     void RefreshThrownTile(int position) override;
     void DrawClock() override;
+    // The hand shown at its target at once.
+    void MoveClockHand(std::int32_t from, std::int32_t to) override;
 
     void SetOwnHandFromRecord(int flag) override;
     void SetHandFromList(int position, const TileList& list) override;

@@ -1,6 +1,7 @@
 #include "mahjong/display/EngineTableDisplay.h"
 
 #include "engine/objects/Apply.h"
+#include "engine/objects/ApplySteps.h"
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/ImageEntity.h"
 #include "engine/scene/TrackEntity.h"
@@ -8,6 +9,7 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/notices/ClockHand.h"
 
 using namespace mjscene;
 
@@ -16,6 +18,8 @@ namespace {
 constexpr LONG kRollStepMs = 60;
 constexpr LONG kHoldMs = 1000;
 constexpr int kValuesPerSet = 6;
+
+constexpr LONG kClockStepMs = 100;
 
 constexpr LONG kMuteMs = 1000;
 constexpr LONG kAboveSlot = 22;
@@ -68,6 +72,25 @@ void CEngineTableDisplay::RefreshThrownTile(int position)
 void CEngineTableDisplay::DrawClock()
 {
     m_scene.CMJScene::DrawClock();
+}
+
+void CEngineTableDisplay::MoveClockHand(std::int32_t from, std::int32_t to)
+{
+    if (from == to)
+        return;
+    if (to % 2 == 1)
+        m_scene.WriteLog("PQ_MoveClockHand()ERROR,nEnd%2==1");
+    const mjnotice::ClockHandPath path = mjnotice::ClockHandFrames(from, to);
+    ApplyParams params;
+    m_scene.GetObjectManager().InitApplyParams(
+        params, kClockStepMs, EV_CLOCK_STEP, EventData::MakeBlock<mjnotice::ClockHandPath>(path), 0);
+    params.p[1] = path.nSteps;
+    if (m_scene.ClockChain() != 0)
+        m_scene.CreateChainedApply(
+            m_scene.ClockFace(), params, &RepeatEventAction, m_scene.ClockChain(), 0, 0, APPLY_LEVEL_GAME);
+    else
+        m_scene.CreateApply(m_scene.ClockFace(), params, &RepeatEventAction, 0, 0, 0, APPLY_LEVEL_GAME);
+    m_scene.SetClockMoving(1);
 }
 
 void CEngineTableDisplay::SetOwnHandFromRecord(int flag)

@@ -22,6 +22,8 @@ public:
     void RefreshThrownTile(int position) override;
     // The engine clock's entities.
     void DrawClock() override;
+    // A frame every 100 ms on an engine action chained on the clock.
+    void MoveClockHand(std::int32_t from, std::int32_t to) override;
 
     void SetOwnHandFromRecord(int flag) override;
     void SetHandFromList(int position, const TileList& list) override;

@@ -23,6 +23,9 @@ public:
     virtual void RefreshFlowers(int position) = 0;
     virtual void RefreshThrownTile(int position) = 0;
     virtual void DrawClock() = 0;
+    // The clock's hand turned from one target to another (the target is
+    // already in the table state block).
+    virtual void MoveClockHand(std::int32_t from, std::int32_t to) = 0;
 
     // ---- The hands' tiles placed ----
     // The own hand from the table description's record: 1 at a hand's start

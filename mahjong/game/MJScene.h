@@ -361,6 +361,7 @@ public:
     LONG WindMarker(int index) const { return m_windMarkers.at(static_cast<std::size_t>(index)); }
     LONG CentrePlane() const { return m_centrePlane; }
     LONG ClockFace() const { return m_clockFace; }
+    LONG ClockChain() const { return m_clockChain; }
     // The four dice, their roll tracks (values 1-6 of the first set, then of the second) and the two chains.
     LONG DiceEntity(int index) const { return m_diceEntities.at(static_cast<std::size_t>(index)); }
     TrackSegment& DiceTrack(int index) { return m_diceTracks.at(static_cast<std::size_t>(index)); }
@@ -421,7 +422,6 @@ protected:
     LONG SystemBarButton(int index) const { return m_systemButtons.at(static_cast<std::size_t>(index)); }
     bool IsSystemBarOpen() const { return m_systemBarOpen != 0; }
     LONG SystemBarArrow() const { return m_systemBarArrow; }
-    LONG ClockChain() const { return m_clockChain; }
     void MakeBarSkins();
 
 private:
