@@ -22,8 +22,8 @@ CClassicTable& CClassicTableDisplay::Table()
 {
     if (!m_table) {
         CSceneTable& table = m_scene.Table();
-        m_table = std::make_unique<CClassicTable>(table, table.Wall(), table.Hands(), table.Discards(),
-            table.Flowers(), table.Melds(), m_scene.StateBlock(), m_scene.Context());
+        m_table = std::make_unique<CClassicTable>(table, table.Wall(), table.Hands(), table.Discards(), table.Flowers(),
+            table.Melds(), m_scene.StateBlock(), m_scene.Context());
     }
     return *m_table;
 }

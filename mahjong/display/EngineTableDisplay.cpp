@@ -176,8 +176,7 @@ void CEngineTableDisplay::ShowJokerAnimation()
     const LONG x = rect.left + drawn.x + layout.Metrics().nLargeWidth / 2;
     const LONG y = hands.GetTileY(0) - (compact ? kAboveSlotCompact : kAboveSlot);
     const char* name = compact ? "财神动画800" : "财神动画";
-    CImageEntity* joker
-        = scene.CreateImageEntityEx(kLayerTable, x, y, scene.GetPictureByName(name, 0), "", 0xFF00FF);
+    CImageEntity* joker = scene.CreateImageEntityEx(kLayerTable, x, y, scene.GetPictureByName(name, 0), "", 0xFF00FF);
     if (joker != nullptr) {
         joker->SetZ(kAnimationZ);
         scene.ShowEntity(joker, 1);
