@@ -1,72 +1,59 @@
-// CVariantScene in the classic display mode: the table is drawn into the
-// classic view by the classic table, so the game object's layout, refresh,
-// clock, dice and deal hooks hand over to it; in the other mode they
-// stay on the engine.
-#include "mahjong/classic/ClassicTable.h"
+// CVariantScene's table display: the engine table until the classic display
+// mode is declared, then the classic table drawn into the classic view. The
+// game object's layout, refresh, clock and deal hooks hand over to it.
+#include "mahjong/display/ClassicTableDisplay.h"
+#include "mahjong/display/EngineTableDisplay.h"
 #include "mahjong/game/VariantScene.h"
+
+void CVariantScene::OnDisplayModeDeclared()
+{
+    // The display stays while its mode does: the classic view holds its table.
+    const bool classic = IsClassicMode();
+    if (classic == (dynamic_cast<CClassicTableDisplay*>(m_display.get()) != nullptr))
+        return;
+    if (classic)
+        m_display = std::make_unique<CClassicTableDisplay>(*this);
+    else
+        m_display = std::make_unique<CEngineTableDisplay>(*this);
+}
 
 CClassicTable* CVariantScene::ClassicTable()
 {
-    if (!IsClassicMode())
-        return nullptr;
-    if (!m_classic)
-        m_classic = std::make_unique<CClassicTable>(m_table, m_table.Wall(), m_table.Hands(), m_table.Discards(),
-            m_table.Flowers(), m_table.Melds(), StateBlock(), Context());
-    return m_classic.get();
+    auto* classic = dynamic_cast<CClassicTableDisplay*>(m_display.get());
+    return classic != nullptr ? &classic->Table() : nullptr;
 }
 
 void CVariantScene::LayoutWall()
 {
-    if (CClassicTable* classic = ClassicTable())
-        classic->RefreshWall();
-    else
-        m_table.Wall().RefreshWall();
+    m_display->RefreshWall();
 }
 
 void CVariantScene::RefreshHand(int position)
 {
-    if (CClassicTable* classic = ClassicTable())
-        classic->RefreshHand(position);
-    else
-        m_table.Hands().RefreshHand(position);
+    m_display->RefreshHand(position);
 }
 
 void CVariantScene::LayoutDiscards(int position)
 {
-    if (CClassicTable* classic = ClassicTable())
-        classic->RefreshDiscards(position);
-    else
-        m_table.Discards().RefreshDiscards(position);
+    m_display->RefreshDiscards(position);
 }
 
 void CVariantScene::LayoutFlowers(int position)
 {
-    if (CClassicTable* classic = ClassicTable())
-        classic->RefreshFlowers(position);
-    else
-        m_table.Flowers().RefreshFlowers(position);
+    m_display->RefreshFlowers(position);
 }
 
 void CVariantScene::RefreshThrownTile(int position)
 {
-    if (CClassicTable* classic = ClassicTable())
-        classic->RefreshThrownTile(position);
-    else
-        m_table.Discards().RefreshThrownTile(position);
+    m_display->RefreshThrownTile(position);
 }
 
 void CVariantScene::DrawClock()
 {
-    if (CClassicTable* classic = ClassicTable())
-        classic->DrawClock();
-    else
-        CMJScene::DrawClock();
+    m_display->DrawClock();
 }
 
 void CVariantScene::StartDeal()
 {
-    if (CClassicTable* classic = ClassicTable())
-        classic->DealTiles();
-    else
-        m_table.Wall().DealTiles(m_table.Hands());
+    m_display->DealTiles();
 }

@@ -190,6 +190,7 @@ public:
     void DeclareDisplayMode(std::int32_t setting)
     {
         SetDisplayMode(setting == kClassicDisplayMode ? kClassicDisplayMode : kDisplayMode);
+        OnDisplayModeDeclared();
     }
     bool IsClassicMode() const { return GetDisplayMode() == kClassicDisplayMode; }
 
@@ -360,6 +361,7 @@ public:
     LONG WindMarker(int index) const { return m_windMarkers.at(static_cast<std::size_t>(index)); }
     LONG CentrePlane() const { return m_centrePlane; }
     LONG ClockFace() const { return m_clockFace; }
+    LONG ClockChain() const { return m_clockChain; }
     // The four dice, their roll tracks (values 1-6 of the first set, then of the second) and the two chains.
     LONG DiceEntity(int index) const { return m_diceEntities.at(static_cast<std::size_t>(index)); }
     TrackSegment& DiceTrack(int index) { return m_diceTracks.at(static_cast<std::size_t>(index)); }
@@ -420,7 +422,6 @@ protected:
     LONG SystemBarButton(int index) const { return m_systemButtons.at(static_cast<std::size_t>(index)); }
     bool IsSystemBarOpen() const { return m_systemBarOpen != 0; }
     LONG SystemBarArrow() const { return m_systemBarArrow; }
-    LONG ClockChain() const { return m_clockChain; }
     void MakeBarSkins();
 
 private:
@@ -476,6 +477,9 @@ private:
     std::uint32_t nAutoPlayState = 0;
 
 protected:
+    // The declared mode's table display chosen; this layer has only the engine's.
+    virtual void OnDisplayModeDeclared() { }
+
     std::int32_t nAutoPlayInterval = 0;
     std::int32_t nAutoPlayTick = 0;
 };

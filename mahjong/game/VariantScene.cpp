@@ -4,7 +4,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/GameScreen.h"
-#include "mahjong/classic/ClassicTable.h"
+#include "mahjong/display/EngineTableDisplay.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "platform/base/Profile.h"
@@ -14,6 +14,7 @@ using namespace mjscene;
 
 CVariantScene::CVariantScene(CEngineClock* clock)
     : CMJScene(clock)
+    , m_display(std::make_unique<CEngineTableDisplay>(*this))
 {
     // The variant's rule object installs its tile rules for the whole
     // process as it is built; the client needs nothing else of it.
@@ -94,7 +95,7 @@ void CVariantScene::OnGameStart()
 
 void CVariantScene::OnTimer(DWORD timerId)
 {
-    if (CClassicTable* classic = ClassicTable(); classic != nullptr && classic->OnTimer(timerId))
+    if (m_display->OnTimer(timerId))
         return;
     switch (timerId) {
     case TIMER_ASK_WATCH:

@@ -17,6 +17,7 @@
 #include <span>
 
 class CClassicTable;
+class CTableDisplay;
 class CImageButton;
 class CImageEntity;
 class CMelds;
@@ -120,11 +121,11 @@ public:
     // --- The table's layout: the wall, the hands, discards, flowers, melds and the stake ---
     CSceneTable& Table() { return m_table; }
     // The table drawn into the classic view in the classic display mode
-    // (made on first use); null in any other mode.
+    // (made on first use), for that view; null in any other mode.
     CClassicTable* ClassicTable();
     bool GetHandRect(int position, RECT& rect) override;
     void ResetTable() override;
-    // On the engine, or on the classic table's view in the classic display mode.
+    // On the table display of the declared mode.
     void LayoutWall() override;
     void RefreshHand(int position) override;
     void LayoutDiscards(int position) override;
@@ -274,6 +275,9 @@ public:
     std::array<std::int32_t, 4>& TakenFrom() { return nTakenFrom; }
     std::int32_t& HonourRun() { return nHonourRun; }
 
+protected:
+    void OnDisplayModeDeclared() override;
+
 private:
     // The position of a peng's or chi's announcer; -1 (logged) for a bad notice.
     int AnnouncerPosition(std::int32_t code, NoticeBody body);
@@ -309,5 +313,6 @@ private:
     std::int32_t nHonourRun = 0;
     LONG m_claimedTileArrow = 0;
     CSceneTable m_table { *this };
-    std::unique_ptr<CClassicTable> m_classic;
+    // The engine's table until the classic display mode is declared.
+    std::unique_ptr<CTableDisplay> m_display;
 };

@@ -6,7 +6,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/classic/ClassicTable.h"
+#include "mahjong/display/TableDisplay.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
@@ -76,26 +76,14 @@ void CVariantScene::OnHandStart()
     ResetTable();
     // The table description took the start record's flowers into its lists.
     Table().Flowers().RestoreFlowers();
-    CClassicTable* classic = ClassicTable();
-    if (classic != nullptr)
-        classic->Geometry().SetOwnHandFromRecord(1);
-    else
-        Table().Hands().SetOwnHandFromRecord(1);
-    // The last hand's stake plate, clock and silver marks go before the dice
-    // (the classic table has none of the engine's).
-    if (classic == nullptr) {
-        if (CEntity* centre = FindEntity(CentrePlane()))
-            ShowEntity(centre, 0);
-        Table().Stake().Hide(*this);
-    }
+    m_display->SetOwnHandFromRecord(1);
+    m_display->ClearLastHand();
     StateBlock().bClockShown = 0;
     DrawClock();
     Relayout(1);
     SetPlayingFlag(1);
     ThrowDice();
-    // The classic table has dealt by now: its joker indicator shows enlarged for a while.
-    if (classic != nullptr)
-        classic->ZoomIndicatorAtStart();
+    m_display->ZoomIndicatorAtStart();
 }
 
 void CVariantScene::OnTileThrown(NoticeBody body)
@@ -237,10 +225,7 @@ void CVariantScene::OnHandReplaced(NoticeBody body)
     // For a looker-on the own chair is the one he watches.
     if (notice->nChair != Context().GetMyChair())
         return;
-    if (CClassicTable* classic = ClassicTable())
-        classic->Geometry().SetHandFromList(kOwnPosition, notice->nTiles);
-    else
-        Table().Hands().SetHandFromList(kOwnPosition, notice->nTiles);
+    m_display->SetHandFromList(kOwnPosition, notice->nTiles);
     SortAnimated();
     RefreshHand(kOwnPosition);
     PlayAppSound(kReplacedSound, kPlayToEnd);
@@ -262,7 +247,6 @@ void CVariantScene::OnHandEnd(NoticeBody body)
 
     CHands& hands = Table().Hands();
     const CMJGameDesc* desc = GetTableDesc();
-    const bool classic = ClassicTable() != nullptr;
     for (int chair = 0; chair < GetPlayerCount() && chair < mjnotice::kChairs; ++chair) {
         const int position = ChairToPosition(chair);
         if (position < 0)
@@ -277,15 +261,7 @@ void CVariantScene::OnHandEnd(NoticeBody body)
             else
                 hands.LayHandDown(position, list);
         } else {
-            if (classic) {
-                // The hu picture stands in front of each winner's hand.
-                TileRecord& thrown = Thrown(position);
-                thrown.bPresent = 1;
-                thrown.bHu = 1;
-                RefreshThrownTile(position);
-            } else {
-                ShowParticles(position);
-            }
+            m_display->ShowWinner(position);
             if ((result->nFlags & mjnotice::HandEndResult::kWinTileApart) != 0)
                 RemoveFromList(list, result->nWinTile);
             hands.LayHandDown(position, list);
@@ -315,9 +291,7 @@ void CVariantScene::OnHandEnd(NoticeBody body)
     }
     if (AutoPlayState() >= 3)
         ToggleAutoPlay();
-    // The classic table has no result panel: its view clears the table for the next hand.
-    if (!classic)
-        ShowSettlement(body);
+    m_display->ShowSettlement(body);
 }
 
 void CMJSceneBase::KillProxyTimers()

@@ -9,7 +9,7 @@
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
-#include "mahjong/classic/ClassicTable.h"
+#include "mahjong/display/TableDisplay.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/game/VariantTableDesc.h"
@@ -82,17 +82,9 @@ void CVariantScene::RestoreTable()
     table.Flowers().RestoreFlowers();
     table.Melds().RestoreMelds();
     CHands& hands = table.Hands();
-    CClassicTable* classic = ClassicTable();
-    if (classic != nullptr)
-        classic->Geometry().SetOwnHandFromRecord(0);
-    else
-        hands.SetOwnHandFromRecord(0);
+    m_display->SetOwnHandFromRecord(0);
     ResetOperationBar();
-    // The classic table's view draws its stake panel itself and has no joker marker.
-    if (classic == nullptr) {
-        ShowStake();
-        ShowJokerTile();
-    }
+    m_display->RestorePanels();
     SetPlayingFlag(1);
     StartClock();
     if (claimsOpen) {

@@ -67,6 +67,34 @@ TEST(ClassicSceneTest, TheGameObjectsHooksPaintThroughTheClassicTable)
     EXPECT_EQ(engine.ClassicTable(), nullptr);
 }
 
+TEST(ClassicSceneTest, TheDisplayChangesOnlyWithTheDeclaredMode)
+{
+    SceneOnView rig;
+    ASSERT_NE(rig.table, nullptr);
+    // The classic view holds the table: declaring the same mode again keeps it.
+    rig.scene.DeclareDisplayMode(CMJSceneBase::kClassicDisplayMode);
+    EXPECT_EQ(rig.scene.ClassicTable(), rig.table);
+    EXPECT_EQ(rig.table->View(), &rig.screen);
+    rig.scene.DrawClock();
+    const std::size_t shown = rig.screen.presented.size();
+    EXPECT_GE(shown, 1u);
+
+    // The engine's mode: no classic table, and the hooks no longer reach the classic view.
+    rig.scene.DeclareDisplayMode(CMJScene::kDisplayMode);
+    rig.table = nullptr;
+    EXPECT_EQ(rig.scene.ClassicTable(), nullptr);
+    rig.scene.DrawClock();
+    rig.scene.Thrown(2).bPresent = 1;
+    rig.scene.RefreshThrownTile(2);
+    EXPECT_EQ(rig.screen.presented.size(), shown);
+
+    // Back to the classic mode: a new table, made on first use.
+    rig.scene.DeclareDisplayMode(CMJSceneBase::kClassicDisplayMode);
+    CClassicTable* again = rig.scene.ClassicTable();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->View(), nullptr) << "until a view takes it";
+}
+
 TEST(ClassicSceneTest, TheHandsEndLaysTheHandsDownAtTheClassicPlacesWithTheHuPicture)
 {
     SceneOnView rig;

@@ -1,0 +1,115 @@
+#include "mahjong/display/ClassicTableDisplay.h"
+
+#include "mahjong/classic/ClassicTable.h"
+#include "mahjong/game/VariantScene.h"
+
+using namespace mjscene;
+
+namespace {
+
+constexpr std::int32_t kCountdownAfterDeal = 20;
+
+} // namespace
+
+CClassicTableDisplay::CClassicTableDisplay(CVariantScene& scene)
+    : m_scene(scene)
+{
+}
+
+CClassicTableDisplay::~CClassicTableDisplay() = default;
+
+CClassicTable& CClassicTableDisplay::Table()
+{
+    if (!m_table) {
+        CSceneTable& table = m_scene.Table();
+        m_table = std::make_unique<CClassicTable>(table, table.Wall(), table.Hands(), table.Discards(), table.Flowers(),
+            table.Melds(), m_scene.StateBlock(), m_scene.Context());
+    }
+    return *m_table;
+}
+
+void CClassicTableDisplay::RefreshWall()
+{
+    Table().RefreshWall();
+}
+
+void CClassicTableDisplay::RefreshHand(int position)
+{
+    Table().RefreshHand(position);
+}
+
+void CClassicTableDisplay::RefreshDiscards(int position)
+{
+    Table().RefreshDiscards(position);
+}
+
+void CClassicTableDisplay::RefreshFlowers(int position)
+{
+    Table().RefreshFlowers(position);
+}
+
+void CClassicTableDisplay::RefreshThrownTile(int position)
+{
+    Table().RefreshThrownTile(position);
+}
+
+void CClassicTableDisplay::DrawClock()
+{
+    Table().DrawClock();
+}
+
+void CClassicTableDisplay::MoveClockHand(std::int32_t /*from*/, std::int32_t /*to*/)
+{
+    m_scene.DrawClock();
+}
+
+void CClassicTableDisplay::SetOwnHandFromRecord(int flag)
+{
+    Table().Geometry().SetOwnHandFromRecord(flag);
+}
+
+void CClassicTableDisplay::SetHandFromList(int position, const TileList& list)
+{
+    Table().Geometry().SetHandFromList(position, list);
+}
+
+void CClassicTableDisplay::ThrowDice()
+{
+    Table().ThrowDice();
+    m_scene.StartDeal();
+    m_scene.SortAnimated();
+    m_scene.RefreshHand(kOwnPosition);
+    m_scene.ResetOperationBar();
+    m_scene.StartClock();
+    m_scene.SetCountdown(kCountdownAfterDeal);
+    m_scene.DrawClock();
+    Table().RefreshScorePanel();
+}
+
+void CClassicTableDisplay::DealTiles()
+{
+    Table().DealTiles();
+}
+
+void CClassicTableDisplay::ZoomIndicatorAtStart()
+{
+    Table().ZoomIndicatorAtStart();
+}
+
+void CClassicTableDisplay::ShowJokerAnimation()
+{
+    Table().ShowJokerAnimation();
+}
+
+void CClassicTableDisplay::ShowWinner(int position)
+{
+    TileRecord& thrown = m_scene.Thrown(position);
+    thrown.bPresent = 1;
+    thrown.bHu = 1;
+    m_scene.RefreshThrownTile(position);
+}
+
+bool CClassicTableDisplay::OnTimer(UINT id)
+{
+    return Table().OnTimer(id);
+}
