@@ -6,8 +6,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QMetaObject>
 #include <QOpenGLContext>
+#include <QPointer>
+#include <QThreadPool>
 #include <QtGui/private/qopenglcontext_p.h>
+#include <utility>
 
 namespace platform::browser {
 
@@ -75,8 +79,6 @@ std::vector<std::string> EngineModuleCandidates()
 
 const engine::Module* LoadEngineModule(const std::vector<std::string>& candidates, std::string& why)
 {
-    // Before the engine's own start-up code runs, as the module loads.
-    ProvideShareContextStandIn();
     why.clear();
     for (const std::string& path : candidates) {
         std::string fault;
@@ -91,20 +93,62 @@ const engine::Module* LoadEngineModule(const std::vector<std::string>& candidate
     return nullptr;
 }
 
-const engine::Module* SharedEngineModule()
+namespace {
+
+// The module's state, on the GUI thread.
+struct SharedModule {
+    enum class State { NotAsked, Loading, Done };
+    State state = State::NotAsked;
+    const engine::Module* module = nullptr;
+    std::vector<std::pair<QPointer<QObject>, std::function<void(const engine::Module*)>>> waiting;
+};
+
+SharedModule& Shared()
 {
-    static const engine::Module* const module = [] {
+    static SharedModule shared;
+    return shared;
+}
+
+void FinishLoading(const engine::Module* module, const std::string& why)
+{
+    SharedModule& shared = Shared();
+    if (module == nullptr)
+        WriteLog("WebView: the web engine cannot be loaded, so no page is shown (%s)", why.c_str());
+    else
+        module->start(RegisteredAppSchemes());
+    shared.module = module;
+    shared.state = SharedModule::State::Done;
+    for (auto& [context, ready] : std::exchange(shared.waiting, {}))
+        if (context)
+            ready(module);
+}
+
+} // namespace
+
+void WhenEngineModuleReady(QObject& context, std::function<void(const engine::Module*)> ready)
+{
+    SharedModule& shared = Shared();
+    if (shared.state == SharedModule::State::Done) {
+        ready(shared.module);
+        return;
+    }
+    shared.waiting.emplace_back(&context, std::move(ready));
+    if (shared.state == SharedModule::State::Loading)
+        return;
+    shared.state = SharedModule::State::Loading;
+    // Before the engine's own start-up code runs, as the module loads.
+    ProvideShareContextStandIn();
+    const std::vector<std::string>& given = CandidatesForTesting();
+    std::vector<std::string> candidates = given.empty() ? EngineModuleCandidates() : given;
+    // The application waits for the pool's work before it goes, so the answer
+    // always finds it.
+    QCoreApplication* application = QCoreApplication::instance();
+    QThreadPool::globalInstance()->start([application, candidates = std::move(candidates)] {
         std::string why;
-        const std::vector<std::string>& given = CandidatesForTesting();
-        const engine::Module* loaded = LoadEngineModule(given.empty() ? EngineModuleCandidates() : given, why);
-        if (loaded == nullptr) {
-            WriteLog("WebView: the web engine cannot be loaded, so no page is shown (%s)", why.c_str());
-            return loaded;
-        }
-        loaded->start(RegisteredAppSchemes());
-        return loaded;
-    }();
-    return module;
+        const engine::Module* module = LoadEngineModule(candidates, why);
+        QMetaObject::invokeMethod(
+            application, [module, why] { FinishLoading(module, why); }, Qt::QueuedConnection);
+    });
 }
 
 void SetEngineModuleCandidatesForTesting(std::vector<std::string> candidates)

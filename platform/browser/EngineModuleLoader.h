@@ -5,6 +5,8 @@
 
 #include "platform/browser/EngineInterface.h"
 
+#include <QObject>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,14 +16,17 @@ namespace platform::browser {
 std::vector<std::string> EngineModuleCandidates();
 
 // The first candidate that loads and speaks this interface (not yet started);
-// null otherwise, with why naming each candidate's fault.
+// null otherwise, with why naming each candidate's fault. Any thread.
 const engine::Module* LoadEngineModule(const std::vector<std::string>& candidates, std::string& why);
 
-// The process's module, loaded and started with the program's schemes on
-// the first call; null (said once in the log) when it cannot be had.
-const engine::Module* SharedEngineModule();
+// Calls ready with the process's module, started with the program's schemes,
+// or with null (said once in the log) when it cannot be had; at once when it
+// has been had, else once it has loaded, unless context has gone by then.
+// The first call loads it on a worker thread, so the screen does not freeze
+// on the mapping of the engine's libraries. GUI thread only.
+void WhenEngineModuleReady(QObject& context, std::function<void(const engine::Module*)> ready);
 
-// For tests: where SharedEngineModule looks (empty: EngineModuleCandidates).
+// For tests: where WhenEngineModuleReady looks (empty: EngineModuleCandidates).
 // Only before its first call.
 void SetEngineModuleCandidatesForTesting(std::vector<std::string> candidates);
 

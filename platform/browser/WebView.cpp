@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QUrl>
+#include <optional>
 
 namespace platform::browser {
 
@@ -61,6 +62,12 @@ private:
     WebView& m_view;
 };
 
+struct WebView::PendingNavigation {
+    QUrl url;
+    engine::HeaderList headers;
+    std::optional<QByteArray> postData;
+};
+
 WebView::WebView(QWidget* parent)
     : QWidget(parent)
     , m_events(std::make_unique<Events>(*this))
@@ -73,19 +80,19 @@ WebView::~WebView()
     m_page.reset();
 }
 
-engine::Page* WebView::EnsurePage()
+void WebView::OnEngineReady(const engine::Module* module)
 {
-    if (m_page)
-        return m_page.get();
-    const engine::Module* module = SharedEngineModule();
+    if (m_page || !m_pending)
+        return;
+    const std::unique_ptr<PendingNavigation> pending = std::move(m_pending);
     if (module == nullptr)
-        return nullptr;
+        return;
     m_page.reset(module->createPage(*this, *m_events));
     QWidget& shown = m_page->Widget();
     shown.setGeometry(rect());
     setFocusProxy(&shown);
     shown.show();
-    return m_page.get();
+    m_page->Load(pending->url, pending->headers, pending->postData ? &*pending->postData : nullptr);
 }
 
 void WebView::resizeEvent(QResizeEvent* event)
@@ -97,20 +104,25 @@ void WebView::resizeEvent(QResizeEvent* event)
 
 void WebView::Navigate(std::string_view gbkUrl, std::string_view headers, const std::string* postData)
 {
-    engine::Page* page = EnsurePage();
-    if (page == nullptr)
-        return;
-    engine::HeaderList lines;
+    auto navigation = std::make_unique<PendingNavigation>();
+    navigation->url = QUrl(FromGbk(gbkUrl), QUrl::TolerantMode);
     for (const auto& [name, value] : ParseHeaderLines(headers))
-        lines.emplace_back(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    const QByteArray post = postData != nullptr ? QByteArray::fromStdString(*postData) : QByteArray();
-    page->Load(QUrl(FromGbk(gbkUrl), QUrl::TolerantMode), lines, postData != nullptr ? &post : nullptr);
+        navigation->headers.emplace_back(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    if (postData != nullptr)
+        navigation->postData = QByteArray::fromStdString(*postData);
+    if (m_page) {
+        m_page->Load(navigation->url, navigation->headers, navigation->postData ? &*navigation->postData : nullptr);
+        return;
+    }
+    m_pending = std::move(navigation);
+    WhenEngineModuleReady(*this, [this](const engine::Module* module) { OnEngineReady(module); });
 }
 
 void WebView::StopLoading()
 {
     if (m_page)
         m_page->Stop();
+    m_pending.reset();
 }
 
 std::string WebView::CurrentUrl() const

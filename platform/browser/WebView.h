@@ -10,8 +10,10 @@
 // and their callbacks never run once the view has gone.
 //
 // The engine is loaded on the first navigation of the first view, not
-// before: a view that never navigates costs a plain widget. Until then, and
-// where the engine cannot be loaded (said in the log), the view shows
+// before: a view that never navigates costs a plain widget. That first
+// navigation starts once the engine has loaded (off the GUI thread); a later
+// one made meanwhile takes its place, and StopLoading drops it. Until then,
+// and where the engine cannot be loaded (said in the log), the view shows
 // nothing and its document is empty.
 #pragma once
 
@@ -30,6 +32,7 @@ namespace platform::browser {
 
 namespace engine {
 class Page;
+struct Module;
 }
 
 struct LinkInfo {
@@ -80,8 +83,10 @@ protected:
 private:
     class Events;
 
-    // The engine's page, made on the first navigation; null when the engine cannot be had.
-    engine::Page* EnsurePage();
+    struct PendingNavigation;
+
+    // The engine is there: the page is made and the navigation waiting for it goes.
+    void OnEngineReady(const engine::Module* module);
     // Runs a script on the page; the callback gets its result unless the view has gone.
     void RunScript(const QString& script, std::function<void(const QVariant&)> done);
     // Without a page: the answer of an empty document, as late as a page's would be.
@@ -89,6 +94,7 @@ private:
 
     std::unique_ptr<Events> m_events;
     std::unique_ptr<engine::Page> m_page; // its widget is a child of the view
+    std::unique_ptr<PendingNavigation> m_pending;
     bool m_hasDocument = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
