@@ -158,6 +158,41 @@ std::string WithoutModuleFault()
     return {};
 }
 
+// Child: navigations made while the engine loads. The last one given goes;
+// one stopped before the engine came never does.
+std::string WhileLoadingFault()
+{
+    TestHttpServer server;
+    for (const char* path : { "/first.html", "/second.html", "/stopped.html" })
+        server.Serve(path, TestHttpServer::Reply::Html("<p>page</p>"));
+    const std::string base = "http://" + server.HostAndPort();
+    RecordingView view;
+    view.show();
+    view.Navigate(base + "/first.html");
+    view.Navigate(base + "/second.html");
+    RecordingView stopped;
+    stopped.Navigate(base + "/stopped.html");
+    stopped.StopLoading();
+    if (view.page() != nullptr)
+        return "the engine was there at once";
+    if (!PumpUntil([&] { return !view.completed.empty(); }, kLoadMs))
+        return "no page came";
+    PumpFor(300);
+    if (view.completed != std::vector<std::string> { base + "/second.html" })
+        return "completed: " + Joined(view.completed);
+    for (const std::string& head : server.Requests())
+        if (head.find("/first.html") != std::string::npos || head.find("/stopped.html") != std::string::npos)
+            return "requested: " + head.substr(0, head.find('\r'));
+    if (stopped.page() != nullptr || !stopped.asked.empty())
+        return "the stopped view navigated";
+    return {};
+}
+
+TEST_F(FreshProcessTest, WhileTheEngineLoadsTheLastNavigationGivenGoesAndAStoppedOneNever)
+{
+    EXPECT_EXIT(Finish(WhileLoadingFault()), testing::ExitedWithCode(0), "(^|\n)ok\n");
+}
+
 TEST_F(FreshProcessTest, AViewThatNeverNavigatesMapsNothingOfTheEngine)
 {
     EXPECT_EXIT(Finish(NeverNavigatedFault()), testing::ExitedWithCode(0), "(^|\n)ok\n");
