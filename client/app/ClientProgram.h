@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/hall/HallCommandLine.h"
+#include "client/panes/AppHtmlCtrl.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/QtTranslations.h"
 
@@ -20,6 +21,8 @@ void ShowMainFrame(QWidget& frame, const std::string& gbkTitle);
 // The application's start-up, its loop and its exit; 1 when the start fails.
 template <class App> int RunHallClient(int argc, char** argv)
 {
+    // The pages' links of the program's schemes reach the browser controls.
+    CAppHtmlCtrl::RegisterSchemes();
     QApplication qt(argc, argv);
     // The waiting dialog and the boxes come and go: only the frame's own end ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,4 +1,4 @@
-// The schemes RegisterAppSchemes took, for the profile that refuses them.
+// The schemes RegisterAppSchemes took, for the engine when it starts.
 #pragma once
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 #include "platform/browser/AppSchemeList.h"
 
 #include <QCoreApplication>
-#include <QWebEngineUrlScheme>
+#include <algorithm>
 
 namespace platform::browser {
 
@@ -27,13 +27,9 @@ bool RegisterAppSchemes(std::initializer_list<std::string_view> names)
     }
     for (const std::string_view name : names) {
         const QByteArray scheme = QByteArray(name.data(), static_cast<qsizetype>(name.size())).toLower();
-        if (!QWebEngineUrlScheme::schemeByName(scheme).name().isEmpty())
-            continue;
-        // Any text may follow the colon, as in the program's own links.
-        QWebEngineUrlScheme entry(scheme);
-        entry.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-        QWebEngineUrlScheme::registerScheme(entry);
-        Schemes().push_back(scheme);
+        // The engine takes them when it starts, on the first page shown.
+        if (std::find(Schemes().begin(), Schemes().end(), scheme) == Schemes().end())
+            Schemes().push_back(scheme);
     }
     return true;
 }

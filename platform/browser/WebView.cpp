@@ -1,17 +1,15 @@
 #include "platform/browser/WebView.h"
 
 #include "platform/base/GbkText.h"
+#include "platform/browser/EngineInterface.h"
+#include "platform/browser/EngineModuleLoader.h"
 #include "platform/browser/HeaderLines.h"
-#include "platform/browser/WebProfile.h"
 
 #include <QJsonArray>
-#include <QQuickWindow>
 #include <QJsonDocument>
+#include <QMetaObject>
 #include <QUrl>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
+#include <optional>
 
 namespace platform::browser {
 
@@ -32,130 +30,126 @@ std::string EncodedUrl(const QUrl& url)
     return url.toEncoded().toStdString();
 }
 
-NavigationRequest::Kind KindOf(QWebEnginePage::NavigationType type)
-{
-    switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
-        return NavigationRequest::Kind::LinkClicked;
-    case QWebEnginePage::NavigationTypeTyped:
-        return NavigationRequest::Kind::Typed;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-        return NavigationRequest::Kind::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
-        return NavigationRequest::Kind::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
-        return NavigationRequest::Kind::Reload;
-    case QWebEnginePage::NavigationTypeRedirect:
-        return NavigationRequest::Kind::Redirect;
-    default:
-        return NavigationRequest::Kind::Other;
-    }
-}
-
-// The page's pictures reach the window as the widgets' own do, painted into
-// the window's raster backing store. With Qt Quick on OpenGL the view is a
-// texture, and a window that has once held a texture widget is composed
-// through OpenGL whole on every flush, whatever changed and wherever. The
-// software scene graph also leaves Chromium on its software compositor, so
-// no GL context (and no software GL with it) is made for a page. Set before
-// the first view, as Qt Quick takes it at its first window.
-QWidget* WithSoftwareSceneGraph(QWidget* parent)
-{
-    static const bool chosen = [] {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return true;
-    }();
-    (void)chosen;
-    return parent;
-}
-
 } // namespace
 
-class WebView::Page final : public QWebEnginePage {
+class WebView::Events final : public engine::PageEvents {
 public:
-    explicit Page(WebView& view)
-        : QWebEnginePage(&SharedWebProfile(), &view)
-        , m_view(view)
+    explicit Events(WebView& view)
+        : m_view(view)
     {
-        connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
-        // Nobody calls openIn, so no second page ever comes of it.
-        connect(this, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { m_view.OnNewWindow(EncodedUrl(request.requestedUrl())); });
     }
 
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    bool OnNavigation(const QUrl& url, NavigationRequest::Kind kind, bool mainFrame) override
     {
         NavigationRequest request;
         request.url = EncodedUrl(url);
-        request.mainFrame = isMainFrame;
-        request.kind = KindOf(type);
+        request.mainFrame = mainFrame;
+        request.kind = kind;
         return m_view.OnBeforeNavigate(request);
     }
 
-    // The pages' console stays out of the program's output.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override { }
-
-private:
-    void OnLoadingChanged(const QWebEngineLoadingInfo& info)
+    void OnLoaded(const QUrl& url) override
     {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            m_view.m_hasDocument = true;
-            m_view.OnDocumentComplete(EncodedUrl(info.url()));
-            break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            m_view.OnNavigateError(EncodedUrl(info.url()), info.errorCode());
-            break;
-        default:
-            // Started or stopped (a cancelled navigation): the document there stays.
-            break;
-        }
+        m_view.m_hasDocument = true;
+        m_view.OnDocumentComplete(EncodedUrl(url));
     }
 
+    void OnLoadFailed(const QUrl& url, int errorCode) override { m_view.OnNavigateError(EncodedUrl(url), errorCode); }
+
+    void OnNewWindowRequested(const QUrl& url) override { m_view.OnNewWindow(EncodedUrl(url)); }
+
+private:
     WebView& m_view;
 };
 
+struct WebView::PendingNavigation {
+    QUrl url;
+    engine::HeaderList headers;
+    std::optional<QByteArray> postData;
+};
+
 WebView::WebView(QWidget* parent)
-    : QWebEngineView(WithSoftwareSceneGraph(parent))
+    : QWidget(parent)
+    , m_events(std::make_unique<Events>(*this))
 {
-    m_page = new Page(*this);
-    setPage(m_page);
 }
 
 WebView::~WebView()
 {
     *m_alive = false;
-    delete m_page;
+    m_page.reset();
+}
+
+void WebView::OnEngineReady(const engine::Module* module)
+{
+    if (m_page || !m_pending)
+        return;
+    const std::unique_ptr<PendingNavigation> pending = std::move(m_pending);
+    if (module == nullptr)
+        return;
+    m_page.reset(module->createPage(*this, *m_events));
+    QWidget& shown = m_page->Widget();
+    shown.setGeometry(rect());
+    setFocusProxy(&shown);
+    shown.show();
+    m_page->Load(pending->url, pending->headers, pending->postData ? &*pending->postData : nullptr);
+}
+
+void WebView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_page)
+        m_page->Widget().setGeometry(rect());
 }
 
 void WebView::Navigate(std::string_view gbkUrl, std::string_view headers, const std::string* postData)
 {
-    QWebEngineHttpRequest request(QUrl(FromGbk(gbkUrl), QUrl::TolerantMode));
+    auto navigation = std::make_unique<PendingNavigation>();
+    navigation->url = QUrl(FromGbk(gbkUrl), QUrl::TolerantMode);
     for (const auto& [name, value] : ParseHeaderLines(headers))
-        request.setHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    if (postData != nullptr) {
-        request.setMethod(QWebEngineHttpRequest::Post);
-        request.setPostData(QByteArray::fromStdString(*postData));
+        navigation->headers.emplace_back(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    if (postData != nullptr)
+        navigation->postData = QByteArray::fromStdString(*postData);
+    if (m_page) {
+        m_page->Load(navigation->url, navigation->headers, navigation->postData ? &*navigation->postData : nullptr);
+        return;
     }
-    m_page->load(request);
+    m_pending = std::move(navigation);
+    WhenEngineModuleReady(*this, [this](const engine::Module* module) { OnEngineReady(module); });
 }
 
 void WebView::StopLoading()
 {
-    m_page->triggerAction(QWebEnginePage::Stop);
+    if (m_page)
+        m_page->Stop();
+    m_pending.reset();
 }
 
 std::string WebView::CurrentUrl() const
 {
-    return EncodedUrl(m_page->url());
+    return m_page ? EncodedUrl(m_page->Url()) : std::string();
+}
+
+QWebEnginePage* WebView::page() const
+{
+    return m_page ? m_page->EnginePage() : nullptr;
+}
+
+void WebView::AnswerLater(std::function<void()> answer)
+{
+    // Queued on the view: it never runs once the view has gone.
+    QMetaObject::invokeMethod(this, std::move(answer), Qt::QueuedConnection);
 }
 
 void WebView::RunScript(const QString& script, std::function<void(const QVariant&)> done)
 {
+    if (!m_page) {
+        AnswerLater([done = std::move(done)] { done(QVariant()); });
+        return;
+    }
     // The engine calls back even while the page goes; by then the view is half gone.
-    m_page->runJavaScript(script, [alive = m_alive, done = std::move(done)](const QVariant& result) {
-        if (*alive && done)
+    m_page->RunScript(script, [alive = m_alive, done = std::move(done)](const QVariant& result) {
+        if (*alive)
             done(result);
     });
 }
@@ -193,7 +187,14 @@ void WebView::ClickLinksByText(std::string_view gbkText, std::function<void(int)
 
 void WebView::ReadText(std::function<void(std::string)> done)
 {
-    m_page->toPlainText([alive = m_alive, done = std::move(done)](const QString& text) {
+    if (!m_page) {
+        AnswerLater([done = std::move(done)] {
+            if (done)
+                done(std::string());
+        });
+        return;
+    }
+    m_page->ReadText([alive = m_alive, done = std::move(done)](const QString& text) {
         if (*alive && done)
             done(ToGbk(text));
     });

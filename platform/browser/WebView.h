@@ -8,25 +8,39 @@
 // never opens a second browser: it reaches OnNewWindow with its address.
 // Texts and addresses are GBK; the page's scripts answer asynchronously,
 // and their callbacks never run once the view has gone.
+//
+// The engine is loaded on the first navigation of the first view, not
+// before: a view that never navigates costs a plain widget. That first
+// navigation starts once the engine has loaded (off the GUI thread); a later
+// one made meanwhile takes its place, and StopLoading drops it. Until then,
+// and where the engine cannot be loaded (said in the log), the view shows
+// nothing and its document is empty.
 #pragma once
 
 #include "platform/browser/NavigationRequest.h"
 
-#include <QWebEngineView>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QWebEnginePage;
+
 namespace platform::browser {
+
+namespace engine {
+class Page;
+struct Module;
+}
 
 struct LinkInfo {
     std::string text; // the link's inner text
     std::string href; // its address, as the document resolves it
 };
 
-class WebView : public QWebEngineView {
+class WebView : public QWidget {
 public:
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
@@ -51,6 +65,9 @@ public:
     // The document's text as the user reads it.
     void ReadText(std::function<void(std::string)> done);
 
+    // The engine's page once the view has navigated; null before.
+    QWebEnginePage* page() const;
+
 protected:
     // True lets the navigation go on; false cancels it.
     virtual bool OnBeforeNavigate(const NavigationRequest& request);
@@ -61,14 +78,23 @@ protected:
     // A page asked for a new window; nothing opens unless this does it.
     virtual void OnNewWindow(const std::string& url);
 
-private:
-    class Page;
-    friend class Page;
+    void resizeEvent(QResizeEvent* event) override;
 
+private:
+    class Events;
+
+    struct PendingNavigation;
+
+    // The engine is there: the page is made and the navigation waiting for it goes.
+    void OnEngineReady(const engine::Module* module);
     // Runs a script on the page; the callback gets its result unless the view has gone.
     void RunScript(const QString& script, std::function<void(const QVariant&)> done);
+    // Without a page: the answer of an empty document, as late as a page's would be.
+    void AnswerLater(std::function<void()> answer);
 
-    Page* m_page = nullptr; // a child of the view
+    std::unique_ptr<Events> m_events;
+    std::unique_ptr<engine::Page> m_page; // its widget is a child of the view
+    std::unique_ptr<PendingNavigation> m_pending;
     bool m_hasDocument = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

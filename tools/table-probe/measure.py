@@ -14,13 +14,14 @@ appear, and the client's /proc entries, and reports:
   play_cpu_pct            client CPU over the played hand (hand started -> ended)
   play_presents_per_s,    XDamage rectangles a second during the hand, and the
   play_area_frac          screens' worth of pixels they cover a second
-  rest_cpu_pct            client CPU over 10 s with the result panel shown
-  rest_presents_per_s,    the same over 10 s with the result panel shown
+  rest_cpu_pct            client CPU over the rest window (10 s unless given)
+  rest_presents_per_s,    the same over the rest window with the result panel shown
   rest_area_frac
   notice_ms               server notice (throw, catch) -> first damage after it
   rss_rest_mb, children_rss_mb  at the end of the rest window
 
-  measure.py --build BUILD [--run FOLDER] [--runs N] [--cores 0,1] [--json FILE]
+  measure.py --build BUILD [--run FOLDER] [--runs N] [--cores 0,1] [--rest-seconds S]
+             [--json FILE]
 BUILD is a configured build tree with the targets of scripts/run built and
 tools/table-probe/damage-probe; FOLDER the client's run folder as scripts/run
 makes it (BUILD/run by default; another one measures another client against
@@ -205,7 +206,7 @@ def start_xvfb(scratch):
     return xvfb, {"DISPLAY": f":{number}", "XAUTHORITY": authority}
 
 
-def one_run(build, run, cores):
+def one_run(build, run, cores, rest_seconds):
     scratch = tempfile.mkdtemp(prefix="table-probe-")
     processes = []
     try:
@@ -295,7 +296,7 @@ def one_run(build, run, cores):
         # The result panel has come up and settled.
         time.sleep(4)
         rest_start, rest_cpu0, threads0 = now_ms(), proc_stat(client)["cpu_s"], thread_cpu(client)
-        time.sleep(10)
+        time.sleep(rest_seconds)
         rest_end, rest_cpu1, threads1 = now_ms(), proc_stat(client)["cpu_s"], thread_cpu(client)
         seconds = (rest_end - rest_start) / 1000
         busiest = sorted(((threads1[n] - threads0.get(n, 0.0)) * 100 / seconds, n) for n in threads1)[::-1][:4]
@@ -348,6 +349,7 @@ def main():
     parser.add_argument("--run")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cores", default="0,1")
+    parser.add_argument("--rest-seconds", type=float, default=10.0)
     parser.add_argument("--json")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -355,7 +357,7 @@ def main():
     runs, failures = [], 0
     while len(runs) < args.runs:
         try:
-            result = one_run(build, run, args.cores)
+            result = one_run(build, run, args.cores, args.rest_seconds)
         except RuntimeError as error:
             # A hand that went off its script (a chair out of time on a busy
             # machine) or a client that did not come up: said, and run again.

@@ -8,6 +8,7 @@
 #include "tests/support/TestHttpServer.h"
 
 #include <QApplication>
+#include <QWebEnginePage>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,4 @@
-#include "platform/browser/WebProfile.h"
-
-#include "platform/browser/AppSchemeList.h"
+#include "platform/browser/engine/WebProfile.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>
@@ -8,7 +6,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 
-namespace platform::browser {
+namespace platform::browser::engine {
 
 namespace {
 
@@ -19,7 +17,9 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
 };
 
-QWebEngineProfile* MakeProfile()
+} // namespace
+
+QWebEngineProfile& MakeWebProfile(const std::vector<QByteArray>& appSchemes)
 {
     // A profile without a storage name is off the record.
     auto* profile = new QWebEngineProfile(QCoreApplication::instance());
@@ -34,17 +34,9 @@ QWebEngineProfile* MakeProfile()
     // An unknown scheme would go to the desktop's handler past every check.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     auto* handler = new RefusingSchemeHandler(profile);
-    for (const QByteArray& scheme : RegisteredAppSchemes())
+    for (const QByteArray& scheme : appSchemes)
         profile->installUrlSchemeHandler(scheme, handler);
-    return profile;
-}
-
-} // namespace
-
-QWebEngineProfile& SharedWebProfile()
-{
-    static QWebEngineProfile* const profile = MakeProfile();
     return *profile;
 }
 
-} // namespace platform::browser
+} // namespace platform::browser::engine
