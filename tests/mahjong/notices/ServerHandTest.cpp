@@ -101,8 +101,9 @@ protected:
     SessionOptions FollowedTable(std::vector<int> bots, bool lookOn)
     {
         SessionOptions options = BotTable(std::move(bots), lookOn);
-        // The first move waits for the client's dice and deal.
-        options.serverTable.dealPauseMs = 5000;
+        // The first move waits for the client's dice and deal (about 5 s, longer
+        // on a loaded machine).
+        options.serverTable.dealPauseMs = 10000;
         options.serverTable.throwSeconds = 2;
         options.serverTable.noticeTap = [snapshots = snapshots](std::int32_t code,
                                             const std::vector<std::uint8_t>& table) { snapshots->Push(code, table); };

@@ -37,8 +37,11 @@ protected:
         SessionOptions options;
         TableGameSettings& table = options.serverTable;
         table = StackedDeckTable(deck, DealOrderDeck());
-        // Auto-play acts on every second tick: a shorter throw time would time out first.
-        table.throwSeconds = 4;
+        // Auto-play acts on every second tick, and the first throw's time also
+        // covers the client's dice and deal (about 5 s, longer on a loaded
+        // machine): a shorter throw time would time out first. Auto-play's
+        // throws come long before it, so it costs the hand no time.
+        table.throwSeconds = 10;
         table.claimSeconds = 1;
         table.dealPauseMs = 1500;
         table.botDelayMs = 50;
