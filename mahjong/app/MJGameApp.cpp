@@ -57,11 +57,11 @@ int CMJGameApp::IsGameRunning() const
     return game && game->PlayingFlag() == 1 ? 1 : 0;
 }
 
-int CMJGameApp::PlayWaveRes(int resourceId, unsigned flags)
+int CMJGameApp::PlaySoundRes(int resourceId, int flags)
 {
     if (m_silence != 0)
         return m_silence;
-    return PlaySoundResourceEx(resourceId, flags);
+    return PlaySoundResourceEx(resourceId, static_cast<unsigned>(flags));
 }
 
 void CMJGameApp::SetGameSet(const GameSetValues& values)
