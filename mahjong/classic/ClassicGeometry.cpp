@@ -8,13 +8,9 @@
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
 #include "mahjong/table/Wall.h"
+#include "rules/TableTypes.h"
 
 namespace {
-
-bool IsPosition(int position)
-{
-    return position >= 0 && position < CHands::kPositions;
-}
 
 bool IsEmpty(const RECT& r)
 {
@@ -64,12 +60,12 @@ RECT CClassicGeometry::GetClockRect() const
 
 RECT CClassicGeometry::GetHandRect(int position) const
 {
-    return IsPosition(position) ? Layout().GetHandRect(position) : RECT {};
+    return rules::IsPosition(position) ? Layout().GetHandRect(position) : RECT {};
 }
 
 RECT CClassicGeometry::GetThrownTileRect(int position) const
 {
-    return IsPosition(position) ? m_discards.GetThrownTileRect(position) : RECT {};
+    return rules::IsPosition(position) ? m_discards.GetThrownTileRect(position) : RECT {};
 }
 
 RECT CClassicGeometry::GetDiscardAreaRect(int position) const

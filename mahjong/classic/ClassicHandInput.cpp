@@ -6,6 +6,7 @@
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/table/TileHelpers.h"
 #include "platform/base/SaturatingInt.h"
+#include "resources/SoundIds.h"
 
 #include <array>
 
@@ -38,7 +39,7 @@ bool CClassicHandInput::Contains(const RECT& rect, LONG x, LONG y)
 
 void CClassicHandInput::PlaceSound()
 {
-    m_scene.PlayAppSound(kPlaceSound, kPlaceSoundFlags);
+    m_scene.PlayAppSound(resources::IDW_TILE_PICK, resources::kSoundAsyncNoCut);
 }
 
 bool CClassicHandInput::LowerRaisedTile()

@@ -12,6 +12,8 @@
 #include "mahjong/table/Wall.h"
 #include "platform/messages/ModalWait.h"
 #include "platform/ui/DrawContext.h"
+#include "resources/SoundIds.h"
+#include "rules/TableTypes.h"
 
 #include <QImage>
 #include <array>
@@ -28,11 +30,6 @@ bool IsEmpty(const RECT& r)
 bool Intersects(const RECT& a, const RECT& b)
 {
     return !IsEmpty(a) && !IsEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool IsPosition(int position)
-{
-    return position >= 0 && position < CHands::kPositions;
 }
 
 } // namespace
@@ -93,7 +90,7 @@ void CClassicTable::RefreshWall()
 
 void CClassicTable::RefreshHand(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const RECT area = m_geometry.GetHandRect(position);
     Compose({ area }, [&](DrawContext& dc) {
@@ -101,7 +98,7 @@ void CClassicTable::RefreshHand(int position)
         CClassicPainter::SidePositions(Players(), position, first, second);
         bool ownBeside = false;
         for (const int side : { first, second }) {
-            if (!IsPosition(side) || !Intersects(m_geometry.GetHandRect(side), area))
+            if (!rules::IsPosition(side) || !Intersects(m_geometry.GetHandRect(side), area))
                 continue;
             m_painter.DrawHand(dc, side);
             ownBeside = ownBeside || side == CHands::kOwn;
@@ -117,7 +114,7 @@ void CClassicTable::RefreshHand(int position)
 
 void CClassicTable::RefreshDiscards(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const RECT area = m_geometry.GetDiscardAreaRect(position);
     Compose({ area }, [&](DrawContext& dc) {
@@ -129,7 +126,7 @@ void CClassicTable::RefreshDiscards(int position)
 
 void CClassicTable::RefreshFlowers(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const RECT area = m_geometry.GetUsedFlowerRect(position);
     Compose({ area }, [&](DrawContext& dc) {
@@ -141,7 +138,7 @@ void CClassicTable::RefreshFlowers(int position)
 
 void CClassicTable::RefreshThrownTile(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const RECT rect = m_geometry.GetThrownTileRect(position);
     const RECT area { rect.left, rect.top, rect.left + CClassicGeometry::kLargeWidth,
@@ -206,7 +203,7 @@ void CClassicTable::DrawDiceFrame(int a, int b, int frame)
 
 void CClassicTable::AnimateDice(int a, int b)
 {
-    m_host.PlayAppSound(kDiceSound, 1);
+    m_host.PlayAppSound(resources::IDW_DICE, resources::kSoundAsync);
     for (int frame = 0; frame < CClassicPictures::kDiceFrames; ++frame) {
         DrawDiceFrame(a, b, frame);
         Pause(kDiceFrameMs);
@@ -235,20 +232,20 @@ void CClassicTable::DealTiles()
     const CSeatPositions seats = m_host.Seats();
     const int dealer = seats.ChairToPosition(m_host.TableDesc().GetDealerChair());
     int position = dealer;
-    for (int k = 0; k < Players() && IsPosition(position); ++k) {
+    for (int k = 0; k < Players() && rules::IsPosition(position); ++k) {
         hands.DealHand(position, position == dealer);
         RefreshHand(position);
         if (m_context.IsSilenced() != 0)
             Pause(kSilentDealMs);
         else
-            m_host.PlayAppSound(kDealSound, 0);
+            m_host.PlayAppSound(resources::IDW_HAND_LAID, resources::kSoundPlayToEnd);
         position = seats.PrevPosition(position);
     }
     position = dealer;
-    for (int k = 0; k < Players() && IsPosition(position); ++k) {
+    for (int k = 0; k < Players() && rules::IsPosition(position); ++k) {
         RefreshFlowers(position);
         if (m_geometry.Flowers().CountFlowers(position) > 0)
-            m_host.PlayAppSound(kFlowerSound, 0);
+            m_host.PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundPlayToEnd);
         position = seats.PrevPosition(position);
         Pause(kFlowerStepMs);
     }

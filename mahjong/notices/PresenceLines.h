@@ -8,7 +8,6 @@
 
 namespace mjnotice {
 
-inline constexpr int kFollowedBankerSound = 29012;
 inline constexpr std::int32_t kSystemTagColour = 255;
 inline constexpr std::int32_t kPresenceNameColour = 0x4B967D;
 

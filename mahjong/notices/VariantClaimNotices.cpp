@@ -10,6 +10,7 @@
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "mahjong/notices/PresenceLines.h"
 #include "mahjong/table/Melds.h"
+#include "resources/SoundIds.h"
 
 using namespace mjscene;
 
@@ -24,9 +25,6 @@ constexpr int kVoiceFlower = 13;
 
 constexpr int kHuButton = 4;
 constexpr int kPassButton = 5;
-constexpr int kHiddenHandSound = 29102;
-constexpr unsigned kAsync = 5;
-constexpr unsigned kAsyncNoCut = 17;
 // A concealed gang turns face up at its owner's second throw after it.
 constexpr std::int32_t kThrowsBeforeReveal = 2;
 constexpr std::int32_t kConcealedGangSeconds = 3;
@@ -238,7 +236,7 @@ void CVariantScene::OnPlayerPresence(NoticeBody body)
     if (line.empty())
         return;
     if (notice->nKind == mjnotice::PlayerPresence::kFollowedBanker)
-        PlayAppSound(mjnotice::kFollowedBankerSound, kAsyncNoCut);
+        PlayAppSound(resources::IDW_ALERT, resources::kSoundAsyncNoCut);
     Context().AppendChatText(line);
 }
 
@@ -259,7 +257,7 @@ void CVariantScene::OnWatchPermission(NoticeBody body)
         return;
     hands.HideHand(kOwnPosition);
     RefreshHand(kOwnPosition);
-    PlayAppSound(kHiddenHandSound, kAsync);
+    PlayAppSound(resources::IDW_HAND_LAID, resources::kSoundAsyncResource);
 }
 
 void CVariantScene::RevealConcealedGangs(int chair)

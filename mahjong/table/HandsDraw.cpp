@@ -7,6 +7,7 @@
 #include "mahjong/table/Hands.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
+#include "rules/TableTypes.h"
 
 #include <cstdio>
 
@@ -74,7 +75,7 @@ bool LyingPicture(int position, int face, int side, TilePicture& picture)
 
 bool CHands::RefreshHand(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return false;
     CGameBase& game = m_host.TableGame();
     ResourceManager& resources = game.GetResourceManager();
