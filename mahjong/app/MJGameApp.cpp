@@ -33,6 +33,12 @@ CMJGameApp* CMJGameApp::CurrentMJ()
     return dynamic_cast<CMJGameApp*>(CGameApp::Current());
 }
 
+CMJGameDesc* CMJGameApp::CurrentTableDesc()
+{
+    CMJGameApp* app = CurrentMJ();
+    return app ? app->GetTableDesc() : nullptr;
+}
+
 void CMJGameApp::ReleaseMainWindow()
 {
     // The pop-up lives over the main window and goes with it.

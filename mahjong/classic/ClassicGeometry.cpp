@@ -10,15 +10,6 @@
 #include "mahjong/table/Wall.h"
 #include "rules/TableTypes.h"
 
-namespace {
-
-bool IsEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-} // namespace
-
 CClassicGeometry::CClassicGeometry(
     CTableHost& host, CWall& wall, CHands& hands, CDiscards& discards, CFlowers& flowers, CMelds& melds)
     : m_host(host)
@@ -82,16 +73,16 @@ RECT CClassicGeometry::GetUsedFlowerRect(int position) const
 {
     RECT r = GetFlowerAreaRect(position);
     const LONG b = m_flowers.CountFlowers(position);
-    const LONG slots = CFlowers::kSlots;
+    const LONG slotCount = CFlowers::kSlots;
     switch (position) {
     case 0:
         r.bottom = r.top + 21 * b + 11;
         break;
     case 1:
-        r.left = r.left + 26 * (slots - b);
+        r.left = r.left + 26 * (slotCount - b);
         break;
     case 2:
-        r.top = r.top + 21 * (slots - b);
+        r.top = r.top + 21 * (slotCount - b);
         break;
     case 3:
         r.right = r.left + 26 * b;
@@ -113,7 +104,7 @@ RECT CClassicGeometry::GetWallTileRect(int index) const
         return RECT {};
     const TileRecord& r = m_wall.Record(index);
     const RECT side = GetWallSideRect(r.nPosition);
-    if (IsEmpty(side))
+    if (IsEmptyRect(side))
         return RECT {};
     const bool across = r.nPosition == 1 || r.nPosition == 3;
     const LONG left = side.left + r.x;
@@ -135,7 +126,7 @@ RECT CClassicGeometry::GetIndicatorRect() const
 RECT CClassicGeometry::GetZoomRect() const
 {
     const RECT r = GetIndicatorRect();
-    if (IsEmpty(r))
+    if (IsEmptyRect(r))
         return RECT {};
     const LONG left = r.left - (kLargeWidth - (r.right - r.left)) / 2;
     const LONG top = r.top - (kLargeHeight - (r.bottom - r.top)) / 2;

@@ -4,6 +4,7 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/play/OperationButtons.h"
 #include "mahjong/table/TileHelpers.h"
 #include "platform/base/SaturatingInt.h"
 #include "resources/SoundIds.h"
@@ -13,9 +14,6 @@
 using namespace mjscene;
 
 namespace {
-
-constexpr int kChi = 3;
-constexpr int kGang = 2;
 
 bool Standing(const TileRecord& r)
 {
@@ -268,7 +266,7 @@ void CClassicHandInput::DropDraggedTile(int target)
 
 void CClassicHandInput::MarkGangCandidates()
 {
-    const OperationRecord& gang = m_scene.Operation(kGang);
+    const OperationRecord& gang = m_scene.Operation(mjplay::kGangButton);
     for (int slot = 0; slot < kStandingSlots; ++slot) {
         TileRecord& r = m_scene.Hand(kOwn, slot);
         if (!Standing(r))
@@ -341,7 +339,7 @@ void CClassicHandInput::ChooseForChi(int slot)
     if (ToggleChosen(slot, chosen) != 2)
         return;
     const std::int32_t countdown = m_scene.GetCountdown();
-    if (m_scene.Operation(kChi).bOthersMayClaim != 0 && countdown >= m_chiSecondsPassed) {
+    if (m_scene.Operation(mjplay::kChiButton).bOthersMayClaim != 0 && countdown >= m_chiSecondsPassed) {
         // Another chair may still take the tile: the choice waits for the window's end.
         m_scene.SetCountdown(countdown - m_chiSecondsPassed);
         m_chiSecondsPassed = 0;

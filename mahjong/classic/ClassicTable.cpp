@@ -22,14 +22,10 @@ using platform::ui::DrawContext;
 
 namespace {
 
-bool IsEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 bool Intersects(const RECT& a, const RECT& b)
 {
-    return !IsEmpty(a) && !IsEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return !IsEmptyRect(a) && !IsEmptyRect(b) && a.left < b.right && b.left < a.right && a.top < b.bottom
+        && b.top < a.bottom;
 }
 
 } // namespace
@@ -77,7 +73,7 @@ void CClassicTable::Compose(std::initializer_list<RECT> areas, const std::functi
         paint(dc);
     }
     for (const RECT& a : areas)
-        if (!IsEmpty(a))
+        if (!IsEmptyRect(a))
             m_view->PresentArea(a, table);
 }
 
@@ -190,7 +186,7 @@ void CClassicTable::ShowZoomOnClick()
 void CClassicTable::DrawZoom()
 {
     const RECT zoom = m_geometry.GetZoomRect();
-    if (m_view == nullptr || IsEmpty(zoom))
+    if (m_view == nullptr || IsEmptyRect(zoom))
         return;
     m_zoomShown = zoom;
     Compose({ zoom }, [this](DrawContext& dc) { m_painter.DrawZoomedIndicator(dc); });
@@ -266,9 +262,9 @@ bool CClassicTable::OnTimer(UINT id)
         if (index >= 0 && index < m_geometry.Wall().UsedRecords())
             m_geometry.Wall().Record(index).bZoom = 0;
         // Where it was shown, also when the indicator has left the wall since.
-        const RECT zoom = IsEmpty(m_geometry.GetZoomRect()) ? m_zoomShown : m_geometry.GetZoomRect();
+        const RECT zoom = IsEmptyRect(m_geometry.GetZoomRect()) ? m_zoomShown : m_geometry.GetZoomRect();
         m_zoomShown = RECT {};
-        if (m_view != nullptr && !IsEmpty(zoom))
+        if (m_view != nullptr && !IsEmptyRect(zoom))
             m_view->RedrawArea(zoom);
         return true;
     }

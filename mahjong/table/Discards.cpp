@@ -14,8 +14,6 @@
 
 namespace {
 
-TileRecord g_noRecord {};
-
 struct Place {
     std::int32_t x, y, z;
 };
@@ -89,8 +87,7 @@ CDiscards::CDiscards(
 TileRecord& CDiscards::Discard(int position, int index)
 {
     if (!rules::IsPosition(position) || index < 0 || index >= kPlaces) {
-        g_noRecord = TileRecord {};
-        return g_noRecord;
+        return BlankTileRecord();
     }
     return m_discards[static_cast<std::size_t>(position)][static_cast<std::size_t>(index)];
 }
@@ -103,8 +100,7 @@ const TileRecord& CDiscards::Discard(int position, int index) const
 TileRecord& CDiscards::Thrown(int position)
 {
     if (!rules::IsPosition(position)) {
-        g_noRecord = TileRecord {};
-        return g_noRecord;
+        return BlankTileRecord();
     }
     return m_thrown[static_cast<std::size_t>(position)];
 }

@@ -12,12 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-TileRecord g_noRecord {};
-
-} // namespace
-
 CFlowers::CFlowers(CTableHost& host, const CDiscards& discards, const Records& flowers)
     : m_host(host)
     , m_discards(discards)
@@ -28,8 +22,7 @@ CFlowers::CFlowers(CTableHost& host, const CDiscards& discards, const Records& f
 TileRecord& CFlowers::Flower(int position, int index)
 {
     if (!rules::IsPosition(position) || index < 0 || index >= kPlaces) {
-        g_noRecord = TileRecord {};
-        return g_noRecord;
+        return BlankTileRecord();
     }
     return m_flowers[static_cast<std::size_t>(position)][static_cast<std::size_t>(index)];
 }

@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-TileRecord g_noRecord {};
-
-} // namespace
-
 CHands::CHands(CTableHost& host, const HandRecords& hands, DragState& drag)
     : m_host(host)
     , m_hands(hands)
@@ -26,8 +20,7 @@ CHands::CHands(CTableHost& host, const HandRecords& hands, DragState& drag)
 TileRecord& CHands::Record(int position, int slot)
 {
     if (!rules::IsPosition(position) || slot < 0 || slot >= kRecordsPerHand) {
-        g_noRecord = TileRecord {};
-        return g_noRecord;
+        return BlankTileRecord();
     }
     return m_hands[static_cast<std::size_t>(position)][static_cast<std::size_t>(slot)];
 }
