@@ -1,5 +1,5 @@
 // The small types the table chain shares: the owner's user object, a wall
-// slot, the level-name map and the start codes.
+// slot, the level-name map, the start codes and the chair and position tests.
 #pragma once
 
 #include "platform/base/Win32Types.h"
@@ -63,5 +63,19 @@ inline constexpr int START_PLAYER_BOUTS = -10300;
 inline constexpr int START_TABLE_BOUTS = -10400;
 
 inline constexpr int kMaxChairs = 8;
+
+// A mahjong table seats four. Chairs are numbered as the server counts them;
+// positions are where a client draws them (its own at the bottom, 3). Both
+// run over the same four values, but they are different numbers for the
+// same player, so each has its own test.
+inline constexpr int kTableChairs = 4;
+constexpr bool IsChair(int chair)
+{
+    return chair >= 0 && chair < kTableChairs;
+}
+constexpr bool IsPosition(int position)
+{
+    return position >= 0 && position < kTableChairs;
+}
 
 } // namespace rules

@@ -13,6 +13,12 @@ inline constexpr int kCountSize = 64; // entries of a count array
 inline constexpr int kMaxTileId = 151;
 inline constexpr int kVariantTileCount = 136;
 
+// A tile id that names one of the set's tiles.
+constexpr bool IsTile(std::int32_t tile)
+{
+    return tile >= 0 && tile <= kMaxTileId;
+}
+
 // The rule option word of the variant's tables.
 inline constexpr std::uint32_t kVariantRuleOptions = 0x800A2203u;
 

@@ -157,10 +157,11 @@ int CGameApp::IsGameRunning() const
     return view ? static_cast<int>(view->GameTimerId()) : 0;
 }
 
-void CGameApp::PlaySoundRes(int resourceId, unsigned flags)
+int CGameApp::PlaySoundRes(int resourceId, int flags)
 {
     (void)resourceId;
     (void)flags;
+    return 0;
 }
 
 void CGameApp::LeaveAndClose()

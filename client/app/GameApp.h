@@ -68,7 +68,7 @@ public:
     virtual CGameConnection* GetConnection() { return nullptr; }
     int GetQuickCatch() override { return 0; }
     std::span<std::uint8_t> GetGameStartRecord() override { return {}; }
-    void PlaySoundRes(int resourceId, unsigned flags) override;
+    int PlaySoundRes(int resourceId, int flags) override;
     virtual int GetSilence() { return 0; }
 
     virtual void RelaunchSelf();

@@ -11,6 +11,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/SoundIds.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TimedBoxSettings CGameApp::MakeBox(const std::string& message, const std::string
     box.title = m_launch.title;
     box.countdown = countdown;
     box.type = type;
-    box.playSound = [this](int resourceId) { PlaySoundRes(resourceId, 1); };
+    box.playSound = [this](int resourceId) { PlaySoundRes(resourceId, resources::kSoundAsync); };
     return box;
 }
 
@@ -122,7 +123,7 @@ void CGameApp::ShowTimedMessageModeless(const ModelessBoxSettings& box)
     // when it goes, and a link it opens is signed by the hall when asked.
     ModelessBoxSettings settings = box;
     settings.title = m_launch.title;
-    settings.playSound = [this](int resourceId) { PlaySoundRes(resourceId, 1); };
+    settings.playSound = [this](int resourceId) { PlaySoundRes(resourceId, resources::kSoundAsync); };
     settings.mainWindow = GetMainWindowHandle();
     settings.buildSignedUrl = [this](const std::string& address, bool sign) { return BuildSignedUrl(address, sign); };
     // A countdown of 0 or less keeps the box's own ten seconds.

@@ -14,10 +14,11 @@ CGenericGameApp::CGenericGameApp()
     m_connection.SetApp(this);
 }
 
-void CGenericGameApp::PlaySoundRes(int resourceId, unsigned flags)
+int CGenericGameApp::PlaySoundRes(int resourceId, int flags)
 {
-    if (!GetSilence())
-        PlaySoundResourceEx(resourceId, flags);
+    if (GetSilence())
+        return 0;
+    return PlaySoundResourceEx(resourceId, static_cast<unsigned>(flags));
 }
 
 CGenericGameApp::~CGenericGameApp()

@@ -29,7 +29,7 @@ public:
     CGameConnection* GetConnection() override { return &m_connection; }
     std::span<std::uint8_t> GetGameStartRecord() override { return m_startRecord; }
     // The wave resource by the caller's flags, unless the Silence setting is on.
-    void PlaySoundRes(int resourceId, unsigned flags) override;
+    int PlaySoundRes(int resourceId, int flags) override;
     // Silence of the game's settings file (section GAMESET), read at start.
     int GetSilence() override { return m_silence; }
 

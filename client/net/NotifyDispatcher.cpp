@@ -6,6 +6,7 @@
 #include "client/records/ServerUserRecord.h"
 #include "foundation/DailyLog.h"
 #include "platform/base/GbkText.h"
+#include "resources/SoundIds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -164,7 +165,7 @@ int CNotifyDispatcher::OnPlayerCalled(Body body)
         chat->PlayerCalled(body);
     const auto called = WordAt(body, 16);
     if (called && *called == m_host.GetUserId())
-        m_host.PlaySoundRes(kCallSound, 1);
+        m_host.PlaySoundRes(resources::IDW_ALERT, resources::kSoundAsync);
     return 1;
 }
 

@@ -52,7 +52,6 @@ public:
 
     static constexpr std::size_t kScoreItemSize = 52;
     static constexpr std::size_t kMaxOpeningPeriods = 8;
-    static constexpr int kCallSound = 29012;
 
 protected:
     CNotifyHost& Host() { return m_host; }

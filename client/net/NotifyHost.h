@@ -66,7 +66,8 @@ public:
     virtual void LoadSeatPortraits() = 0;
     // The start record of a random seat assignment into the seat tables; 0 when refused.
     virtual int LoadSeatsFromStart(std::span<const std::uint8_t> startRecord) = 0;
-    virtual void PlaySoundRes(int resourceId, unsigned flags) = 0;
+    // A wave resource of the program with the sound player's flags; whether it started.
+    virtual int PlaySoundRes(int resourceId, int flags) = 0;
     // WM_HALL_NOTICE to the hall with the main window.
     virtual void PostHallNotice(std::int32_t word) = 0;
     virtual void CloseConnection() = 0;

@@ -1,19 +1,11 @@
 #include "client/notice/HttpGetResponseHead.h"
 
 #include "platform/base/GbkText.h"
+#include "platform/base/TextHelpers.h"
 
 #include <charconv>
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The next line, without its CR LF (or bare LF); the text moves past it.
 std::string_view NextLine(std::string_view& text)
@@ -66,7 +58,7 @@ std::optional<HttpGetResponseHead> HttpGetResponseHead::Parse(std::string_view h
         if (colon == std::string_view::npos || colon == 0)
             return std::nullopt;
         const std::string_view name = line.substr(0, colon);
-        const std::string_view value = TrimBlanks(line.substr(colon + 1));
+        const std::string_view value = platform::TrimBlanks(line.substr(colon + 1), " \t\r");
         if (platform::GbkEqualsNoCase(name, "Content-Length")) {
             std::uint64_t length = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);

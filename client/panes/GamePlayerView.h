@@ -17,6 +17,7 @@
 #include "platform/base/TickClock.h"
 #include "platform/messages/MessageTarget.h"
 #include "resources/DialogIds.h"
+#include "resources/SoundIds.h"
 
 #include <QFont>
 #include <QPoint>
@@ -36,8 +37,8 @@ class CGamePlayerView : public CGameFormView, public platform::MessageTarget, pu
 public:
     static constexpr int kTemplateId = resources::IDD_PLAYER_PANE;
     static constexpr int kListId = 1;
-    static constexpr int kCallSound = 29013;
-    static constexpr int kLookOnRequestSound = 29015;
+    static constexpr int kCallSound = resources::IDW_CALL_PLAYER;
+    static constexpr int kLookOnRequestSound = resources::IDW_REQUEST;
     static constexpr COLORREF kDefaultFriendColor = 8421440;
     static constexpr COLORREF kDefaultKnownColor = 10715996;
     static constexpr COLORREF kDefaultUnwelcomeColor = 3158064;

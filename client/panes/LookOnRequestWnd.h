@@ -13,6 +13,7 @@
 #include "client/ui/PopupWnd.h"
 #include "platform/base/Win32Types.h"
 #include "resources/DialogIds.h"
+#include "resources/SoundIds.h"
 
 #include <QImage>
 #include <cstdint>
@@ -23,7 +24,7 @@ class CLookOnRequestWnd : public CPopupWnd {
 public:
     static constexpr UINT kTemplateId = resources::IDD_LOOKON_REQUEST;
     static constexpr int kDefaultPortraitBitmap = popup_parts::kDefaultPortraitBitmap;
-    static constexpr int kAnswerSound = 29010;
+    static constexpr int kAnswerSound = resources::IDW_CLICK;
     static constexpr COLORREF kAnswerLinkColor = popup_parts::kAnswerLinkColor;
     static constexpr COLORREF kAnswerHoverColor = popup_parts::kAnswerHoverColor;
     static constexpr COLORREF kNameColor = popup_parts::kNameColor;

@@ -1,6 +1,7 @@
 #include "client/ui/AppTextHelpers.h"
 
 #include "platform/base/GbkText.h"
+#include "platform/base/TextHelpers.h"
 
 #include <cstdlib>
 
@@ -39,15 +40,6 @@ std::string GetWealthTitle(long long amount)
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 int LeadingNumber(std::string_view text)
 {
     return static_cast<int>(std::strtol(std::string(text).c_str(), nullptr, 10));
@@ -64,7 +56,7 @@ COLORREF ParseColorString(std::string_view text, COLORREF defaultColor)
         part = LeadingNumber(text);
         const std::size_t blank = text.find(' ');
         if (blank != std::string_view::npos)
-            text = TrimBlanks(text.substr(blank + 1));
+            text = platform::TrimBlanks(text.substr(blank + 1));
     }
     return RGB(static_cast<BYTE>(parts[0]), static_cast<BYTE>(parts[1]), static_cast<BYTE>(parts[2]));
 }

@@ -4,6 +4,7 @@
 #include "client/ui/AppTextHelpers.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/TextHelpers.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/ui/Colors.h"
 #include "resources/DialogIds.h"
@@ -31,12 +32,6 @@ std::string ReadSkinValue(const char* section, const char* key, const std::strin
     char value[kValueBuffer] = {};
     GetPrivateProfileString(section, key, "", value, kValueBuffer, iniPath.c_str());
     return value;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 } // namespace
@@ -124,7 +119,7 @@ void CCommWaitDlg::LoadSkinLook()
     if (!m_skinPath.empty()) {
         const std::string picture = ReadSkinValue("BitmapResource", "CommDlgBK", m_skinPath);
         if (!picture.empty()) {
-            const std::string file = platform::ResolvePath(FolderOf(m_skinPath) + picture);
+            const std::string file = platform::ResolvePath(platform::FolderOf(m_skinPath) + picture);
             m_background.load(QString::fromStdString(file));
         }
         foreground = ParseColorString(ReadSkinValue("CommColors", "WaitBarfg", m_skinPath), kDefaultBarForeground);

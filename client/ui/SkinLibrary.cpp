@@ -3,6 +3,7 @@
 #include "client/ui/SkinPainter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/TextHelpers.h"
 #include "platform/ui/DrawContext.h"
 
 #include <QString>
@@ -10,12 +11,6 @@
 namespace {
 
 constexpr DWORD kValueBuffer = 258;
-
-std::string FolderOf(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
 
 // A picture name is a key or a plain file name: nothing that climbs out of
 // the skin's folder.
@@ -56,7 +51,7 @@ int SkinLibrary::Load(std::string_view skinIniPath)
         return 0;
     std::lock_guard lock(m_lock);
     m_iniPath = std::string(skinIniPath);
-    m_folder = FolderOf(skinIniPath);
+    m_folder = platform::FolderOf(skinIniPath);
     m_bitmaps.clear();
     return 1;
 }

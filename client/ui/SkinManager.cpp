@@ -4,11 +4,11 @@
 #include "client/ui/IconMenu.h"
 #include "client/ui/SkinLibrary.h"
 #include "foundation/DailyLog.h"
-#include "foundation/PathParts.h"
 #include "foundation/TextFields.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/TextHelpers.h"
 #include "platform/ui/UiText.h"
 #include "resources/MenuIds.h"
 
@@ -38,13 +38,6 @@ std::string ReadTrimmedValue(const char* section, const char* key, const std::st
     char value[kValueBuffer] = {};
     GetPrivateProfileString(section, key, "", value, kValueBuffer, iniPath.c_str());
     return TrimSpaces(value);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    std::string folder;
-    SplitPathParts(path.c_str(), PATH_DRIVE | PATH_DIR, folder);
-    return folder;
 }
 
 std::string WithTrailingSlash(std::string folder)
@@ -183,7 +176,7 @@ std::string CSkinManager::GetPath() const
 
 std::string CSkinManager::GetSkinDir() const
 {
-    return FolderOf(m_currentPath);
+    return platform::FolderOf(m_currentPath);
 }
 
 std::string CSkinManager::ResourcePath(const char* section, const char* key) const
@@ -214,7 +207,7 @@ std::string CSkinManager::GetSkinName(const std::string& skinIniPath) const
 
 QImage CSkinManager::LoadSkinIcon(const std::string& skinIniPath) const
 {
-    const std::string iconFile = FolderOf(skinIniPath) + "skin.ico";
+    const std::string iconFile = platform::FolderOf(skinIniPath) + "skin.ico";
     if (!platform::FileExists(iconFile))
         return QImage();
     return QImage(QString::fromStdString(platform::ResolvePath(iconFile)));

@@ -6,12 +6,13 @@
 #include "client/ui/TimedBoxSettings.h"
 #include "platform/base/TickClock.h"
 #include "platform/ui/Dialog.h"
+#include "resources/SoundIds.h"
 
 class CTimedBoxBase : public platform::ui::Dialog {
 public:
     static constexpr UINT kCountdownTimerId = 1;
     static constexpr UINT kCountdownPeriodMs = 1000;
-    static constexpr int kOpenSound = 29014;
+    static constexpr int kOpenSound = resources::IDW_MESSAGE_BOX;
     // Return and Space count only once the box has been on screen this long and
     // the key went down after it appeared: a key meant for another window (a
     // chat line being sent) never answers a question the user has not seen.

@@ -173,7 +173,6 @@ public:
     SIZE GetViewMargin() const { return m_viewMargin; }
     LONG GetSurfaceWidth() const { return m_logicalWidth + 2 * m_viewMargin.cx; }
     LONG GetSurfaceHeight() const { return m_logicalHeight + 2 * m_viewMargin.cy; }
-    bool IsLogicalSizeFixed() const { return m_fixedLogicalSize != 0; }
     void SetWindowPos(LONG left, LONG top)
     {
         m_windowLeft = left;

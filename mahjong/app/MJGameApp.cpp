@@ -33,6 +33,12 @@ CMJGameApp* CMJGameApp::CurrentMJ()
     return dynamic_cast<CMJGameApp*>(CGameApp::Current());
 }
 
+CMJGameDesc* CMJGameApp::CurrentTableDesc()
+{
+    CMJGameApp* app = CurrentMJ();
+    return app ? app->GetTableDesc() : nullptr;
+}
+
 void CMJGameApp::ReleaseMainWindow()
 {
     // The pop-up lives over the main window and goes with it.
@@ -57,11 +63,11 @@ int CMJGameApp::IsGameRunning() const
     return game && game->PlayingFlag() == 1 ? 1 : 0;
 }
 
-int CMJGameApp::PlayWaveRes(int resourceId, unsigned flags)
+int CMJGameApp::PlaySoundRes(int resourceId, int flags)
 {
     if (m_silence != 0)
         return m_silence;
-    return PlaySoundResourceEx(resourceId, flags);
+    return PlaySoundResourceEx(resourceId, static_cast<unsigned>(flags));
 }
 
 void CMJGameApp::SetGameSet(const GameSetValues& values)

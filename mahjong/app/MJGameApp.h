@@ -39,6 +39,8 @@ public:
 
     // The process's application object when it is a mahjong one, else null.
     static CMJGameApp* CurrentMJ();
+    // Its table description, or null when there is none (or no application).
+    static CMJGameDesc* CurrentTableDesc();
 
     // The display mode of the game object, then the framework's start-up.
     BOOL InitInstance(const std::string& commandLine) override;
@@ -46,8 +48,10 @@ public:
     // --- The framework's hooks ---
     int IsGameRunning() const override;
     int GetQuickCatch() override { return m_quickCatch != 0 ? 1 : 0; }
-    // The wave resource with the caller's flags, nothing while Silence is on.
-    void PlaySoundRes(int resourceId, unsigned flags) override { PlayWaveRes(resourceId, flags); }
+    // The wave resource with the caller's flags (for the framework, the game
+    // object and the seat maps alike): the Silence value, playing nothing,
+    // while Silence is on, else whether the sound started.
+    int PlaySoundRes(int resourceId, int flags) override;
     int GetSilence() override { return m_silence; }
 
     // --- The mahjong layer's own ---
@@ -70,9 +74,6 @@ public:
     virtual void SetDisplayMode(int mode);
     virtual COLORREF GetPaneBackColor() { return kPaneBackColor; }
 
-    // PlaySoundRes with its result: the Silence value when silenced, else
-    // whether the sound started.
-    int PlayWaveRes(int resourceId, unsigned flags);
     int GetDisplayMode() const { return m_displayMode; }
     // The details pop-up once it has been shown, else null.
     CPlayerDetailDlg* PlayerDetail() const { return m_playerDetail.get(); }
@@ -83,10 +84,6 @@ public:
     int GetMyChair() const override { return CGameApp::GetMyChair(); }
     int GetTableViewWidth() const override;
     int GetTableViewHeight() const override;
-    int PlaySoundRes(int resourceId, int flags) override
-    {
-        return PlayWaveRes(resourceId, static_cast<unsigned>(flags));
-    }
 
 protected:
     // The main window made, created, registered and shown; 0 on failure.

@@ -56,54 +56,65 @@ CMJGameFrameWnd* Frame()
 
 } // namespace
 
+template <int (CMJNotifyDispatcher::*handler)(CNotifyDispatcher::Body)>
+int CMJNotifyDispatcher::ToOwn(CMJNotifyDispatcher& self, std::int32_t, Body body)
+{
+    return (self.*handler)(body);
+}
+
+template <void (CMJSceneBase::*notice)(std::span<const std::uint8_t>)>
+int CMJNotifyDispatcher::ToGame(CMJNotifyDispatcher& self, std::int32_t, Body body)
+{
+    if (CMJSceneBase* game = self.Game())
+        (game->*notice)(body);
+    return 1;
+}
+
+int CMJNotifyDispatcher::ToGameWithCode(CMJNotifyDispatcher& self, std::int32_t code, Body body)
+{
+    if (CMJSceneBase* game = self.Game())
+        game->OnGangPlaced(code, body);
+    return 1;
+}
+
+CMJNotifyDispatcher::Route CMJNotifyDispatcher::FindRoute(std::int32_t code)
+{
+    using D = CMJNotifyDispatcher;
+    using G = CMJSceneBase;
+    static constexpr CodeRoute kRoutes[] = {
+        { GAME_READY, &ToOwn<&D::OnPlayerReady> },
+        { MJ_HAND_START, &ToOwn<&D::OnHandStart> },
+        { MJ_HAND_END, &ToOwn<&D::OnHandEnd> },
+        { MJ_WAIT_TABLE, &ToOwn<&D::OnWaitForTable> },
+        { GAME_ADVERT_TEXT, &ToOwn<&D::OnAdvertText> },
+        { MJ_KANPAI_ASK, &ToOwn<&D::OnLookOnAsked> },
+        { MJ_KANPAI_PERMITTED, &ToOwn<&D::OnWatchPermission> },
+        { MJ_TILE_THROWN, &ToOwn<&D::OnTileThrown> },
+        { MJ_NET_BROKEN, &ToOwn<&D::OnNetBroken> },
+        { MJ_HAND_REPLACED, &ToGame<&G::OnHandReplaced> },
+        { MJ_TILE_CAUGHT, &ToGame<&G::OnTileCaught> },
+        { MJ_CLAIM_CLOSED, &ToGame<&G::OnClaimClosed> },
+        { MJ_PENG_ANNOUNCED, &ToGame<&G::OnPengAnnounced> },
+        { MJ_CHI_ANNOUNCED, &ToGame<&G::OnChiAnnounced> },
+        { MJ_GANG_ANNOUNCED, &ToGame<&G::OnGangAnnounced> },
+        { MJ_PENG_PLACED, &ToGame<&G::OnPengPlaced> },
+        { MJ_CHI_PLACED, &ToGame<&G::OnChiPlaced> },
+        { MJ_GANG_PLACED_A, &ToGameWithCode },
+        { MJ_GANG_PLACED_B, &ToGameWithCode },
+        { MJ_GANG_PLACED_C, &ToGameWithCode },
+        { MJ_FLOWER_REPLACED, &ToGame<&G::OnFlowerReplaced> },
+        { MJ_PLAYER_PRESENCE, &ToGame<&G::OnPlayerPresence> },
+    };
+    const auto found = std::find_if(
+        std::begin(kRoutes), std::end(kRoutes), [code](const CodeRoute& row) { return row.code == code; });
+    return found != std::end(kRoutes) ? found->route : nullptr;
+}
+
 int CMJNotifyDispatcher::Dispatch(std::int32_t code, Body body)
 {
-    switch (code) {
-    case GAME_READY:
-        return OnPlayerReady(body);
-    case MJ_HAND_START:
-        return OnHandStart(body);
-    case MJ_HAND_END:
-        return OnHandEnd(body);
-    case MJ_WAIT_TABLE:
-        return OnWaitForTable(body);
-    case GAME_ADVERT_TEXT:
-        return OnAdvertText(body);
-    case MJ_KANPAI_ASK:
-        return OnLookOnAsked(body);
-    case MJ_KANPAI_PERMITTED:
-        return OnWatchPermission(body);
-    case MJ_TILE_THROWN:
-        return OnTileThrown(body);
-    case MJ_HAND_REPLACED:
-        return OnHandReplaced(body);
-    case MJ_TILE_CAUGHT:
-        return OnTileCaught(body);
-    case MJ_CLAIM_CLOSED:
-        return OnClaimClosed(body);
-    case MJ_PENG_ANNOUNCED:
-        return OnPengAnnounced(body);
-    case MJ_CHI_ANNOUNCED:
-        return OnChiAnnounced(body);
-    case MJ_GANG_ANNOUNCED:
-        return OnGangAnnounced(body);
-    case MJ_PENG_PLACED:
-        return OnPengPlaced(body);
-    case MJ_CHI_PLACED:
-        return OnChiPlaced(body);
-    case MJ_GANG_PLACED_A:
-    case MJ_GANG_PLACED_B:
-    case MJ_GANG_PLACED_C:
-        return OnGangPlaced(code, body);
-    case MJ_FLOWER_REPLACED:
-        return OnFlowerReplaced(body);
-    case MJ_NET_BROKEN:
-        return OnNetBroken(body);
-    case MJ_PLAYER_PRESENCE:
-        return OnPlayerPresence(body);
-    default:
-        return CNotifyDispatcher::Dispatch(code, body);
-    }
+    if (const Route route = FindRoute(code))
+        return route(*this, code, body);
+    return CNotifyDispatcher::Dispatch(code, body);
 }
 
 int CMJNotifyDispatcher::OnScoreUpdate(Body body)
@@ -205,13 +216,6 @@ int CMJNotifyDispatcher::OnTileThrown(Body body)
     return 1;
 }
 
-int CMJNotifyDispatcher::OnTileCaught(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnTileCaught(body);
-    return 1;
-}
-
 int CMJNotifyDispatcher::OnLookOnAsked(Body body)
 {
     if (body.size() < 4)
@@ -232,79 +236,9 @@ int CMJNotifyDispatcher::OnWatchPermission(Body body)
     return 1;
 }
 
-int CMJNotifyDispatcher::OnHandReplaced(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnHandReplaced(body);
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnClaimClosed(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnClaimClosed(body);
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnPengAnnounced(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnPengAnnounced(body);
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnPengPlaced(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnPengPlaced(body);
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnChiAnnounced(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnChiAnnounced(body);
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnChiPlaced(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnChiPlaced(body);
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnGangAnnounced(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnGangAnnounced(body);
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnGangPlaced(std::int32_t code, Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnGangPlaced(code, body);
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnFlowerReplaced(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnFlowerReplaced(body);
-    return 1;
-}
-
 int CMJNotifyDispatcher::OnNetBroken(Body)
 {
     ReportExitAndEnd();
-    return 1;
-}
-
-int CMJNotifyDispatcher::OnPlayerPresence(Body body)
-{
-    if (CMJSceneBase* game = Game())
-        game->OnPlayerPresence(body);
     return 1;
 }
 

@@ -1,7 +1,8 @@
-// CMJNotifyDispatcher: the mahjong layer of the notice dispatcher. It maps
-// the mahjong notice codes to twenty handlers of its own, which keep the
-// table description's records, write the chat lines, tell the table view's
-// clock and pass the notice on to the game object's notice operations; it
+// CMJNotifyDispatcher: the mahjong layer of the notice dispatcher. One table
+// maps the mahjong notice codes to their handlers: the dispatcher's own,
+// which keep the table description's records, write the chat lines, tell
+// the table view's clock and then pass the notice on, or, for a notice that
+// only the game object reads, the game object's notice operation itself; it
 // changes the framework's game-over handler, and sends every code it does
 // not know on to the framework's dispatcher.
 //
@@ -35,25 +36,14 @@ public:
     int OnScoreUpdate(Body body) override;
     int OnGameOver(Body body) override;
 
-    // --- The mahjong handlers, in the order of the table ---
+    // --- The mahjong handlers of the dispatcher's own ---
     virtual int OnHandStart(Body body);
     virtual int OnHandEnd(Body body);
     virtual int OnPlayerReady(Body body);
     virtual int OnTileThrown(Body body);
-    virtual int OnTileCaught(Body body);
     virtual int OnLookOnAsked(Body body);
     virtual int OnWatchPermission(Body body);
-    virtual int OnHandReplaced(Body body);
-    virtual int OnClaimClosed(Body body);
-    virtual int OnPengAnnounced(Body body);
-    virtual int OnPengPlaced(Body body);
-    virtual int OnChiAnnounced(Body body);
-    virtual int OnChiPlaced(Body body);
-    virtual int OnGangAnnounced(Body body);
-    virtual int OnGangPlaced(std::int32_t code, Body body);
-    virtual int OnFlowerReplaced(Body body);
     virtual int OnNetBroken(Body body);
-    virtual int OnPlayerPresence(Body body);
     virtual int OnWaitForTable(Body body);
     virtual int OnAdvertText(Body body);
 
@@ -84,4 +74,21 @@ protected:
     // The exit report to the hall, the box, the main window's end without
     // the leave flow.
     virtual void ReportExitAndEnd();
+
+private:
+    // Where one notice code goes: a handler of the dispatcher's own, or
+    // straight to the game object's notice operation (nothing when there is
+    // no game object); either answers whether the notice was taken.
+    using Route = int (*)(CMJNotifyDispatcher& self, std::int32_t code, Body body);
+    struct CodeRoute {
+        std::int32_t code;
+        Route route;
+    };
+    template <int (CMJNotifyDispatcher::*handler)(Body)>
+    static int ToOwn(CMJNotifyDispatcher& self, std::int32_t code, Body body);
+    template <void (CMJSceneBase::*notice)(std::span<const std::uint8_t>)>
+    static int ToGame(CMJNotifyDispatcher& self, std::int32_t code, Body body);
+    static int ToGameWithCode(CMJNotifyDispatcher& self, std::int32_t code, Body body);
+    // The route of a mahjong code, or null for a code the framework handles.
+    static Route FindRoute(std::int32_t code);
 };

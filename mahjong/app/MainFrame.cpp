@@ -3,6 +3,7 @@
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/play/ExitRequestDlg.h"
+#include "resources/SoundIds.h"
 
 CMainFrame::CMainFrame(CMJGameApp& app)
     : CMJGameFrameWnd(app)
@@ -16,7 +17,7 @@ int CMainFrame::ConfirmClose()
     // Where the others cannot be asked (any more), the framework's questions decide.
     if (MJApp().HasRoomOption2() || sent >= kQuitRequestsAllowed)
         return CGameFrameWnd::ConfirmClose();
-    MJApp().PlaySoundRes(kQuitDialogSound, 1);
+    MJApp().PlaySoundRes(resources::IDW_REQUEST, resources::kSoundAsync);
     return RunExitRequestDialog();
 }
 

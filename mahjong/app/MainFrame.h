@@ -10,7 +10,6 @@ class CMainFrame : public CMJGameFrameWnd {
     Q_OBJECT
 public:
     static constexpr int kQuitRequestsAllowed = 2;
-    static constexpr int kQuitDialogSound = 29015;
 
     explicit CMainFrame(CMJGameApp& app);
 

@@ -8,20 +8,7 @@
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
 #include "mahjong/table/Wall.h"
-
-namespace {
-
-bool IsPosition(int position)
-{
-    return position >= 0 && position < CHands::kPositions;
-}
-
-bool IsEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-} // namespace
+#include "rules/TableTypes.h"
 
 CClassicGeometry::CClassicGeometry(
     CTableHost& host, CWall& wall, CHands& hands, CDiscards& discards, CFlowers& flowers, CMelds& melds)
@@ -64,12 +51,12 @@ RECT CClassicGeometry::GetClockRect() const
 
 RECT CClassicGeometry::GetHandRect(int position) const
 {
-    return IsPosition(position) ? Layout().GetHandRect(position) : RECT {};
+    return rules::IsPosition(position) ? Layout().GetHandRect(position) : RECT {};
 }
 
 RECT CClassicGeometry::GetThrownTileRect(int position) const
 {
-    return IsPosition(position) ? m_discards.GetThrownTileRect(position) : RECT {};
+    return rules::IsPosition(position) ? m_discards.GetThrownTileRect(position) : RECT {};
 }
 
 RECT CClassicGeometry::GetDiscardAreaRect(int position) const
@@ -86,16 +73,16 @@ RECT CClassicGeometry::GetUsedFlowerRect(int position) const
 {
     RECT r = GetFlowerAreaRect(position);
     const LONG b = m_flowers.CountFlowers(position);
-    const LONG slots = CFlowers::kSlots;
+    const LONG slotCount = CFlowers::kSlots;
     switch (position) {
     case 0:
         r.bottom = r.top + 21 * b + 11;
         break;
     case 1:
-        r.left = r.left + 26 * (slots - b);
+        r.left = r.left + 26 * (slotCount - b);
         break;
     case 2:
-        r.top = r.top + 21 * (slots - b);
+        r.top = r.top + 21 * (slotCount - b);
         break;
     case 3:
         r.right = r.left + 26 * b;
@@ -117,7 +104,7 @@ RECT CClassicGeometry::GetWallTileRect(int index) const
         return RECT {};
     const TileRecord& r = m_wall.Record(index);
     const RECT side = GetWallSideRect(r.nPosition);
-    if (IsEmpty(side))
+    if (IsEmptyRect(side))
         return RECT {};
     const bool across = r.nPosition == 1 || r.nPosition == 3;
     const LONG left = side.left + r.x;
@@ -139,7 +126,7 @@ RECT CClassicGeometry::GetIndicatorRect() const
 RECT CClassicGeometry::GetZoomRect() const
 {
     const RECT r = GetIndicatorRect();
-    if (IsEmpty(r))
+    if (IsEmptyRect(r))
         return RECT {};
     const LONG left = r.left - (kLargeWidth - (r.right - r.left)) / 2;
     const LONG top = r.top - (kLargeHeight - (r.bottom - r.top)) / 2;

@@ -22,6 +22,12 @@ class CTableHost;
 class CTableLayout;
 class CWall;
 
+// A rectangle with no area (right not past left, or bottom not below top).
+inline bool IsEmptyRect(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
 class CClassicGeometry {
 public:
     static constexpr LONG kLargeWidth = 42;

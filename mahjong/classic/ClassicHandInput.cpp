@@ -4,17 +4,16 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/play/OperationButtons.h"
 #include "mahjong/table/TileHelpers.h"
 #include "platform/base/SaturatingInt.h"
+#include "resources/SoundIds.h"
 
 #include <array>
 
 using namespace mjscene;
 
 namespace {
-
-constexpr int kChi = 3;
-constexpr int kGang = 2;
 
 bool Standing(const TileRecord& r)
 {
@@ -38,7 +37,7 @@ bool CClassicHandInput::Contains(const RECT& rect, LONG x, LONG y)
 
 void CClassicHandInput::PlaceSound()
 {
-    m_scene.PlayAppSound(kPlaceSound, kPlaceSoundFlags);
+    m_scene.PlayAppSound(resources::IDW_TILE_PICK, resources::kSoundAsyncNoCut);
 }
 
 bool CClassicHandInput::LowerRaisedTile()
@@ -267,7 +266,7 @@ void CClassicHandInput::DropDraggedTile(int target)
 
 void CClassicHandInput::MarkGangCandidates()
 {
-    const OperationRecord& gang = m_scene.Operation(kGang);
+    const OperationRecord& gang = m_scene.Operation(mjplay::kGangButton);
     for (int slot = 0; slot < kStandingSlots; ++slot) {
         TileRecord& r = m_scene.Hand(kOwn, slot);
         if (!Standing(r))
@@ -340,7 +339,7 @@ void CClassicHandInput::ChooseForChi(int slot)
     if (ToggleChosen(slot, chosen) != 2)
         return;
     const std::int32_t countdown = m_scene.GetCountdown();
-    if (m_scene.Operation(kChi).bOthersMayClaim != 0 && countdown >= m_chiSecondsPassed) {
+    if (m_scene.Operation(mjplay::kChiButton).bOthersMayClaim != 0 && countdown >= m_chiSecondsPassed) {
         // Another chair may still take the tile: the choice waits for the window's end.
         m_scene.SetCountdown(countdown - m_chiSecondsPassed);
         m_chiSecondsPassed = 0;

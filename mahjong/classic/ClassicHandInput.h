@@ -26,8 +26,6 @@ public:
     static constexpr LONG kColumnHeight = 70;
     static constexpr UINT TIMER_ZOOM = 3;
     static constexpr UINT kZoomClickMs = 1000;
-    static constexpr int kPlaceSound = 29100;
-    static constexpr unsigned kPlaceSoundFlags = 17;
     // The key flags of a mouse message.
     static constexpr UINT MK_LBUTTON = 0x0001;
     static constexpr UINT MK_RBUTTON = 0x0002;

@@ -12,6 +12,7 @@
 #include "mahjong/table/Wall.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Fonts.h"
+#include "rules/TableTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,11 +23,6 @@ using platform::ui::DrawContext;
 namespace {
 
 using P = ClassicPicture;
-
-bool IsPosition(int position)
-{
-    return position >= 0 && position < CHands::kPositions;
-}
 
 // A lying face-up tile shows the middle picture of the side it is turned to.
 std::optional<ClassicPicture> MiddleFacing(int side)
@@ -238,7 +234,7 @@ void CClassicPainter::DrawRecord(DrawContext& dc, int position, const TileRecord
 
 void CClassicPainter::DrawHand(DrawContext& dc, int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     CHands& hands = m_geometry.Hands();
     const RECT rect = m_geometry.GetHandRect(position);
@@ -269,7 +265,7 @@ void CClassicPainter::DrawHand(DrawContext& dc, int position)
 
 void CClassicPainter::DrawDiscards(DrawContext& dc, int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     CDiscards& discards = m_geometry.Discards();
     const RECT area = m_geometry.GetDiscardAreaRect(position);
@@ -282,7 +278,7 @@ void CClassicPainter::DrawDiscards(DrawContext& dc, int position)
 
 void CClassicPainter::DrawFlowers(DrawContext& dc, int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     CFlowers& flowers = m_geometry.Flowers();
     const RECT area = m_geometry.GetFlowerAreaRect(position);
@@ -296,7 +292,7 @@ void CClassicPainter::DrawFlowers(DrawContext& dc, int position)
 
 void CClassicPainter::DrawThrownTile(DrawContext& dc, int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const TileRecord& r = m_geometry.Discards().Thrown(position);
     if (r.bPresent == 0)

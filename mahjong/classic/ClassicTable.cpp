@@ -12,6 +12,8 @@
 #include "mahjong/table/Wall.h"
 #include "platform/messages/ModalWait.h"
 #include "platform/ui/DrawContext.h"
+#include "resources/SoundIds.h"
+#include "rules/TableTypes.h"
 
 #include <QImage>
 #include <array>
@@ -20,19 +22,10 @@ using platform::ui::DrawContext;
 
 namespace {
 
-bool IsEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 bool Intersects(const RECT& a, const RECT& b)
 {
-    return !IsEmpty(a) && !IsEmpty(b) && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool IsPosition(int position)
-{
-    return position >= 0 && position < CHands::kPositions;
+    return !IsEmptyRect(a) && !IsEmptyRect(b) && a.left < b.right && b.left < a.right && a.top < b.bottom
+        && b.top < a.bottom;
 }
 
 } // namespace
@@ -80,7 +73,7 @@ void CClassicTable::Compose(std::initializer_list<RECT> areas, const std::functi
         paint(dc);
     }
     for (const RECT& a : areas)
-        if (!IsEmpty(a))
+        if (!IsEmptyRect(a))
             m_view->PresentArea(a, table);
 }
 
@@ -93,7 +86,7 @@ void CClassicTable::RefreshWall()
 
 void CClassicTable::RefreshHand(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const RECT area = m_geometry.GetHandRect(position);
     Compose({ area }, [&](DrawContext& dc) {
@@ -101,7 +94,7 @@ void CClassicTable::RefreshHand(int position)
         CClassicPainter::SidePositions(Players(), position, first, second);
         bool ownBeside = false;
         for (const int side : { first, second }) {
-            if (!IsPosition(side) || !Intersects(m_geometry.GetHandRect(side), area))
+            if (!rules::IsPosition(side) || !Intersects(m_geometry.GetHandRect(side), area))
                 continue;
             m_painter.DrawHand(dc, side);
             ownBeside = ownBeside || side == CHands::kOwn;
@@ -117,7 +110,7 @@ void CClassicTable::RefreshHand(int position)
 
 void CClassicTable::RefreshDiscards(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const RECT area = m_geometry.GetDiscardAreaRect(position);
     Compose({ area }, [&](DrawContext& dc) {
@@ -129,7 +122,7 @@ void CClassicTable::RefreshDiscards(int position)
 
 void CClassicTable::RefreshFlowers(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const RECT area = m_geometry.GetUsedFlowerRect(position);
     Compose({ area }, [&](DrawContext& dc) {
@@ -141,7 +134,7 @@ void CClassicTable::RefreshFlowers(int position)
 
 void CClassicTable::RefreshThrownTile(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const RECT rect = m_geometry.GetThrownTileRect(position);
     const RECT area { rect.left, rect.top, rect.left + CClassicGeometry::kLargeWidth,
@@ -193,7 +186,7 @@ void CClassicTable::ShowZoomOnClick()
 void CClassicTable::DrawZoom()
 {
     const RECT zoom = m_geometry.GetZoomRect();
-    if (m_view == nullptr || IsEmpty(zoom))
+    if (m_view == nullptr || IsEmptyRect(zoom))
         return;
     m_zoomShown = zoom;
     Compose({ zoom }, [this](DrawContext& dc) { m_painter.DrawZoomedIndicator(dc); });
@@ -206,7 +199,7 @@ void CClassicTable::DrawDiceFrame(int a, int b, int frame)
 
 void CClassicTable::AnimateDice(int a, int b)
 {
-    m_host.PlayAppSound(kDiceSound, 1);
+    m_host.PlayAppSound(resources::IDW_DICE, resources::kSoundAsync);
     for (int frame = 0; frame < CClassicPictures::kDiceFrames; ++frame) {
         DrawDiceFrame(a, b, frame);
         Pause(kDiceFrameMs);
@@ -235,20 +228,20 @@ void CClassicTable::DealTiles()
     const CSeatPositions seats = m_host.Seats();
     const int dealer = seats.ChairToPosition(m_host.TableDesc().GetDealerChair());
     int position = dealer;
-    for (int k = 0; k < Players() && IsPosition(position); ++k) {
+    for (int k = 0; k < Players() && rules::IsPosition(position); ++k) {
         hands.DealHand(position, position == dealer);
         RefreshHand(position);
         if (m_context.IsSilenced() != 0)
             Pause(kSilentDealMs);
         else
-            m_host.PlayAppSound(kDealSound, 0);
+            m_host.PlayAppSound(resources::IDW_HAND_LAID, resources::kSoundPlayToEnd);
         position = seats.PrevPosition(position);
     }
     position = dealer;
-    for (int k = 0; k < Players() && IsPosition(position); ++k) {
+    for (int k = 0; k < Players() && rules::IsPosition(position); ++k) {
         RefreshFlowers(position);
         if (m_geometry.Flowers().CountFlowers(position) > 0)
-            m_host.PlayAppSound(kFlowerSound, 0);
+            m_host.PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundPlayToEnd);
         position = seats.PrevPosition(position);
         Pause(kFlowerStepMs);
     }
@@ -269,9 +262,9 @@ bool CClassicTable::OnTimer(UINT id)
         if (index >= 0 && index < m_geometry.Wall().UsedRecords())
             m_geometry.Wall().Record(index).bZoom = 0;
         // Where it was shown, also when the indicator has left the wall since.
-        const RECT zoom = IsEmpty(m_geometry.GetZoomRect()) ? m_zoomShown : m_geometry.GetZoomRect();
+        const RECT zoom = IsEmptyRect(m_geometry.GetZoomRect()) ? m_zoomShown : m_geometry.GetZoomRect();
         m_zoomShown = RECT {};
-        if (m_view != nullptr && !IsEmpty(zoom))
+        if (m_view != nullptr && !IsEmptyRect(zoom))
             m_view->RedrawArea(zoom);
         return true;
     }

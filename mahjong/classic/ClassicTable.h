@@ -43,9 +43,6 @@ public:
     static constexpr DWORD kBetweenDiceMs = 400;
     static constexpr DWORD kSilentDealMs = 500;
     static constexpr DWORD kFlowerStepMs = 300;
-    static constexpr int kDiceSound = 29101;
-    static constexpr int kDealSound = 29102;
-    static constexpr int kFlowerSound = 29103;
 
     CClassicTable(CTableHost& host, CWall& wall, CHands& hands, CDiscards& discards, CFlowers& flowers, CMelds& melds,
         const TableStateBlock& state, SceneContext& context);

@@ -22,6 +22,7 @@
 #include "platform/ui/UiText.h"
 #include "resources/DialogIds.h"
 #include "resources/Dialogs.h"
+#include "resources/SoundIds.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -506,7 +507,7 @@ void CMJGameTableView::OnAskWatch()
     if (context.IsLookOn() == 0 || desc->IsPlaying() == 0
         || game->Table().Hands().IsHandFaceUp(CClassicHandInput::kOwn))
         return;
-    context.PlaySoundRes(kAskWatchSound, kAskWatchSoundFlags);
+    context.PlaySoundRes(resources::IDW_CLICK, resources::kSoundAsyncResource);
     Timers().Set(TIMER_ASK_WATCH, kAskWatchMs);
     m_askWatch->setEnabled(false);
     CMJGameApp* app = CMJGameApp::CurrentMJ();

@@ -33,8 +33,6 @@ public:
     static constexpr UINT kGameTimerPeriodMs = 1000;
     static constexpr UINT TIMER_ASK_WATCH = 7;
     static constexpr UINT kAskWatchMs = 15000;
-    static constexpr int kAskWatchSound = 29010;
-    static constexpr unsigned kAskWatchSoundFlags = 5;
     static constexpr COLORREF kAskWatchLineColor = 2906200;
     // The colour an enabled operation button shows.
     static constexpr COLORREF kEnabledColor = 214;

@@ -289,7 +289,6 @@ public:
     int AttachTileControl(int binding, int control);
     CEntity* BindingEntity(int binding) const;
     LONG SpareTileEntity() const { return m_spareTile; }
-    LONG SpareTileChain() const { return m_spareTileChain; }
 
     // --- Assets and skins ---
     virtual void LoadTableImages(const std::string& style);
@@ -303,7 +302,6 @@ public:
     const std::string& Style(int index) const { return m_styles.at(static_cast<std::size_t>(index)); }
     int MusicFlag() const { return m_musicFlag; }
     PictureList* OperateBarSkin() const { return m_operateBarSkin; }
-    PictureList* SystemBarSkin() const { return m_systemBarSkin; }
 
     // --- The toolbar, the buttons and the notes ---
     virtual PictureCell GetButtonPicture(LONG command) const;
@@ -320,7 +318,6 @@ public:
     BUTTONFRAME* OperateBar() const { return m_operateBar; }
     BUTTONFRAME* SystemBar() const { return m_systemBar; }
     LONG NotePanel() const { return m_notePanel; }
-    LONG AutoPlayMark() const { return m_autoPlayMark; }
     LONG HandSprite() const { return m_handSprite; }
     LONG HandSpriteChain() const { return m_handSpriteChain; }
     // The five spark emitters that follow the hand sprite.
@@ -358,7 +355,6 @@ public:
     {
         return m_plates.at(static_cast<std::size_t>(position));
     }
-    LONG WindMarker(int index) const { return m_windMarkers.at(static_cast<std::size_t>(index)); }
     LONG CentrePlane() const { return m_centrePlane; }
     LONG ClockFace() const { return m_clockFace; }
     LONG ClockChain() const { return m_clockChain; }
@@ -418,10 +414,7 @@ protected:
     void SetSkinIndex(int index) { m_skinIndex = index; }
     void SetStyle(int index, std::string name) { m_styles.at(static_cast<std::size_t>(index)) = std::move(name); }
     void SetMusicFlag(int flag) { m_musicFlag = flag; }
-    void SetSystemBarButton(int index, LONG control) { m_systemButtons.at(static_cast<std::size_t>(index)) = control; }
-    LONG SystemBarButton(int index) const { return m_systemButtons.at(static_cast<std::size_t>(index)); }
     bool IsSystemBarOpen() const { return m_systemBarOpen != 0; }
-    LONG SystemBarArrow() const { return m_systemBarArrow; }
     void MakeBarSkins();
 
 private:

@@ -7,6 +7,7 @@
 #include "mahjong/game/MJScene.h"
 #include "mahjong/game/SceneContext.h"
 #include "platform/base/Paths.h"
+#include "resources/SoundIds.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -191,7 +192,7 @@ void CMJScene::AskToWatch()
         return;
     if (desc == nullptr || desc->IsPlaying() == 0)
         return;
-    PlayAppSound(29010, 5);
+    PlayAppSound(resources::IDW_CLICK, resources::kSoundAsyncResource);
     Context().SetWindowTimer(TIMER_ASK_WATCH, kAskWatchMs);
     SetIconButtonEnabled(AskWatchButton(), 0);
     RequestKanPaiAsk();

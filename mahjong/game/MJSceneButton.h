@@ -17,7 +17,6 @@ public:
     int OnEvent(EngineEvent& event) override;
 
     void SetNote(std::string note) { m_note = std::move(note); }
-    const std::string& GetNote() const { return m_note; }
 
 private:
     std::string m_note;

@@ -9,6 +9,7 @@
 #include "engine/scene/ParticleEntity.h"
 #include "mahjong/game/MJScene.h"
 #include "mahjong/game/SceneContext.h"
+#include "resources/SoundIds.h"
 #include "rules/TileRules.h"
 
 #include <cstdio>
@@ -211,7 +212,7 @@ int CMJScene::OnButtonEvent(LONG type, EventData& /*data*/, LONG target)
         ToggleAutoPlay();
         break;
     case EV_BTN_HOVER:
-        PlayAppSound(29011, 1);
+        PlayAppSound(resources::IDW_HOVER, resources::kSoundAsync);
         if (const CEngineControl* control = GetObjectManager().FindControl(target)) {
             if (CEntity* entity = control->GetEntity()) {
                 entity->SetBrightness(1.0);
@@ -308,7 +309,7 @@ void CMJScene::OnTileEnterLeave(bool enter, TileRecord& record, TileBinding& bin
         entity->MoveTo(entity->GetX(), GetTileY());
     entity->Refresh();
     SetCursor(enter ? kCursorHand : kCursorArrow);
-    PlayAppSound(29100, 17);
+    PlayAppSound(resources::IDW_TILE_PICK, resources::kSoundAsyncNoCut);
 }
 
 namespace {
@@ -453,7 +454,7 @@ void CMJScene::SortAnimated()
     CEntity* sprite = FindEntity(HandSprite());
     if (sprite == nullptr)
         return;
-    PlayAppSound(29108, 17);
+    PlayAppSound(resources::IDW_SORT, resources::kSoundAsyncNoCut);
     const LONG width = TileMetric(MET_LARGE_W), height = TileMetric(MET_LARGE_H);
     sprite->SetSize(3 * width, height);
     ShowEntity(sprite, 1);
@@ -528,7 +529,7 @@ void CMJScene::ClearOwnMarks()
 
 void CMJScene::OnHandDealt(int position)
 {
-    PlayAppSound(29103, 1);
+    PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundAsync);
     if (position >= 0 && position < kPositions)
         RefreshHand(position);
 }
@@ -558,7 +559,7 @@ void CMJScene::OnFlowersShown(int position)
     LayoutFlowers(position);
     for (int i = 0; i < kFlowerPlaces; ++i) {
         if (Flower(position, i).bPresent != 0) {
-            PlayAppSound(29103, 5);
+            PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundAsyncResource);
             break;
         }
     }

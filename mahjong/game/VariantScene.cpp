@@ -8,6 +8,7 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "platform/base/Profile.h"
+#include "resources/SoundIds.h"
 #include "rules/VariantTable.h"
 
 using namespace mjscene;
@@ -139,9 +140,10 @@ void CVariantScene::ClockStep()
         DrawClock();
         const std::int32_t left = GetCountdown();
         // The classic table always counts with the first set of voices.
-        const int voices = Context().GetLanguage() != 0 || IsClassicMode() ? 29000 : 29015;
+        const int voices = Context().GetLanguage() != 0 || IsClassicMode() ? resources::IDW_COUNTDOWN_MANDARIN
+                                                                           : resources::IDW_COUNTDOWN_DIALECT;
         if (GetVoiceFlag() != 0 && left < 6)
-            PlayAppSound(voices + left, 1);
+            PlayAppSound(voices + left, resources::kSoundAsync);
         if (left == 0)
             ResolveClaim();
     } else {

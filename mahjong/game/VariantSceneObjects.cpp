@@ -13,6 +13,7 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "resources/SoundIds.h"
 #include "rules/TileRules.h"
 
 using namespace mjscene;
@@ -27,7 +28,7 @@ CImageButton* CVariantScene::CreateButton(const char* image, LONG command, const
 {
     CImageButton* button = MakeEngineObject<CImageButton>();
     button->BuildFace(image, command, EventData(), 0);
-    button->SetSounds(CScriptValue(29010, 0), CScriptValue(29011, 0), CScriptValue());
+    button->SetSounds(CScriptValue(resources::IDW_CLICK, 0), CScriptValue(resources::IDW_HOVER, 0), CScriptValue());
     button->SetDrawFlags(drawFlags);
     if (!tip.empty())
         button->SetTipText(tip);

@@ -2,6 +2,8 @@
 
 #include "foundation/WireReader.h"
 #include "mahjong/notices/MJNoticeCodes.h"
+#include "rules/TableTypes.h"
+#include "rules/TileRules.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,16 +30,6 @@ private:
     bool m_ok;
 };
 
-bool IsChair(std::int32_t chair)
-{
-    return chair >= 0 && chair < kChairs;
-}
-
-bool IsTile(std::int32_t tile)
-{
-    return tile >= 0 && tile <= kMaxTileId;
-}
-
 bool IsWallIndex(std::int32_t index)
 {
     return index >= 0 && index < kWallTiles;
@@ -62,7 +54,7 @@ std::optional<ClaimAnnounced> ReadClaimAnnounced(Body body, std::string& why)
     if (!words)
         return std::nullopt;
     const ClaimAnnounced notice { words.At(12) };
-    if (!IsChair(notice.nChair))
+    if (!rules::IsChair(notice.nChair))
         return Refuse<ClaimAnnounced>(why, "chair", notice.nChair);
     return notice;
 }
@@ -75,11 +67,11 @@ std::optional<GangAnnounced> ReadGangAnnounced(Body body, std::string& why)
     GangAnnounced notice { words.At(0), words.At(4), words.At(8), words.At(12), {} };
     for (std::size_t chair = 0; chair < kChairs; ++chair)
         notice.nClaimBits[chair] = words.At(16 + 4 * chair);
-    if (!IsChair(notice.nChair))
+    if (!rules::IsChair(notice.nChair))
         return Refuse<GangAnnounced>(why, "chair", notice.nChair);
-    if (!IsChair(notice.nRobbedChair))
+    if (!rules::IsChair(notice.nRobbedChair))
         return Refuse<GangAnnounced>(why, "robbed chair", notice.nRobbedChair);
-    if (!IsTile(notice.nTile))
+    if (!rules::IsTile(notice.nTile))
         return Refuse<GangAnnounced>(why, "tile", notice.nTile);
     return notice;
 }
@@ -101,11 +93,11 @@ std::optional<MeldPlaced> ReadMeldPlaced(std::int32_t code, Body body, std::stri
     }
     const MeldDescription& meld = notice.meld;
     for (const std::int32_t chair : { meld.claim.header.nChair, meld.FromChair() })
-        if (!IsChair(chair))
+        if (!rules::IsChair(chair))
             return Refuse<MeldPlaced>(why, "chair", chair);
     const std::array<std::int32_t, 4> tiles { meld.A(), meld.B(), meld.C(), meld.D() };
     for (std::size_t i = 0; i < (gang ? 4U : 3U); ++i)
-        if (!IsTile(tiles[i]))
+        if (!rules::IsTile(tiles[i]))
             return Refuse<MeldPlaced>(why, "tile", tiles[i]);
     if (gang && !IsWallIndex(notice.nWallIndex))
         return Refuse<MeldPlaced>(why, "wall index", notice.nWallIndex);
@@ -118,12 +110,12 @@ std::optional<FlowerReplaced> ReadFlowerReplaced(Body body, std::string& why)
     if (!words)
         return std::nullopt;
     const FlowerReplaced notice { words.At(12), words.At(16), words.At(20), words.At(24) };
-    if (!IsChair(notice.nChair))
+    if (!rules::IsChair(notice.nChair))
         return Refuse<FlowerReplaced>(why, "chair", notice.nChair);
-    if (!IsTile(notice.nFlower))
+    if (!rules::IsTile(notice.nFlower))
         return Refuse<FlowerReplaced>(why, "flower", notice.nFlower);
     if (notice.nReplacement != -1) {
-        if (!IsTile(notice.nReplacement))
+        if (!rules::IsTile(notice.nReplacement))
             return Refuse<FlowerReplaced>(why, "replacement", notice.nReplacement);
         if (!IsWallIndex(notice.nWallIndex))
             return Refuse<FlowerReplaced>(why, "wall index", notice.nWallIndex);
@@ -137,7 +129,7 @@ std::optional<PlayerPresence> ReadPlayerPresence(Body body, std::string& why)
     if (!words)
         return std::nullopt;
     const PlayerPresence notice { words.At(12), words.At(16) };
-    if (!IsChair(notice.nChair))
+    if (!rules::IsChair(notice.nChair))
         return Refuse<PlayerPresence>(why, "chair", notice.nChair);
     return notice;
 }
@@ -148,7 +140,7 @@ std::optional<WatchPermission> ReadWatchPermission(Body body, std::string& why)
     if (!words)
         return std::nullopt;
     const WatchPermission notice { words.At(0), words.At(12), words.At(16), words.At(20) };
-    if (!IsChair(notice.nChair))
+    if (!rules::IsChair(notice.nChair))
         return Refuse<WatchPermission>(why, "chair", notice.nChair);
     return notice;
 }

@@ -3,6 +3,8 @@
 #include "foundation/DailyLog.h"
 #include "foundation/WireReader.h"
 #include "rules/TableRecords.h"
+#include "rules/TableTypes.h"
+#include "rules/TileRules.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,16 +19,6 @@ namespace {
 std::int32_t WordAt(Body body, std::size_t offset)
 {
     return CWireReader::LoadI32(body.data() + offset);
-}
-
-bool IsChair(std::int32_t chair)
-{
-    return chair >= 0 && chair < kChairs;
-}
-
-bool IsTile(std::int32_t tile)
-{
-    return tile >= 0 && tile <= kMaxTileId;
 }
 
 bool TooShort(Body body, std::size_t size, std::string& why)
@@ -54,9 +46,9 @@ template <typename T> std::optional<T> Refuse(std::string& why, const std::strin
 
 bool CheckStartHeader(const rules::StartHeader& h, std::string& why)
 {
-    if (!IsChair(h.nBanker))
+    if (!rules::IsChair(h.nBanker))
         return Refused(why, "banker", h.nBanker);
-    if (!IsChair(h.nCurrentChair))
+    if (!rules::IsChair(h.nCurrentChair))
         return Refused(why, "current chair", h.nCurrentChair);
     for (const std::int32_t die : h.nDice)
         if (die > 6)
@@ -70,7 +62,7 @@ bool CheckStartHeader(const rules::StartHeader& h, std::string& why)
     if (h.nTailDrawn < 0 || h.nTailDrawn > kWallTiles)
         return Refused(why, "tail draws", h.nTailDrawn);
     for (const std::int32_t tile : { h.nJokerTile, h.nJokerTile2, h.nIndicatorTile })
-        if (tile != -1 && !IsTile(tile))
+        if (tile != -1 && !rules::IsTile(tile))
             return Refused(why, "joker tile", tile);
     return true;
 }
@@ -92,11 +84,11 @@ bool CheckHandStart(Body body, std::string& why)
         if (record.nFlowerCounts[c] < 0 || record.nFlowerCounts[c] > 36)
             return Refused(why, "flower count", record.nFlowerCounts[c]);
         for (std::int32_t k = 0; k < record.nFlowerCounts[c]; ++k)
-            if (!IsTile(record.nFlowers[c][static_cast<std::size_t>(k)]))
+            if (!rules::IsTile(record.nFlowers[c][static_cast<std::size_t>(k)]))
                 return Refused(why, "flower", record.nFlowers[c][static_cast<std::size_t>(k)]);
     }
     for (const std::int32_t tile : record.nHand)
-        if (tile != -1 && tile != kNoTileId && !IsTile(tile))
+        if (tile != -1 && tile != kNoTileId && !rules::IsTile(tile))
             return Refused(why, "own tile", tile);
     return true;
 }
@@ -110,9 +102,9 @@ std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why)
     for (int chair = 0; chair < kChairs; ++chair)
         notice.nClaimBits[static_cast<std::size_t>(chair)] = WordAt(body, 24 + 4 * static_cast<std::size_t>(chair));
     notice.nTile = WordAt(body, 84);
-    if (!IsChair(notice.nChair))
+    if (!rules::IsChair(notice.nChair))
         return Refuse<TileThrownNotice>(why, "chair " + std::to_string(notice.nChair));
-    if (!IsTile(notice.nTile))
+    if (!rules::IsTile(notice.nTile))
         return Refuse<TileThrownNotice>(why, "tile " + std::to_string(notice.nTile));
     return notice;
 }
@@ -122,9 +114,9 @@ std::optional<TileCaughtNotice> ReadTileCaught(Body body, std::string& why)
     if (TooShort(body, TileCaughtNotice::kSize, why))
         return std::nullopt;
     TileCaughtNotice notice { WordAt(body, 0), WordAt(body, 4), WordAt(body, 8) };
-    if (!IsChair(notice.nChair))
+    if (!rules::IsChair(notice.nChair))
         return Refuse<TileCaughtNotice>(why, "chair " + std::to_string(notice.nChair));
-    if (!IsTile(notice.nTile) && notice.nTile != kNoTileId)
+    if (!rules::IsTile(notice.nTile) && notice.nTile != kNoTileId)
         return Refuse<TileCaughtNotice>(why, "tile " + std::to_string(notice.nTile));
     if (notice.nWallIndex < 0 || notice.nWallIndex >= kWallTiles)
         return Refuse<TileCaughtNotice>(why, "wall index " + std::to_string(notice.nWallIndex));
@@ -138,7 +130,7 @@ std::optional<HandReplacedNotice> ReadHandReplaced(Body body, std::string& why)
     HandReplacedNotice notice;
     notice.nChair = WordAt(body, 4);
     const std::int32_t announced = WordAt(body, 8);
-    if (!IsChair(notice.nChair))
+    if (!rules::IsChair(notice.nChair))
         return Refuse<HandReplacedNotice>(why, "chair " + std::to_string(notice.nChair));
     if (announced < 0)
         return Refuse<HandReplacedNotice>(why, "count " + std::to_string(announced));
@@ -148,7 +140,7 @@ std::optional<HandReplacedNotice> ReadHandReplaced(Body body, std::string& why)
     notice.nTiles.fill(kEmptyEntry);
     for (int i = 0; i < notice.nCount; ++i) {
         const std::int32_t tile = WordAt(body, HandReplacedNotice::kHeadSize + 4 * static_cast<std::size_t>(i));
-        if (!IsTile(tile))
+        if (!rules::IsTile(tile))
             return Refuse<HandReplacedNotice>(why, "tile " + std::to_string(tile));
         notice.nTiles[static_cast<std::size_t>(i)] = tile;
     }
@@ -166,9 +158,9 @@ std::optional<HandEndResult> ReadHandEnd(Body body, std::string& why)
     result.nWinner = WordAt(body, 680);
     result.nWinTile = WordAt(body, 684);
     result.nWinnerCount = WordAt(body, 700);
-    if (result.nWinner != -1 && !IsChair(result.nWinner))
+    if (result.nWinner != -1 && !rules::IsChair(result.nWinner))
         return Refuse<HandEndResult>(why, "winner " + std::to_string(result.nWinner));
-    if (result.nWinner != -1 && !IsTile(result.nWinTile))
+    if (result.nWinner != -1 && !rules::IsTile(result.nWinTile))
         return Refuse<HandEndResult>(why, "winning tile " + std::to_string(result.nWinTile));
     // Each chair's final hand: its ids up to the first empty entry are laid face up.
     for (int chair = 0; chair < kChairs; ++chair)
@@ -178,7 +170,7 @@ std::optional<HandEndResult> ReadHandEnd(Body body, std::string& why)
                     + 4 * static_cast<std::size_t>(k));
             if (tile == kEmptyEntry)
                 break;
-            if (!IsTile(tile))
+            if (!rules::IsTile(tile))
                 return Refuse<HandEndResult>(
                     why, "final hand tile " + std::to_string(tile) + " of chair " + std::to_string(chair));
         }

@@ -21,7 +21,6 @@ namespace mjnotice {
 
 using Body = std::span<const std::uint8_t>;
 
-inline constexpr std::int32_t kMaxTileId = 151;
 inline constexpr std::int32_t kWallTiles = 136;
 inline constexpr int kChairs = 4;
 

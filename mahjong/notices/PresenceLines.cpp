@@ -1,6 +1,7 @@
 #include "mahjong/notices/PresenceLines.h"
 
 #include "mahjong/game/MJGameDesc.h"
+#include "mahjong/notices/ChatColours.h"
 #include "mahjong/notices/ClaimNotices.h"
 
 namespace mjnotice {
@@ -16,7 +17,7 @@ std::string Colour(std::int32_t colour)
 
 std::string PresenceLine(std::int32_t kind, const std::string& name)
 {
-    const std::string system = Colour(kSystemTagColour) + "[系统]" + Colour(kPresenceNameColour);
+    const std::string system = Colour(kSystemTagColour) + "[系统]" + Colour(kSystemTextColour);
     switch (kind) {
     case PlayerPresence::kCameBack:
         return system + CMJGameDesc::MarkupSafeName(name) + "重新回到了游戏!\r\n";

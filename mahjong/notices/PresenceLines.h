@@ -8,10 +8,6 @@
 
 namespace mjnotice {
 
-inline constexpr int kFollowedBankerSound = 29012;
-inline constexpr std::int32_t kSystemTagColour = 255;
-inline constexpr std::int32_t kPresenceNameColour = 0x4B967D;
-
 // The line of a presence kind for the player's name; empty for a kind
 // without one.
 std::string PresenceLine(std::int32_t kind, const std::string& name);

@@ -1,6 +1,8 @@
 #include "mahjong/notices/TableImageCheck.h"
 
 #include "mahjong/notices/HandNotices.h"
+#include "rules/TableTypes.h"
+#include "rules/TileRules.h"
 
 #include <span>
 
@@ -18,16 +20,6 @@ bool Fails(std::string& why, const std::string& what, std::int32_t value)
     return true;
 }
 
-bool IsChair(std::int32_t chair)
-{
-    return chair >= 0 && chair < kChairs;
-}
-
-bool IsTile(std::int32_t tile)
-{
-    return tile >= 0 && tile <= kMaxTileId;
-}
-
 // A count within its room and the tiles it counts.
 bool BadList(
     std::int32_t count, int room, std::span<const std::int32_t> tiles, const std::string& what, std::string& why)
@@ -35,7 +27,7 @@ bool BadList(
     if (count < 0 || count > room)
         return Fails(why, what + " count", count);
     for (int i = 0; i < count; ++i)
-        if (!IsTile(tiles[static_cast<std::size_t>(i)]))
+        if (!rules::IsTile(tiles[static_cast<std::size_t>(i)]))
             return Fails(why, what + " tile", tiles[static_cast<std::size_t>(i)]);
     return false;
 }
@@ -49,9 +41,9 @@ bool BadMelds(const rules::MeldListBlock& block, const std::string& what, std::s
         for (int m = 0; m < count; ++m) {
             const rules::TableMeld& meld = block.melds[chair][m];
             for (const std::int32_t tile : meld.nTiles)
-                if (tile != -1 && !IsTile(tile))
+                if (tile != -1 && !rules::IsTile(tile))
                     return Fails(why, what + " tile", tile);
-            if (meld.nFromChair != -1 && !IsChair(meld.nFromChair))
+            if (meld.nFromChair != -1 && !rules::IsChair(meld.nFromChair))
                 return Fails(why, what + " chair", meld.nFromChair);
         }
     }
@@ -77,7 +69,7 @@ bool CheckTableImage(const rules::TableSnapshotRecord& image, std::string& why)
             return !Fails(why, "hand count", held);
     }
     for (const std::int32_t tile : image.nHand)
-        if (tile != -1 && tile != kNoTileId && !IsTile(tile))
+        if (tile != -1 && tile != kNoTileId && !rules::IsTile(tile))
             return !Fails(why, "hand tile", tile);
     return true;
 }

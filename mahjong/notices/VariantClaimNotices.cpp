@@ -9,7 +9,9 @@
 #include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "mahjong/notices/PresenceLines.h"
+#include "mahjong/play/OperationButtons.h"
 #include "mahjong/table/Melds.h"
+#include "resources/SoundIds.h"
 
 using namespace mjscene;
 
@@ -22,11 +24,6 @@ constexpr int kVoiceGang = 5;
 constexpr int kVoiceChi = 9;
 constexpr int kVoiceFlower = 13;
 
-constexpr int kHuButton = 4;
-constexpr int kPassButton = 5;
-constexpr int kHiddenHandSound = 29102;
-constexpr unsigned kAsync = 5;
-constexpr unsigned kAsyncNoCut = 17;
 // A concealed gang turns face up at its owner's second throw after it.
 constexpr std::int32_t kThrowsBeforeReveal = 2;
 constexpr std::int32_t kConcealedGangSeconds = 3;
@@ -90,13 +87,13 @@ void CVariantScene::OnGangAnnounced(NoticeBody body)
         return;
     if ((notice->nClaimBits[static_cast<std::size_t>(own)] & mjnotice::kClaimHu) == 0)
         return;
-    OperationRecord& hu = Operation(kHuButton);
+    OperationRecord& hu = Operation(mjplay::kHuButton);
     hu.nChair = notice->nRobbedChair;
     hu.nTile = notice->nTile;
     hu.nRobbedGangKind = notice->nKind;
     hu.bEnabled = 1;
-    SetOperationButton(kHuButton, 1);
-    SetOperationButton(kPassButton, 1);
+    SetOperationButton(mjplay::kHuButton, 1);
+    SetOperationButton(mjplay::kPassButton, 1);
 }
 
 void CVariantScene::OnPengPlaced(NoticeBody body)
@@ -238,7 +235,7 @@ void CVariantScene::OnPlayerPresence(NoticeBody body)
     if (line.empty())
         return;
     if (notice->nKind == mjnotice::PlayerPresence::kFollowedBanker)
-        PlayAppSound(mjnotice::kFollowedBankerSound, kAsyncNoCut);
+        PlayAppSound(resources::IDW_ALERT, resources::kSoundAsyncNoCut);
     Context().AppendChatText(line);
 }
 
@@ -259,7 +256,7 @@ void CVariantScene::OnWatchPermission(NoticeBody body)
         return;
     hands.HideHand(kOwnPosition);
     RefreshHand(kOwnPosition);
-    PlayAppSound(kHiddenHandSound, kAsync);
+    PlayAppSound(resources::IDW_HAND_LAID, resources::kSoundAsyncResource);
 }
 
 void CVariantScene::RevealConcealedGangs(int chair)

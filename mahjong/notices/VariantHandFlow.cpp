@@ -16,17 +16,11 @@
 #include "mahjong/table/Melds.h"
 #include "mahjong/table/TileList.h"
 #include "platform/base/SaturatingInt.h"
+#include "resources/SoundIds.h"
 
 using namespace mjscene;
 
 namespace {
-
-constexpr int kThrowSound = 29103;
-constexpr int kDiscardSound = 29104;
-constexpr int kReplacedSound = 29102;
-constexpr int kDrawnHandSound = 29106;
-constexpr unsigned kPlayToEnd = 0;
-constexpr unsigned kAsyncNoCut = 17;
 
 // A record of a tile lying face up at a place.
 void ShowFaceUp(TileRecord& record, std::int32_t tile)
@@ -114,7 +108,7 @@ void CVariantScene::OnTileThrown(NoticeBody body)
     if (seated && ownThrow && !hands.HasCurrentTile(position))
         return;
 
-    PlayAppSound(kThrowSound, kPlayToEnd);
+    PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundPlayToEnd);
     PlayTileVoice(position, tile);
     if (hands.IsHandFaceUp(position)) {
         hands.RemoveHandTile(position, tile);
@@ -184,7 +178,7 @@ void CVariantScene::OnTileCaught(NoticeBody body)
 
     const int before = Table().Seats().PrevPosition(position);
     if (before >= 0 && Thrown(before).bPresent != 0) {
-        PlayAppSound(kDiscardSound, kAsyncNoCut);
+        PlayAppSound(resources::IDW_DISCARD, resources::kSoundAsyncNoCut);
         MoveThrownToDiscards(before);
         Table().Melds().ShowClaimedTileArrow(before, 0, CMelds::kArrowHide);
     }
@@ -228,7 +222,7 @@ void CVariantScene::OnHandReplaced(NoticeBody body)
     m_display->SetHandFromList(kOwnPosition, notice->nTiles);
     SortAnimated();
     RefreshHand(kOwnPosition);
-    PlayAppSound(kReplacedSound, kPlayToEnd);
+    PlayAppSound(resources::IDW_HAND_LAID, resources::kSoundPlayToEnd);
     RevealConcealedGangs(notice->nChair);
 }
 
@@ -241,7 +235,7 @@ void CVariantScene::OnHandEnd(NoticeBody body)
         return;
     }
     if (result->nWinnerCount == 0)
-        PlayAppSound(kDrawnHandSound, kPlayToEnd);
+        PlayAppSound(resources::IDW_DRAWN_HAND, resources::kSoundPlayToEnd);
     SetAllOperationButtons(0);
     ClearOwnMarks();
 

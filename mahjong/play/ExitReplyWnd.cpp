@@ -9,6 +9,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiText.h"
+#include "resources/SoundIds.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ void CExitReplyWnd::Answer(int agree)
     m_answered = true;
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    PlaySoundResource(kAnswerSound);
+    PlaySoundResource(resources::IDW_CLICK);
     StartClosing();
     if (m_owner)
         m_owner->OnQuitReply(m_userId, agree);
@@ -80,7 +81,7 @@ void ShowQuitRequest(CMJGamePlayerView& owner, std::int32_t requesterUserId, std
 {
     CGameApp* app = CGameApp::Current();
     QWidget* mainWindow = app ? app->GetMainFrame() : nullptr;
-    PlaySoundResource(CExitReplyWnd::kRequestSound);
+    PlaySoundResource(resources::IDW_REQUEST);
     auto popup = std::make_unique<CExitReplyWnd>(&owner, clock);
     popup->SetRequester(requesterUserId);
     popup->SetReason(gbkReason);

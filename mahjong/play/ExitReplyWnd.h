@@ -28,8 +28,6 @@ public:
     static constexpr UINT kTemplateId = resources::IDD_QUIT_REPLY;
     static constexpr std::size_t kReasonField = 64;
     static constexpr int kDefaultPortraitBitmap = popup_parts::kDefaultPortraitBitmap;
-    static constexpr int kRequestSound = 29015;
-    static constexpr int kAnswerSound = 29010;
     static constexpr COLORREF kColor = 0x808000;
     static constexpr int kWidthPoints = 200;
     static constexpr int kHeightPoints = 105;
@@ -41,10 +39,8 @@ public:
     void SetRequester(std::int32_t userId) { m_userId = userId; }
     // The reason cut to 63 bytes without splitting a character.
     void SetReason(std::string_view gbkReason);
-    std::int32_t Requester() const { return m_userId; }
     std::string Reason() const;
     const QImage& DefaultPortrait() const { return m_defaultPortrait; }
-    bool HasAnswered() const { return m_answered; }
 
 protected:
     void OnInitDialog() override;
@@ -64,6 +60,6 @@ private:
 };
 
 // Opens the pop-up of that player's request over the main window's bottom
-// right, owned by the player list: sound 29015, then the rise.
+// right, owned by the player list: the request sound, then the rise.
 void ShowQuitRequest(CMJGamePlayerView& owner, std::int32_t requesterUserId, std::string_view gbkReason,
     const platform::TickClock& clock = platform::SystemClock());

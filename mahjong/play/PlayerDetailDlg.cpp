@@ -12,6 +12,7 @@
 #include "platform/ui/DrawContext.h"
 #include "resources/DialogIds.h"
 #include "resources/Dialogs.h"
+#include "resources/SoundIds.h"
 
 #include <cstdio>
 
@@ -108,7 +109,7 @@ void CPlayerDetailDlg::OnCommand(int id)
     case resources::IDC_DETAIL_CLOSE:
         releaseMouse();
         if (app != nullptr)
-            app->PlaySoundRes(kLinkSound, 1);
+            app->PlaySoundRes(resources::IDW_CLICK, resources::kSoundAsync);
         hide();
         break;
     case platform::ui::IDCANCEL:
@@ -118,7 +119,7 @@ void CPlayerDetailDlg::OnCommand(int id)
         releaseMouse();
         if (app == nullptr)
             break;
-        app->PlaySoundRes(kLinkSound, 1);
+        app->PlaySoundRes(resources::IDW_CLICK, resources::kSoundAsync);
         if (app->IsHallWindowAlive()) {
             const HWND frame = app->GetMainWindowHandle();
             app->HallLink()->PostMessage(

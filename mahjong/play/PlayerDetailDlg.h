@@ -17,7 +17,6 @@ public:
     static constexpr int kPortraitSide = 32;
     static constexpr COLORREF kPortraitMask = 0x808000;
     static constexpr UINT kNoPortraitIcon = 151;
-    static constexpr int kLinkSound = 29010;
     static constexpr int kPortraitX = 10;
     static constexpr int kPortraitY = 4;
 

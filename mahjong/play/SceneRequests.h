@@ -35,7 +35,6 @@ public:
     // The sender reads the claim records of the scene; both outlive it.
     CSceneRequests(CMJSceneBase& scene, CMJGameConnection& connection, RequestIdentity identity);
 
-    void SetIdentity(RequestIdentity identity) { m_identity = std::move(identity); }
     const RequestIdentity& Identity() const { return m_identity; }
 
     // 1 with the reply copied on reply 10; 229101 sets the reply's tile word to -1.

@@ -1,6 +1,7 @@
 #include "mahjong/play/SettlementLayout.h"
 
 #include "platform/base/GbkText.h"
+#include "rules/TableTypes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,11 +36,6 @@ template <typename... Args> std::string Format(const char* format, Args... args)
 int Bytes(const std::string& text)
 {
     return static_cast<int>(text.size());
-}
-
-bool IsChair(std::int32_t chair)
-{
-    return chair >= 0 && chair < kRows;
 }
 
 // A row's name, the banker's with its mark, cut (never inside a character)
@@ -109,7 +105,7 @@ std::vector<SettlementText> LayoutSettlement(
 {
     std::vector<SettlementText> texts;
     const bool drawn = (record.nHandEnd & kHandEndDrawn) != 0;
-    const std::int32_t paying = IsChair(record.nLoserChair) ? record.nLoserChair : -1;
+    const std::int32_t paying = rules::IsChair(record.nLoserChair) ? record.nLoserChair : -1;
 
     for (int chair = 0; chair < kRows; ++chair) {
         const auto c = static_cast<std::size_t>(chair);
@@ -138,7 +134,7 @@ std::vector<SettlementText> LayoutSettlement(
         texts.push_back({ kNameX, kSummaryY, kSettlementWhite, "流局" });
         return texts;
     }
-    if (!IsChair(record.nWinner))
+    if (!rules::IsChair(record.nWinner))
         return texts;
     const auto winner = static_cast<std::size_t>(record.nWinner);
 

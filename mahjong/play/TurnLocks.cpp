@@ -1,5 +1,7 @@
 #include "mahjong/play/TurnLocks.h"
 
+#include "rules/TableTypes.h"
+
 #include <algorithm>
 
 namespace mjplay {
@@ -7,11 +9,6 @@ namespace mjplay {
 namespace {
 
 constexpr int kSuitedShapes = 30; // shapes below are the three suits' 1-9
-
-bool IsChair(int chair)
-{
-    return chair >= 0 && chair < 4;
-}
 
 } // namespace
 
@@ -22,7 +19,7 @@ bool IsStanding(const TileRecord& record)
 
 int CountTakenFrom(std::array<std::int32_t, 4>& takenFrom, int chair)
 {
-    if (!IsChair(chair))
+    if (!rules::IsChair(chair))
         return 0;
     return ++takenFrom[static_cast<std::size_t>(chair)];
 }

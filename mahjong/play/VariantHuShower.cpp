@@ -4,6 +4,7 @@
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/game/VariantScene.h"
 #include "platform/base/Random.h"
+#include "resources/SoundIds.h"
 
 using namespace mjscene;
 
@@ -15,8 +16,6 @@ constexpr LONG kGrowStep = 3;
 constexpr LONG kSparkSize = 20;
 constexpr int kSparkRows = 5;
 constexpr int kSparksPerRow = 10;
-constexpr int kShowerSound = 29107;
-constexpr unsigned kAsyncNoCut = 17;
 
 } // namespace
 
@@ -72,5 +71,5 @@ void CVariantScene::ShowParticles(int position)
             ApplyFade(spark, d, 0.0, NewEventId(), 0, 0, EventData(), 1, 0);
         }
     }
-    PlayAppSound(kShowerSound, kAsyncNoCut);
+    PlayAppSound(resources::IDW_WIN, resources::kSoundAsyncNoCut);
 }

@@ -6,6 +6,7 @@
 #include "mahjong/game/MJGameDesc.h"
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
+#include "mahjong/notices/ChatColours.h"
 #include "mahjong/play/DiscardChoice.h"
 #include "mahjong/table/TileHelpers.h"
 
@@ -17,13 +18,11 @@ using namespace mjscene;
 namespace {
 
 constexpr int kAutoPlayOn = 3;
-constexpr int kSystemColour = 255;
-constexpr int kTextColour = 4953725;
 
 std::string SystemLine(const char* format)
 {
     char text[256];
-    std::snprintf(text, sizeof text, format, kSystemColour, kTextColour);
+    std::snprintf(text, sizeof text, format, mjnotice::kSystemTagColour, mjnotice::kSystemTextColour);
     return text;
 }
 

@@ -11,6 +11,8 @@
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/notices/ChatColours.h"
+#include "mahjong/play/OperationButtons.h"
 #include "mahjong/play/TurnLocks.h"
 #include "mahjong/table/Melds.h"
 #include "rules/MeldTests.h"
@@ -21,20 +23,12 @@ using namespace mjscene;
 
 namespace {
 
-constexpr int kPeng = 1;
-constexpr int kGang = 2;
-constexpr int kChi = 3;
-constexpr int kHu = 4;
-constexpr int kPass = 5;
 // The own chair's claim bits of a throw, by record 1-5.
 constexpr std::array<std::int32_t, 5> kClaimBits { 1, 2, 4, 8, 32 };
 constexpr std::int32_t kGangBit = 2;
 constexpr std::int32_t kSelfHuBit = 8;
 constexpr int kHuVoice = 10;
 constexpr int kPengVoice = 0;
-constexpr int kReplyDone = 10;
-constexpr int kSystemColour = 255;
-constexpr int kTextColour = 4953725;
 
 // Codes the client makes itself for a request that got no answer.
 bool IsLocalFailure(int replyCode)
@@ -67,19 +61,19 @@ void CVariantScene::SetOperationButton(int number, int enable)
             ShowImageButton(*button, 0);
     };
     switch (number) {
-    case kPeng:
+    case mjplay::kPengButton:
         set(VB_PENG, enable);
         break;
-    case kGang:
+    case mjplay::kGangButton:
         withTwin(VB_GANG, VB_GANG_CANCEL);
         break;
-    case kChi:
+    case mjplay::kChiButton:
         withTwin(VB_CHI, VB_CHI_CANCEL);
         break;
-    case kHu:
+    case mjplay::kHuButton:
         set(VB_HU, enable);
         break;
-    case kPass:
+    case mjplay::kPassButton:
         set(VB_PASS, enable);
         break;
     default:
@@ -89,7 +83,7 @@ void CVariantScene::SetOperationButton(int number, int enable)
 
 void CVariantScene::SetAllOperationButtons(int on)
 {
-    for (int number = kPeng; number <= kPass; ++number)
+    for (int number = mjplay::kPengButton; number <= mjplay::kPassButton; ++number)
         SetOperationButton(number, on);
 }
 
@@ -97,7 +91,8 @@ void CVariantScene::CloseClaims()
 {
     if (Context().IsLookOn() != 0)
         return;
-    for (const int number : { kPeng, kGang, kChi, kPass, kHu })
+    for (const int number :
+        { mjplay::kPengButton, mjplay::kGangButton, mjplay::kChiButton, mjplay::kPassButton, mjplay::kHuButton })
         SetOperationButton(number, 0);
     if (GetClaimState() == CLAIM_NONE)
         return;
@@ -144,23 +139,23 @@ void CVariantScene::PrepareOwnClaims(int thrower, std::int32_t tile, const std::
                 ++record.nCount;
         }
     };
-    for (int number = kPeng; number <= kPass; ++number) {
+    for (int number = mjplay::kPengButton; number <= mjplay::kPassButton; ++number) {
         OperationRecord& record = Operation(number);
         record.nChair = thrower;
         record.nTile = tile;
         record.nCandidates.fill(-1);
     }
-    fill(kPeng, &rules::CanPeng);
-    fill(kGang, &rules::CanGang);
+    fill(mjplay::kPengButton, &rules::CanPeng);
+    fill(mjplay::kGangButton, &rules::CanGang);
     const int n = GetPlayerCount() > 0 ? GetPlayerCount() : 4;
     // Play passes from chair c to chair c - 1: only that chair may chi.
     if ((thrower - 1 + n) % n == own)
-        fill(kChi, &rules::CanChi);
+        fill(mjplay::kChiButton, &rules::CanChi);
     // Whether another chair may still take the tile: its hu, or for the chi
     // any claim of the chairs that come before the chi in priority.
     bool othersHu = false;
     for (int chair = 0; chair < n && chair < 4; ++chair)
-        if (chair != own && (claimBits[static_cast<std::size_t>(chair)] & kClaimBits[kHu - 1]) != 0)
+        if (chair != own && (claimBits[static_cast<std::size_t>(chair)] & kClaimBits[mjplay::kHuButton - 1]) != 0)
             othersHu = true;
     bool othersClaim = false;
     for (const int position : { 1, 2 }) {
@@ -168,12 +163,12 @@ void CVariantScene::PrepareOwnClaims(int thrower, std::int32_t tile, const std::
         if (chair >= 0 && chair < 4 && chair != own && claimBits[static_cast<std::size_t>(chair)] != 0)
             othersClaim = true;
     }
-    for (int number = kPeng; number <= kPass; ++number)
+    for (int number = mjplay::kPengButton; number <= mjplay::kPassButton; ++number)
         Operation(number).bOthersMayClaim = othersHu ? 1 : 0;
     if (othersClaim)
-        Operation(kChi).bOthersMayClaim = 1;
+        Operation(mjplay::kChiButton).bOthersMayClaim = 1;
     const std::int32_t bits = claimBits[static_cast<std::size_t>(own)];
-    for (int number = kPeng; number <= kPass; ++number) {
+    for (int number = mjplay::kPengButton; number <= mjplay::kPassButton; ++number) {
         OperationRecord& record = Operation(number);
         record.bEnabled = (bits & kClaimBits[static_cast<std::size_t>(number - 1)]) != 0 ? 1 : 0;
         SetOperationButton(number, record.bEnabled);
@@ -194,7 +189,7 @@ void CVariantScene::UpdateOwnGangButton()
         if (count < list.size())
             list[count++] = record.nTile;
     }
-    OperationRecord& gang = Operation(kGang);
+    OperationRecord& gang = Operation(mjplay::kGangButton);
     std::array<int, kCandidates> out {};
     out.fill(-1);
     const CMJGameDesc* desc = GetTableDesc();
@@ -209,17 +204,17 @@ void CVariantScene::UpdateOwnGangButton()
     }
     gang.nChair = Context().GetMyChair();
     gang.bEnabled = offered ? 1 : 0;
-    SetOperationButton(kGang, gang.bEnabled);
+    SetOperationButton(mjplay::kGangButton, gang.bEnabled);
 }
 
 void CVariantScene::UpdateSelfHuButton(std::int32_t bits)
 {
-    OperationRecord& hu = Operation(kHu);
+    OperationRecord& hu = Operation(mjplay::kHuButton);
     hu.nTile = Table().Hands().Record(kOwnPosition, mjplay::kDrawnSlot).nTile;
     hu.nChair = Context().GetMyChair();
     hu.nRobbedGangKind = 0;
     hu.bEnabled = (bits & kSelfHuBit) != 0 ? 1 : 0;
-    SetOperationButton(kHu, hu.bEnabled);
+    SetOperationButton(mjplay::kHuButton, hu.bEnabled);
 }
 
 int CVariantScene::ClaimHu()
@@ -228,7 +223,7 @@ int CVariantScene::ClaimHu()
         return 0;
     PlayActionVoice(kOwnPosition, ActionVoiceName(kHuVoice));
     SetAllOperationButtons(0);
-    if (Operation(kHu).bEnabled != 1)
+    if (Operation(mjplay::kHuButton).bEnabled != 1)
         return 0;
     auto requests = Requests();
     if (!requests)
@@ -278,7 +273,8 @@ void CVariantScene::ReportRefusedClaim(int replyCode, const char* claim)
         return;
     ::WriteLog("CVariantScene: the server refused the %s (reply %d)", claim, replyCode);
     char line[160];
-    std::snprintf(line, sizeof line, "<c=%d>[系统]<c=%d>服务器拒绝了您的%s!\r\n", kSystemColour, kTextColour, claim);
+    std::snprintf(line, sizeof line, "<c=%d>[系统]<c=%d>服务器拒绝了您的%s!\r\n", mjnotice::kSystemTagColour,
+        mjnotice::kSystemTextColour, claim);
     Context().AppendChatText(line);
 }
 
@@ -296,7 +292,7 @@ int CVariantScene::ExecutePeng()
         StateBlock().nClaimState = CLAIM_PENG;
         return 0;
     }
-    if (code != kReplyDone) {
+    if (code != REPLY_OK) {
         ReportRefusedClaim(code, "碰");
         return 0;
     }

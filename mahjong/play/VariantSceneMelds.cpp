@@ -5,6 +5,7 @@
 // cancel twin closes it. A pending answer keeps the claim for the window's
 // end; a completed one lays the meld from the sent claim and brings the
 // replacement tile after 200 ms.
+#include "client/net/GameRequestCodes.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJRequestCodes.h"
@@ -12,6 +13,7 @@
 #include "mahjong/game/SceneContext.h"
 #include "mahjong/game/VariantScene.h"
 #include "mahjong/play/ClaimResolution.h"
+#include "mahjong/play/OperationButtons.h"
 #include "mahjong/play/TurnLocks.h"
 #include "mahjong/table/MeldDescription.h"
 #include "mahjong/table/Melds.h"
@@ -21,10 +23,6 @@ using namespace mjscene;
 
 namespace {
 
-constexpr int kGang = 2;
-constexpr int kChi = 3;
-constexpr int kPass = 5;
-constexpr int kReplyDone = 10;
 constexpr int kChiVoice = 8;
 constexpr int kOwnGangVoice = 2;
 constexpr int kGangVoice = 4;
@@ -60,8 +58,8 @@ void CVariantScene::OnChiClicked()
     CImageButton* twin = Button(VB_CHI_CANCEL);
     if (IsShown(chi)) {
         PlayActionVoice(kOwnPosition, ActionVoiceName(kChiVoice));
-        SetOperationButton(kGang, 0);
-        SetOperationButton(kPass, 0);
+        SetOperationButton(mjplay::kGangButton, 0);
+        SetOperationButton(mjplay::kPassButton, 0);
         if (auto requests = Requests())
             requests->SendChiAnnounce();
         Table().Hands().MarkChiCandidates();
@@ -79,7 +77,7 @@ void CVariantScene::OnChiClicked()
 
 void CVariantScene::LeaveChiSelection()
 {
-    SetOperationButton(kPass, 1);
+    SetOperationButton(mjplay::kPassButton, 1);
     ClearOwnMarks();
     RefreshHand(kOwnPosition);
     SetClaimState(CLAIM_NONE);
@@ -91,7 +89,7 @@ int CVariantScene::ExecuteChi()
 {
     if (Context().IsLookOn() != 0)
         return 0;
-    const OperationRecord& record = Operation(kChi);
+    const OperationRecord& record = Operation(mjplay::kChiButton);
     std::int32_t chosen[kHandPlaces] = {};
     const int raised = CollectChosenTiles(chosen, kHandPlaces);
     std::array<std::int32_t, 2> pair {};
@@ -121,7 +119,7 @@ int CVariantScene::ExecuteChi()
         StateBlock().nClaimState = CLAIM_CHI;
         return 0;
     }
-    if (code != kReplyDone) {
+    if (code != REPLY_OK) {
         LeaveChiSelection();
         ReportRefusedClaim(code, "吃");
         return 0;
@@ -218,7 +216,7 @@ int CVariantScene::ExecuteGangA()
         RefreshHand(kOwnPosition);
         return 0;
     }
-    if (code != kReplyDone)
+    if (code != REPLY_OK)
         return 0;
     if (!mjplay::IsReplyTile(reply.nWords[1])) {
         ::WriteLog("CVariantScene::ExecuteGangA: a replacement tile %d is ignored", reply.nWords[1]);
@@ -275,7 +273,7 @@ int CVariantScene::ExecuteGangC(std::int32_t tile)
 {
     if (Context().IsLookOn() != 0)
         return 0;
-    OperationRecord& gang = Operation(kGang);
+    OperationRecord& gang = Operation(mjplay::kGangButton);
     gang.nTile = tile;
     gang.nChair = Context().GetMyChair();
     // The added tile goes on the own peng of its shape: its three tiles.
@@ -309,7 +307,7 @@ int CVariantScene::ExecuteGangC(std::int32_t tile)
         RefreshHand(kOwnPosition);
         return 0;
     }
-    if (code != kReplyDone) {
+    if (code != REPLY_OK) {
         // Leaves the selection through the cancel twin.
         OnGangClicked();
         ReportRefusedClaim(code, "杠");
@@ -344,7 +342,7 @@ void CVariantScene::LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, 
         ClearOwnMarks();
     RefreshHand(kOwnPosition);
     if (kind == OwnMeld::kGang)
-        SetOperationButton(kGang, 0);
+        SetOperationButton(mjplay::kGangButton, 0);
     melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
 }
 

@@ -15,17 +15,11 @@
 #include "platform/messages/Messages.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/SoundIds.h"
 
 #include <string>
 
 using namespace mjscene;
-
-namespace {
-
-constexpr int kReadySound = 29010;
-constexpr unsigned kResourceSoundAsync = 5;
-
-} // namespace
 
 void CVariantScene::OnStartClicked()
 {
@@ -41,7 +35,7 @@ void CVariantScene::OnStartClicked()
         PostMessage(window, WM_CLOSE, 0, 0);
         return;
     }
-    PlayAppSound(kReadySound, kResourceSoundAsync);
+    PlayAppSound(resources::IDW_CLICK, resources::kSoundAsyncResource);
     if (CImageButton* start = Button(VB_START))
         ShowImageButton(*start, 0);
     const RequestHeader own { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };

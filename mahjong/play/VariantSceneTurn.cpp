@@ -18,16 +18,13 @@
 #include "mahjong/play/TurnLocks.h"
 #include "mahjong/table/Melds.h"
 #include "mahjong/table/TileHelpers.h"
+#include "resources/SoundIds.h"
 #include "rules/TileRules.h"
 
 using namespace mjscene;
 
 namespace {
 
-constexpr int kThrowSound = 29103;
-constexpr int kDiscardSound = 29104;
-constexpr unsigned kAsync = 1;
-constexpr unsigned kAsyncNoCut = 17;
 constexpr DWORD kReplacementDelayMs = 200;
 constexpr int kFlowerVoice = 12;
 constexpr int kHuRecord = 4;
@@ -88,7 +85,7 @@ int CVariantScene::CatchTile()
 
     // The previous chair's discard nobody claimed joins its discards.
     if (Thrown(mjplay::kPrevPosition).bPresent != 0) {
-        PlayAppSound(kDiscardSound, kAsyncNoCut);
+        PlayAppSound(resources::IDW_DISCARD, resources::kSoundAsyncNoCut);
         MoveThrownToDiscards(mjplay::kPrevPosition);
     }
     Table().Melds().ShowClaimedTileArrow(kOwnPosition, 0, CMelds::kArrowHide);
@@ -200,7 +197,7 @@ int CVariantScene::ThrowTile(int index)
     if (TileBinding* binding = Table().GetBinding(leaving.nObject); binding != nullptr && binding->pEntity != nullptr)
         ShowEntity(binding->pEntity, 0);
     SetAllOperationButtons(0);
-    PlayAppSound(kThrowSound, kAsync);
+    PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundAsync);
     // Its landing shows the thrown tile, speaks it and redraws the hand.
     FlyThrownTile(index, tile);
 
@@ -269,7 +266,7 @@ int CVariantScene::ReplaceFlower(int index)
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
     PQ_MoveClockHand(state.nClockTarget, kOwnClockTarget);
 
-    PlayAppSound(kDiscardSound, kAsyncNoCut);
+    PlayAppSound(resources::IDW_DISCARD, resources::kSoundAsyncNoCut);
     for (int i = 0; i < kFlowerPlaces; ++i) {
         TileRecord& place = Flower(kOwnPosition, i);
         if (place.bPresent != 0)

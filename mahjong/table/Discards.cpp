@@ -7,13 +7,12 @@
 #include "mahjong/table/TileDrawing.h"
 #include "mahjong/table/Wall.h"
 #include "rules/TableRecords.h"
+#include "rules/TableTypes.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-TileRecord g_noRecord {};
 
 struct Place {
     std::int32_t x, y, z;
@@ -87,9 +86,8 @@ CDiscards::CDiscards(
 
 TileRecord& CDiscards::Discard(int position, int index)
 {
-    if (!IsPosition(position) || index < 0 || index >= kPlaces) {
-        g_noRecord = TileRecord {};
-        return g_noRecord;
+    if (!rules::IsPosition(position) || index < 0 || index >= kPlaces) {
+        return BlankTileRecord();
     }
     return m_discards[static_cast<std::size_t>(position)][static_cast<std::size_t>(index)];
 }
@@ -101,9 +99,8 @@ const TileRecord& CDiscards::Discard(int position, int index) const
 
 TileRecord& CDiscards::Thrown(int position)
 {
-    if (!IsPosition(position)) {
-        g_noRecord = TileRecord {};
-        return g_noRecord;
+    if (!rules::IsPosition(position)) {
+        return BlankTileRecord();
     }
     return m_thrown[static_cast<std::size_t>(position)];
 }
@@ -135,7 +132,7 @@ RECT CDiscards::GetDiscardAreaRect(int position) const
     const bool compact = m_host.Layout().IsCompact();
     const LONG m = compact ? 2 : 10;
     const LONG v = compact ? 22 : 30;
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return RECT {};
     const RECT ws = m_wall.GetWallSideRect(position);
     RECT r {};
@@ -170,7 +167,7 @@ RECT CDiscards::GetDiscardAreaRect(int position) const
 
 void CDiscards::AppendDiscard(int position, int id)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     for (int k = 0; k < kPlaces; ++k) {
         TileRecord& r = Discard(position, k);
@@ -188,7 +185,7 @@ void CDiscards::AppendDiscard(int position, int id)
 
 int CDiscards::LastDiscardIndex(int position) const
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return -1;
     for (int k = kPlaces - 1; k >= 0; --k)
         if (Discard(position, k).bPresent != 0)
@@ -198,7 +195,7 @@ int CDiscards::LastDiscardIndex(int position) const
 
 void CDiscards::RefreshDiscards(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     m_host.ValidateBindings();
     const RECT area = GetDiscardAreaRect(position);
@@ -276,7 +273,7 @@ RECT CDiscards::GetThrownTileRect(int position) const
 
 bool CDiscards::IsThrownTilePresent(int position) const
 {
-    return IsPosition(position) && Thrown(position).bPresent != 0;
+    return rules::IsPosition(position) && Thrown(position).bPresent != 0;
 }
 
 void CDiscards::HideFrame(int position)
@@ -289,7 +286,7 @@ void CDiscards::HideFrame(int position)
 
 void CDiscards::RefreshThrownTile(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     m_host.ValidateBindings();
     const CTableLayout& layout = m_host.Layout();

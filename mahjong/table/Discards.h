@@ -22,7 +22,6 @@ public:
     static constexpr int kPlaces = 36;
     static constexpr std::int32_t kThrownZ = 3000;
     // The draw notice plays it as the thrown tile joins the discards.
-    static constexpr int kDiscardSound = 29104;
 
     using Records = std::array<std::span<TileRecord, kPlaces>, kPositions>;
 
@@ -66,7 +65,6 @@ public:
     const TileRecord& Thrown(int position) const;
 
 private:
-    static bool IsPosition(int position) { return position >= 0 && position < kPositions; }
     void HideFrame(int position);
 
     CTableHost& m_host;

@@ -7,15 +7,10 @@
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileDrawing.h"
 #include "rules/TableRecords.h"
+#include "rules/TableTypes.h"
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-TileRecord g_noRecord {};
-
-} // namespace
 
 CFlowers::CFlowers(CTableHost& host, const CDiscards& discards, const Records& flowers)
     : m_host(host)
@@ -26,9 +21,8 @@ CFlowers::CFlowers(CTableHost& host, const CDiscards& discards, const Records& f
 
 TileRecord& CFlowers::Flower(int position, int index)
 {
-    if (!IsPosition(position) || index < 0 || index >= kPlaces) {
-        g_noRecord = TileRecord {};
-        return g_noRecord;
+    if (!rules::IsPosition(position) || index < 0 || index >= kPlaces) {
+        return BlankTileRecord();
     }
     return m_flowers[static_cast<std::size_t>(position)][static_cast<std::size_t>(index)];
 }
@@ -109,7 +103,7 @@ RECT CFlowers::GetFlowerAreaRect(int position) const
 
 void CFlowers::AppendFlower(int position, int id)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     for (int i = 0; i < kSlots; ++i) {
         TileRecord& r = Flower(position, i);
@@ -129,12 +123,12 @@ int CFlowers::CountFlowers(int position) const
     int n = 0;
     for (int i = 0; i < kSlots; ++i)
         n += Flower(position, i).bPresent != 0 ? 1 : 0;
-    return IsPosition(position) ? n : 0;
+    return rules::IsPosition(position) ? n : 0;
 }
 
 void CFlowers::RefreshFlowers(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     m_host.ValidateBindings();
     const RECT area = GetFlowerAreaRect(position);

@@ -41,8 +41,6 @@ public:
     const TileRecord& Flower(int position, int index) const;
 
 private:
-    static bool IsPosition(int position) { return position >= 0 && position < kPositions; }
-
     CTableHost& m_host;
     const CDiscards& m_discards;
     Records m_flowers;

@@ -5,15 +5,10 @@
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
 #include "mahjong/table/TileList.h"
+#include "rules/TableTypes.h"
 #include "rules/TileRules.h"
 
 #include <algorithm>
-
-namespace {
-
-TileRecord g_noRecord {};
-
-} // namespace
 
 CHands::CHands(CTableHost& host, const HandRecords& hands, DragState& drag)
     : m_host(host)
@@ -24,9 +19,8 @@ CHands::CHands(CTableHost& host, const HandRecords& hands, DragState& drag)
 
 TileRecord& CHands::Record(int position, int slot)
 {
-    if (!IsPosition(position) || slot < 0 || slot >= kRecordsPerHand) {
-        g_noRecord = TileRecord {};
-        return g_noRecord;
+    if (!rules::IsPosition(position) || slot < 0 || slot >= kRecordsPerHand) {
+        return BlankTileRecord();
     }
     return m_hands[static_cast<std::size_t>(position)][static_cast<std::size_t>(slot)];
 }
@@ -38,7 +32,7 @@ const TileRecord& CHands::Record(int position, int slot) const
 
 std::span<TileRecord> CHands::Hand(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return {};
     return m_hands[static_cast<std::size_t>(position)];
 }
@@ -116,12 +110,12 @@ bool CHands::HasCurrentTile(int position) const
 
 bool CHands::IsHandFaceUp(int position) const
 {
-    return IsPosition(position) && Record(position, 1).nTile != kNoTileId;
+    return rules::IsPosition(position) && Record(position, 1).nTile != kNoTileId;
 }
 
 int CHands::LastStandingIndex(int position) const
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return -1;
     for (int j = kHandSlots - 1; j >= 0; --j)
         if (Standing(Record(position, j)))
@@ -131,7 +125,7 @@ int CHands::LastStandingIndex(int position) const
 
 int CHands::FindHandTile(int position, int id) const
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return -1;
     for (int j = kHandSlots - 1; j >= 0; --j) {
         const TileRecord& r = Record(position, j);
@@ -145,7 +139,7 @@ int CHands::CopyStandingTiles(int position, TileList& list) const
 {
     ClearList(list);
     int n = 0;
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return 0;
     for (int j = 0; j < kStandingSlots; ++j) {
         const TileRecord& r = Record(position, j);
@@ -157,7 +151,7 @@ int CHands::CopyStandingTiles(int position, TileList& list) const
 
 void CHands::SetHandFromList(int position, const TileList& list)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     int slot = HasCurrentTile(position) ? 0 : 1;
     for (const std::int32_t id : list) {
@@ -176,7 +170,7 @@ void CHands::SetHandFromList(int position, const TileList& list)
 
 int CHands::FillFrom(int position, int slot, const TileList& list)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return 0;
     int n = 0;
     for (const std::int32_t id : list) {
@@ -202,7 +196,7 @@ int CHands::FillHandFromListAtZero(int position, const TileList& list)
 
 void CHands::HideHand(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     for (int j = 0; j < kStandingSlots; ++j) {
         TileRecord& r = Record(position, j);
@@ -236,7 +230,7 @@ void CHands::RemoveHandTile(int position, int id)
 
 void CHands::FillCurrentSlot(int position)
 {
-    if (!IsPosition(position) || HasCurrentTile(position) || !Standing(Record(position, 1)))
+    if (!rules::IsPosition(position) || HasCurrentTile(position) || !Standing(Record(position, 1)))
         return;
     TileRecord& current = Record(position, 0);
     current.bPresent = 1;
@@ -264,7 +258,7 @@ void CHands::SetOwnHandFromRecord(int /*flag*/)
     }
     if (desc.MustThrow() != 0) {
         const int current = seats.ChairToPosition(desc.GetCurrentChair());
-        if (IsPosition(current)) {
+        if (rules::IsPosition(current)) {
             Record(current, 0).bPresent = 1;
             Record(current, 0).bInHand = 1;
         }
@@ -285,7 +279,7 @@ void CHands::SetOwnHandFromRecord(int /*flag*/)
 
 void CHands::DealHand(int position, bool dealer)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     for (int j = dealer ? 0 : 1; j < kStandingSlots; ++j) {
         Record(position, j).bInHand = 1;
@@ -297,7 +291,7 @@ void CHands::DealHand(int position, bool dealer)
 
 void CHands::SelectOnlyTile(int position, int slot)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     for (int j = 0; j < kStandingSlots; ++j)
         Record(position, j).bRaised = 0;
@@ -452,7 +446,7 @@ void CHands::LayHandDownWithCurrent(int position, const TileList& list)
 
 void CHands::PlaceWinningTile(int position, int id)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     const CTableLayout& layout = m_host.Layout();
     TileRecord& r = Record(position, 0);

@@ -23,8 +23,6 @@ public:
     static constexpr int kHandSlots = 18;
     static constexpr int kStandingSlots = 14;
     static constexpr int kOwn = 3;
-    static constexpr int kPlaceSound = 29100;
-    static constexpr int kPlaceSoundFlags = 17;
     // A lifted tile stands this much higher.
     static constexpr LONG kLift = 10;
 
@@ -108,7 +106,6 @@ public:
     std::span<TileRecord> Hand(int position);
 
 private:
-    static bool IsPosition(int position) { return position >= 0 && position < kPositions; }
     static bool Standing(const TileRecord& r) { return r.bInHand != 0 && r.bPresent != 0; }
     int FillFrom(int position, int slot, const TileList& list);
     void PlaceLying(int position, int k);

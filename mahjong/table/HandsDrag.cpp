@@ -5,6 +5,7 @@
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/table/Hands.h"
 #include "mahjong/table/TableHost.h"
+#include "resources/SoundIds.h"
 
 #include <utility>
 
@@ -51,7 +52,7 @@ void CHands::DropDraggedTile(int target)
     landed.nSort = m_drag.nSort;
     landed.bLocked = 0;
     RefreshHand(kOwn);
-    m_host.PlayAppSound(kPlaceSound, kPlaceSoundFlags);
+    m_host.PlayAppSound(resources::IDW_TILE_PICK, resources::kSoundAsyncNoCut);
     m_drag.bDragging = 0;
     m_drag.nSource = -1;
 }

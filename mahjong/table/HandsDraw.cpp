@@ -7,6 +7,7 @@
 #include "mahjong/table/Hands.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
+#include "rules/TableTypes.h"
 
 #include <cstdio>
 
@@ -48,7 +49,7 @@ bool StandingPicture(int position, int face, TilePicture& picture)
 }
 
 // A lying tile: face down by position, face up by the side its face turns to.
-bool LyingPicture(int position, int face, int side, TilePicture& picture)
+bool LyingHandPicture(int position, int face, int side, TilePicture& picture)
 {
     if (face == 0) {
         const bool sideways = position == 0 || position == 2;
@@ -74,7 +75,7 @@ bool LyingPicture(int position, int face, int side, TilePicture& picture)
 
 bool CHands::RefreshHand(int position)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return false;
     CGameBase& game = m_host.TableGame();
     ResourceManager& resources = game.GetResourceManager();
@@ -85,7 +86,7 @@ bool CHands::RefreshHand(int position)
     m_host.ValidateBindings();
 
     TilePicture previous;
-    LyingPicture(position, 0, 0, previous);
+    LyingHandPicture(position, 0, 0, previous);
     for (int i = 0; i < kHandSlots; ++i) {
         TileRecord& record = Record(position, i);
         if (record.bPresent == 0 || record.nObject != 0)
@@ -101,7 +102,7 @@ bool CHands::RefreshHand(int position)
                 game.WriteLog(line);
                 return false;
             }
-        } else if (!LyingPicture(position, record.nFace, record.nSide, picture)) {
+        } else if (!LyingHandPicture(position, record.nFace, record.nSide, picture)) {
             picture = previous;
         }
         previous = picture;

@@ -8,6 +8,7 @@
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TableRecords.h"
+#include "rules/TableTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -156,7 +157,7 @@ void CMelds::LayGroup(int position, MeldShape shape, std::int32_t kind, const Me
 
 void CMelds::PlaceThree(int position, std::int32_t kind, const MeldDescription& meld)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     TakeFromHand(position, Take::kThree, meld);
     LayGroup(position, MeldShape::kThree, kind, meld);
@@ -174,7 +175,7 @@ void CMelds::PlacePeng(int position, const MeldDescription& meld)
 
 void CMelds::PlaceGangA(int position, const MeldDescription& meld)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     TakeFromHand(position, Take::kDiscardGang, meld);
     LayGroup(position, MeldShape::kDiscardGang, position == CSeatPositions::kOwnPosition ? kGang : 0, meld);
@@ -182,7 +183,7 @@ void CMelds::PlaceGangA(int position, const MeldDescription& meld)
 
 void CMelds::PlaceGangB(int position, const MeldDescription& meld)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     TakeFromHand(position, Take::kConcealedGang, meld);
     LayGroup(position, MeldShape::kConcealedGang, position == CSeatPositions::kOwnPosition ? kGang : 0, meld);
@@ -190,7 +191,7 @@ void CMelds::PlaceGangB(int position, const MeldDescription& meld)
 
 void CMelds::PlaceGangC(int position, const MeldDescription& meld)
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return;
     TakeFromHand(position, Take::kAddedGang, meld);
     const int n = FindAddedGangGroup(position, meld.A());
@@ -231,7 +232,7 @@ void CMelds::PlaceGangC(int position, const MeldDescription& meld)
 
 int CMelds::FindAddedGangGroup(int position, int tile) const
 {
-    if (!IsPosition(position))
+    if (!rules::IsPosition(position))
         return -1;
     const TileContext tiles = m_host.Tiles();
     const int shape = ShapeOfTile(tile, tiles);
@@ -245,7 +246,7 @@ int CMelds::FindAddedGangGroup(int position, int tile) const
 
 void CMelds::SortInCurrentTile(int position)
 {
-    if (!IsPosition(position) || Slot(position, 0).bPresent == 0)
+    if (!rules::IsPosition(position) || Slot(position, 0).bPresent == 0)
         return;
     TileRecord& current = Slot(position, 0);
     const std::int32_t t = current.nTile;
@@ -324,7 +325,7 @@ void CMelds::RestoreMelds()
     for (const Kind& kind : kinds)
         for (int c = 0; c < std::min(seats.PlayerCount(), 4); ++c) {
             const int p = seats.ChairToPosition(c);
-            if (!IsPosition(p))
+            if (!rules::IsPosition(p))
                 continue;
             const int count = ImageListCount(m_host, kind.what, c, kind.block->nCounts[c], kImageEntries);
             for (int e = 0; e < count; ++e) {
@@ -351,7 +352,7 @@ void CMelds::ShowClaimedTileArrow(int position, int id, int mode)
         game.ShowEntity(arrow, 0);
         return;
     }
-    if (mode != kArrowShow || !IsPosition(position))
+    if (mode != kArrowShow || !rules::IsPosition(position))
         return;
     for (int j = 0; j < kHandSlots; ++j) {
         const TileRecord& r = Slot(position, j);

@@ -66,7 +66,6 @@ public:
 private:
     enum class Take { kThree, kDiscardGang, kConcealedGang, kAddedGang };
 
-    static bool IsPosition(int position) { return position >= 0 && position < 4; }
     void TakeFromHand(int position, Take take, const MeldDescription& meld);
     // The first group whose first slot is free, or -1 (logged).
     int FreeGroup(int position, const char* what);

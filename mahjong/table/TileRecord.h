@@ -30,6 +30,15 @@ struct TileRecord {
     std::int32_t z;
 };
 
+// What a place outside its area answers: a blank record, blanked again each
+// time it is handed out, so that a stray write is lost and never read back.
+inline TileRecord& BlankTileRecord()
+{
+    static TileRecord blank {};
+    blank = TileRecord {};
+    return blank;
+}
+
 // What a binding shows.
 enum TileBindingKind : std::int32_t {
     kBindFree = 0,

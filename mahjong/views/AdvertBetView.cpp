@@ -36,12 +36,6 @@ std::string Number(std::int32_t value)
     return std::to_string(value);
 }
 
-const CMJGameDesc* TableDesc()
-{
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? app->GetTableDesc() : nullptr;
-}
-
 } // namespace
 
 CAdvertBetView::CAdvertBetView(QWidget* parent, const platform::TickClock& clock)
@@ -316,7 +310,7 @@ void CAdvertBetView::ResetRounds()
 
 void CAdvertBetView::AddRound(const rules::GameResultRecord& result)
 {
-    const CMJGameDesc* desc = TableDesc();
+    const CMJGameDesc* desc = CMJGameApp::CurrentTableDesc();
     const std::int32_t hand = desc ? desc->GetRoundNumber() : 0;
     if (hand <= 0)
         return;

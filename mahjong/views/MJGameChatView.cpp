@@ -12,16 +12,6 @@
 #include <QPalette>
 #include <cstdio>
 
-namespace {
-
-const CMJGameDesc* TableDesc()
-{
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? app->GetTableDesc() : nullptr;
-}
-
-} // namespace
-
 CMJGameChatView::CMJGameChatView(QWidget* parent)
     : CGameChatView(kTemplateId, parent)
 {
@@ -42,19 +32,19 @@ void CMJGameChatView::OnTableEntered()
 {
     CGameChatView::OnTableEntered();
     // This game's entry text is empty; a hand already running gets its opening line.
-    if (const CMJGameDesc* desc = TableDesc(); desc && desc->IsPlaying())
+    if (const CMJGameDesc* desc = CMJGameApp::CurrentTableDesc(); desc && desc->IsPlaying())
         ShowRoundLine();
 }
 
 void CMJGameChatView::ShowRoundLine()
 {
-    if (const CMJGameDesc* desc = TableDesc())
+    if (const CMJGameDesc* desc = CMJGameApp::CurrentTableDesc())
         AppendLine(desc->GetRoundStartLine());
 }
 
 void CMJGameChatView::ShowHandResult(const rules::GameResultRecord&)
 {
-    if (const CMJGameDesc* desc = TableDesc())
+    if (const CMJGameDesc* desc = CMJGameApp::CurrentTableDesc())
         AppendLine(desc->GetRoundEndLine());
 }
 

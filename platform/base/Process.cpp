@@ -2,6 +2,7 @@
 
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
+#include "platform/base/TextHelpers.h"
 
 #include <cerrno>
 #include <mutex>
@@ -78,15 +79,6 @@ bool IsDigit(char c)
 bool IsHexDigit(char c)
 {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 // The part after "http://" or "https://", or nullopt for any other scheme.

@@ -43,7 +43,11 @@ public:
         calls.push_back("load seats");
         return 1;
     }
-    void PlaySoundRes(int id, unsigned) override { sounds.push_back(id); }
+    int PlaySoundRes(int id, int) override
+    {
+        sounds.push_back(id);
+        return 1;
+    }
     void PostHallNotice(std::int32_t word) override { hallNotices.push_back(word); }
     void CloseConnection() override { calls.push_back("close connection"); }
     void DisconnectConnection() override { calls.push_back("disconnect"); }

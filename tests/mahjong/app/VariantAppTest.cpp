@@ -174,13 +174,13 @@ TEST_F(VariantAppTest, SilencedWaveSoundsPlayNothingAndAnswerTheSilenceValue)
         ASSERT_TRUE(WritePrivateProfileString("GAMESET", "Silence", std::to_string(silence).c_str(), Ini().c_str()));
         CVariantApp app;
         app.LoadGameSet();
-        const int result = app.PlayWaveRes(29014, platform::audio::SND_SYNC);
+        const int result = app.PlaySoundRes(29014, platform::audio::SND_SYNC);
         EXPECT_EQ(result, silence ? 2 : 1) << "the silence value, or the sound's start";
         EXPECT_EQ(recorder.Count(AudioEvent::kStarted), silence ? 0 : 1) << "Silence=" << silence;
         if (silence)
-            EXPECT_EQ(app.PlayWaveRes(5, platform::audio::SND_ASYNC), 2) << "not even looked up";
+            EXPECT_EQ(app.PlaySoundRes(5, platform::audio::SND_ASYNC), 2) << "not even looked up";
         else
-            EXPECT_EQ(app.PlayWaveRes(5, platform::audio::SND_ASYNC), 0) << "no such resource";
+            EXPECT_EQ(app.PlaySoundRes(5, platform::audio::SND_ASYNC), 0) << "no such resource";
     }
 }
 

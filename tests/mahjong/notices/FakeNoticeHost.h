@@ -29,7 +29,7 @@ public:
     void LoadPortrait(std::int32_t) override { }
     void LoadSeatPortraits() override { }
     int LoadSeatsFromStart(std::span<const std::uint8_t>) override { return 1; }
-    void PlaySoundRes(int, unsigned) override { }
+    int PlaySoundRes(int, int) override { return 0; }
     void PostHallNotice(std::int32_t) override { }
     void CloseConnection() override { calls.push_back("close connection"); }
     void DisconnectConnection() override { }

@@ -146,7 +146,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return !options.clientProgram.empty() && !ownChairIsABot;
 }
 
-std::string FolderOf(const std::string& path)
+// The folder of a program named on the command line: a UTF-8 path with
+// '/' only, so not the GBK walk of the client's own paths; "./" when bare.
+std::string ProgramFolderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
@@ -200,7 +202,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.keysFile.empty())
-        options.keysFile = FolderOf(options.clientProgram) + "keys.ini";
+        options.keysFile = ProgramFolderOf(options.clientProgram) + "keys.ini";
     const CKeySettings keys = CKeySettings::LoadFile(platform::Utf8ToGbk(options.keysFile));
     if (keys.HallKey() == nullptr) {
         std::fprintf(stderr, "test-hall: %s holds no HallKey\n", options.keysFile.c_str());
