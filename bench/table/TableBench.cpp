@@ -10,9 +10,9 @@
 #include "engine/core/EngineHostHooks.h"
 #include "engine/render/PixelSurface.h"
 #include "engine/scene/ImageEntity.h"
-#include "mahjong/game/SceneContext.h"
-#include "mahjong/game/VariantScene.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/scene/SceneContext.h"
+#include "mahjong/scene/VariantScene.h"
 #include "platform/base/TickClock.h"
 #include "tests/rules/TableFixture.h"
 

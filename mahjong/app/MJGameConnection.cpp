@@ -6,7 +6,7 @@
 #include "foundation/WireWriter.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/scene/VariantScene.h"
 #include "rules/TableRecords.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "mahjong/app/MainFrame.h"
 
 #include "mahjong/app/MJGameApp.h"
-#include "mahjong/game/MJGameDesc.h"
-#include "mahjong/play/ExitRequestDlg.h"
+#include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/dialogs/ExitRequestDlg.h"
 #include "resources/SoundIds.h"
 
 CMainFrame::CMainFrame(CMJGameApp& app)

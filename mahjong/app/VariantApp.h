@@ -9,8 +9,8 @@
 #include "mahjong/app/VariantNotify.h"
 #include "mahjong/app/VariantSeatLabels.h"
 #include "mahjong/app/VariantSkin.h"
-#include "mahjong/game/VariantScene.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/scene/VariantScene.h"
 
 class CVariantApp : public CMJGameApp {
 public:

@@ -7,10 +7,10 @@
 #include "foundation/DailyLog.h"
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/dialogs/ExitReplyWnd.h"
+#include "mahjong/dialogs/QuitLines.h"
 #include "mahjong/notices/GameOverFlag.h"
-#include "mahjong/play/ExitReplyWnd.h"
-#include "mahjong/play/QuitLines.h"
+#include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/MJGamePlayerView.h"
 #include "platform/base/GbkText.h"
 

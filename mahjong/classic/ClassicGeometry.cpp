@@ -1,13 +1,13 @@
 #include "mahjong/classic/ClassicGeometry.h"
 
-#include "mahjong/game/MJGameDesc.h"
-#include "mahjong/table/Discards.h"
-#include "mahjong/table/Flowers.h"
-#include "mahjong/table/Hands.h"
-#include "mahjong/table/Melds.h"
+#include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/discards/Discards.h"
+#include "mahjong/flowers/Flowers.h"
+#include "mahjong/hands/Hands.h"
+#include "mahjong/melds/Melds.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
-#include "mahjong/table/Wall.h"
+#include "mahjong/wall/Wall.h"
 #include "rules/TableTypes.h"
 
 CClassicGeometry::CClassicGeometry(

@@ -8,7 +8,7 @@
 // its left and top edges only.
 #pragma once
 
-#include "mahjong/game/SceneRecords.h"
+#include "mahjong/scene/SceneRecords.h"
 #include "platform/base/Win32Types.h"
 
 #include <functional>

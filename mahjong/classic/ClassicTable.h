@@ -13,7 +13,7 @@
 #include "mahjong/classic/ClassicPainter.h"
 #include "mahjong/classic/ClassicPictures.h"
 #include "mahjong/classic/ClassicTableOps.h"
-#include "mahjong/table/Hands.h"
+#include "mahjong/hands/Hands.h"
 #include "platform/base/Win32Types.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "mahjong/display/ClassicTableDisplay.h"
 
 #include "mahjong/classic/ClassicTable.h"
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/scene/VariantScene.h"
 
 using namespace mjscene;
 

@@ -6,10 +6,10 @@
 #include "engine/scene/ImageEntity.h"
 #include "engine/scene/TrackEntity.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/game/MJGameDesc.h"
-#include "mahjong/game/SceneContext.h"
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/notices/ClockHand.h"
+#include "mahjong/scene/SceneContext.h"
+#include "mahjong/scene/VariantScene.h"
 
 using namespace mjscene;
 

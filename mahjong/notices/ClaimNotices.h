@@ -5,8 +5,8 @@
 // replacement is a tile or -1. A body that fails says why.
 #pragma once
 
+#include "mahjong/melds/MeldDescription.h"
 #include "mahjong/notices/HandNotices.h"
-#include "mahjong/table/MeldDescription.h"
 
 #include <array>
 #include <cstdint>

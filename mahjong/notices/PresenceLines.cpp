@@ -1,6 +1,6 @@
 #include "mahjong/notices/PresenceLines.h"
 
-#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/notices/ChatColours.h"
 #include "mahjong/notices/ClaimNotices.h"
 

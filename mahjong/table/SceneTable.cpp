@@ -1,8 +1,8 @@
 #include "mahjong/table/SceneTable.h"
 
-#include "mahjong/game/MJGameDesc.h"
-#include "mahjong/game/MJScene.h"
-#include "mahjong/game/SceneContext.h"
+#include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/scene/MJScene.h"
+#include "mahjong/scene/SceneContext.h"
 
 #include <algorithm>
 

@@ -6,14 +6,14 @@
 // layout hooks hand their work to.
 #pragma once
 
-#include "mahjong/table/Discards.h"
-#include "mahjong/table/Flowers.h"
-#include "mahjong/table/Hands.h"
-#include "mahjong/table/Melds.h"
+#include "mahjong/discards/Discards.h"
+#include "mahjong/flowers/Flowers.h"
+#include "mahjong/hands/Hands.h"
+#include "mahjong/melds/Melds.h"
 #include "mahjong/table/StakeDisplay.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TableLayout.h"
-#include "mahjong/table/Wall.h"
+#include "mahjong/wall/Wall.h"
 
 class CMJScene;
 

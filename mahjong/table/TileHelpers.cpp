@@ -1,6 +1,6 @@
 #include "mahjong/table/TileHelpers.h"
 
-#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/desc/MJGameDesc.h"
 #include "rules/TileRules.h"
 
 #include <algorithm>

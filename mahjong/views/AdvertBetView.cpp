@@ -8,7 +8,7 @@
 #include "client/ui/SkinManager.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
-#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/views/AdvertHtmlCtrl.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"

@@ -6,7 +6,7 @@
 #include "foundation/DailyLog.h"
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJGameApp.h"
-#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/desc/MJGameDesc.h"
 #include "platform/ui/Colors.h"
 
 #include <QPalette>

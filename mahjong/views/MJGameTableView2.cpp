@@ -5,7 +5,7 @@
 #include "client/ui/SeatLabels.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameFrameWnd.h"
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/TablePaneSeats.h"
 #include "platform/ui/DrawContext.h"
 

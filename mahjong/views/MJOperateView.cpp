@@ -6,7 +6,7 @@
 #include "client/ui/SkinButton.h"
 #include "client/ui/SkinManager.h"
 #include "mahjong/app/MJGameApp.h"
-#include "mahjong/game/MJGameDesc.h"
+#include "mahjong/desc/MJGameDesc.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DrawContext.h"

@@ -4,8 +4,8 @@
 // the hall's folder or the program's icon, one window refilled.
 #include "client/ui/SkinButton.h"
 #include "mahjong/app/VariantApp.h"
-#include "mahjong/play/GameSetDlg.h"
-#include "mahjong/play/PlayerDetailDlg.h"
+#include "mahjong/dialogs/GameSetDlg.h"
+#include "mahjong/dialogs/PlayerDetailDlg.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "resources/DialogIds.h"

@@ -6,8 +6,8 @@
 
 #include "client/ui/SeatLabels.h"
 #include "engine/core/EngineHostHooks.h"
-#include "mahjong/game/VariantScene.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/SceneTestSupport.h"
 #include "tests/rules/TableFixture.h"
 #include "tests/support/TempDir.h"

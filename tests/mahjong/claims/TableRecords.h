@@ -4,7 +4,7 @@
 // rebuild sorts them), discards, flowers, thrown tiles and the clock.
 #pragma once
 
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/scene/VariantScene.h"
 
 #include <algorithm>
 #include <array>

@@ -9,9 +9,9 @@
 #include "engine/scene/CanvasEntity.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
-#include "mahjong/game/VariantScene.h"
 #include "mahjong/notices/MJNoticeCodes.h"
-#include "mahjong/play/SettlementLayout.h"
+#include "mahjong/scene/VariantScene.h"
+#include "mahjong/settlement/SettlementLayout.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGamePlayerView.h"
 #include "rules/TableRecords.h"
@@ -161,7 +161,8 @@ protected:
     // are those of the text drawn alone, and the text left ink there.
     void ExpectShown(const mjplay::SettlementText& text)
     {
-        SCOPED_TRACE(platform::GbkToUtf8(text.text) + " at (" + std::to_string(text.x) + ", " + std::to_string(text.y) + ")");
+        SCOPED_TRACE(
+            platform::GbkToUtf8(text.text) + " at (" + std::to_string(text.x) + ", " + std::to_string(text.y) + ")");
         const std::vector<DWORD> bare = PictureWith(nullptr);
         const std::vector<DWORD> alone = PictureWith(&text);
         ASSERT_EQ(alone.size(), static_cast<std::size_t>(kPanelWidth * kPanelHeight));

@@ -10,7 +10,7 @@
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
-#include "mahjong/play/PlayerDetailDlg.h"
+#include "mahjong/dialogs/PlayerDetailDlg.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "mahjong/views/MJGamePlayerView.h"

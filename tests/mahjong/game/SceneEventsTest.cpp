@@ -1,7 +1,7 @@
 // The scene events: routed by their ranges, the button commands to their
 // actions (every one but the hover ending auto-play), the replacement
 // draw's typed words.
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/SceneTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The game object's records without the engine running: the layers'
 // constants, the recorded echoes, the record a binding names, the seat
 // marks' packing, the screenshot's name and the style names kept.
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/SceneTestSupport.h"
 
 #include <cstring>

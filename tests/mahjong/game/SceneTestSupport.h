@@ -9,9 +9,9 @@
 #include "engine/core/EngineLog.h"
 #include "engine/render/PixelSurface.h"
 #include "engine/resources/ResourceManager.h"
-#include "mahjong/game/SceneContext.h"
-#include "mahjong/game/VariantScene.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/scene/SceneContext.h"
+#include "mahjong/scene/VariantScene.h"
 #include "platform/base/TickClock.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // The table description over the records the rule engine itself makes: a
 // deal's start record and a hand's result record of the variant table.
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
 
 #include "platform/base/GbkText.h"
 #include "platform/base/Random.h"

@@ -1,6 +1,6 @@
 // The screenshot's picture: the client's own window written as a JPEG and
 // read back through the program's decoder.
-#include "mahjong/game/WindowJpeg.h"
+#include "mahjong/app/WindowJpeg.h"
 
 #include "platform/image/Picture.h"
 #include "tests/support/TempDir.h"

@@ -5,7 +5,7 @@
 #include "client/records/SeatTables.h"
 #include "client/ui/SeatLabels.h"
 #include "mahjong/app/VariantNotify.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "tests/mahjong/notices/FakeNoticeHost.h"

@@ -7,7 +7,7 @@
 #include "client/net/NotifyHost.h"
 #include "client/records/SeatTables.h"
 #include "mahjong/app/VariantNotify.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // notice operations ran.
 #pragma once
 
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/scene/VariantScene.h"
 #include "rules/TableRecords.h"
 #include "tests/mahjong/game/SceneTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "engine/scene/ImageEntity.h"
 #include "foundation/KeySettings.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/table/TileHelpers.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/tools/test-server/ScriptedTableClient.h"
@@ -173,7 +173,8 @@ TEST_F(OwnHandOrderTest, ALookerOnLetInSortsTheHandTheServerSendsHim)
         if (sent.empty())
             sent = OwnRow();
         return InTableOrder(OwnRow());
-    })) << "the hand never came, or stayed " << Ids(OwnRow());
+    })) << "the hand never came, or stayed "
+        << Ids(OwnRow());
     ASSERT_GE(sent.size(), 13U);
     std::vector<std::int32_t> server;
     Server().Game().Inspect([&](CServerTable& table) {

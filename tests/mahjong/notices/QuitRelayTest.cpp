@@ -8,7 +8,7 @@
 #include "client/ui/ChatRichEdit.h"
 #include "foundation/KeySettings.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/play/ExitReplyWnd.h"
+#include "mahjong/dialogs/ExitReplyWnd.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/MouseClick.h"

@@ -8,7 +8,7 @@
 // changes.
 #include "client/net/GameRequestCodes.h"
 #include "engine/scene/ImageEntity.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TableRecords.h"
@@ -86,8 +86,8 @@ const std::vector<ImageRow>& ImageRows()
         { "the whole image", {}, kWhole, nullptr },
         { "a 100-byte image", {}, 100, "a table image of 100 bytes (6692 needed) is refused" },
         { "an image a word short", {}, kWhole - 4, "a table image of 6688 bytes (6692 needed) is refused" },
-        { "an indicator that is no tile", [](rules::TableSnapshotRecord& r) { r.header.nIndicatorTile = 999; },
-            kWhole, "the table image is refused: joker tile 999" },
+        { "an indicator that is no tile", [](rules::TableSnapshotRecord& r) { r.header.nIndicatorTile = 999; }, kWhole,
+            "the table image is refused: joker tile 999" },
         { "a joker that is no tile", [](rules::TableSnapshotRecord& r) { r.header.nJokerTile = 999; }, kWhole,
             "the table image is refused: joker tile 999" },
         { "the joker's place past the wall", [](rules::TableSnapshotRecord& r) { r.header.nJokerPos = 140; }, kWhole,
@@ -220,7 +220,8 @@ TEST_F(RefusedRecordsTest, AHandEndWhoseFinalHandsHoldAnIdThatIsNoTileIsDroppedB
                     if (const TileRecord& r = Scene().Hand(position, slot); r.bPresent != 0 && r.bInHand == 0)
                         laid.push_back(r.nTile);
                 return laid.size() == 13;
-            })) << "chair " << chair;
+            })) << "chair "
+                << chair;
             std::sort(laid.begin(), laid.end());
             std::vector<std::int32_t> sent;
             for (std::int32_t k = 0; k < 13; ++k)
@@ -243,9 +244,8 @@ TEST_P(RefusedEnterImageTest, ALookerOnsEnterImageIsLaidOnlyWhenItHoldsTogether)
     const rules::TableSnapshotRecord image = Spoilt(row);
     SessionOptions options;
     options.lookOn = true;
-    Start(options, [&](CGameTestServer& server) {
-        server.Faults().Add(ReplyWith(GAME_ENTER, REPLY_ENTERED, image, row.bytes));
-    });
+    Start(options,
+        [&](CGameTestServer& server) { server.Faults().Add(ReplyWith(GAME_ENTER, REPLY_ENTERED, image, row.bytes)); });
     if (HasFatalFailure())
         return;
     PumpUntil([] { return false; }, 300);
@@ -265,8 +265,7 @@ TEST_P(RefusedEnterImageTest, ALookerOnsEnterImageIsLaidOnlyWhenItHoldsTogether)
 // The whole image; one refused as it is stored (too short), one as the game
 // starts on it (a tile that is none).
 INSTANTIATE_TEST_SUITE_P(EnterImages, RefusedEnterImageTest,
-    testing::Values(ImageRows()[0], ImageRows()[1], ImageRows()[4]),
-    [](const testing::TestParamInfo<ImageRow>& info) {
+    testing::Values(ImageRows()[0], ImageRows()[1], ImageRows()[4]), [](const testing::TestParamInfo<ImageRow>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c)))

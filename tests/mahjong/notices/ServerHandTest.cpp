@@ -1,7 +1,7 @@
 // Hands the test game server deals and plays with its computer players,
 // reaching the entered client in the test's own process: the dealt hand in
 // the own records, the throws on the table, the hand's end.
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "tests/mahjong/notices/TableFollowing.h"
 #include "tests/mahjong/play/PlaySession.h"

@@ -15,9 +15,9 @@
 #include "foundation/WireWriter.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/app/MainFrame.h"
-#include "mahjong/play/ExitReplyWnd.h"
-#include "mahjong/play/ExitRequestDlg.h"
-#include "mahjong/play/QuitLines.h"
+#include "mahjong/dialogs/ExitReplyWnd.h"
+#include "mahjong/dialogs/ExitRequestDlg.h"
+#include "mahjong/dialogs/QuitLines.h"
 #include "platform/base/GbkText.h"
 #include "platform/ui/UiText.h"
 #include "tests/mahjong/play/PlaySession.h"
@@ -409,8 +409,7 @@ protected:
 TEST_F(QuitDuringHandTest, ClosingTheWindowAsksTheTableTheComputerPlayersAgreeAndForcingThenLeaves)
 {
     ASSERT_TRUE(PumpUntil(
-        [&] { return app->Scene().GetTableDesc() != nullptr && app->Scene().GetTableDesc()->IsPlaying() != 0; },
-        30000))
+        [&] { return app->Scene().GetTableDesc() != nullptr && app->Scene().GetTableDesc()->IsPlaying() != 0; }, 30000))
         << "no hand was dealt";
 
     // The server says a game runs: the dialog opens, and the player asks.

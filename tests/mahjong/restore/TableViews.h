@@ -6,7 +6,7 @@
 // hand's ids, and whose turn the clock shows.
 #pragma once
 
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/scene/VariantScene.h"
 #include "rules/TableTypes.h"
 #include "tools/test-server/GameTestServer.h"
 #include "tools/test-server/ServerTable.h"

@@ -1,6 +1,6 @@
 // Auto-play's throw: the weighted score of a hand without one candidate, and
 // the choice over the table's tile places, on hands made by hand.
-#include "mahjong/play/DiscardChoice.h"
+#include "mahjong/autoplay/DiscardChoice.h"
 
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TileRules.h"

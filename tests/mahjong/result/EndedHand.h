@@ -2,7 +2,7 @@
 // result record the engine fills from it.
 #pragma once
 
-#include "mahjong/play/SettlementLayout.h"
+#include "mahjong/settlement/SettlementLayout.h"
 #include "platform/base/Random.h"
 #include "platform/base/TickClock.h"
 #include "rules/VariantTable.h"

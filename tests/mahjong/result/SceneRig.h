@@ -10,9 +10,9 @@
 #include "engine/input/ImageButton.h"
 #include "engine/render/PixelSurface.h"
 #include "engine/scene/CanvasEntity.h"
-#include "mahjong/game/SceneContext.h"
-#include "mahjong/game/VariantScene.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/scene/SceneContext.h"
+#include "mahjong/scene/VariantScene.h"
 #include "tests/engine/GameBaseSupport.h"
 #include "tests/support/SharedAssetTree.h"
 

@@ -1,6 +1,6 @@
 // The result panel's texts and places over result records the variant's
 // rule engine fills from the state a hand ended in.
-#include "mahjong/play/SettlementLayout.h"
+#include "mahjong/settlement/SettlementLayout.h"
 
 #include "tests/mahjong/result/EndedHand.h"
 #include "tests/support/GbkPrint.h"
@@ -222,7 +222,8 @@ TEST(LayoutSettlement, ALongNameIsCutToEndBeforeTheWayColumn)
         { "a short name", "东家", false, "东家" },
         { "22 bytes fill the column", std::string(22, 'n'), false, std::string(22, 'n') },
         { "23 bytes lose one", std::string(23, 'n'), false, std::string(22, 'n') },
-        { "the banker's mark takes its 4 bytes of the room", std::string(31, 'n'), true, std::string(18, 'n') + "(庄)" },
+        { "the banker's mark takes its 4 bytes of the room", std::string(31, 'n'), true,
+            std::string(18, 'n') + "(庄)" },
         { "a cut inside a character drops the whole character", "a" + chars15, false, "a一二三四五六七八九十" },
         { "the banker's cut too", "a" + chars15, true, "a一二三四五六七八(庄)" },
     };

@@ -3,7 +3,7 @@
 // their colours, the place on the screen, and the close for the next hand.
 #include "engine/input/MouseState.h"
 #include "mahjong/notices/GameOverFlag.h"
-#include "mahjong/play/SettlementLayout.h"
+#include "mahjong/settlement/SettlementLayout.h"
 #include "tests/mahjong/result/EndedHand.h"
 #include "tests/mahjong/result/SceneRig.h"
 

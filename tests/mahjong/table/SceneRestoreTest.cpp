@@ -5,8 +5,8 @@
 // to pooled entities and show their cells on the drawn frame.
 #include "client/ui/SeatLabels.h"
 #include "engine/core/EngineHostHooks.h"
-#include "mahjong/game/VariantScene.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/SceneTestSupport.h"
 #include "tests/mahjong/table/PixelChecks.h"
 #include "tests/rules/TableFixture.h"

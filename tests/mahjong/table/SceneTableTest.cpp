@@ -4,9 +4,9 @@
 // showing their strip cells, the stake in the centre and the seat plates
 // beside their hands.
 #include "engine/scene/ImageEntity.h"
-#include "mahjong/game/SceneContext.h"
-#include "mahjong/game/VariantScene.h"
-#include "mahjong/game/VariantTableDesc.h"
+#include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/scene/SceneContext.h"
+#include "mahjong/scene/VariantScene.h"
 #include "platform/image/Picture.h"
 #include "tests/engine/GameBaseSupport.h"
 #include "tests/mahjong/table/TableRig.h"

@@ -1,8 +1,8 @@
 // The resolution at the end of a claim window or turn as a table of the
 // turn's states, and the proxy timers' delays and their checks when they fire.
-#include "mahjong/play/ClaimResolution.h"
+#include "mahjong/turn/ClaimResolution.h"
 
-#include "mahjong/game/SceneRecords.h"
+#include "mahjong/scene/SceneRecords.h"
 
 #include <climits>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "engine/input/ImageButton.h"
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/game/SceneContext.h"
+#include "mahjong/scene/SceneContext.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 using namespace client_e2e;

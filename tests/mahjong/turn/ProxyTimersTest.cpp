@@ -1,8 +1,8 @@
 // The resolution's proxy timers on the game object with a test context whose
 // window timers are a table: which timer is armed for how long, and what a
 // timer does when it fires after the table moved on or not.
-#include "mahjong/game/MJGameDesc.h"
-#include "mahjong/game/VariantScene.h"
+#include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/SceneTestSupport.h"
 
 #include <gtest/gtest.h>

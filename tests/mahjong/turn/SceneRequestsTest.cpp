@@ -1,7 +1,7 @@
 // The game object's senders against the test game server: each request's
 // body as the server received it (size, header, words), and what each
 // sender answers for the server's reply.
-#include "mahjong/play/SceneRequests.h"
+#include "mahjong/requests/SceneRequests.h"
 
 #include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"

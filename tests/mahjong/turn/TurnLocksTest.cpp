@@ -1,7 +1,7 @@
 // The own turn's locks and counts on real hand records: the liability of a
 // third claim from one chair, the joker run of another chair, the honour
 // run, the time-out throw's choice and the checks before a tile moves.
-#include "mahjong/play/TurnLocks.h"
+#include "mahjong/turn/TurnLocks.h"
 
 #include <gtest/gtest.h>
 #include <vector>

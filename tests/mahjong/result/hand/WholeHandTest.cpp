@@ -5,8 +5,8 @@
 #include "client/ui/ColumnListCtrl.h"
 #include "engine/input/ImageButton.h"
 #include "engine/scene/CanvasEntity.h"
-#include "mahjong/game/MJGameDesc.h"
-#include "mahjong/table/Hands.h"
+#include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/hands/Hands.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"
 #include "tests/support/EngineWindowPoint.h"
@@ -274,9 +274,8 @@ TEST_F(WholeHandTest, ThePlayerListKeepsEveryPlayersSilverAndLevelThroughTheHand
     };
     const Player seated[] = { { kUser, kChair }, { BotUserId(1), 1 }, { BotUserId(2), 2 }, { BotUserId(3), 3 } };
     ASSERT_TRUE(PumpUntil([&] {
-        return std::all_of(std::begin(seated), std::end(seated), [&](const Player& p) {
-            return list.FindItemByData(p.user) >= 0;
-        });
+        return std::all_of(
+            std::begin(seated), std::end(seated), [&](const Player& p) { return list.FindItemByData(p.user) >= 0; });
     }));
     // At the table: the figures the hall shows for each account.
     for (const Player& p : seated) {
@@ -293,9 +292,8 @@ TEST_F(WholeHandTest, ThePlayerListKeepsEveryPlayersSilverAndLevelThroughTheHand
     ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }, 90000)) << "the hand never reached its end\n" << ServerLog();
     const rules::GameResultRecord& result = app->TableDesc().GetResult();
     // The score notice follows the hand's end.
-    PumpUntil([&] {
-        return cell(kUser, "积分") == std::to_string(AccountOf(kUser).nScore + result.nScoreDeltas[kChair]);
-    });
+    PumpUntil(
+        [&] { return cell(kUser, "积分") == std::to_string(AccountOf(kUser).nScore + result.nScoreDeltas[kChair]); });
     int moved = 0;
     for (const Player& p : seated) {
         SCOPED_TRACE(p.user);

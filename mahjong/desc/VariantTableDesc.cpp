@@ -1,0 +1,139 @@
+#include "mahjong/desc/VariantTableDesc.h"
+
+#include "foundation/DailyLog.h"
+#include "platform/base/SaturatingInt.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kVariantLineIndent = 5;
+constexpr std::size_t kChairCountOffset = offsetof(rules::GameResultRecord, nChairCount2);
+
+// The ids before the first -1, at most the whole list.
+int CopyHand(const std::int32_t (&hand)[32], std::span<std::int32_t, 32> out)
+{
+    std::copy(std::begin(hand), std::end(hand), out.begin());
+    const auto end = std::find(out.begin(), out.end(), -1);
+    return static_cast<int>(end - out.begin());
+}
+
+} // namespace
+
+CVariantTableDesc::CVariantTableDesc()
+{
+    static_assert(kResultFixedSize == 1684);
+    static_assert(sizeof(rules::TableSnapshotRecord) == 6692);
+}
+
+std::span<std::uint8_t> CVariantTableDesc::GetTableImage()
+{
+    return { reinterpret_cast<std::uint8_t*>(&m_image), sizeof m_image };
+}
+
+std::span<std::uint8_t> CVariantTableDesc::GetTableImageBody()
+{
+    return GetTableImage().subspan(sizeof(rules::StartHeader));
+}
+
+int CVariantTableDesc::KeepStartRecord(std::span<const std::uint8_t> body)
+{
+    rules::GameStartRecord record;
+    if (!rules::ReadRecord(body.data(), body.size(), record)) {
+        WriteLog("CVariantTableDesc::KeepStartRecord: a start record of %zu bytes (%zu needed) is dropped", body.size(),
+            kStartRecordSize);
+        return 0;
+    }
+    m_image.header = record.header;
+    std::memcpy(m_image.nHandCounts, record.nHandCounts, sizeof m_image.nHandCounts);
+    std::memcpy(m_image.nHand, record.nHand, sizeof m_image.nHand);
+    std::memcpy(m_image.lists.nFlowers, record.nFlowers, sizeof m_image.lists.nFlowers);
+    std::memcpy(m_image.lists.nFlowerCounts, record.nFlowerCounts, sizeof m_image.lists.nFlowerCounts);
+    return 1;
+}
+
+int CVariantTableDesc::KeepResultRecord(std::span<const std::uint8_t> body)
+{
+    if (body.size() < kResultFixedSize) {
+        WriteLog("CVariantTableDesc::KeepResultRecord: a result of %zu bytes (%zu needed) is dropped", body.size(),
+            kResultFixedSize);
+        return 0;
+    }
+    const std::int32_t announced = CWireReader::LoadI32(body.data() + kChairCountOffset);
+    if (announced < 0) {
+        WriteLog("CVariantTableDesc::KeepResultRecord: a result with %d chair entries is dropped", announced);
+        return 0;
+    }
+    // The description has room for the four chairs this game has.
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int32_t>(announced, kKeptChairEntries));
+    const std::size_t needed = kResultFixedSize + kChairEntrySize * count;
+    if (body.size() < needed) {
+        WriteLog("CVariantTableDesc::KeepResultRecord: a result of %zu bytes with %d chair entries (%zu needed) is "
+                 "dropped",
+            body.size(), announced, needed);
+        return 0;
+    }
+    if (announced > kKeptChairEntries)
+        WriteLog("CVariantTableDesc::KeepResultRecord: %d chair entries announced, the first %d kept", announced,
+            kKeptChairEntries);
+    std::memcpy(&m_result, body.data(), needed);
+    return 1;
+}
+
+std::int32_t CVariantTableDesc::GetQuitRequestCount(int chair) const
+{
+    // The server's counts of the current game, kept in the image's variant words.
+    return chair >= 0 && chair < kKeptChairEntries ? m_image.nVariantWords[chair] : 0;
+}
+
+void CVariantTableDesc::AddQuitRequest(int chair)
+{
+    // The own sends count on top of the server's counts until the next enter or resync replaces them.
+    if (chair >= 0 && chair < kKeptChairEntries)
+        m_image.nVariantWords[chair] = platform::SaturatingAdd(m_image.nVariantWords[chair], 1);
+}
+
+void CVariantTableDesc::GetDice(std::span<std::int32_t, kDiceWords> out) const
+{
+    std::copy(std::begin(m_image.header.nDice), std::end(m_image.header.nDice), out.begin());
+}
+
+int CVariantTableDesc::GetOwnHand(std::span<std::int32_t, kHandIds> out) const
+{
+    return CopyHand(m_image.nHand, out);
+}
+
+int CVariantTableDesc::GetFinalHand(int chair, std::span<std::int32_t, kHandIds> out) const
+{
+    if (chair < 0 || chair >= kKeptChairEntries)
+        return CMJGameDesc::GetFinalHand(chair, out);
+    return CopyHand(m_result.nHands[chair], out);
+}
+
+std::string CVariantTableDesc::GetRoundStartLine() const
+{
+    return FormatRoundStartLine(kVariantLineIndent);
+}
+
+std::string CVariantTableDesc::GetRoundEndLine() const
+{
+    char text[384];
+    if (IsDrawnGame()) {
+        std::snprintf(text, sizeof text, "【第%d局】流局。<>\r\n", GetRoundNumber());
+        return text;
+    }
+    std::string winners;
+    bool first = true;
+    for (int chair = 0; chair < kKeptChairEntries; ++chair) {
+        if (m_result.nWinFlags[chair] <= 0)
+            continue;
+        if (!first)
+            winners += ',';
+        first = false;
+        winners += MarkupSafeName(SeatName(chair));
+    }
+    std::snprintf(text, sizeof text, "【第%d局】胡：<c=255>%s <>\r\n", GetRoundNumber(), winners.c_str());
+    return text;
+}

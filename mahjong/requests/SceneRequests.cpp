@@ -1,0 +1,271 @@
+#include "mahjong/requests/SceneRequests.h"
+
+#include "client/hall/MachineId.h"
+#include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJGameConnection.h"
+#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/scene/MJSceneBase.h"
+#include "mahjong/table/TileHelpers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr int kPengRecord = 1;
+constexpr int kGangRecord = 2;
+constexpr int kChiRecord = 3;
+constexpr int kHuRecord = 4;
+constexpr int kPassRecord = 5;
+
+constexpr std::int32_t kWaySelfDrawn = 2;
+constexpr std::int32_t kWayRobGang = 4;
+constexpr std::int32_t kWayDiscard = 8;
+constexpr std::int32_t kAnnounceFromRecord = 1;
+constexpr std::int32_t kAnnounceGivenTiles = 2;
+
+} // namespace
+
+RequestIdentity RequestIdentity::FromApp(CMJGameApp& app, int playerCount)
+{
+    RequestIdentity identity;
+    identity.own = RequestHeader { app.GetUserId(), app.GetRoomId(), app.GetTableNo(), app.GetMyChair() };
+    const int count = playerCount > 0 ? playerCount : 4;
+    identity.nPrevChair = static_cast<int>((std::int64_t { identity.own.nChair } + 1) % count);
+    identity.nPrevUserId = app.Seats().GetSeatUserId(identity.nPrevChair);
+    identity.machineId = GetMachineId();
+    return identity;
+}
+
+CSceneRequests::CSceneRequests(CMJSceneBase& scene, CMJGameConnection& connection, RequestIdentity identity)
+    : m_scene(scene)
+    , m_connection(connection)
+    , m_identity(std::move(identity))
+{
+}
+
+RequestHeader CSceneRequests::PrevHeader() const
+{
+    RequestHeader header = m_identity.own;
+    header.nUserId = m_identity.nPrevUserId;
+    header.nChair = m_identity.nPrevChair;
+    return header;
+}
+
+mjwire::ClaimBody CSceneRequests::ClaimWithTiles(
+    std::int32_t chair, std::int32_t tile, const std::int32_t* tiles, int count, std::int32_t kind) const
+{
+    mjwire::ClaimBody body {};
+    body.header = m_identity.own;
+    body.nChair = chair;
+    body.nTile = tile;
+    std::fill(std::begin(body.nTiles), std::end(body.nTiles), -1);
+    for (int i = 0; i < count && i < 3; ++i)
+        body.nTiles[i] = tiles[i];
+    body.nKind = kind;
+    return body;
+}
+
+mjwire::ClaimBody CSceneRequests::ClaimFromRecord(int number, int candidates, std::int32_t kind) const
+{
+    const OperationRecord& record = m_scene.Operation(number);
+    return ClaimWithTiles(record.nChair, record.nTile, record.nCandidates.data(), candidates, kind);
+}
+
+mjwire::ThrowBody CSceneRequests::OwnThrowBody(std::int32_t tile) const
+{
+    mjwire::ThrowBody body {};
+    body.header = m_identity.own;
+    body.nAuto = 0;
+    body.nTable = m_identity.own.nTable;
+    body.nChair = m_identity.own.nChair;
+    body.nUserId = m_identity.own.nUserId;
+    const std::size_t length = std::min(m_identity.machineId.size(), sizeof body.szMachineId - 1);
+    std::memcpy(body.szMachineId, m_identity.machineId.data(), length);
+    body.nHasTiles = 1;
+    body.nTileCount = 1;
+    std::fill(std::begin(body.nTiles), std::end(body.nTiles), -1);
+    body.nTiles[0] = tile;
+    return body;
+}
+
+mjwire::ThrowBody CSceneRequests::AutoThrowBody() const
+{
+    mjwire::ThrowBody body = OwnThrowBody(-1);
+    body.header = PrevHeader();
+    body.nAuto = 1;
+    body.nHasTiles = 0;
+    body.nTileCount = 0;
+    std::fill(std::begin(body.nTiles), std::end(body.nTiles), 0);
+    return body;
+}
+
+mjwire::CatchBody CSceneRequests::CatchBodyFor(bool automatic) const
+{
+    mjwire::CatchBody body {};
+    body.header = automatic ? PrevHeader() : m_identity.own;
+    body.nTable = m_identity.own.nTable;
+    body.nChair = m_identity.own.nChair;
+    body.nUserId = m_identity.own.nUserId;
+    return body;
+}
+
+int CSceneRequests::SendFlower(std::int32_t tile, mjwire::ReplyBlock& reply)
+{
+    mjwire::FlowerBody body {};
+    body.header = m_identity.own;
+    body.nTile = tile;
+    return m_connection.RequestFlower(body, reply);
+}
+
+int CSceneRequests::SendThrow(std::int32_t tile)
+{
+    const mjwire::ThrowBody body = OwnThrowBody(tile);
+    return m_connection.RequestThrowEcho(mjwire::ThrowBodyBytes(body));
+}
+
+int CSceneRequests::SendChiExecute()
+{
+    int replyCode = 0;
+    return m_connection.RequestChiExecute(ClaimFromRecord(kChiRecord, 2), replyCode);
+}
+
+int CSceneRequests::SendChiAnnounce()
+{
+    return m_connection.RequestChiAnnounce(ClaimFromRecord(kChiRecord, 2));
+}
+
+int CSceneRequests::SendGangAnnounce(mjwire::GangReplyBlock& reply)
+{
+    return m_connection.RequestGangAnnounce(ClaimFromRecord(kGangRecord, 3, kAnnounceFromRecord), reply);
+}
+
+int CSceneRequests::SendGangAnnounceEx(const Tiles3& tiles, mjwire::GangReplyBlock& reply)
+{
+    const OperationRecord& gang = m_scene.Operation(kGangRecord);
+    return m_connection.RequestGangAnnounce(
+        ClaimWithTiles(gang.nChair, gang.nTile, tiles.data(), 3, kAnnounceGivenTiles), reply);
+}
+
+int CSceneRequests::SendHu()
+{
+    mjwire::HuBody body {};
+    body.header = m_identity.own;
+    body.nChair = m_identity.own.nChair;
+    body.nTile = m_scene.Operation(kHuRecord).nTile;
+    body.nWay = kWaySelfDrawn;
+    return m_connection.RequestHu(body);
+}
+
+int CSceneRequests::SendHuEx()
+{
+    const OperationRecord& hu = m_scene.Operation(kHuRecord);
+    mjwire::HuBody body {};
+    body.header = m_identity.own;
+    body.nChair = hu.nChair;
+    body.nTile = hu.nTile;
+    if (hu.nRobbedGangKind != 0) {
+        body.nWay = kWayRobGang;
+        body.nGangKind = hu.nRobbedGangKind;
+    } else {
+        body.nWay = kWayDiscard;
+    }
+    return m_connection.RequestHu(body);
+}
+
+int CSceneRequests::SendPass()
+{
+    const OperationRecord& pass = m_scene.Operation(kPassRecord);
+    mjwire::PassBody body {};
+    body.header = m_identity.own;
+    body.nChair = pass.nChair;
+    body.nTile = pass.nTile;
+    return m_connection.RequestPass(body);
+}
+
+int CSceneRequests::SendPengExecute(mjwire::ClaimBody& sent)
+{
+    sent = ClaimFromRecord(kPengRecord, 2);
+    int replyCode = 0;
+    m_connection.RequestPengExecute(replyCode, sent);
+    return replyCode;
+}
+
+int CSceneRequests::SendGangExecuteA()
+{
+    mjwire::ReplyBlock reply {};
+    int replyCode = 0;
+    return m_connection.RequestGangExecute(MJ_GANG_EXECUTE_A, ClaimFromRecord(kGangRecord, 3), reply, replyCode);
+}
+
+int CSceneRequests::SendGangExecuteB(std::int32_t tile, mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
+{
+    std::array<std::int32_t, 3> others { -1, -1, -1 };
+    OtherCopiesOfTile(tile, others);
+    sent = ClaimWithTiles(m_identity.own.nChair, tile, others.data(), 3);
+    int replyCode = 0;
+    return m_connection.RequestGangExecute(MJ_GANG_EXECUTE_B, sent, reply, replyCode);
+}
+
+int CSceneRequests::SendGangExecuteC()
+{
+    const OperationRecord& gang = m_scene.Operation(kGangRecord);
+    mjwire::ReplyBlock reply {};
+    int replyCode = 0;
+    return m_connection.RequestGangExecute(MJ_GANG_EXECUTE_C,
+        ClaimWithTiles(m_identity.own.nChair, gang.nTile, gang.nCandidates.data(), 3), reply, replyCode);
+}
+
+int CSceneRequests::SendPengAnnounce()
+{
+    return m_connection.RequestPengAnnounce(ClaimFromRecord(kPengRecord, 2));
+}
+
+int CSceneRequests::SendCatch(mjwire::ReplyBlock& reply)
+{
+    return m_connection.RequestCatch(CatchBodyFor(false), reply);
+}
+
+int CSceneRequests::SendAutoCatch()
+{
+    return m_connection.RequestCatchNoWait(CatchBodyFor(true));
+}
+
+int CSceneRequests::SendAutoThrow()
+{
+    const mjwire::ThrowBody body = AutoThrowBody();
+    return m_connection.RequestThrowNoWait(mjwire::ThrowBodyBytes(body));
+}
+
+int CSceneRequests::SendThrowTile(std::int32_t tile)
+{
+    const mjwire::ThrowBody body = OwnThrowBody(tile);
+    return m_connection.RequestThrowWait(mjwire::ThrowBodyBytes(body));
+}
+
+int CSceneRequests::SendGangA(mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
+{
+    sent = ClaimFromRecord(kGangRecord, 3);
+    int replyCode = 0;
+    m_connection.RequestGangExecute(MJ_GANG_EXECUTE_A, sent, reply, replyCode);
+    return replyCode;
+}
+
+int CSceneRequests::SendGangC(const Tiles3& tiles, mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
+{
+    sent = ClaimWithTiles(m_identity.own.nChair, m_scene.Operation(kGangRecord).nTile, tiles.data(), 3);
+    int replyCode = 0;
+    m_connection.RequestGangExecute(MJ_GANG_EXECUTE_C, sent, reply, replyCode);
+    return replyCode;
+}
+
+int CSceneRequests::SendChi(std::int32_t first, std::int32_t second, mjwire::ClaimBody& sent)
+{
+    const OperationRecord& chi = m_scene.Operation(kChiRecord);
+    const std::int32_t pair[2] { first, second };
+    sent = ClaimWithTiles(chi.nChair, chi.nTile, pair, 2);
+    int replyCode = 0;
+    m_connection.RequestChiExecute(sent, replyCode);
+    return replyCode;
+}

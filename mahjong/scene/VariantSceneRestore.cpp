@@ -1,0 +1,140 @@
+// CVariantScene: the running table rebuilt from the table image, for a
+// client that finds a hand under way (started again by the hall, a looker-on,
+// or after a failed request): the wall drawn off, the discards (the last one
+// given back to its thrower while claims are open), flowers and melds, the
+// own hand sorted, the stake, the joker, the clock; for a seated player the
+// presence report and the claim memory with the own hand's locks; and the
+// plain reports to the server that wait for no reply (being back, asking to
+// watch, a table that stands still).
+#include "foundation/DailyLog.h"
+#include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJGameConnection.h"
+#include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/display/TableDisplay.h"
+#include "mahjong/notices/ClaimNotices.h"
+#include "mahjong/notices/TableImageCheck.h"
+#include "mahjong/scene/SceneContext.h"
+#include "mahjong/scene/VariantScene.h"
+#include "mahjong/table/TileHelpers.h"
+#include "mahjong/turn/TurnLocks.h"
+
+#include <utility>
+
+using namespace mjscene;
+
+namespace {
+
+CMJGameConnection* AppConnection()
+{
+    CMJGameApp* app = CMJGameApp::CurrentMJ();
+    return app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
+}
+
+} // namespace
+
+void CVariantScene::ReportPresence(std::int32_t kind)
+{
+    if (CMJGameConnection* connection = AppConnection())
+        connection->ReportPresence(kind);
+}
+
+void CVariantScene::RequestKanPaiAsk()
+{
+    if (CMJGameConnection* connection = AppConnection())
+        connection->RequestKanPaiAsk();
+}
+
+void CVariantScene::ReportNetBroken()
+{
+    if (CMJGameConnection* connection = AppConnection())
+        connection->ReportNetBroken();
+}
+
+bool CVariantScene::IsTableImageSound() const
+{
+    const auto* desc = dynamic_cast<const CVariantTableDesc*>(GetTableDesc());
+    if (desc == nullptr)
+        return false;
+    // Between hands nothing is laid from the lists: any image will do.
+    std::string why;
+    if (desc->IsPlaying() == 0 || mjnotice::CheckTableImage(desc->Image(), why))
+        return true;
+    ::WriteLog("CVariantScene: the table image is refused: %s", why.c_str());
+    return false;
+}
+
+void CVariantScene::RestoreTable()
+{
+    const auto* desc = dynamic_cast<const CVariantTableDesc*>(GetTableDesc());
+    if (desc == nullptr || !IsTableImageSound())
+        return;
+    const bool seated = Context().IsLookOn() == 0;
+    if (seated)
+        ReportPresence(mjnotice::PlayerPresence::kCameBack);
+    ResetTable();
+    KillProxyTimers();
+    CSceneTable& table = Table();
+    table.Wall().DrawOffWall();
+    table.Discards().RestoreDiscards();
+    const bool claimsOpen = (desc->GetTableState() & CVariantTableDesc::kStateClaimsOpen) != 0;
+    if (claimsOpen)
+        table.Discards().TakeBackLastDiscard();
+    table.Flowers().RestoreFlowers();
+    table.Melds().RestoreMelds();
+    CHands& hands = table.Hands();
+    m_display->SetOwnHandFromRecord(0);
+    ResetOperationBar();
+    m_display->RestorePanels();
+    SetPlayingFlag(1);
+    StartClock();
+    if (claimsOpen) {
+        // The table stands as the throw left it: a silent claim window that
+        // the next chair catches after, with the clock turned on to it.
+        TableStateBlock& state = StateBlock();
+        state.bVoice = 0;
+        state.bClaimWindow = 1;
+        const int thrower = ChairToPosition(desc->GetCurrentChair());
+        if (thrower >= 0)
+            PQ_MoveClockHand(2 * thrower, 2 * NextPosition(thrower));
+    }
+    const int last = hands.LastStandingIndex(kOwnPosition);
+    if (last >= 1)
+        ::SortHand(hands.Hand(kOwnPosition), hands.HasCurrentTile(kOwnPosition) ? 0 : 1, last, table.Tiles());
+    if (seated)
+        RestoreClaimMemory();
+    RefreshHand(kOwnPosition);
+}
+
+void CVariantScene::RestoreClaimMemory()
+{
+    const auto* desc = dynamic_cast<const CVariantTableDesc*>(GetTableDesc());
+    if (desc == nullptr)
+        return;
+    // The table keeps the claim memory with the hand: a player back at the
+    // table keeps his locks.
+    const rules::TableSnapshotRecord& image = desc->Image();
+    nLastDrawnTile = image.nLastDrawn;
+    for (std::size_t chair = 0; chair < 4; ++chair) {
+        nJokerRun[chair] = image.nJokerStreaks[chair];
+        nTakenFrom[chair] = image.nFeeds[chair];
+    }
+    nLiabilityShape = { image.nLiabilityShapes[0], image.nLiabilityShapes[1] };
+    nHonourRun = image.nHonourStreak;
+
+    CHands& hands = Table().Hands();
+    if (!hands.HasCurrentTile(kOwnPosition))
+        return;
+    const std::span<TileRecord> hand = hands.Hand(kOwnPosition);
+    const int last = hands.LastStandingIndex(kOwnPosition);
+    if (mjplay::OtherChairOnJokerRun(nJokerRun, Context().GetMyChair())) {
+        // Only the last drawn tile may be thrown: it goes back into slot 0.
+        const int drawn = hands.FindHandTile(kOwnPosition, nLastDrawnTile);
+        if (drawn > 0 && drawn <= last)
+            std::swap(hand[0].nTile, hand[static_cast<std::size_t>(drawn)].nTile);
+        if (last >= 2)
+            ::SortHand(hand, 1, last, Table().Tiles());
+        mjplay::LockAllButDrawn(hand);
+    }
+    if (mjplay::HasLiability(nLiabilityShape))
+        mjplay::LockLiabilityTiles(hand, nLiabilityShape, Table().Tiles());
+}
