@@ -273,10 +273,14 @@ TEST_F(WholeHandTest, ThePlayerListKeepsEveryPlayersSilverAndLevelThroughTheHand
         int chair;
     };
     const Player seated[] = { { kUser, kChair }, { BotUserId(1), 1 }, { BotUserId(2), 2 }, { BotUserId(3), 3 } };
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::all_of(
-            std::begin(seated), std::end(seated), [&](const Player& p) { return list.FindItemByData(p.user) >= 0; });
-    }));
+    // Everyone seated, with the time the start of play below is given (a
+    // loaded sanitizer run has taken over 15 s).
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::all_of(std::begin(seated), std::end(seated),
+                [&](const Player& p) { return list.FindItemByData(p.user) >= 0; });
+        },
+        30000));
     // At the table: the figures the hall shows for each account.
     for (const Player& p : seated) {
         SCOPED_TRACE(p.user);
