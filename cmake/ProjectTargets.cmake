@@ -47,16 +47,67 @@ function(mj_library target)
   endif()
 endfunction()
 
-# mj_test(<target> [DEPS <targets...>] [QT] [ENVIRONMENT <name=value>...]
-#         [FIXTURES <SETUP|REQUIRED> <fixture> <test regex> ...])
-# One GoogleTest program of every .cpp in the folder. QT gives it a main
-# that runs a QApplication on the offscreen platform; otherwise gtest_main.
-# ENVIRONMENT adds variables to its tests' environment. FIXTURES makes the
-# tests whose names match a regex the set-up of a CTest fixture or tests that
-# need it: ctest runs a fixture's set-up once, before the tests that need it,
-# and does not run them when it fails. A test takes the first group it matches.
+# The test programs' own settings: lighter debug info than the product's
+# (line tables: a failing test's stack still names its lines) and a faster
+# linker where there is one. The product's libraries keep their flags.
+find_program(MJ_MOLD_LINKER mold)
+add_library(mj_test_options INTERFACE)
+target_compile_options(mj_test_options INTERFACE -g1)
+if(MJ_MOLD_LINKER)
+  target_link_options(mj_test_options INTERFACE -fuse-ld=mold)
+endif()
+# The product's debug info that every test program links, compressed.
+target_link_options(mj_test_options INTERFACE -Wl,--compress-debug-sections=zlib)
+
+set(MJ_TEST_SHUFFLE_SEED 1 CACHE STRING
+  "The seed of the test order of the suites run as one process (0: a new order every run)")
+
+# _mj_filter_to_regex(<out> <gtest filter>): a GoogleTest filter ("A.*:B.C")
+# as the regular expression of the test names it selects.
+function(_mj_filter_to_regex out filter)
+  string(REPLACE "." "\\." regex "${filter}")
+  string(REPLACE "*" ".*" regex "${regex}")
+  string(REPLACE "?" "." regex "${regex}")
+  string(REPLACE ":" "|" regex "${regex}")
+  set(${out} "^(${regex})$" PARENT_SCOPE)
+endfunction()
+
+# mj_test_library(<target> [DEPS <targets...>])
+# The helpers that several suites share, built once: a static library of
+# every .cpp in the folder's support/ subfolder, with the test programs'
+# settings.
+function(mj_test_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
+  if(NOT sources)
+    message(FATAL_ERROR "mj_test_library(${target}): no sources in ${CMAKE_CURRENT_SOURCE_DIR}/support")
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC mj_options mj_test_options mj_test_support GTest::gtest ${ARG_DEPS})
+endfunction()
+
+# mj_test(<target> [DEPS <targets...>] [QT] [PER_TEST] [SHARDS <n>] [TIMEOUT <s>]
+#         [ENVIRONMENT <name=value>...]
+#         [FIXTURES <SETUP|REQUIRED> <fixture> <gtest filter> ...])
+# One GoogleTest program of every .cpp in the folder (not its subfolders).
+# QT gives it a main that runs a QApplication on the offscreen platform;
+# otherwise gtest_main. ENVIRONMENT adds variables to its tests' environment.
+#
+# A unit suite is one ctest test, the whole program in one process (its
+# tests in a shuffled order of a fixed seed, MJ_TEST_SHUFFLE_SEED), or SHARDS
+# such tests, each a share of the program; TIMEOUT is each one's limit
+# (default 600 s). The output names each failing test. PER_TEST makes every
+# test of the program a ctest test in a process of its own (limit 120 s), for
+# the suites whose tests start programs or servers of their own.
+#
+# FIXTURES: the tests a GoogleTest filter selects are the set-up of a CTest
+# fixture, or need it: ctest runs a fixture's set-up once, before what needs
+# it, and does not run what needs it when the set-up fails. A set-up is always
+# a ctest test of its own, left out of the rest of its program; a unit suite
+# with any REQUIRED group needs that fixture as a whole. In a PER_TEST suite a
+# test takes the first group it matches.
 function(mj_test target)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;ENVIRONMENT;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "QT;PER_TEST" "SHARDS;TIMEOUT" "DEPS;ENVIRONMENT;FIXTURES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${target} ${sources})
   if(ARG_QT)
@@ -64,35 +115,103 @@ function(mj_test target)
   else()
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
-  target_link_libraries(${target} PRIVATE mj_options mj_test_support GTest::gtest GTest::gmock ${ARG_DEPS})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
-  # The discovery writes each list item of its PROPERTIES as an argument of
-  # its own, which would keep only the first variable of ENVIRONMENT; so the
-  # environment is set on the discovered tests by a file read after them.
-  set(environment "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
-  list(APPEND environment ${ARG_ENVIRONMENT})
-  set(fixtures "")
+  target_link_libraries(${target} PRIVATE mj_options mj_test_options mj_test_support GTest::gtest GTest::gmock
+    ${ARG_DEPS})
+  set(environment QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
+    ${ARG_ENVIRONMENT})
+
+  set(setups)
+  set(required)
+  set(groups)
   list(LENGTH ARG_FIXTURES fixture_words)
   math(EXPR fixture_groups "${fixture_words} % 3")
   if(NOT fixture_groups EQUAL 0)
-    message(FATAL_ERROR "mj_test(${target}): FIXTURES takes groups of <SETUP|REQUIRED> <fixture> <test regex>")
+    message(FATAL_ERROR "mj_test(${target}): FIXTURES takes groups of <SETUP|REQUIRED> <fixture> <gtest filter>")
   endif()
-  set(keyword "if")
   while(ARG_FIXTURES)
-    list(POP_FRONT ARG_FIXTURES role fixture regex)
+    list(POP_FRONT ARG_FIXTURES role fixture filter)
     if(NOT role MATCHES "^(SETUP|REQUIRED)$")
       message(FATAL_ERROR "mj_test(${target}): a fixture's role is SETUP or REQUIRED, not ${role}")
     endif()
-    string(APPEND fixtures "    ${keyword}(test MATCHES [==[${regex}]==])\n"
-      "      set_tests_properties(\"\${test}\" PROPERTIES FIXTURES_${role} ${fixture})\n")
-    set(keyword "elseif")
+    if(filter MATCHES "-")
+      message(FATAL_ERROR "mj_test(${target}): a fixture's filter selects tests; it has no negative part")
+    endif()
+    list(APPEND groups "${role}|${fixture}|${filter}")
+    if(role STREQUAL "SETUP")
+      list(APPEND setups "${filter}")
+    else()
+      list(APPEND required ${fixture})
+    endif()
   endwhile()
-  if(fixtures)
-    set(fixtures "  foreach(test IN LISTS ${target}_TESTS)\n${fixtures}    endif()\n  endforeach()\n")
+
+  if(ARG_PER_TEST)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+    # The discovery writes each list item of its PROPERTIES as an argument of
+    # its own, which would keep only the first variable of the environment;
+    # so the environment is set on the discovered tests by a file read after
+    # them.
+    set(fixtures "")
+    set(keyword "if")
+    foreach(group IN LISTS groups)
+      string(REPLACE "|" ";" group "${group}")
+      list(GET group 0 role)
+      list(GET group 1 fixture)
+      list(GET group 2 filter)
+      _mj_filter_to_regex(regex "${filter}")
+      string(APPEND fixtures "    ${keyword}(test MATCHES [==[${regex}]==])\n"
+        "      set_tests_properties(\"\${test}\" PROPERTIES FIXTURES_${role} ${fixture})\n")
+      set(keyword "elseif")
+    endforeach()
+    if(fixtures)
+      set(fixtures "  foreach(test IN LISTS ${target}_TESTS)\n${fixtures}    endif()\n  endforeach()\n")
+    endif()
+    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+    file(WRITE "${environment_file}"
+      "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+      "${fixtures}endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+    return()
   endif()
-  set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
-  file(WRITE "${environment_file}"
-    "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
-    "${fixtures}endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  foreach(group IN LISTS groups)
+    string(REPLACE "|" ";" group "${group}")
+    list(GET group 0 role)
+    list(GET group 1 fixture)
+    list(GET group 2 filter)
+    if(role STREQUAL "SETUP")
+      add_test(NAME ${target}.${fixture} COMMAND ${target} --gtest_brief=1 "--gtest_filter=${filter}")
+      set_tests_properties(${target}.${fixture} PROPERTIES FIXTURES_SETUP ${fixture}
+        TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    endif()
+  endforeach()
+  set(arguments --gtest_brief=1)
+  if(NOT MJ_TEST_SHUFFLE_SEED STREQUAL "")
+    list(APPEND arguments --gtest_shuffle --gtest_random_seed=${MJ_TEST_SHUFFLE_SEED})
+  endif()
+  if(setups)
+    list(JOIN setups ":" setup_filter)
+    list(APPEND arguments "--gtest_filter=-${setup_filter}")
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last_shard "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last_shard})
+    set(name ${target})
+    set(shard_environment ${environment})
+    if(ARG_SHARDS GREATER 1)
+      math(EXPR number "${shard} + 1")
+      set(name "${target}.${number}of${ARG_SHARDS}")
+      list(APPEND shard_environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
+    endif()
+    add_test(NAME ${name} COMMAND ${target} ${arguments})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${shard_environment}")
+    if(required)
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${required}")
+    endif()
+  endforeach()
 endfunction()

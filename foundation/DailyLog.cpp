@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -19,7 +20,7 @@ struct LogState {
     std::mutex lock;
     char prefix[kPrefixSize] = "YLTLog";
     DWORD flags = LOG_CRLF | LOG_FILE;
-    std::time_t (*now)() = nullptr;
+    LogTimeSource now = nullptr;
 };
 
 LogState& State()
@@ -111,9 +112,9 @@ void WriteLog(const char* format, ...)
     WriteLogLine(state, text);
 }
 
-void SetLogTimeSourceForTesting(std::time_t (*now)())
+LogTimeSource SetLogTimeSourceForTesting(LogTimeSource now)
 {
     LogState& state = State();
     std::lock_guard guard(state.lock);
-    state.now = now;
+    return std::exchange(state.now, now);
 }

@@ -17,5 +17,7 @@ void InitLog(const char* prefix, DWORD flags);
 void CloseLog();
 void WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// For tests: the clock the stamps and file names are taken from (null: the real one).
-void SetLogTimeSourceForTesting(std::time_t (*now)());
+// For tests: the clock the stamps and file names are taken from (null: the
+// real one). Answers the clock set before, for the caller to put back.
+using LogTimeSource = std::time_t (*)();
+LogTimeSource SetLogTimeSourceForTesting(LogTimeSource now);

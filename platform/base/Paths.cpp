@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -202,13 +203,13 @@ std::string GetProgramFolder()
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-void SetProgramFolderForTesting(std::string gbkFolder)
+std::string SetProgramFolderForTesting(std::string gbkFolder)
 {
     gbkFolder = ToSlashes(gbkFolder);
     if (!gbkFolder.empty() && gbkFolder.back() != '/')
         gbkFolder += '/';
     std::lock_guard<std::mutex> guard(ProgramFolderLock());
-    ProgramFolderOverride() = std::move(gbkFolder);
+    return std::exchange(ProgramFolderOverride(), std::move(gbkFolder));
 }
 
 std::string GetSystemFolder()

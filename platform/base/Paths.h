@@ -23,8 +23,10 @@ std::string ResolvePath(std::string_view gbkPath);
 // The program's own folder (GBK, ending in '/'), and the executable's full path.
 std::string GetProgramFolder();
 std::string GetProgramPath();
-// For tests and tools: make GetProgramFolder answer another folder.
-void SetProgramFolderForTesting(std::string gbkFolder);
+// For tests and tools: make GetProgramFolder answer another folder (empty:
+// the real one again). Answers the folder that was set before (empty: none),
+// for the caller to put back.
+std::string SetProgramFolderForTesting(std::string gbkFolder);
 
 // The folder that stands in for the Windows system folder, where the hall's
 // machine-wide "hqnw.ini" lives (GBK, ending in '/'): $GAMEHALL_SYSTEM_DIR,

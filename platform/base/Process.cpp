@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -240,10 +241,12 @@ bool OpenWebAddress(std::string_view url)
     return StartProgram(opener, { opener, EncodeForBrowser(TrimBlanks(url)) });
 }
 
-void SetWebOpenerForTesting(std::string gbkProgram)
+std::string SetWebOpenerForTesting(std::string gbkProgram)
 {
     std::lock_guard<std::mutex> guard(OpenerLock());
-    OpenerProgram() = gbkProgram.empty() ? std::string("xdg-open") : std::move(gbkProgram);
+    std::string previous
+        = std::exchange(OpenerProgram(), gbkProgram.empty() ? std::string("xdg-open") : std::move(gbkProgram));
+    return previous == "xdg-open" ? std::string() : previous;
 }
 
 } // namespace platform

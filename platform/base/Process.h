@@ -27,7 +27,8 @@ bool OpenWebAddress(std::string_view url);
 bool IsOpenableWebAddress(std::string_view url);
 
 // For tests: open addresses with another program (called with the address
-// as its one argument); empty restores xdg-open.
-void SetWebOpenerForTesting(std::string gbkProgram);
+// as its one argument); empty restores xdg-open. Answers the program that
+// was set before (empty: xdg-open), for the caller to put back.
+std::string SetWebOpenerForTesting(std::string gbkProgram);
 
 } // namespace platform

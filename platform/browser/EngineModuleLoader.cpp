@@ -151,9 +151,9 @@ void WhenEngineModuleReady(QObject& context, std::function<void(const engine::Mo
     });
 }
 
-void SetEngineModuleCandidatesForTesting(std::vector<std::string> candidates)
+std::vector<std::string> SetEngineModuleCandidatesForTesting(std::vector<std::string> candidates)
 {
-    CandidatesForTesting() = std::move(candidates);
+    return std::exchange(CandidatesForTesting(), std::move(candidates));
 }
 
 } // namespace platform::browser

@@ -27,7 +27,7 @@ const engine::Module* LoadEngineModule(const std::vector<std::string>& candidate
 void WhenEngineModuleReady(QObject& context, std::function<void(const engine::Module*)> ready);
 
 // For tests: where WhenEngineModuleReady looks (empty: EngineModuleCandidates).
-// Only before its first call.
-void SetEngineModuleCandidatesForTesting(std::vector<std::string> candidates);
+// Only before its first call. Answers the candidates set before.
+std::vector<std::string> SetEngineModuleCandidatesForTesting(std::vector<std::string> candidates);
 
 } // namespace platform::browser

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineFiles.h"
 #include "platform/base/Paths.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -34,7 +35,7 @@ TEST(EngineLog, FileNameAndLineLayout)
 TEST(EngineLog, AppendsToTodaysFileInTheProgramFolder)
 {
     testing_support::TempDir folder;
-    platform::SetProgramFolderForTesting(folder.Path());
+    const testing_support::ScopedProgramFolder programFolder(folder.Path());
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
@@ -55,7 +56,7 @@ TEST(EngineLog, AppendsToTodaysFileInTheProgramFolder)
 TEST(EngineLog, LongMessagesAreNotCutInsideACharacter)
 {
     testing_support::TempDir folder;
-    platform::SetProgramFolderForTesting(folder.Path());
+    const testing_support::ScopedProgramFolder programFolder(folder.Path());
     std::string message = "xx";
     for (int i = 0; i < 600; ++i)
         message += "中"; // 2 + 1200 bytes: the 1023rd byte would be a lead byte
@@ -70,7 +71,7 @@ TEST(EngineLog, LongMessagesAreNotCutInsideACharacter)
 TEST(EngineLog, RepeatedLinesAreCountedNotWritten)
 {
     testing_support::TempDir folder;
-    platform::SetProgramFolderForTesting(folder.Path());
+    const testing_support::ScopedProgramFolder programFolder(folder.Path());
     SetGameLogSink({}); // starts afresh
     for (std::uint32_t i = 0; i < 2 * kGameLogRepeatReport + 500; ++i)
         WriteGameLog("pps:文件格式错误,%s", "头部不完整");
@@ -103,7 +104,7 @@ TEST(EngineLog, RepeatedLinesAreCountedNotWritten)
 TEST(EngineLog, ASinkTakesTheLinesInsteadOfTheFile)
 {
     testing_support::TempDir folder;
-    platform::SetProgramFolderForTesting(folder.Path());
+    const testing_support::ScopedProgramFolder programFolder(folder.Path());
     std::vector<std::string> lines;
     SetGameLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
     WriteGameLog("quad:%s", "bad");
@@ -123,7 +124,7 @@ TEST(EngineLog, ASinkTakesTheLinesInsteadOfTheFile)
 TEST(EngineFiles, ReadWholeFileAndPathParts)
 {
     testing_support::TempDir folder;
-    platform::SetProgramFolderForTesting(folder.Path());
+    const testing_support::ScopedProgramFolder programFolder(folder.Path());
     platform::CreateFolders(folder.File("skins/Common"));
     testing_support::WriteFile(folder.File("skins/Common/tile.pps"), std::string("pps\0x", 5));
 

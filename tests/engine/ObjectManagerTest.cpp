@@ -6,6 +6,7 @@
 #include "engine/scene/RegionEntity.h"
 #include "platform/base/Paths.h"
 #include "tests/engine/EngineObjectsSupport.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -324,18 +325,14 @@ TEST(ObjectManagerFiles, TheGameLogSettingsGoFromTheProgramFolderOnly)
 {
     testing_support::TempDir program;
     testing_support::TempDir elsewhere;
-    const std::string previousFolder = platform::GetProgramFolder();
-    platform::SetProgramFolderForTesting(program.Path());
+    const testing_support::ScopedProgramFolder programFolder(program.Path());
     const std::string programFile = platform::ResolvePath(MakeExePath("GameLog.ini"));
     testing_support::WriteFile(programFile, "[x]\n");
     testing_support::WriteFile(elsewhere.File("GameLog.ini"), "[x]\n");
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(elsewhere.Path());
     {
+        const testing_support::ScopedCurrentPath workingFolder(elsewhere.Path());
         EngineRig rig;
     }
-    std::filesystem::current_path(previous);
-    platform::SetProgramFolderForTesting(previousFolder);
     EXPECT_FALSE(std::filesystem::exists(programFile));
     EXPECT_TRUE(std::filesystem::exists(elsewhere.File("GameLog.ini")));
 }

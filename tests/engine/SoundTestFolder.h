@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "platform/base/Paths.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -15,11 +16,9 @@
 class SoundTestFolder {
 public:
     SoundTestFolder()
-        : m_previous(platform::GetProgramFolder())
+        : m_programFolder(m_folder.Path())
     {
-        platform::SetProgramFolderForTesting(m_folder.Path());
     }
-    ~SoundTestFolder() { platform::SetProgramFolderForTesting(m_previous); }
 
     const std::string& Path() const { return m_folder.Path(); }
     std::string File(const std::string& name) const { return m_folder.File(name); }
@@ -48,6 +47,6 @@ public:
     }
 
 private:
-    std::string m_previous;
     testing_support::TempDir m_folder;
+    testing_support::ScopedProgramFolder m_programFolder;
 };

@@ -10,6 +10,7 @@
 #include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
 #include "platform/base/Paths.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <arpa/inet.h>
@@ -129,7 +130,7 @@ TEST(Chunks, SplitIntoRecordsOfAtMostTheMaximum)
 TEST(Chunks, JoinRefusesBadRecordsAndLogsTooLongOnes)
 {
     testing_support::TempDir dir;
-    platform::SetProgramFolderForTesting(dir.Path());
+    const testing_support::ScopedProgramFolder programFolder(dir.Path());
     InitLog("Chunks", LOG_CRLF | LOG_FILE);
 
     auto list = [](std::initializer_list<std::int32_t> lengths, std::size_t extra = 0) {
@@ -162,7 +163,6 @@ TEST(Chunks, JoinRefusesBadRecordsAndLogsTooLongOnes)
         log = testing_support::ReadFile(e.path().string());
     EXPECT_NE(log.find("packet length error! len = 4001\r\n"), std::string::npos);
     InitLog("YLTLog", LOG_CRLF | LOG_FILE);
-    platform::SetProgramFolderForTesting(std::string());
 }
 
 TEST(UnpackMessage, RoundTripAndRefusals)

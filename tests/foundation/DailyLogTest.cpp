@@ -2,6 +2,8 @@
 
 #include "platform/base/Paths.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedLogTimeSource.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
@@ -31,21 +33,13 @@ std::time_t FixedTime()
 
 class DailyLogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::SetProgramFolderForTesting(dir.Path());
-        SetLogTimeSourceForTesting(&FixedTime);
-        InitLog("YLTLog", LOG_CRLF | LOG_FILE);
-    }
-    void TearDown() override
-    {
-        SetLogTimeSourceForTesting(nullptr);
-        InitLog("YLTLog", LOG_CRLF | LOG_FILE);
-        platform::SetProgramFolderForTesting(std::string());
-    }
+    void SetUp() override { InitLog("YLTLog", LOG_CRLF | LOG_FILE); }
+    void TearDown() override { InitLog("YLTLog", LOG_CRLF | LOG_FILE); }
     std::string LogText(const std::string& name = "YLTLog20240105.log") { return ReadFile(dir.File(name)); }
 
     TempDir dir;
+    testing_support::ScopedProgramFolder programFolder { dir.Path() };
+    testing_support::ScopedLogTimeSource logTime { &FixedTime };
 };
 
 TEST_F(DailyLogTest, LineLayoutIsByteExact)
@@ -94,7 +88,7 @@ TEST_F(DailyLogTest, GbkTextIsWrittenAsItStandsAndLongEntriesAreCutWhole)
 
 TEST_F(DailyLogTest, AMissingFolderLosesTheEntryQuietly)
 {
-    platform::SetProgramFolderForTesting(dir.Path() + "missing/");
+    const testing_support::ScopedProgramFolder missing(dir.Path() + "missing/");
     WriteLog("lost");
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/DailyLog.h"
 #include "platform/base/Paths.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -22,16 +23,8 @@ constexpr const char* kGreeting = "Greeting-Of-20-Chars";
 
 class KeySettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::SetProgramFolderForTesting(dir.Path());
-        InitLog("Game", LOG_CRLF | LOG_FILE);
-    }
-    void TearDown() override
-    {
-        InitLog("YLTLog", LOG_CRLF | LOG_FILE);
-        platform::SetProgramFolderForTesting(std::string());
-    }
+    void SetUp() override { InitLog("Game", LOG_CRLF | LOG_FILE); }
+    void TearDown() override { InitLog("YLTLog", LOG_CRLF | LOG_FILE); }
     void Write(const std::string& body, mode_t mode = 0600)
     {
         WriteFile(dir.File("keys.ini"), body);
@@ -45,6 +38,7 @@ protected:
         return "";
     }
     TempDir dir;
+    testing_support::ScopedProgramFolder programFolder { dir.Path() };
 };
 
 TEST_F(KeySettingsTest, ReadsEveryValue)

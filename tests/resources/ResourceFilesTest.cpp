@@ -4,6 +4,7 @@
 #include "resources/ResourceFiles.h"
 
 #include "platform/base/Paths.h"
+#include "tests/support/ScopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(ResourceFiles, OnlyTheProgramsResourceIdsHaveFiles)
         else
             EXPECT_EQ(name, std::nullopt) << c.type << " " << c.id;
     }
-    platform::SetProgramFolderForTesting("/opt/game/");
+    const testing_support::ScopedProgramFolder programFolder("/opt/game/");
     EXPECT_EQ(resources::FindResourceFile("sound", 29014), std::optional<std::string>("/opt/game/res/sound/29014.wav"));
     EXPECT_EQ(resources::FindResourceFile("sound", 1), std::nullopt);
 }

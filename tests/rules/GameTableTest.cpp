@@ -2,7 +2,7 @@
 
 #include "rules/TableFunctions.h"
 #include "rules/TileTable.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/TableFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the meld lists and feed counters keep, how the turn and the replacement
 // count follow; then the robbing holds and the hand-end word.
 #include "rules/MeldTests.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/TableFixture.h"
 
 #include <algorithm>
 #include <cstdint>

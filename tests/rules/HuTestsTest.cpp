@@ -1,7 +1,7 @@
 #include "rules/HuTests.h"
 
 #include "rules/WaitTries.h"
-#include "tests/rules/HandNotation.h"
+#include "tests/rules/support/HandNotation.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include "rules/MeldTests.h"
 
-#include "tests/rules/HandNotation.h"
+#include "tests/rules/support/HandNotation.h"
 
 #include <gtest/gtest.h>
 #include <string>

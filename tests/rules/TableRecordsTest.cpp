@@ -2,7 +2,7 @@
 
 #include "foundation/WireReader.h"
 #include "rules/VariantTable.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/TableFixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -3,7 +3,7 @@
 // slots that have already left the wall; then a gang, its replacement draw
 // and the win on it, through to the records.
 #include "rules/MeldTests.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/TableFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "rules/MeldTests.h"
 #include "rules/VariantTable.h"
 #include "rules/WaitTries.h"
-#include "tests/rules/HandNotation.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/HandNotation.h"
+#include "tests/rules/support/TableFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "rules/MeldTests.h"
 #include "rules/TableFunctions.h"
-#include "tests/rules/HandNotation.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/HandNotation.h"
+#include "tests/rules/support/TableFixture.h"
 #include "tests/support/GbkPrint.h"
 
 #include <cstring>

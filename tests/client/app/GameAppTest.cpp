@@ -7,6 +7,7 @@
 #include "platform/base/Profile.h"
 #include "tests/client/records/HallRecordFixtures.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -24,13 +25,13 @@ class GameAppTest : public testing::Test {
 protected:
     GameAppTest()
     {
-        platform::SetProgramFolderForTesting(folder.Path());
-        // No hall: the system folder is empty, so the hall's folder is unknown.
-        ::setenv("GAMEHALL_SYSTEM_DIR", (folder.Path() + "no-hall/").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
     }
 
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
+    // No hall: the system folder is empty, so the hall's folder is unknown.
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() + "no-hall/" };
+    testing_support::ScopedEnvironmentVariable runtimeFolder { "XDG_RUNTIME_DIR", folder.Path() };
     CGameApp app { "Korvo", 21393, 4, 0 };
 };
 
@@ -150,7 +151,7 @@ TEST_F(GameAppTest, ACommandLineOfEightFieldsAnsweredNoStartsNothing)
     // The hall program named by the system folder would leave its marker.
     const std::string system = folder.Path() + "system/";
     std::filesystem::create_directories(system);
-    ::setenv("GAMEHALL_SYSTEM_DIR", system.c_str(), 1);
+    systemFolder.Set(system);
     bool asked = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&asked, &poll] {

@@ -4,6 +4,7 @@
 #include "client/hall/HallCommandLine.h"
 #include "platform/base/Profile.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>
@@ -74,7 +75,7 @@ TEST(HallStart, RelaunchCommandLineReadsBackAsARelaunchedSeat)
 TEST(HallStart, OnlyAnExecutableFileIsStartedAsTheHall)
 {
     testing_support::TempDir folder;
-    ::setenv("GAMEHALL_SYSTEM_DIR", folder.Path().c_str(), 1);
+    const testing_support::ScopedEnvironmentVariable systemFolder("GAMEHALL_SYSTEM_DIR", folder.Path());
     const std::string ini = folder.File("hqnw.ini");
 
     EXPECT_FALSE(StartHall()) << "no ExePath";
@@ -91,7 +92,6 @@ TEST(HallStart, OnlyAnExecutableFileIsStartedAsTheHall)
     while (!std::filesystem::exists(hall + ".started") && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(hall + ".started"));
-    ::unsetenv("GAMEHALL_SYSTEM_DIR");
 }
 
 TEST(HallStart, OwnProgramIsThisTestProgram)

@@ -7,6 +7,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "tests/support/AudioRecorder.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -22,8 +23,6 @@ class SoundResourceTest : public testing::Test {
 protected:
     SoundResourceTest()
     {
-        platform::SetProgramFolderForTesting(folder.Path());
-        ::setenv("GAMEHALL_SYSTEM_DIR", (folder.Path() + "no-hall/").c_str(), 1);
         std::filesystem::create_directories(folder.File("res/sound"));
         // The first sound lasts long enough that the second surely comes while it plays.
         testing_support::WriteFile(resourceFile(29014), testing_support::ToneWave(600, 780));
@@ -33,6 +32,8 @@ protected:
     std::string resourceFile(int id) const { return folder.File("res/sound/" + std::to_string(id) + ".wav"); }
 
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() + "no-hall/" };
     testing_support::AudioRecorder recorder;
 };
 

@@ -99,9 +99,6 @@ ConnectionTest::ConnectionTest()
 {
     testing_support::WriteFile(folder.File("keys.ini"), KeysIni());
     chmod(folder.File("keys.ini").c_str(), 0600);
-    platform::SetProgramFolderForTesting(folder.Path());
-    // The machine identity may be stored in the hall's system folder: a private one.
-    setenv("GAMEHALL_SYSTEM_DIR", folder.Path().c_str(), 1);
     server = std::make_unique<CGameTestServer>(ServerOptions());
     EXPECT_TRUE(server->Start());
     connection.SetApp(&app);

@@ -6,6 +6,7 @@
 #include "client/net/GameAppServices.h"
 #include "client/net/GameConnection.h"
 #include "platform/messages/MessageThread.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tools/test-server/GameTestServer.h"
 
@@ -96,6 +97,9 @@ protected:
     static TestServerOptions ServerOptions();
 
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
+    // The machine identity may be stored in the hall's system folder: a private one.
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() };
     FakeApp app;
     NoticeSink notices;
     std::unique_ptr<CGameTestServer> server;

@@ -12,8 +12,9 @@
 #include "platform/base/Process.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/UiText.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -70,7 +71,6 @@ protected:
     }
     void TearDown() override
     {
-        platform::SetWebOpenerForTesting("");
         if (app)
             app->ExitInstance();
         app.reset();
@@ -281,7 +281,7 @@ TEST_F(ChatPaneTest, ALinkOpensItsTargetOrItsShownTextOutside)
     const std::string opener = session->ProgramFolder() + "opener.sh";
     testing_support::WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened + "\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    platform::SetWebOpenerForTesting(opener);
+    const testing_support::ScopedWebOpener webOpener(opener);
 
     // A system text may carry links: one with a signed target, one address found in the text.
     pane->AppendSystemText("<notify><l=http://127.0.0.1/shop,e=lp>商城<> 或 http://127.0.0.1/plain.htm \r\n");

@@ -2,7 +2,7 @@
 // starts it: from its own folder, which holds its keys.
 #include "client/net/GameRequestCodes.h"
 #include "platform/base/GbkText.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The client's application object and main frame in the test's own process,
 // against the test hall and the test game server over their real links.
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 
 #include "client/generic/GenericGameApp.h"
 #include "client/net/GameRequestCodes.h"
@@ -16,6 +16,7 @@
 #include "tests/support/BlackHoleListener.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
+#include "tests/support/ScopedSetting.h"
 
 #include <QApplication>
 #include <QImage>
@@ -163,12 +164,11 @@ TEST_F(ClientSessionTest, LookersOnStatisticsAndAddressesWhileAtTheTable)
     const std::string opener = session->ProgramFolder() + "opener.sh";
     testing_support::WriteFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened + "\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    platform::SetWebOpenerForTesting(opener);
+    const testing_support::ScopedWebOpener webOpener(opener);
     app->OpenUrl("http://127.0.0.1/rules/Korvo.html", 1);
     EXPECT_TRUE(PumpUntil(
         [&opened] { return std::filesystem::exists(opened) && std::filesystem::file_size(opened) > 0; }, 5000));
     EXPECT_EQ(testing_support::ReadFile(opened), "http://127.0.0.1/rules/Korvo.html?uid=10001&sign=test-signature");
-    platform::SetWebOpenerForTesting("");
     // The worker reports back to the frame once the opener has ended; the
     // report is taken before the client goes.
     testing_support::PumpFor(1000);

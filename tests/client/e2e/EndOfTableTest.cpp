@@ -9,8 +9,9 @@
 #include "client/net/NotifyCodes.h"
 #include "client/ui/ModelessMsgBox.h"
 #include "platform/base/Process.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 
 #include <cstdio>
 #include <cstring>
@@ -163,7 +164,7 @@ TEST_F(EndOfTableTest, TheResultsBoxOpensTheAddressSignedByTheHallThenClosesTheC
     const std::string opener = session->ProgramFolder() + "opener.sh";
     testing_support::WriteFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened + "\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    platform::SetWebOpenerForTesting(opener);
+    const testing_support::ScopedWebOpener webOpener(opener);
 
     ASSERT_EQ(session->Server().PushNotice(
                   GAME_RESULTS_BOX, Body(32, {}, 32, "本局成绩已经出来了|http://127.0.0.1/results?table=3")),
@@ -179,7 +180,6 @@ TEST_F(EndOfTableTest, TheResultsBoxOpensTheAddressSignedByTheHallThenClosesTheC
     EXPECT_TRUE(PumpUntil(
         [&opened] { return std::filesystem::exists(opened) && std::filesystem::file_size(opened) > 0; }, 5000));
     EXPECT_EQ(testing_support::ReadFile(opened), "http://127.0.0.1/results?table=3&uid=10001&sign=test-signature");
-    platform::SetWebOpenerForTesting("");
     bool askedTheHall = false;
     for (const test_hall::ReceivedMessage& message : session->Hall().Messages())
         askedTheHall = askedTheHall || message.message == WM_HALL_WEB_SIGN;

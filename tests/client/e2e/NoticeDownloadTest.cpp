@@ -1,7 +1,7 @@
 // The frame's periodic notice download, end to end: the room's notice host
 // is a loopback web server, and the notice file's text reaches the chat pane.
 #include "client/generic/GenericGameApp.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/TestHttpServer.h"
 

@@ -5,7 +5,7 @@
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/IconMenuItem.h"
 #include "platform/ui/Menus.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -3,7 +3,7 @@
 #include "client/generic/GenericGameApp.h"
 #include "client/ui/CommWaitDlg.h"
 #include "client/ui/SkinManager.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
 
 #include <QApplication>

@@ -51,9 +51,6 @@ std::string SigningApp::BuildSignedUrl(const std::string& url, int sign)
 
 BrowserPaneFixture::BrowserPaneFixture()
 {
-    platform::SetProgramFolderForTesting(folder.Path());
-    ::setenv("GAMEHALL_SYSTEM_DIR", (folder.Path() + "no-hall/").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
     testing_support::WriteFile(folder.File("keys.ini"), "[KEYS]\r\nAllowListKey=" + Hex(kAllowListKey) + "\r\n");
     ::chmod(folder.File("keys.ini").c_str(), 0600);
     testing_support::WriteFile(folder.File("domain.dat"), [this] {
@@ -66,7 +63,7 @@ BrowserPaneFixture::BrowserPaneFixture()
     const std::string opener = folder.File("opener.sh");
     testing_support::WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + m_openedFile + "\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    platform::SetWebOpenerForTesting(opener);
+    m_webOpener.emplace(opener);
 
     app = std::make_unique<SigningApp>();
     EXPECT_EQ(app->ParseHallCommandLine("1001|127.0.0.1|7|65537|0|10001|3|2|0"), 1);
@@ -79,7 +76,6 @@ BrowserPaneFixture::~BrowserPaneFixture()
 {
     dialog.reset();
     testing_support::PumpFor(50);
-    platform::SetWebOpenerForTesting("");
 }
 
 CAppHtmlCtrl& BrowserPaneFixture::Html(bool filter)

@@ -8,6 +8,7 @@
 #include "client/app/GameApp.h"
 #include "client/panes/AppHtmlCtrl.h"
 #include "platform/ui/Dialog.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -45,6 +46,9 @@ protected:
     static bool Requested(const testing_support::TestHttpServer& server, const std::string& pathAndQuery);
 
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() + "no-hall/" };
+    testing_support::ScopedEnvironmentVariable runtimeFolder { "XDG_RUNTIME_DIR", folder.Path() };
     testing_support::TestHttpServer listed;
     testing_support::TestHttpServer unlisted;
     std::unique_ptr<SigningApp> app;
@@ -53,6 +57,7 @@ protected:
 
 private:
     std::string m_openedFile;
+    std::optional<testing_support::ScopedWebOpener> m_webOpener;
 };
 
 } // namespace panes_testing

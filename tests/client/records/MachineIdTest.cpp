@@ -3,6 +3,7 @@
 #include "client/hall/HallFiles.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
@@ -13,10 +14,8 @@ namespace {
 
 class HallFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("GAMEHALL_SYSTEM_DIR", folder.Path().c_str(), 1); }
-    void TearDown() override { unsetenv("GAMEHALL_SYSTEM_DIR"); }
-
     testing_support::TempDir folder;
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() };
 };
 
 bool IsLowerHex(const std::string& text)
@@ -81,11 +80,13 @@ TEST_F(HallFolderTest, HallPathsFollowExePath)
 
 TEST(HallSystemFolder, FallsBackToTheConfigFolders)
 {
-    unsetenv("GAMEHALL_SYSTEM_DIR");
-    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-    EXPECT_EQ(GetHallSystemFolder(), "/tmp/cfg/gamehall/");
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", "/home/someone", 1);
+    const testing_support::ScopedEnvironmentVariable noSystemFolder("GAMEHALL_SYSTEM_DIR", nullptr);
+    {
+        const testing_support::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", "/tmp/cfg");
+        EXPECT_EQ(GetHallSystemFolder(), "/tmp/cfg/gamehall/");
+    }
+    const testing_support::ScopedEnvironmentVariable noConfig("XDG_CONFIG_HOME", nullptr);
+    const testing_support::ScopedEnvironmentVariable home("HOME", "/home/someone");
     EXPECT_EQ(GetHallSystemFolder(), "/home/someone/.config/gamehall/");
 }
 

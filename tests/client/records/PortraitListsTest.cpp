@@ -3,6 +3,7 @@
 #include "HallRecordFixtures.h"
 #include "client/records/SeatTables.h"
 #include "platform/base/Paths.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/ImageWriters.h"
 
@@ -41,7 +42,7 @@ TEST(PortraitLists, PicturesLoadOnceWithTheMaskTransparent)
     WritePortrait(folder.File("5_0.bmp"));
     testing_support::TempDir program;
     WriteProgramIcon(program);
-    platform::SetProgramFolderForTesting(program.Path());
+    const testing_support::ScopedProgramFolder programFolder(program.Path());
     CPortraitLists lists;
 
     lists.LoadPortrait(5, folder.Path());
@@ -89,7 +90,7 @@ TEST(PortraitLists, WithoutTheProgramsIconAMissingPortraitIsAGreySquare)
 {
     testing_support::TempDir folder;
     testing_support::TempDir program; // no res/icon
-    platform::SetProgramFolderForTesting(program.Path());
+    const testing_support::ScopedProgramFolder programFolder(program.Path());
     CPortraitLists lists;
     lists.LoadPortrait(6, folder.Path());
     ASSERT_EQ(lists.Count(), 1);

@@ -8,6 +8,7 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ImageList.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/ImageWriters.h"
 
@@ -58,10 +59,8 @@ WriterImage TrueColour(const WriterImage& indexed)
 class MenuImagesTest : public testing::Test {
 protected:
     MenuImagesTest()
-        : previousFolder(platform::GetProgramFolder())
-        , previousPalette(QApplication::palette())
+        : previousPalette(QApplication::palette())
     {
-        platform::SetProgramFolderForTesting(folder.Path());
         std::filesystem::create_directories(folder.File("res/bitmap"));
         QPalette palette = previousPalette;
         palette.setColor(QPalette::Button, QColor(212, 208, 200));
@@ -71,7 +70,6 @@ protected:
     ~MenuImagesTest() override
     {
         QApplication::setPalette(previousPalette);
-        platform::SetProgramFolderForTesting(previousFolder);
     }
 
     void WriteBitmap(int bits) const
@@ -79,9 +77,9 @@ protected:
         testing_support::WriteFile(folder.File("res/bitmap/162.bmp"), WriteBmp(bits > 8 ? TrueColour(ToolbarPicture()) : ToolbarPicture(), bits));
     }
 
-    std::string previousFolder;
     QPalette previousPalette;
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
 };
 
 TEST_F(MenuImagesTest, ABitmapOfFewColoursShowsItsGreysInTheButtonColoursAndItsFaceIsTransparent)

@@ -5,6 +5,7 @@
 #include "platform/audio/PlainSound.h"
 #include "platform/base/Paths.h"
 #include "tests/support/AudioRecorder.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -20,15 +21,12 @@ namespace {
 class SkinButtonSoundTest : public testing::Test {
 protected:
     SkinButtonSoundTest()
-        : previous(platform::GetProgramFolder())
     {
-        platform::SetProgramFolderForTesting(folder.Path());
         std::filesystem::create_directories(folder.File("res/sound"));
         testing_support::WriteFile(hover, testing_support::ToneWave(400, 700));
         testing_support::WriteFile(click, testing_support::ToneWave(60, 900));
         button.resize(60, 24);
     }
-    ~SkinButtonSoundTest() override { platform::SetProgramFolderForTesting(previous); }
 
     void Enter()
     {
@@ -41,8 +39,8 @@ protected:
         QApplication::sendEvent(&button, &event);
     }
 
-    std::string previous;
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
     const std::string hover = folder.File("hover.wav");
     const std::string click = folder.File("res/sound/29013.wav");
     testing_support::AudioRecorder recorder;

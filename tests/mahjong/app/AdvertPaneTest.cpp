@@ -16,6 +16,7 @@
 #include "rules/TableRecords.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHttpServer.h"
 #include "tools/test-hall/HallFolder.h"
@@ -50,11 +51,7 @@ PlayerRecord Player(std::int32_t userId, int chair)
 
 class AdvertPaneTest : public testing::Test {
 protected:
-    AdvertPaneTest()
-    {
-        platform::SetProgramFolderForTesting(folder.Path());
-        ::setenv("GAMEHALL_SYSTEM_DIR", (folder.Path() + "no-hall/").c_str(), 1);
-    }
+    AdvertPaneTest() { }
     void Make()
     {
         app = std::make_unique<CVariantApp>();
@@ -88,7 +85,7 @@ protected:
         ::chmod(folder.File("keys.ini").c_str(), 0600);
         const std::string system = folder.Path() + "system/";
         std::filesystem::create_directories(system);
-        ::setenv("GAMEHALL_SYSTEM_DIR", system.c_str(), 1);
+        systemFolder.Set(system);
         WritePrivateProfileString(
             "SYSTEM", "ExePath", (folder.Path() + "hall/hall.exe").c_str(), (system + "hqnw.ini").c_str());
         std::filesystem::create_directories(folder.Path() + "hall/Share/advert");
@@ -107,6 +104,8 @@ protected:
     }
 
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() + "no-hall/" };
     platform::FakeTickClock clock { 0 };
     QPoint pointer { -1000, -1000 };
     std::unique_ptr<CVariantApp> app;

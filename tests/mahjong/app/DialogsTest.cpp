@@ -11,6 +11,7 @@
 #include "resources/DialogIds.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/AssetMaker.h"
 
@@ -30,15 +31,15 @@ class DialogsTest : public testing::Test {
 protected:
     DialogsTest()
     {
-        platform::SetProgramFolderForTesting(folder.Path());
         const std::string system = folder.Path() + "system/";
         std::filesystem::create_directories(system);
-        ::setenv("GAMEHALL_SYSTEM_DIR", system.c_str(), 1);
         WritePrivateProfileString(
             "SYSTEM", "ExePath", (folder.Path() + "hall/hall.exe").c_str(), (system + "hqnw.ini").c_str());
     }
 
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() + "system/" };
 };
 
 // The dialog that runs modally now, or null.

@@ -7,6 +7,7 @@
 #include "platform/base/Profile.h"
 #include "tests/support/AudioRecorder.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -21,11 +22,7 @@ namespace {
 
 class VariantAppTest : public testing::Test {
 protected:
-    VariantAppTest()
-    {
-        platform::SetProgramFolderForTesting(folder.Path());
-        ::setenv("GAMEHALL_SYSTEM_DIR", (folder.Path() + "no-hall/").c_str(), 1);
-    }
+    VariantAppTest() { }
 
     std::string Ini() const { return folder.Path() + "Korvo.ini"; }
     int Stored(const char* key) const
@@ -34,6 +31,8 @@ protected:
     }
 
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() + "no-hall/" };
 };
 
 // The application whose settings dialog ends with the values a test chose.

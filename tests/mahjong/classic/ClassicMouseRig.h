@@ -8,7 +8,7 @@
 #include "mahjong/classic/ClassicHandInput.h"
 #include "mahjong/classic/ClassicTableOps.h"
 #include "rules/TableRecords.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <string>
 #include <vector>

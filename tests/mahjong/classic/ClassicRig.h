@@ -10,7 +10,7 @@
 #include "mahjong/classic/ClassicViewHost.h"
 #include "mahjong/scene/SceneRecords.h"
 #include "platform/ui/DrawContext.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 #include "tests/mahjong/table/TableRig.h"
 
 #include <QImage>

@@ -13,6 +13,7 @@
 #include "platform/messages/Messages.h"
 #include "platform/ui/UiText.h"
 #include "tests/mahjong/classic/ClassicMouseRig.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -27,14 +28,12 @@ namespace {
 
 class ClassicViewTest : public testing::Test {
 protected:
-    ClassicViewTest()
-    {
-        platform::SetProgramFolderForTesting(folder.Path());
-        ::setenv("GAMEHALL_SYSTEM_DIR", (folder.Path() + "no-hall/").c_str(), 1);
-    }
+    ClassicViewTest() { }
     std::string Ini() const { return folder.Path() + "Korvo.ini"; }
 
     testing_support::TempDir folder;
+    testing_support::ScopedProgramFolder programFolder { folder.Path() };
+    testing_support::ScopedEnvironmentVariable systemFolder { "GAMEHALL_SYSTEM_DIR", folder.Path() + "no-hall/" };
 };
 
 // The application with the classic table chosen and a program around its game that the test sets.

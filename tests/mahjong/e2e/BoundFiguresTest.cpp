@@ -15,7 +15,7 @@
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGamePlayerView.h"
 #include "rules/TableRecords.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/SharedAssetTree.h"
 

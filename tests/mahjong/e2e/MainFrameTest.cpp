@@ -17,7 +17,7 @@
 #include "mahjong/views/MJGamePlayerView.h"
 #include "mahjong/views/MJGameTableView2.h"
 #include "mahjong/views/MJOperateView.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/SharedAssetTree.h"
 

@@ -18,8 +18,8 @@
 #include "platform/ui/Menus.h"
 #include "resources/DialogIds.h"
 #include "rules/TableRecords.h"
-#include "tests/client/e2e/ClientSession.h"
 #include "tests/client/e2e/PlayerListDriving.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/SharedAssetTree.h"
 

@@ -3,7 +3,7 @@
 #include "client/net/GameRequestCodes.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
 
 #include <chrono>

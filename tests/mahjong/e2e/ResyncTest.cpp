@@ -11,7 +11,7 @@
 #include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/views/MJGameTableView2.h"
 #include "platform/messages/Messages.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"
 #include "tests/support/GbkPrint.h"

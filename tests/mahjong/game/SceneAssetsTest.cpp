@@ -10,7 +10,7 @@
 #include "engine/sound/SoundPlayer.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

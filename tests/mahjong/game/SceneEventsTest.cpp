@@ -2,7 +2,7 @@
 // actions (every one but the hover ending auto-play), the replacement
 // draw's typed words.
 #include "mahjong/scene/VariantScene.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -8,7 +8,7 @@
 #include "engine/scene/Entity.h"
 #include "engine/scene/ImageEntity.h"
 #include "tests/engine/PngFile.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

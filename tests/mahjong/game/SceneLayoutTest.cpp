@@ -5,7 +5,7 @@
 #include "engine/objects/ButtonFrame.h"
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/Entity.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/input/MouseState.h"
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/ImageEntity.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

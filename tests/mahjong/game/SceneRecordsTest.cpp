@@ -2,7 +2,7 @@
 // constants, the recorded echoes, the record a binding names, the seat
 // marks' packing, the screenshot's name and the style names kept.
 #include "mahjong/scene/VariantScene.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // they fire, and the one-second clock under the table view's current id.
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/Entity.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

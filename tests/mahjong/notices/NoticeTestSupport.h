@@ -5,7 +5,7 @@
 
 #include "mahjong/scene/VariantScene.h"
 #include "rules/TableRecords.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <cstdint>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/table/TileHelpers.h"
 #include "tests/mahjong/play/PlaySession.h"
-#include "tests/tools/test-server/ScriptedTableClient.h"
+#include "tests/tools/test-server/support/ScriptedTableClient.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

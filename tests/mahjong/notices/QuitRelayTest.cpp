@@ -12,7 +12,7 @@
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/MouseClick.h"
-#include "tests/tools/test-server/ScriptedTableClient.h"
+#include "tests/tools/test-server/support/ScriptedTableClient.h"
 
 #include <QApplication>
 #include <QMouseEvent>

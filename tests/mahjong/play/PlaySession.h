@@ -8,7 +8,7 @@
 #include "engine/host/KxGameTableView.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // chairs and every seated client ready.
 #pragma once
 
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/TempDir.h"
 
 #include <numeric>

@@ -6,7 +6,7 @@
 // every hand keeps as many standing tiles as the server counts.
 #include "rules/TableFunctions.h"
 #include "tests/mahjong/table/TableRig.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/TableFixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "engine/core/EngineHostHooks.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/scene/VariantScene.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 #include "tests/mahjong/table/PixelChecks.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/TableFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <cstring>

@@ -14,8 +14,8 @@
 #include "rules/TileRules.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"
-#include "tests/rules/HandNotation.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/HandNotation.h"
+#include "tests/rules/support/TableFixture.h"
 #include "tests/support/EngineWindowPoint.h"
 #include "tests/support/MouseClick.h"
 

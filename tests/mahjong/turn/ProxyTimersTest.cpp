@@ -3,7 +3,7 @@
 // timer does when it fires after the table moved on or not.
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/scene/VariantScene.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/SoundChunk.h"
 #include "tests/support/AudioRecorder.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -185,21 +186,19 @@ TEST_F(PlainSoundTest, AWaveWhoseChunksClaimMoreThanItHoldsIsRefusedWithALogLine
 TEST_F(PlainSoundTest, WithoutADeviceEveryCallFailsAtOnceWithOneLogLine)
 {
     const std::string tone = Write("tone.wav", 500);
-    const char* const before = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = before ? before : "";
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    CloseAudioDevice();
+    {
+        const testing_support::ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "no-such-driver");
+        CloseAudioDevice();
 
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(PlaySoundFile(tone, SND_SYNC), 0);
-    EXPECT_EQ(PlaySoundFile(tone, SND_ASYNC | SND_NOSTOP), 0);
-    EXPECT_LT(MsBetween(start, Clock::now()), 400) << "a blocking play of 500 ms did not wait";
-    const std::vector<std::string> log = testing_support::AudioRecorder::Log();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[0].find("no audio device"), std::string::npos) << log[0];
-    EXPECT_TRUE(recorder.Events().empty());
-
-    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(PlaySoundFile(tone, SND_SYNC), 0);
+        EXPECT_EQ(PlaySoundFile(tone, SND_ASYNC | SND_NOSTOP), 0);
+        EXPECT_LT(MsBetween(start, Clock::now()), 400) << "a blocking play of 500 ms did not wait";
+        const std::vector<std::string> log = testing_support::AudioRecorder::Log();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_NE(log[0].find("no audio device"), std::string::npos) << log[0];
+        EXPECT_TRUE(recorder.Events().empty());
+    }
     CloseAudioDevice();
     EXPECT_EQ(PlaySoundFile(tone, SND_ASYNC), 1) << "closing forgets the failure";
 }

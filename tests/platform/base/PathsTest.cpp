@@ -2,6 +2,7 @@
 
 #include "platform/base/Wildcard.h"
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -76,11 +77,9 @@ TEST(Paths, RelativePathsResolveAgainstTheCurrentFolder)
 {
     TempDir dir;
     std::filesystem::create_directories(dir.Path() + "Temp");
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
+    const testing_support::ScopedCurrentPath workingFolder(dir.Path());
     EXPECT_EQ(ResolvePath("temp\\shot.jpg"), "Temp/shot.jpg");
     EXPECT_EQ(ResolvePath(".\\TEMP"), "./Temp");
-    std::filesystem::current_path(previous);
 }
 
 TEST(Paths, ListsAFolderWithWildcardsAndFlags)
@@ -175,54 +174,25 @@ TEST(Paths, ProgramFolderIsTheExecutablesFolderUnlessSetForTests)
     EXPECT_EQ(GetProgramPath(), exe);
     EXPECT_EQ(GetProgramFolder(), exe.substr(0, exe.rfind('/') + 1));
 
-    SetProgramFolderForTesting("C:\\Game");
+    EXPECT_EQ(SetProgramFolderForTesting("C:\\Game"), "");
     EXPECT_EQ(GetProgramFolder(), "C:/Game/");
-    SetProgramFolderForTesting("");
+    // The setter answers the folder it replaced, for the caller to put back.
+    EXPECT_EQ(SetProgramFolderForTesting(""), "C:/Game/");
     EXPECT_EQ(GetProgramFolder(), exe.substr(0, exe.rfind('/') + 1));
 }
-
-namespace {
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-} // namespace
 
 TEST(Paths, TheSystemFolderComesFromTheHallsSettingElseTheConfigFolder)
 {
     {
-        ScopedVariable hall("GAMEHALL_SYSTEM_DIR", "/tmp/hall-system");
+        testing_support::ScopedEnvironmentVariable hall("GAMEHALL_SYSTEM_DIR", "/tmp/hall-system");
         EXPECT_EQ(GetSystemFolder(), "/tmp/hall-system/");
     }
-    ScopedVariable noHall("GAMEHALL_SYSTEM_DIR", nullptr);
+    testing_support::ScopedEnvironmentVariable noHall("GAMEHALL_SYSTEM_DIR", nullptr);
     {
-        ScopedVariable config("XDG_CONFIG_HOME", "/tmp/config/");
+        testing_support::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", "/tmp/config/");
         EXPECT_EQ(GetSystemFolder(), "/tmp/config/gamehall/");
     }
-    ScopedVariable relativeConfig("XDG_CONFIG_HOME", "relative/config");
-    ScopedVariable home("HOME", "/home/player");
+    testing_support::ScopedEnvironmentVariable relativeConfig("XDG_CONFIG_HOME", "relative/config");
+    testing_support::ScopedEnvironmentVariable home("HOME", "/home/player");
     EXPECT_EQ(GetSystemFolder(), "/home/player/.config/gamehall/");
 }

@@ -1,6 +1,7 @@
 #include "platform/base/Process.h"
 
 #include "tests/support/GbkPrint.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>
@@ -124,12 +125,11 @@ TEST(Process, OpensAWebAddressWithTheOpenerAsOneEncodedArgument)
     std::string seen = dir.Path() + "seen";
     WriteFile(opener, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + seen + "'\n");
     ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
-    SetWebOpenerForTesting(opener);
+    const testing_support::ScopedWebOpener webOpener(opener);
 
     EXPECT_FALSE(OpenWebAddress("file:///etc/passwd"));
     ASSERT_TRUE(OpenWebAddress(" http://example.com/a b\\c?q=中 "));
     EXPECT_TRUE(WaitForFile(seen));
     // No backslash reaches the browser, which would read it as a slash.
     EXPECT_EQ(ReadFile(seen), "1|http://example.com/a%20b%5Cc?q=%E4%B8%AD");
-    SetWebOpenerForTesting("");
 }

@@ -2,6 +2,7 @@
 #include "platform/base/Sync.h"
 #include "platform/hall/HallEndpoint.h"
 #include "platform/messages/WindowMessages.h"
+#include "tests/support/ScopedSetting.h"
 
 #include <atomic>
 #include <chrono>
@@ -229,7 +230,8 @@ TEST(HallLink, RecordTooLargeForAFrameIsRefusedBySender)
 TEST(HallEndpoint, FolderAndPathFollowTheRuntimeFolder)
 {
     testing_support::TempDir runtime;
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const testing_support::ScopedEnvironmentVariable noHallFolder("GAMEHALL_RUNTIME_DIR", nullptr);
+    const testing_support::ScopedEnvironmentVariable runtimeFolder("XDG_RUNTIME_DIR", runtime.Path());
     EXPECT_EQ(platform::HallEndpointFolder(), runtime.Path() + "gamehall/");
     EXPECT_EQ(platform::HallEndpointPath(4660), runtime.Path() + "gamehall/hall-4660.sock");
     EXPECT_TRUE(platform::PrepareHallEndpointFolder(platform::HallEndpointFolder()));
@@ -248,7 +250,7 @@ TEST(HallEndpoint, FolderAndPathFollowTheRuntimeFolder)
     ::chmod(platform::HallEndpointFolder().c_str(), 0755);
     EXPECT_FALSE(platform::PrepareHallEndpointFolder(platform::HallEndpointFolder()))
         << "a folder others can open is refused";
-    unsetenv("XDG_RUNTIME_DIR");
+    const testing_support::ScopedEnvironmentVariable noRuntimeFolder("XDG_RUNTIME_DIR", nullptr);
     EXPECT_EQ(platform::HallEndpointFolder(), "/tmp/gamehall-" + std::to_string(::getuid()) + "/");
 }
 
@@ -257,19 +259,17 @@ TEST(HallEndpoint, AHallsOwnFolderComesBeforeTheRuntimeFolder)
     // Two halls side by side both listen as their first window: only folders
     // of their own keep them apart.
     testing_support::TempDir runtime, first, second;
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    const testing_support::ScopedEnvironmentVariable runtimeFolder("XDG_RUNTIME_DIR", runtime.Path());
     const std::string firstFolder = first.Path() + "endpoint";
-    setenv("GAMEHALL_RUNTIME_DIR", firstFolder.c_str(), 1);
+    const testing_support::ScopedEnvironmentVariable hallFolder("GAMEHALL_RUNTIME_DIR", firstFolder);
     EXPECT_EQ(platform::HallEndpointFolder(), firstFolder + "/");
     auto firstHall = platform::CHallListener::Listen(4660);
     ASSERT_TRUE(firstHall);
-    setenv("GAMEHALL_RUNTIME_DIR", second.Path().c_str(), 1);
+    hallFolder.Set(second.Path());
     auto secondHall = platform::CHallListener::Listen(4660);
     ASSERT_TRUE(secondHall) << "the second hall's endpoint is its own";
     EXPECT_NE(secondHall->Path(), firstHall->Path());
     EXPECT_TRUE(CHallLink::Connect(4660)) << "a client finds the hall of its own folder";
-    setenv("GAMEHALL_RUNTIME_DIR", "", 1);
+    hallFolder.Set("");
     EXPECT_EQ(platform::HallEndpointFolder(), runtime.Path() + "gamehall/") << "an empty variable counts as unset";
-    unsetenv("GAMEHALL_RUNTIME_DIR");
-    unsetenv("XDG_RUNTIME_DIR");
 }

@@ -1,8 +1,8 @@
 #include "tests/tools/test-server/TableSession.h"
 
 #include "rules/TileRules.h"
-#include "tests/rules/HandNotation.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/HandNotation.h"
+#include "tests/rules/support/TableFixture.h"
 #include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>

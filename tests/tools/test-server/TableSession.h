@@ -5,7 +5,7 @@
 #pragma once
 
 #include "tests/support/TempDir.h"
-#include "tests/tools/test-server/ScriptedTableClient.h"
+#include "tests/tools/test-server/support/ScriptedTableClient.h"
 #include "tools/test-server/GameTestServer.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 // the classic table is taken while the hand runs.
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
 
 #include <QImage>

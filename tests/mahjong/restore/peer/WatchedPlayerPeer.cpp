@@ -10,7 +10,7 @@
 #include "mahjong/views/MJGamePlayerView.h"
 #include "platform/ui/Dialog.h"
 #include "resources/DialogIds.h"
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 #include "tests/mahjong/restore/RestoreRig.h"
 #include "tests/support/SharedAssetTree.h"
 

@@ -9,6 +9,8 @@
 #include "foundation/DailyLog.h"
 #include "platform/base/Paths.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ScopedEngineModuleCandidates.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -130,10 +132,10 @@ std::string NeverNavigatedFault()
 std::string WithoutModuleFault()
 {
     const TempDir folder;
-    platform::SetProgramFolderForTesting(folder.Path());
+    const testing_support::ScopedProgramFolder programFolder(folder.Path());
     InitLog("Browser", LOG_CRLF | LOG_FILE);
     const std::string module = folder.File("libmjwebengine.so");
-    platform::browser::SetEngineModuleCandidatesForTesting({ module });
+    const testing_support::ScopedEngineModuleCandidates candidates({ module });
     RecordingView view;
     view.show();
     view.Navigate("http://127.0.0.1:9/index.html");

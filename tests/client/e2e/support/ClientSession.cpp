@@ -1,4 +1,4 @@
-#include "tests/client/e2e/ClientSession.h"
+#include "tests/client/e2e/support/ClientSession.h"
 
 #include "client/ui/ModelessMsgBox.h"
 #include "platform/base/GbkText.h"
@@ -44,19 +44,20 @@ ClientSession::ClientSession(SessionOptions options)
     MakePrivateFolder(m_programFolder);
     testing_support::WriteFile(KeysFile(), kKeysIni);
     ::chmod(KeysFile().c_str(), 0600);
-    platform::SetProgramFolderForTesting(m_programFolder);
+    m_programFolderSetting.emplace(m_programFolder);
     m_keys = CKeySettings::LoadFile(KeysFile());
 
     // The hall's endpoint lives in a folder of this test alone, so that
     // tests running side by side never meet each other's hall.
     m_runtimeFolder = m_temp.Path() + "runtime/";
     MakePrivateFolder(m_runtimeFolder);
-    ::setenv("XDG_RUNTIME_DIR", m_runtimeFolder.c_str(), 1);
+    m_runtimeFolderSetting.emplace("XDG_RUNTIME_DIR", m_runtimeFolder);
 
     test_hall::HallFolderContents contents;
     contents.userIds = { options.userId };
     contents.proxy = options.proxy;
     m_hallFolder = std::make_unique<test_hall::CHallFolder>(m_temp.Path() + "hall/", contents, m_keys.AllowListKey());
+    m_systemFolderSetting.emplace("GAMEHALL_SYSTEM_DIR", nullptr);
     m_hallFolder->ExportSystemFolder();
 
     TestServerOptions serverOptions;

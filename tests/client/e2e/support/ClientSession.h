@@ -5,6 +5,7 @@
 
 #include "foundation/KeySettings.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 #include "tools/test-hall/HallFolder.h"
 #include "tools/test-hall/TestHall.h"
@@ -75,6 +76,11 @@ private:
     testing_support::TempDir m_temp;
     std::string m_programFolder;
     std::string m_runtimeFolder;
+    // The process-wide settings the session points at its folders, put back
+    // when it ends.
+    std::optional<testing_support::ScopedProgramFolder> m_programFolderSetting;
+    std::optional<testing_support::ScopedEnvironmentVariable> m_runtimeFolderSetting;
+    std::optional<testing_support::ScopedEnvironmentVariable> m_systemFolderSetting;
     CKeySettings m_keys;
     std::unique_ptr<test_hall::CHallFolder> m_hallFolder;
     std::unique_ptr<CGameTestServer> m_server;

@@ -1,4 +1,4 @@
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include "engine/core/EngineHostHooks.h"
 #include "platform/base/GbkText.h"

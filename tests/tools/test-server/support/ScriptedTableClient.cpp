@@ -1,4 +1,4 @@
-#include "tests/tools/test-server/ScriptedTableClient.h"
+#include "tests/tools/test-server/support/ScriptedTableClient.h"
 
 #include "client/net/GameRequestCodes.h"
 #include "foundation/CodecFlags.h"

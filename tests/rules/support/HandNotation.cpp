@@ -1,4 +1,4 @@
-#include "tests/rules/HandNotation.h"
+#include "tests/rules/support/HandNotation.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/TableFixture.h"
 
 #include "rules/TableFunctions.h"
-#include "tests/rules/HandNotation.h"
+#include "tests/rules/support/HandNotation.h"
 
 #include <stdexcept>
 
