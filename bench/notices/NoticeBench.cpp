@@ -15,7 +15,7 @@
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "rules/VariantTable.h"
-#include "tests/mahjong/game/SceneTestSupport.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 #include "tests/mahjong/notices/FakeNoticeHost.h"
 #include "tests/mahjong/notices/SeededTable.h"
 

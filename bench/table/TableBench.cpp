@@ -14,7 +14,7 @@
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "platform/base/TickClock.h"
-#include "tests/rules/TableFixture.h"
+#include "tests/rules/support/TableFixture.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
