@@ -3,8 +3,8 @@
 // chunk bytes. All words little-endian.
 #pragma once
 
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <cstddef>
 #include <cstdint>
