@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 inline constexpr std::int32_t PART_MESSAGE = 1;
 inline constexpr std::int32_t PART_RESPONSE = 2;
