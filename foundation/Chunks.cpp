@@ -2,8 +2,8 @@
 
 #include "foundation/DailyLog.h"
 #include "foundation/PartHeader.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "foundation/Chunks.h"
 #include "foundation/CodecFlags.h"
 #include "foundation/PacketCodec.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <cstring>
 #include <new>

@@ -3,11 +3,12 @@
 // chunk bytes. All words little-endian.
 #pragma once
 
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 inline constexpr std::int32_t PART_MESSAGE = 1;
 inline constexpr std::int32_t PART_RESPONSE = 2;

@@ -3,8 +3,8 @@
 // D and D bytes of stage data.
 #pragma once
 
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The program's dialog templates, as the resource tables of the executable.
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
+#include "platform/base/DialogTemplate.h"
 
 namespace resources {
 

@@ -5,8 +5,8 @@
 // cross the wire only through WriteRecord and ReadRecord.
 #pragma once
 
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <bit>
 #include <cstddef>

@@ -13,7 +13,7 @@
 #include "platform/messages/Messages.h"
 #include "client/hall/SignedUrl.h"
 #include "foundation/DailyLog.h"
-#include "platform/ui/DialogTemplate.h"
+#include "platform/base/DialogTemplate.h"
 #include "platform/ui/MessageBox.h"
 
 int CGameApp::ParseHallCommandLine(const std::string& commandLine)

@@ -5,9 +5,9 @@
 #include "client/net/ReplyTexts.h"
 #include "foundation/CodecFlags.h"
 #include "foundation/DailyLog.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
 #include "platform/base/GbkText.h"
+#include "platform/base/WireReader.h"
 #include "platform/ui/Cursors.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // short record can never be read beyond its end.
 #pragma once
 
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 
 #include <cstddef>
 #include <cstdint>

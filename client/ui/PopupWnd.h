@@ -13,6 +13,7 @@
 #include "client/ui/Gradient.h"
 #include "platform/base/TickClock.h"
 #include "platform/base/Win32Types.h"
+#include "platform/ui/Dialog.h"
 
 #include <QPointer>
 #include <memory>
@@ -20,7 +21,6 @@
 class QWidget;
 
 namespace platform::ui {
-class Dialog;
 class DrawContext;
 } // namespace platform::ui
 

@@ -2,11 +2,11 @@
 
 #include "client/net/GameRequestCodes.h"
 #include "foundation/DailyLog.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/scene/VariantScene.h"
+#include "platform/base/WireReader.h"
 #include "rules/TableRecords.h"
 
 #include <algorithm>

@@ -9,7 +9,6 @@
 #include "client/records/SeatTables.h"
 #include "client/ui/SeatLabels.h"
 #include "foundation/DailyLog.h"
-#include "foundation/WireReader.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/classic/MJGameTableView.h"
@@ -21,6 +20,7 @@
 #include "mahjong/views/AdvertHtmlCtrl.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "mahjong/views/MJGameTableView2.h"
+#include "platform/base/WireReader.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/MessageBox.h"
 

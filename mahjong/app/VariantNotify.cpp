@@ -5,7 +5,6 @@
 #include "client/app/MainFramePanes.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
-#include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
 #include "mahjong/dialogs/QuitLines.h"
@@ -13,6 +12,7 @@
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/MJGamePlayerView.h"
 #include "platform/base/GbkText.h"
+#include "platform/base/WireReader.h"
 
 int CVariantNotify::Dispatch(std::int32_t code, Body body)
 {

@@ -1,7 +1,7 @@
 #include "mahjong/notices/ClaimNotices.h"
 
-#include "foundation/WireReader.h"
 #include "mahjong/notices/MJNoticeCodes.h"
+#include "platform/base/WireReader.h"
 #include "rules/TableTypes.h"
 #include "rules/TileRules.h"
 

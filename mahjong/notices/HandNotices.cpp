@@ -1,7 +1,7 @@
 #include "mahjong/notices/HandNotices.h"
 
 #include "foundation/DailyLog.h"
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 #include "rules/TableRecords.h"
 #include "rules/TableTypes.h"
 #include "rules/TileRules.h"

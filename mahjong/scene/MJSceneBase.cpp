@@ -1,9 +1,9 @@
 #include "mahjong/scene/MJSceneBase.h"
 
-#include "foundation/WireReader.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/table/TileHelpers.h"
+#include "platform/base/WireReader.h"
 #include "rules/TileRules.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "client/ui/ChatMarkup.h"
 #include "client/ui/ChatRichEdit.h"
 #include "foundation/DailyLog.h"
-#include "foundation/WireReader.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/desc/MJGameDesc.h"
+#include "platform/base/WireReader.h"
 #include "platform/ui/Colors.h"
 
 #include <QPalette>

@@ -1,7 +1,7 @@
 // Windows bitmaps: the core and info headers, 1, 4 and 8 bits with a colour
 // table (plain and run-length), 16, 24 and 32 bits (plain and bit fields).
 // Icons reuse the bitmap body with their transparency mask.
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 #include "platform/image/ImageReaders.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Icons and cursors: the first image of the directory, a bitmap with its
 // transparency mask or an embedded PNG.
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 #include "platform/image/ImageReaders.h"
 
 #include <cstring>

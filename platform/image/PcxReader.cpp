@@ -2,7 +2,7 @@
 // plane of 8 bits takes the 256-entry table at the end of the file; four
 // planes of one bit, or one of up to 4 bits, the header's 16 entries; three
 // planes of 8 bits are true colour.
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 #include "platform/image/ImageReaders.h"
 
 namespace platform {

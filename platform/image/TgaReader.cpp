@@ -1,7 +1,7 @@
 // Targa files: colour-mapped (8-bit indices into a map of 15, 16, 24 or
 // 32-bit entries), true colour (15, 16, 24, 32 bits) and grey (8 bits), each
 // plain or run-length coded, in any of the four corner orders.
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 #include "platform/image/ImageReaders.h"
 
 namespace platform {

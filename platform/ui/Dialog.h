@@ -5,8 +5,8 @@
 // order the system calls them. Modal (RunModal) or modeless (CreateModeless).
 #pragma once
 
+#include "platform/base/DialogTemplate.h"
 #include "platform/base/TickClock.h"
-#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/StandardIcons.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
-#include "platform/ui/DialogTemplate.h"
+#include "platform/base/DialogTemplate.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UiText.h"
 

@@ -1,8 +1,8 @@
 // The system's message box: a text, a caption, an icon and standard buttons.
 #pragma once
 
+#include "platform/base/DialogTemplate.h"
 #include "platform/base/Win32Types.h"
-#include "platform/ui/DialogTemplate.h"
 
 #include <string>
 #include <string_view>

@@ -7,9 +7,9 @@
 #include "foundation/PacketCodec.h"
 #include "foundation/PacketSocket.h"
 #include "foundation/PeerContext.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
 #include "platform/base/Paths.h"
+#include "platform/base/WireReader.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/AesCipher.h"
 #include "foundation/CodecFlags.h"
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 
 #include <algorithm>
 #include <cstring>

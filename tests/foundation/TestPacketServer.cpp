@@ -2,7 +2,7 @@
 
 #include "foundation/Chunks.h"
 #include "foundation/CodecFlags.h"
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 #include "tools/test-server/MessagePackets.h"
 #include "tools/test-server/PacketFrameReader.h"
 

@@ -1,6 +1,6 @@
 #include "rules/TableRecords.h"
 
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 #include "rules/VariantTable.h"
 #include "tests/rules/support/TableFixture.h"
 

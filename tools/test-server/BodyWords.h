@@ -2,8 +2,8 @@
 // word read past the end is 0, a word put past the end is dropped.
 #pragma once
 
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <algorithm>
 #include <cstdint>

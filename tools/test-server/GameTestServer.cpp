@@ -2,8 +2,8 @@
 
 #include "client/net/GameRequestCodes.h"
 #include "foundation/PartHeader.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 #include "tools/test-server/BodyWords.h"
 #include "tools/test-server/MahjongCodes.h"
 

@@ -5,8 +5,8 @@
 #include "foundation/Crc32.h"
 #include "foundation/MessageUnpack.h"
 #include "foundation/PacketCodec.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "tools/test-server/PacketFrameReader.h"
 
 #include "foundation/Crc32.h"
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 
 #include <algorithm>
 #include <cerrno>

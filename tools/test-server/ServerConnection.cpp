@@ -2,7 +2,7 @@
 
 #include "foundation/CodecFlags.h"
 #include "foundation/PartHeader.h"
-#include "foundation/WireReader.h"
+#include "platform/base/WireReader.h"
 #include "tools/test-server/MessagePackets.h"
 #include "tools/test-server/PacketFrameReader.h"
 

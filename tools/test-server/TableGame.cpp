@@ -1,9 +1,9 @@
 #include "tools/test-server/TableGame.h"
 
 #include "foundation/PartHeader.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
 #include "platform/base/TickClock.h"
+#include "platform/base/WireReader.h"
 #include "rules/HuResult.h"
 #include "rules/MeldTests.h"
 #include "rules/TileRules.h"

@@ -2,9 +2,9 @@
 
 #include "foundation/MessageBlock.h"
 #include "foundation/NetMessages.h"
-#include "foundation/WireReader.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
+#include "platform/base/WireReader.h"
 
 #include <chrono>
 #include <cstdlib>

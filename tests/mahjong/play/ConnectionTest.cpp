@@ -4,8 +4,8 @@
 // replies; the echoes handed to the game object; and the resynchronisation
 // after a waited request that failed while connected.
 #include "client/net/GameRequestCodes.h"
-#include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
+#include "platform/base/WireReader.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <algorithm>

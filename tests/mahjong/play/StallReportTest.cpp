@@ -3,9 +3,9 @@
 // runs out and stays at zero, and the report reaches the server only when
 // the client's own chair is the one whose turn it is to tell, 30 seconds at
 // zero and ten more for each chair after the banker.
-#include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "platform/base/TickClock.h"
+#include "platform/base/WireReader.h"
 #include "platform/ui/WindowTimers.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"

@@ -6,8 +6,8 @@
 #include "client/panes/GameChatView.h"
 #include "client/ui/ChatRichEdit.h"
 #include "engine/input/ImageButton.h"
-#include "foundation/WireReader.h"
 #include "mahjong/app/MJRequestCodes.h"
+#include "platform/base/WireReader.h"
 #include "rules/TableRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
 

@@ -4,8 +4,8 @@
 #include "foundation/CodecFlags.h"
 #include "foundation/MessageBlock.h"
 #include "foundation/NetMessages.h"
-#include "foundation/WireReader.h"
 #include "foundation/WireWriter.h"
+#include "platform/base/WireReader.h"
 
 #include <chrono>
 #include <cstring>

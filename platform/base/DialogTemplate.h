@@ -1,6 +1,7 @@
 // Dialog templates: the layout of a dialog and its controls in dialog units,
-// held as constant C++ tables (the program's resources). No toolkit here, so
-// that the resource tables need nothing but this header.
+// held as constant C++ tables (the program's resources). No toolkit here: it
+// stands in the base layer so that the resource tables need nothing but this
+// header, and it keeps the namespace of the dialogs made from it.
 #pragma once
 
 #include "platform/base/Win32Types.h"
