@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -40,6 +41,19 @@ inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 30
 inline void PumpFor(int ms)
 {
     PumpUntil([] { return false; }, ms);
+}
+
+// After a test whose client closed its frame: the frame's WM_QUIT, taken by
+// a pump, ends the application's loop as it ends the program's, and Qt then
+// ends every later event loop (a modal dialog's, a menu's) at once, until
+// the application's own loop has run again. Takes any quit still queued and
+// runs that loop for an instant, so the next test in the process starts
+// with the application as a fresh program has it.
+inline void EndApplicationLoop()
+{
+    PumpOnce();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 } // namespace testing_support

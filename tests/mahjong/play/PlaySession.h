@@ -8,9 +8,11 @@
 #include "engine/host/KxGameTableView.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
+#include "mahjong/dialogs/ExitReplyWnd.h"
 #include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
 
+#include <QApplication>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -125,10 +127,18 @@ protected:
     }
     void TearDown() override
     {
+        // A quit request's pop-up still rising or holding when the test ends
+        // would outlive the client whose clock it runs on: its window ends
+        // now, and the pop-up with it.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<platform::ui::Dialog*>(window);
+                dialog && dialog->Template().id == CExitReplyWnd::kTemplateId && !dialog->IsDestroyed())
+                dialog->DestroyWindow();
         if (app)
             app->ExitInstance();
         app.reset();
         session.reset();
+        testing_support::EndApplicationLoop();
     }
     CGameTestServer& Server() { return session->Server(); }
     // The application a test runs; a suite may give one of its own.
