@@ -86,10 +86,11 @@ function(mj_test_library target)
   target_link_libraries(${target} PUBLIC mj_options mj_test_options mj_test_support GTest::gtest ${ARG_DEPS})
 endfunction()
 
-# mj_test(<target> [DEPS <targets...>] [QT] [PER_TEST] [SHARDS <n>] [TIMEOUT <s>]
-#         [ENVIRONMENT <name=value>...]
+# mj_test(<target> [FOLDERS <subfolders...>] [DEPS <targets...>] [QT] [PER_TEST]
+#         [SHARDS <n>] [TIMEOUT <s>] [ENVIRONMENT <name=value>...]
 #         [FIXTURES <SETUP|REQUIRED> <fixture> <gtest filter> ...])
-# One GoogleTest program of every .cpp in the folder (not its subfolders).
+# One GoogleTest program of every .cpp in the folder (not its subfolders),
+# or, with FOLDERS, of every .cpp in each subfolder named.
 # QT gives it a main that runs a QApplication on the offscreen platform;
 # otherwise gtest_main. ENVIRONMENT adds variables to its tests' environment.
 #
@@ -107,8 +108,19 @@ endfunction()
 # with any REQUIRED group needs that fixture as a whole. In a PER_TEST suite a
 # test takes the first group it matches.
 function(mj_test target)
-  cmake_parse_arguments(ARG "QT;PER_TEST" "SHARDS;TIMEOUT" "DEPS;ENVIRONMENT;FIXTURES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "QT;PER_TEST" "SHARDS;TIMEOUT" "FOLDERS;DEPS;ENVIRONMENT;FIXTURES" ${ARGN})
+  set(dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(ARG_FOLDERS)
+    list(TRANSFORM ARG_FOLDERS PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE dirs)
+  endif()
+  set(sources)
+  foreach(dir IN LISTS dirs)
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    if(NOT dir_sources)
+      message(FATAL_ERROR "mj_test(${target}): no test sources in ${dir}")
+    endif()
+    list(APPEND sources ${dir_sources})
+  endforeach()
   add_executable(${target} ${sources})
   if(ARG_QT)
     target_link_libraries(${target} PRIVATE mj_test_qt_main)
