@@ -165,16 +165,20 @@ TEST_F(OwnHandOrderTest, ALookerOnLetInSortsTheHandTheServerSendsHim)
     ASSERT_TRUE(asked.get().has_value()) << "the request never reached the watched player";
     ASSERT_TRUE(watched.Send(MJ_KANPAI_PERMIT, watched.Body(40, { { 16, kUser }, { 20, 1 } })));
 
-    // The hand comes in the server's order; the sweep that follows sorts it.
+    // The hand comes in the server's order; the sweep that follows sorts it
+    // (the time given covers a sanitizer build on a loaded machine, where
+    // 15 s once did not).
     std::vector<std::int32_t> sent;
-    ASSERT_TRUE(PumpUntil([&] {
-        if (!Hands().IsHandFaceUp(kOwnPosition))
-            return false;
-        if (sent.empty())
-            sent = OwnRow();
-        return InTableOrder(OwnRow());
-    })) << "the hand never came, or stayed "
-        << Ids(OwnRow());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (!Hands().IsHandFaceUp(kOwnPosition))
+                return false;
+            if (sent.empty())
+                sent = OwnRow();
+            return InTableOrder(OwnRow());
+        },
+        30000))
+        << "the hand never came, or stayed " << Ids(OwnRow());
     ASSERT_GE(sent.size(), 13U);
     std::vector<std::int32_t> server;
     Server().Game().Inspect([&](CServerTable& table) {
