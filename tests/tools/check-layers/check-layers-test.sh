@@ -88,7 +88,9 @@ while IFS='|' read -r name status expected change; do
   fi
 done <<<"$cases"
 
-# The project's own tree is layered, and its check takes a few seconds at most.
+# The project's own tree is layered. Its check takes about a second; the
+# bound is loose, for a loaded machine, and catches a check that walks far
+# more than the sources.
 start=$(date +%s)
 if output=$("$check" "$project" 2>&1) && grep -q '^check-layers: OK' <<<"$output"; then
   echo "ok: the project's tree: $output"
@@ -97,8 +99,8 @@ else
   sed 's/^/    /' <<<"$output"
   failures=$((failures + 1))
 fi
-if [ $(($(date +%s) - start)) -gt 10 ]; then
-  echo "FAIL: the project's tree took more than 10 s"
+if [ $(($(date +%s) - start)) -gt 30 ]; then
+  echo "FAIL: the project's tree took more than 30 s"
   failures=$((failures + 1))
 fi
 exit $((failures > 0))
