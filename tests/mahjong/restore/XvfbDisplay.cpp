@@ -83,19 +83,13 @@ XvfbDisplay::~XvfbDisplay()
 
 void ScopedEnvironment::Set(const char* name, const std::string& value)
 {
-    const char* was = std::getenv(name);
-    m_saved.push_back({ name, was != nullptr, was ? was : "" });
-    ::setenv(name, value.c_str(), 1);
+    m_variables.push_back(std::make_unique<testing_support::ScopedEnvironmentVariable>(name, value));
 }
 
 ScopedEnvironment::~ScopedEnvironment()
 {
-    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-        if (it->had)
-            ::setenv(it->name.c_str(), it->value.c_str(), 1);
-        else
-            ::unsetenv(it->name.c_str());
-    }
+    while (!m_variables.empty())
+        m_variables.pop_back();
 }
 
 } // namespace restore_test

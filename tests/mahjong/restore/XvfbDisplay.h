@@ -2,6 +2,9 @@
 // for the client program the hall starts; ended with the test.
 #pragma once
 
+#include "tests/support/ScopedSetting.h"
+
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -32,15 +35,12 @@ private:
 class ScopedEnvironment {
 public:
     void Set(const char* name, const std::string& value);
+    // The variables come back in the reverse order of their setting, so a
+    // name set twice ends as it was before the first.
     ~ScopedEnvironment();
 
 private:
-    struct Saved {
-        std::string name;
-        bool had = false;
-        std::string value;
-    };
-    std::vector<Saved> m_saved;
+    std::vector<std::unique_ptr<testing_support::ScopedEnvironmentVariable>> m_variables;
 };
 
 } // namespace restore_test
