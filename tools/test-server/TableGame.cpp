@@ -221,6 +221,7 @@ std::optional<std::vector<std::uint8_t>> CTableGame::Enter(
             seat.account = AccountOf(userId);
         seat.connection = connection;
         seat.present = true;
+        seat.entering = true;
         seat.ready = m_settings.autoReady || (rejoin && seat.ready);
         hide = false;
         Log("user " + std::to_string(userId) + (rejoin ? " entered again at chair " : " sits at chair ")
@@ -254,6 +255,10 @@ void CTableGame::AfterEnter(const Connection& connection)
             CopyText(record.data() + 36, 32, BotName(c));
             connection->SendNotice(mj::kPlayerSat, record);
         }
+    }
+    if (const int chair = ChairOf(*connection); chair >= 0) {
+        m_seats[static_cast<std::size_t>(chair)].entering = false;
+        TryStartHand();
     }
 }
 
@@ -347,7 +352,8 @@ void CTableGame::TryStartHand()
     if (HandRunning() || Now() < m_nextHandAt)
         return;
     for (const Seat& seat : m_seats)
-        if (seat.kind == SeatKind::Empty || !seat.ready || (seat.kind == SeatKind::Client && !seat.present))
+        if (seat.kind == SeatKind::Empty || !seat.ready || seat.entering
+            || (seat.kind == SeatKind::Client && !seat.present))
             return;
     StartHand();
 }

@@ -70,7 +70,7 @@ public:
     std::optional<std::vector<std::uint8_t>> Enter(
         const Connection& connection, std::int32_t userId, int chair, bool lookOn);
     // After the enter reply: the computer players named to a client that
-    // enters before a hand runs.
+    // enters before a hand runs; then the hand may start.
     void AfterEnter(const Connection& connection);
     // The resync request: the running table as that client may see it (the
     // chair its header names counts only for a connection not at the table).
@@ -105,6 +105,10 @@ private:
         std::weak_ptr<CServerConnection> connection;
         bool ready = false;
         bool present = false;
+        // Between the enter request and the end of its reply: no hand starts,
+        // so the computer players' seat notices reach the client before the
+        // deal does.
+        bool entering = false;
         std::vector<std::int32_t> permittedLookers;
         PlatformAccount account; // the player's figures as the platform keeps them
     };

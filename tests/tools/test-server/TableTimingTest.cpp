@@ -7,10 +7,14 @@
 #include "tools/test-server/BotSeats.h"
 #include "tools/test-server/MahjongCodes.h"
 #include "tools/test-server/PlatformAccounts.h"
+#include "tools/test-server/TableGame.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +94,29 @@ TEST(BotTable, AClientAmongBotsHearsOfThemAndPlaysAlong)
         }
     }
     EXPECT_TRUE(table.Server().WaitForLog("hand 1 ended", 10000));
+}
+
+// The table on its own, with a connection over a socket pair (nothing reads
+// the other end): the table's clock ticking between a client's enter and
+// the end of its reply, where the server's tick thread can come in on a
+// loaded machine, must not deal before the client has heard of the
+// computer players: his client ignores seat notices once the hand runs.
+TEST(BotTable, NoHandStartsBetweenAClientsEnterAndTheEndOfItsReply)
+{
+    int ends[2] = { -1, -1 };
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const std::unique_ptr<int, void (*)(int*)> peer(&ends[1], [](int* fd) { close(*fd); });
+    const auto connection = std::make_shared<CServerConnection>(
+        ends[0], CServerConnection::Key {}, std::string(), [](const std::string&) {});
+    TableGameSettings settings = FourBots(3);
+    settings.botChairs = { 1, 2, 3 };
+    settings.autoReady = true;
+    CTableGame table(settings, nullptr);
+    ASSERT_TRUE(table.Enter(connection, 10001, 0, false));
+    table.Tick();
+    EXPECT_FALSE(table.IsHandRunning()) << "dealt before the enter reply went out";
+    table.AfterEnter(connection);
+    EXPECT_TRUE(table.IsHandRunning()) << "every chair ready once the reply is out";
 }
 
 TableGameSettings Quick(int throwSeconds = 1, int claimSeconds = 1)

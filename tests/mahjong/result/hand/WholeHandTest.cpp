@@ -70,6 +70,14 @@ protected:
         Start(options);
     }
     CVariantScene& Scene() { return app->Scene(); }
+    // Each row's user and first text, for a failure's message.
+    static std::string RowsOf(const CColumnListCtrl& list)
+    {
+        std::string rows;
+        for (int row = 0; row < list.ItemCount(); ++row)
+            rows += std::to_string(list.GetItemData(row)) + " " + list.GetItemText(row, 0) + "\n";
+        return rows;
+    }
     bool PanelShown()
     {
         const CEntity* panel = Scene().FindEntity(Scene().SettlementPanel());
@@ -273,14 +281,15 @@ TEST_F(WholeHandTest, ThePlayerListKeepsEveryPlayersSilverAndLevelThroughTheHand
         int chair;
     };
     const Player seated[] = { { kUser, kChair }, { BotUserId(1), 1 }, { BotUserId(2), 2 }, { BotUserId(3), 3 } };
-    // Everyone seated, with the time the start of play below is given (a
-    // loaded sanitizer run has taken over 15 s).
+    // Everyone seated: the computer players by the server's seat notices,
+    // which come before the deal.
     ASSERT_TRUE(PumpUntil(
         [&] {
             return std::all_of(std::begin(seated), std::end(seated),
                 [&](const Player& p) { return list.FindItemByData(p.user) >= 0; });
         },
-        30000));
+        30000))
+        << RowsOf(list) << ServerLog();
     // At the table: the figures the hall shows for each account.
     for (const Player& p : seated) {
         SCOPED_TRACE(p.user);
