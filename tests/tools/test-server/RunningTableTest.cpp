@@ -84,7 +84,8 @@ TEST(RunningTable, TheComputerPlayersAnswerAQuitRequestAfterTheirDelayByTheServe
         for (int bot = 0; bot < 3; ++bot) {
             const auto answer = asker.Take(mj::kQuitAnswer, 3000);
             ASSERT_TRUE(answer) << "answer " << bot;
-            EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(400)) << "answered after a thought";
+            // The server counts its delay from a clock of whole milliseconds.
+            EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(399)) << "answered after a thought";
             ASSERT_EQ(answer->data.size(), 40u);
             const int chair = answer->Word(12);
             EXPECT_EQ(answer->Word(0), BotUserId(chair)) << "the answering chair's header";
