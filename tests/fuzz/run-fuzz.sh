@@ -52,6 +52,9 @@ format_of() {
     esac
 }
 
+# Builds every target named first, then fuzzes them side by side, as many at
+# a time as there are processors, so that each still has a processor of its
+# own for its seconds; a target's output goes to its log, shown when it fails.
 built_pps=no
 built_image=no
 for target in $targets; do
@@ -65,8 +68,6 @@ for target in $targets; do
                 "$root/tests/engine/fuzz/PpsFuzzTarget.cpp" "$work"/objects/pps/*.o -lz
             built_pps=yes
         fi
-        (cd "$work" && "$work/pps-fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-            "$work/corpus/pps")
         continue
     fi
     format=$(format_of "$target")
@@ -78,6 +79,37 @@ for target in $targets; do
     fi
     clang++ $flags -fsanitize=fuzzer,$sanitizers -DFUZZ_FORMAT="$format" -o "$work/$target-fuzz" \
         "$root/tests/platform/image/fuzz/ImageFuzzTarget.cpp" "$work"/objects/image/*.o $image_libs
-    (cd "$work" && "$work/$target-fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-        "$work/corpus/$target")
 done
+
+# fuzz TARGET: runs its fuzzer in the work folder (where a crash leaves its input), its output to its log.
+fuzz() {
+    max_len=8192
+    [ "$1" = pps ] && max_len=4096
+    (cd "$work" && "$work/$1-fuzz" -max_total_time="$seconds" -max_len=$max_len -timeout=10 -rss_limit_mb=2048 \
+        "$work/corpus/$1" >"$work/$1.log" 2>&1)
+}
+# finish TARGET PID: waits for the target's fuzzer; its last line, or its whole log when it failed.
+failed=""
+finish() {
+    if wait "$2"; then
+        echo "fuzz $1: $(tail -n 1 "$work/$1.log")"
+    else
+        echo "fuzz $1: FAILED, its log ($work/$1.log):"
+        cat "$work/$1.log"
+        failed="$failed $1"
+    fi
+}
+running=""
+for target in $targets; do
+    fuzz "$target" &
+    running="$running $target:$!"
+    if [ $(echo $running | wc -w) -ge "$jobs" ]; then
+        for entry in $running; do finish "${entry%%:*}" "${entry#*:}"; done
+        running=""
+    fi
+done
+for entry in $running; do finish "${entry%%:*}" "${entry#*:}"; done
+if [ -n "$failed" ]; then
+    echo "run-fuzz.sh: these targets found a fault:$failed" >&2
+    exit 1
+fi
