@@ -21,11 +21,11 @@ namespace {
 using controls_test::FramesPps;
 using controls_test::SolidPng;
 using engine_testing::GameRig;
+using engine_testing::kFramePassMs;
 using engine_testing::LogCatcher;
 using engine_testing::RecordingOwner;
 
 constexpr LONG kClick = 210201;
-constexpr LONG kFrame = 30;
 // The image buttons' looks: normal green, hovered yellow, pressed blue, disabled grey.
 const std::vector<DWORD> kLooks { 0xFF00C000u, 0xFFE0E000u, 0xFF0000E0u, 0xFF808080u };
 
@@ -98,7 +98,7 @@ TEST_F(GameBaseButtonsTest, AFrameOfStyleOneFadesInOnceWithThePointerAndDisables
     body->MoveTo(372, 300);
     body->SetBrightness(0.0);
     rig.game.ShowEntity(body, 1);
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     const LONG top = 300 - 15;
     const LONG slot0 = 372 + frame->GetSlot(0)->offsetX;
     EXPECT_EQ(Rgb(Grab("button-frame-hidden"), 372 - 61 + 3, top + 3), 0u) << "faded out: dark";
@@ -107,7 +107,7 @@ TEST_F(GameBaseButtonsTest, AFrameOfStyleOneFadesInOnceWithThePointerAndDisables
     rig.game.OnMouseMove(0, slot0 - 22, 300);
     std::vector<double> seen;
     for (int i = 0; i < 15; ++i) {
-        rig.Pass(kFrame);
+        rig.Pass(kFramePassMs);
         seen.push_back(body->GetBrightness());
         EXPECT_LE(Core().ApplyCount(), 1);
     }
@@ -128,11 +128,11 @@ TEST_F(GameBaseButtonsTest, AFrameOfStyleOneFadesInOnceWithThePointerAndDisables
 
     // Onto a button and back: still inside, the frame neither leaves nor fades in again.
     rig.game.OnMouseMove(0, slot0, 300);
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     EXPECT_EQ(LookOf(*buttons[0]), CImageButton::kHovered);
     rig.game.OnMouseMove(0, slot0 - 22, 300);
     for (int i = 0; i < 3; ++i) {
-        rig.Pass(kFrame);
+        rig.Pass(kFramePassMs);
         EXPECT_EQ(Core().ApplyCount(), 0) << "no second fade";
         EXPECT_DOUBLE_EQ(body->GetBrightness(), 1.0);
     }
@@ -147,7 +147,7 @@ TEST_F(GameBaseButtonsTest, AFrameOfStyleOneFadesInOnceWithThePointerAndDisables
         EXPECT_EQ(static_cast<CImageEntity*>(button->GetFace())->State()->backColour, kNoBackColour);
     }
     for (int i = 0; i < 15; ++i)
-        rig.Pass(kFrame);
+        rig.Pass(kFramePassMs);
     EXPECT_DOUBLE_EQ(body->GetBrightness(), 0.0);
     EXPECT_EQ(Rgb(Grab("button-frame-faded"), slot0 - 22, top + 3), 0u) << "faded out again";
 }

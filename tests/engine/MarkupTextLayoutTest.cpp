@@ -1,6 +1,7 @@
 // The renderer's layout and tags, on glyphs that fill their cells.
 #include "engine/core/EngineHostHooks.h"
 #include "engine/text/MarkupTextRenderer.h"
+#include "tests/engine/PixelColours.h"
 #include "tests/engine/TextTestSupport.h"
 #include "tests/support/GbkPrint.h"
 
@@ -9,14 +10,16 @@
 namespace {
 
 using namespace text_test;
+using engine_testing::kBluePixel;
+using engine_testing::kGreenPixel;
+using engine_testing::kRedPixel;
 using testing_support::Gbk;
 
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kRed = 255;
-constexpr DWORD kGreenPixel = PixelFromColour(kGreen);
-constexpr DWORD kRedPixel = PixelFromColour(kRed);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr DWORD kBluePixel = PixelFromColour(kBlue);
+static_assert(kGreenPixel == PixelFromColour(kGreen) && kRedPixel == PixelFromColour(kRed)
+    && kBluePixel == PixelFromColour(kBlue));
 
 class MarkupLayout : public ::testing::Test {
 protected:

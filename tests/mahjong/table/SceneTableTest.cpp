@@ -9,15 +9,16 @@
 #include "mahjong/scene/VariantScene.h"
 #include "platform/image/Picture.h"
 #include "tests/engine/GameBaseSupport.h"
+#include "tests/mahjong/table/PixelChecks.h"
 #include "tests/mahjong/table/TableRig.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace {
 
 using table_testing::SkinFile;
+using table_testing::pixels::Decoded;
+using table_testing::pixels::Mismatches;
 
 // The program around the game object: chair 0 seated, the run folder as the
 // program folder, the table description of the test.
@@ -107,35 +108,6 @@ struct SceneRig {
     CVariantTableDesc desc;
     CVariantScene scene;
 };
-
-platform::Picture Decoded(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::Picture picture;
-    EXPECT_TRUE(picture.Decode(bytes.data(), bytes.size(), platform::ImageFormat::Bmp)) << path;
-    return picture;
-}
-
-// Pixels of the strip's cell that the frame shows otherwise at (left, top);
-// the cell's clear pixels are not drawn.
-int Mismatches(const PixelSurface& frame, int left, int top, const platform::Picture& strip, int cellX, int w, int h)
-{
-    int bad = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int fx = left + x, fy = top + y;
-            if (fx < 0 || fy < 0 || fx >= frame.Width() || fy >= frame.Height())
-                continue;
-            const platform::RgbQuad want = strip.GetPixelColor(cellX + x, static_cast<long>(strip.GetHeight()) - 1 - y);
-            if (want.red == 255 && want.green == 0 && want.blue == 255)
-                continue;
-            const DWORD got = frame.At(fx, fy);
-            if (((got >> 16) & 0xFF) != want.red || ((got >> 8) & 0xFF) != want.green || (got & 0xFF) != want.blue)
-                ++bad;
-        }
-    return bad;
-}
 
 TEST(SceneTableTest, ADealtHandAppearsPositionByPositionAndTheOwnTilesShowTheirFaces)
 {
