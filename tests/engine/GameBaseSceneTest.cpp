@@ -31,7 +31,7 @@ constexpr LONG kPlayCommand = 210010;
 constexpr LONG kFadedCommand = 210011;
 constexpr COLORREF kTileColours[] = { RGB(230, 40, 40), RGB(40, 200, 60), RGB(40, 80, 230), RGB(240, 200, 30) };
 
-WriterImage Solid(int w, int h, COLORREF colour)
+WriterImage SolidOfColour(int w, int h, COLORREF colour)
 {
     WriterImage image;
     image.width = w;
@@ -69,7 +69,7 @@ public:
         }
         testing_support::WriteFile(m_folder + "tiles.gif", WriteGif(frames));
         // Three sparks on a transparent ground.
-        WriterImage spark = Solid(90, 30, RGB(0, 0, 0));
+        WriterImage spark = SolidOfColour(90, 30, RGB(0, 0, 0));
         spark.alpha = true;
         for (int i = 0; i < 3; ++i)
             for (int y = 5; y < 25; ++y)

@@ -64,7 +64,7 @@ protected:
     }
     ActingScene& scene() { return rig.scene; }
 
-    SceneRig rig;
+    result_testing::SceneRig rig;
 };
 
 TEST_F(AutoPlay, TheToggleShowsTheBannerSaysSoAndTakesOverTheToolbarButton)

@@ -56,8 +56,8 @@ public:
 };
 
 // The game object as the table view starts it, on a fake clock.
-struct SceneRig {
-    explicit SceneRig(bool compact = false)
+struct TableSceneRig {
+    explicit TableSceneRig(bool compact = false)
         : clock(ticks, counter, 1)
         , scene(&clock)
     {
@@ -74,7 +74,7 @@ struct SceneRig {
         scene.LoadGameResources();
         scene.InitGameData();
     }
-    ~SceneRig() { scene.Shutdown(); }
+    ~TableSceneRig() { scene.Shutdown(); }
     void Keep() { std::memcpy(desc.GetTableImage().data(), &image, sizeof image); }
     void Run(DWORD ms)
     {
@@ -111,7 +111,7 @@ struct SceneRig {
 
 TEST(SceneTableTest, ADealtHandAppearsPositionByPositionAndTheOwnTilesShowTheirFaces)
 {
-    SceneRig rig;
+    TableSceneRig rig;
     CVariantScene& scene = rig.scene;
     // Own chair 0; the dealer, chair 3, sits at position 2 and holds 14 tiles.
     rig.image.header.nBanker = 3;
@@ -215,7 +215,7 @@ TEST(SceneTableTest, SeatPlatesStandBesideTheirHands)
     // Outside the compact layout the hands keep 4 pixels more than the
     // Classic skin's system bar (38) from the edges.
     for (const bool compact : { false, true }) {
-        SceneRig rig(compact);
+        TableSceneRig rig(compact);
         CVariantScene& scene = rig.scene;
         std::vector<POINT> centres;
         for (int p = 0; p < 4; ++p) {
