@@ -70,8 +70,10 @@ target_link_options(mj_test_options INTERFACE -Wl,--compress-debug-sections=zlib
 # GoogleTest's headers), which a batch parses once for all its files. Off, each
 # file compiles alone again: the way to find which file of a batch a name
 # collides with.
+# Batches of 16 measured cheapest: a fifth less compile time than batches of
+# 8, and no less with 24, whose largest batch takes half as long again.
 option(MJ_TEST_UNITY_BUILD "Compile the test programs' sources in batches (unity builds)" ON)
-set(MJ_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+set(MJ_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test sources per unity batch")
 
 # _mj_test_unity(<target>): the target's sources compiled in unity batches,
 # when MJ_TEST_UNITY_BUILD is on.
