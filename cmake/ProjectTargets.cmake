@@ -65,6 +65,31 @@ endif()
 # The product's debug info that every test program links, compressed.
 target_link_options(mj_test_options INTERFACE -Wl,--compress-debug-sections=zlib)
 
+# Unity builds of the test programs and of their support libraries: a test
+# file's compile is almost all front end (Qt's, the standard library's and
+# GoogleTest's headers), which a batch parses once for all its files. Off, each
+# file compiles alone again: the way to find which file of a batch a name
+# collides with.
+# Batches of 16 measured cheapest: a fifth less compile time than batches of
+# 8, and no less with 24, whose largest batch takes half as long again.
+option(MJ_TEST_UNITY_BUILD "Compile the test programs' sources in batches (unity builds)" ON)
+set(MJ_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test sources per unity batch")
+
+# _mj_test_unity(<target>): the target's sources compiled in unity batches,
+# when MJ_TEST_UNITY_BUILD is on.
+function(_mj_test_unity target)
+  if(NOT MJ_TEST_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MJ_TEST_UNITY_BATCH_SIZE})
+  # A batch's files are included into a generated source, so GCC takes a
+  # fixture in a test file's anonymous namespace for one of a header and warns
+  # of each TEST_F class derived from it; within one batch the warning means
+  # nothing.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 set(MJ_TEST_SHUFFLE_SEED 1 CACHE STRING
   "The seed of the test order of the suites run as one process (0: a new order every run)")
 
@@ -90,6 +115,7 @@ function(mj_test_library target)
   endif()
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC mj_options mj_test_options mj_test_support GTest::gtest ${ARG_DEPS})
+  _mj_test_unity(${target})
 endfunction()
 
 # mj_test(<target> [FOLDERS <subfolders...>] [DEPS <targets...>] [QT] [PER_TEST]
@@ -117,6 +143,7 @@ function(mj_test target)
   cmake_parse_arguments(ARG "QT;PER_TEST" "SHARDS;TIMEOUT" "FOLDERS;DEPS;ENVIRONMENT;FIXTURES" ${ARGN})
   _mj_folder_files(${target} sources cpp ${ARG_FOLDERS})
   add_executable(${target} ${sources})
+  _mj_test_unity(${target})
   if(ARG_QT)
     target_link_libraries(${target} PRIVATE mj_test_qt_main)
   else()

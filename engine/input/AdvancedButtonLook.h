@@ -2,6 +2,7 @@
 // button and writes back into one through the button's events, byte for byte.
 #pragma once
 
+#include "engine/render/PixelBlend.h"
 #include "engine/scene/PictureCell.h"
 
 #include <cstddef>
@@ -17,8 +18,8 @@ inline constexpr std::int32_t BUTTON_PRESSED = 4; // or disabled
 inline constexpr std::int32_t LOOK_SOLID = 2;
 inline constexpr std::int32_t LOOK_PICTURE = 3;
 
-inline constexpr std::uint32_t kNoColour = 0xFF00FF;
-
+// The solid and border colours start at kNoColour, the render layer's value
+// for no colour.
 struct AdvancedButtonLook {
     char caption[256] = {}; // GBK, zero-terminated
     std::int32_t captionX = 0;

@@ -23,10 +23,10 @@ protected:
             PictureCell { rig.AddSolid("middle", 40, 20, 0xFF404040u), 0, 0, 40, 20 } };
     }
 
-    BUTTONFRAME& MakeFrame(LONG slots, LONG style = 0)
+    BUTTONFRAME& MakeFrame(LONG slotCount, LONG style = 0)
     {
         auto& frame = rig.Make<BUTTONFRAME>();
-        EXPECT_EQ(frame.Init(slots, &skin, style), 1);
+        EXPECT_EQ(frame.Init(slotCount, &skin, style), 1);
         return frame;
     }
     CAdvancedButton& MakeButton(COLORREF colour)

@@ -22,7 +22,7 @@ using controls_test::DrainCount;
 using engine_testing::LogCatcher;
 using testing_support::AudioEvent;
 
-constexpr LONG kClick = 210001;
+constexpr LONG kButtonClick = 210001;
 
 ButtonDataBlock Copy(std::span<const std::byte> bytes)
 {
@@ -33,7 +33,7 @@ TEST(AdvancedButton, BrightnessFollowsPointerPressAndEnabledState)
 {
     ControlsRig rig;
     auto& button = rig.Make<CAdvancedButton>();
-    ASSERT_EQ(button.Create(kClick, 100, 100, 60, 30, true), 1);
+    ASSERT_EQ(button.Create(kButtonClick, 100, 100, 60, 30, true), 1);
     button.SetSolidFace(0x00C000, 1);
     const CEntity* face = button.GetFace();
     ASSERT_NE(face, nullptr);
@@ -49,7 +49,7 @@ TEST(AdvancedButton, BrightnessFollowsPointerPressAndEnabledState)
     in.OnLButtonUp();
     EXPECT_DOUBLE_EQ(brightness(), 1.0) << "released";
     EngineEvent click = rig.core.PopEvent();
-    EXPECT_EQ(click.type, kClick) << "the click goes to the game";
+    EXPECT_EQ(click.type, kButtonClick) << "the click goes to the game";
     EXPECT_EQ(click.target, 0);
     in.OnMouseMove(10, 10);
     EXPECT_DOUBLE_EQ(brightness(), 0.8) << "left";
@@ -65,7 +65,7 @@ TEST(AdvancedButton, BrightnessFollowsPointerPressAndEnabledState)
     EXPECT_DOUBLE_EQ(brightness(), 0.8) << "enabled";
     in.OnMouseMove(100, 100);
     EXPECT_DOUBLE_EQ(brightness(), 1.0) << "entered again";
-    EXPECT_EQ(DrainCount(rig.core, kClick), 0);
+    EXPECT_EQ(DrainCount(rig.core, kButtonClick), 0);
 
     // Redrawing a hidden button leaves it in the normal look.
     button.Hide();
@@ -78,25 +78,25 @@ TEST(AdvancedButton, HotKeyClicksOnlyWhileEnabledAndShown)
 {
     ControlsRig rig;
     auto& button = rig.Make<CAdvancedButton>();
-    button.Create(kClick, 100, 100, 60, 30, true);
+    button.Create(kButtonClick, 100, 100, 60, 30, true);
     button.SetHotKey('K');
     button.SetHandler(EV_KEYDOWN, 0);
     button.SetCapture();
     CInputManager& in = *rig.input;
 
     in.OnKeyDown('J', 1, 0);
-    EXPECT_EQ(DrainCount(rig.core, kClick), 0) << "another key";
+    EXPECT_EQ(DrainCount(rig.core, kButtonClick), 0) << "another key";
     in.OnKeyDown('K', 1, 0);
-    EXPECT_EQ(DrainCount(rig.core, kClick), 1);
+    EXPECT_EQ(DrainCount(rig.core, kButtonClick), 1);
     button.Hide();
     in.OnKeyDown('K', 1, 0);
-    EXPECT_EQ(DrainCount(rig.core, kClick), 0) << "hidden";
+    EXPECT_EQ(DrainCount(rig.core, kButtonClick), 0) << "hidden";
     button.Show();
     button.Enable(0);
     button.SetHandler(EV_KEYDOWN, 0);
     rig.core.FindControl(button.GetControlId())->Enable(0);
     in.OnKeyDown('K', 1, 0);
-    EXPECT_EQ(DrainCount(rig.core, kClick), 0) << "disabled";
+    EXPECT_EQ(DrainCount(rig.core, kButtonClick), 0) << "disabled";
 }
 
 // Events 72 and 73 carry the look as a plain record; 75 and 76 the game's
@@ -106,12 +106,12 @@ TEST(AdvancedButton, LookAndExtraBufferTravelAsPlainBytes)
     ControlsRig rig;
     LogCatcher log;
     auto& from = rig.Make<CAdvancedButton>();
-    from.Create(kClick, 50, 50, 80, 24, true);
+    from.Create(kButtonClick, 50, 50, 80, 24, true);
     from.SetCaption(4, 5, "出牌", 0);
     from.SetSolidFace(0x123456, 0);
     from.SetSounds(29001, 29002, 29003);
     auto& to = rig.Make<CAdvancedButton>();
-    to.Create(kClick + 1, 150, 50, 80, 24, true);
+    to.Create(kButtonClick + 1, 150, 50, 80, 24, true);
 
     auto block = std::make_shared<ButtonDataBlock>(sizeof(AdvancedButtonLook));
     rig.core.PostEventTo(from.GetControlId(), BUTTON_GET_LOOK, EventData::FromBlock(block), POST_AT_ONCE);
@@ -121,12 +121,12 @@ TEST(AdvancedButton, LookAndExtraBufferTravelAsPlainBytes)
     EXPECT_EQ(look.captionX, 4);
     EXPECT_EQ(look.solidColour, 0x123456u);
     EXPECT_EQ(look.lookMode, LOOK_SOLID);
-    EXPECT_EQ(look.clickCommand, kClick);
+    EXPECT_EQ(look.clickCommand, kButtonClick);
     EXPECT_EQ(look.pressSound, 29002);
 
     rig.core.PostEventTo(to.GetControlId(), BUTTON_SET_LOOK, EventData::FromBlock(block), POST_AT_ONCE);
     EXPECT_EQ(to.GetCaption(), "出牌");
-    EXPECT_EQ(to.GetLook().clickCommand, kClick);
+    EXPECT_EQ(to.GetLook().clickCommand, kButtonClick);
     EXPECT_EQ(to.GetFaceCanvas()->GetX(), 150) << "the face itself is not part of the look";
 
     auto small = std::make_shared<ButtonDataBlock>(16, std::byte { 0x41 });
@@ -164,7 +164,7 @@ TEST(AdvancedButton, CaptionFittedAndDrawnOnTheFace)
 {
     ControlsRig rig;
     auto& button = rig.Make<CAdvancedButton>();
-    button.Create(kClick, 100, 60, 120, 40, true);
+    button.Create(kButtonClick, 100, 60, 120, 40, true);
     button.SetSolidFace(0x202080, 0);
     button.SetBorderColor(0xFFFFFF, 0);
     button.SetTextColor(0x00FFFF, 0);
@@ -206,7 +206,7 @@ TEST(ImageButton, FourFramesShowTheStatesAndTheSoundsPlay)
     // Normal red, hovered green, pressed blue, disabled grey.
     rig.AddFrames("face4", 20, 10, { 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF808080u });
     auto& button = rig.Make<CImageButton>();
-    button.BuildFace("face4", kClick, EventData {}, 0);
+    button.BuildFace("face4", kButtonClick, EventData {}, 0);
     button.SetSounds(CScriptValue("press.wav"), CScriptValue("29005"), CScriptValue(""));
     auto* face = dynamic_cast<CImageEntity*>(button.GetFace());
     ASSERT_NE(face, nullptr);
@@ -249,7 +249,7 @@ TEST(ImageButton, FourFramesShowTheStatesAndTheSoundsPlay)
     EXPECT_EQ(recorder.Story(),
         (std::vector<std::string> { "started " + resource, "ended " + resource, "started " + file, "ended " + file }))
         << "digits play the sound resource, a name the sound folder's file, the empty leave sound nothing";
-    EXPECT_EQ(DrainCount(rig.core, kClick), 1);
+    EXPECT_EQ(DrainCount(rig.core, kButtonClick), 1);
 }
 
 // The image button carries a buffer of the game's: its own, freed when the
@@ -280,7 +280,7 @@ TEST(ControlBase, MovingTheFaceFromUnderThePointerAsksForOneHoverRetest)
 {
     ControlsRig rig;
     auto& button = rig.Make<CAdvancedButton>();
-    button.Create(kClick, 100, 100, 40, 10, true);
+    button.Create(kButtonClick, 100, 100, 40, 10, true);
     button.SetSolidFace(0xFFFFFF, 1);
     rig.input->OnMouseMove(100, 100);
     ASSERT_EQ(rig.input->GetMouseState().hoveredEntity, button.GetFace()->GetId());

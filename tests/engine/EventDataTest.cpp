@@ -1,18 +1,12 @@
 #include "engine/events/EventQueue.h"
+#include "tests/engine/CountedBlock.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-struct Counted {
-    explicit Counted(int& frees)
-        : frees(frees)
-    {
-    }
-    ~Counted() { ++frees; }
-    int& frees;
-};
+using engine_testing::Counted;
 
 TEST(EventData, EachKindAnswersOnlyForItself)
 {

@@ -21,11 +21,11 @@ namespace {
 using controls_test::FramesPps;
 using controls_test::SolidPng;
 using engine_testing::GameRig;
+using engine_testing::kFramePassMs;
 using engine_testing::LogCatcher;
 using engine_testing::RecordingOwner;
 
-constexpr LONG kClick = 210201;
-constexpr LONG kFrame = 30;
+constexpr LONG kGameButtonClick = 210201;
 // The image buttons' looks: normal green, hovered yellow, pressed blue, disabled grey.
 const std::vector<DWORD> kLooks { 0xFF00C000u, 0xFFE0E000u, 0xFF0000E0u, 0xFF808080u };
 
@@ -51,7 +51,7 @@ protected:
     CImageButton& ImageButton()
     {
         auto* button = Core().RegisterWithControl(std::make_unique<CImageButton>());
-        button->BuildFace("looks.pps", kClick, EventData {}, 0);
+        button->BuildFace("looks.pps", kGameButtonClick, EventData {}, 0);
         return *button;
     }
     CObjectManager& Core() { return rig.game.GetObjectManager(); }
@@ -98,7 +98,7 @@ TEST_F(GameBaseButtonsTest, AFrameOfStyleOneFadesInOnceWithThePointerAndDisables
     body->MoveTo(372, 300);
     body->SetBrightness(0.0);
     rig.game.ShowEntity(body, 1);
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     const LONG top = 300 - 15;
     const LONG slot0 = 372 + frame->GetSlot(0)->offsetX;
     EXPECT_EQ(Rgb(Grab("button-frame-hidden"), 372 - 61 + 3, top + 3), 0u) << "faded out: dark";
@@ -107,7 +107,7 @@ TEST_F(GameBaseButtonsTest, AFrameOfStyleOneFadesInOnceWithThePointerAndDisables
     rig.game.OnMouseMove(0, slot0 - 22, 300);
     std::vector<double> seen;
     for (int i = 0; i < 15; ++i) {
-        rig.Pass(kFrame);
+        rig.Pass(kFramePassMs);
         seen.push_back(body->GetBrightness());
         EXPECT_LE(Core().ApplyCount(), 1);
     }
@@ -128,11 +128,11 @@ TEST_F(GameBaseButtonsTest, AFrameOfStyleOneFadesInOnceWithThePointerAndDisables
 
     // Onto a button and back: still inside, the frame neither leaves nor fades in again.
     rig.game.OnMouseMove(0, slot0, 300);
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     EXPECT_EQ(LookOf(*buttons[0]), CImageButton::kHovered);
     rig.game.OnMouseMove(0, slot0 - 22, 300);
     for (int i = 0; i < 3; ++i) {
-        rig.Pass(kFrame);
+        rig.Pass(kFramePassMs);
         EXPECT_EQ(Core().ApplyCount(), 0) << "no second fade";
         EXPECT_DOUBLE_EQ(body->GetBrightness(), 1.0);
     }
@@ -147,7 +147,7 @@ TEST_F(GameBaseButtonsTest, AFrameOfStyleOneFadesInOnceWithThePointerAndDisables
         EXPECT_EQ(static_cast<CImageEntity*>(button->GetFace())->State()->backColour, kNoBackColour);
     }
     for (int i = 0; i < 15; ++i)
-        rig.Pass(kFrame);
+        rig.Pass(kFramePassMs);
     EXPECT_DOUBLE_EQ(body->GetBrightness(), 0.0);
     EXPECT_EQ(Rgb(Grab("button-frame-faded"), slot0 - 22, top + 3), 0u) << "faded out again";
 }
@@ -158,7 +158,7 @@ TEST_F(GameBaseButtonsTest, ResettingAGroupEnablesItsImageButtonsAndSendsThemThe
     CImageButton& first = ImageButton();
     CImageButton& second = ImageButton();
     auto* advanced = Core().RegisterWithControl(std::make_unique<CAdvancedButton>());
-    advanced->Create(kClick, 0, 0, 30, 20, true);
+    advanced->Create(kGameButtonClick, 0, 0, 30, 20, true);
     CControlBase* buttons[] = { &first, &second, advanced };
     for (int i = 0; i < 3; ++i) {
         frame->OnButton(i, buttons[i]->GetControl());
@@ -225,13 +225,13 @@ TEST_F(GameBaseButtonsTest, AMessageBoxButtonPostsItsEventToItsTargetAndGoesWith
     const LONG controls = Core().ControlCount();
     const LONG entities = Core().EntityCount();
 
-    CMsgBoxButton* hidden = rig.game.CreateMsgBoxButton(kClick, receiver->GetId(), 100, 80, 40, 20, 0);
+    CMsgBoxButton* hidden = rig.game.CreateMsgBoxButton(kGameButtonClick, receiver->GetId(), 100, 80, 40, 20, 0);
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->GetFace()->IsVisible());
     hidden->Unregister();
     EXPECT_EQ(Core().EntityCount(), entities) << "its face went with it";
 
-    CMsgBoxButton* button = rig.game.CreateMsgBoxButton(kClick, receiver->GetId(), 200, 150, 60, 40, 1);
+    CMsgBoxButton* button = rig.game.CreateMsgBoxButton(kGameButtonClick, receiver->GetId(), 200, 150, 60, 40, 1);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(Core().ObjectCount(), objects + 1);
     const CEntity* face = button->GetFace();
@@ -249,14 +249,14 @@ TEST_F(GameBaseButtonsTest, AMessageBoxButtonPostsItsEventToItsTargetAndGoesWith
     rig.game.OnMouseMove(0, 200, 150);
     rig.game.OnLButtonDown(0, 0, 0);
     rig.game.OnLButtonUp(0, 0, 0);
-    EXPECT_EQ(log, (std::vector<std::string> { "receiver:" + std::to_string(kClick) }));
+    EXPECT_EQ(log, (std::vector<std::string> { "receiver:" + std::to_string(kGameButtonClick) }));
     rig.game.DispatchEvents();
     EXPECT_EQ(Core().FindEntity(faceId), nullptr) << "without a box its own face goes";
     EXPECT_EQ(Core().ObjectCount(), objects);
     EXPECT_EQ(Core().ControlCount(), controls);
 
     // No canvas of no size: no button, and nothing left behind.
-    EXPECT_EQ(rig.game.CreateMsgBoxButton(kClick, 0, 10, 10, 0, 20, 1), nullptr);
+    EXPECT_EQ(rig.game.CreateMsgBoxButton(kGameButtonClick, 0, 10, 10, 0, 20, 1), nullptr);
     EXPECT_EQ(Core().ObjectCount(), objects);
     EXPECT_EQ(Core().ControlCount(), controls);
     EXPECT_EQ(Core().EntityCount(), entities);

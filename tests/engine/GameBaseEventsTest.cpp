@@ -4,26 +4,19 @@
 #include "engine/input/InputManager.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/GameScreen.h"
+#include "tests/engine/CountedBlock.h"
 #include "tests/engine/GameBaseSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using engine_testing::Counted;
 using engine_testing::GameRig;
 using engine_testing::LogCatcher;
 using engine_testing::RecordingOwner;
 
 using Calls = std::vector<std::string>;
-
-struct Counted {
-    explicit Counted(int& frees)
-        : frees(frees)
-    {
-    }
-    ~Counted() { ++frees; }
-    int& frees;
-};
 
 // A game with one shown plane bound to a control, and the pointer state
 // that names that control as hovered.

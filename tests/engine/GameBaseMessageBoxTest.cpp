@@ -16,11 +16,11 @@
 namespace {
 
 using engine_testing::GameRig;
+using engine_testing::kFramePassMs;
 using engine_testing::RecordingOwner;
 
 constexpr LONG kOk = 210101;
 constexpr LONG kCancel = 210102;
-constexpr LONG kFrame = 30;
 
 class GameBaseMessageBoxTest : public ::testing::Test {
 protected:
@@ -46,7 +46,7 @@ protected:
     void FadeIn(const CEntity& box)
     {
         for (int i = 0; i < 20 && box.GetBrightness() < 1.0 - 1e-9; ++i)
-            rig.Pass(kFrame);
+            rig.Pass(kFramePassMs);
     }
 
     platform::RandomSource random { 1234 };
@@ -76,7 +76,7 @@ TEST_F(GameBaseMessageBoxTest, ABoxWithoutButtonsFadesInAndOutByItsDurationAndGo
         EXPECT_TRUE(box->GetChildLinks().empty()) << "no buttons";
         std::vector<double> seen { box->GetBrightness() };
         for (int i = 0; i < 400 && rig.game.FindEntity(id) != nullptr; ++i) {
-            rig.Pass(kFrame);
+            rig.Pass(kFramePassMs);
             if (rig.game.FindEntity(id) != nullptr)
                 seen.push_back(box->GetBrightness());
         }
@@ -113,20 +113,20 @@ TEST_F(GameBaseMessageBoxTest, ABoxWithItsButtonStaysAtFullBrightnessUntilTheBut
     EXPECT_EQ(Core().ObjectCount(), objects + 1) << "the button is registered";
 
     for (int i = 0; i < 200; ++i)
-        rig.Pass(kFrame);
+        rig.Pass(kFramePassMs);
     ASSERT_NE(rig.game.FindEntity(id), nullptr) << "six seconds on, still there";
     EXPECT_DOUBLE_EQ(box->GetBrightness(), 1.0);
     EXPECT_EQ(Core().ApplyCount(), 1) << "the held fade-out waits";
     rig.calls.clear();
 
     Click(*buttons[0]);
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     EXPECT_EQ(rig.calls, (std::vector<std::string> { "event:" + std::to_string(kOk) }));
     EXPECT_EQ(rig.game.FindEntity(id), nullptr) << "closed by its button";
     EXPECT_EQ(Core().EntityCount(), entities);
     EXPECT_EQ(Core().ControlCount(), controls);
     EXPECT_EQ(Core().ObjectCount(), objects) << "the button went with the box";
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     EXPECT_EQ(Core().ApplyCount(), 0) << "the held fade went with the box";
 }
 
@@ -156,7 +156,7 @@ TEST_F(GameBaseMessageBoxTest, TwoButtonsPostTheirOwnEventsToTheTarget)
         }
         FadeIn(*box);
         Click(*buttons[ok ? 0 : 1]);
-        rig.Pass(kFrame);
+        rig.Pass(kFramePassMs);
         EXPECT_EQ(log, (std::vector<std::string> { "receiver:" + std::to_string(ok ? kOk : kCancel) }));
         EXPECT_EQ(rig.game.FindEntity(id), nullptr);
     }
@@ -175,9 +175,9 @@ TEST_F(GameBaseMessageBoxTest, DraggingTheBoxTakesItsButtonsAlong)
     rig.game.OnMouseMove(0, from.x, from.y);
     rig.game.OnLButtonDown(0, 0, 0);
     rig.game.OnMouseMove(0, from.x + 40, from.y + 25);
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     rig.game.OnLButtonUp(0, 0, 0);
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     EXPECT_EQ(box->GetX(), 340);
     EXPECT_EQ(box->GetY(), 225);
     EXPECT_EQ(button->GetX(), buttonX + 40);
@@ -231,7 +231,7 @@ TEST_F(GameBaseMessageBoxTest, AGrabbedFrameShowsTheBoxItsTextAndItsButtons)
     const CEntity* box = rig.game.FindEntity(id);
     ASSERT_NE(box, nullptr);
     FadeIn(*box);
-    rig.Pass(kFrame);
+    rig.Pass(kFramePassMs);
     const PixelSurface* frame = rig.game.GetPresentedSurface();
     ASSERT_NE(frame, nullptr);
     const char* keep = std::getenv("MJ_FRAME_DIR");

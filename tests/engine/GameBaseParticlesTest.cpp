@@ -8,6 +8,7 @@
 #include "engine/scene/ParticleEntity.h"
 #include "platform/base/Random.h"
 #include "tests/engine/GameBaseSupport.h"
+#include "tests/engine/PixelColours.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/ImageWriters.h"
 
@@ -17,9 +18,9 @@
 namespace {
 
 using engine_testing::GameRig;
+using engine_testing::kBluePixel;
+using engine_testing::kRedPixel;
 
-constexpr DWORD kRedPixel = 0xFFFF0000u;
-constexpr DWORD kBluePixel = 0xFF0000FFu;
 constexpr LONG kBurstDone = 210077;
 
 bool SameColour(DWORD a, DWORD b)

@@ -12,6 +12,7 @@
 #include "engine/scene/TrackEntity.h"
 #include "engine/scene/ViewMargin.h"
 #include "tests/engine/GameBaseSupport.h"
+#include "tests/engine/PixelColours.h"
 #include "tests/engine/PngFile.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/ImageWriters.h"
@@ -30,7 +31,7 @@ constexpr LONG kPlayCommand = 210010;
 constexpr LONG kFadedCommand = 210011;
 constexpr COLORREF kTileColours[] = { RGB(230, 40, 40), RGB(40, 200, 60), RGB(40, 80, 230), RGB(240, 200, 30) };
 
-WriterImage Solid(int w, int h, COLORREF colour)
+WriterImage SolidOfColour(int w, int h, COLORREF colour)
 {
     WriterImage image;
     image.width = w;
@@ -68,7 +69,7 @@ public:
         }
         testing_support::WriteFile(m_folder + "tiles.gif", WriteGif(frames));
         // Three sparks on a transparent ground.
-        WriterImage spark = Solid(90, 30, RGB(0, 0, 0));
+        WriterImage spark = SolidOfColour(90, 30, RGB(0, 0, 0));
         spark.alpha = true;
         for (int i = 0; i < 3; ++i)
             for (int y = 5; y < 25; ++y)
@@ -163,15 +164,10 @@ PixelSurface Opaque(const PixelSurface& frame)
     return copy;
 }
 
-bool Near(DWORD pixel, COLORREF colour, int tolerance)
+// The pixel within the tolerance of the colour (a COLORREF) on each channel.
+bool NearColour(DWORD pixel, COLORREF colour, int tolerance)
 {
-    const DWORD want = PixelFromColour(colour);
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((pixel >> shift) & 255) - static_cast<int>((want >> shift) & 255);
-        if (d > tolerance || d < -tolerance)
-            return false;
-    }
-    return true;
+    return engine_testing::NearPixel(pixel, PixelFromColour(colour), tolerance);
 }
 
 // The test game on a fake clock, brought up as the host view brings it up
@@ -260,8 +256,8 @@ TEST(GameBaseScene, ATestGameRunsOnTheFakeClockStretchedToALargerWindow)
     PixelSurface window(1116, 1065);
     SurfaceDesc dc = window.Desc();
     game.Paint(&dc);
-    EXPECT_TRUE(Near(window.At(330, 180), kTileColours[2], 12));
-    EXPECT_TRUE(Near(window.At(20, 1000), RGB(20, 90, 50), 4));
+    EXPECT_TRUE(NearColour(window.At(330, 180), kTileColours[2], 12));
+    EXPECT_TRUE(NearColour(window.At(20, 1000), RGB(20, 90, 50), 4));
 
     // A click on the play button, in window coordinates.
     const LONG tile1 = game.Tile(1)->GetId();
@@ -323,14 +319,14 @@ TEST(GameBaseScene, AMarginAroundTheLogicalScreenShowsWhatLiesOffItsEdgesAndTheC
         return POINT { static_cast<LONG>((x + margin.cx) * scaleX), static_cast<LONG>((y + margin.cy) * scaleY) };
     };
     const POINT offEdge = onWindow(-20, 300);
-    EXPECT_TRUE(Near(window.At(offEdge.x, offEdge.y), kTileColours[3], 12)) << "the part off the edge is seen";
+    EXPECT_TRUE(NearColour(window.At(offEdge.x, offEdge.y), kTileColours[3], 12)) << "the part off the edge is seen";
     const POINT tile2 = onWindow(220, 120);
-    EXPECT_TRUE(Near(window.At(tile2.x, tile2.y), kTileColours[2], 12));
-    EXPECT_FALSE(Near(window.At(2, 355), kTileColours[3], 40)) << "the margin's far edge shows no tile";
+    EXPECT_TRUE(NearColour(window.At(tile2.x, tile2.y), kTileColours[2], 12));
+    EXPECT_FALSE(NearColour(window.At(2, 355), kTileColours[3], 40)) << "the margin's far edge shows no tile";
 
     // The play button, fixed to the screen, is clicked where the window shows it.
     const POINT button = onWindow(372, 640);
-    EXPECT_TRUE(Near(window.At(button.x, button.y - 14), RGB(200, 60, 30), 12));
+    EXPECT_TRUE(NearColour(window.At(button.x, button.y - 14), RGB(200, 60, 30), 12));
     game.OnMouseMove(0, button.x, button.y);
     game.OnLButtonDown(0, button.x, button.y);
     game.OnLButtonUp(0, button.x, button.y);

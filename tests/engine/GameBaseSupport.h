@@ -104,6 +104,10 @@ struct FakeHost {
     std::vector<std::string> chat;
 };
 
+// The pass of the host's frame timer that the suites step by: time enough
+// for a frame.
+inline constexpr LONG kFramePassMs = 30;
+
 // A game attached and started as the host view starts it, on a window of
 // width x height; a logical size other than 0 x 0 is kept fixed.
 struct GameRig {

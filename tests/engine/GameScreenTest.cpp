@@ -5,17 +5,13 @@
 #include "engine/scene/LinkEntity.h"
 #include "tests/engine/PngFile.h"
 #include "tests/engine/SceneTestSupport.h"
+#include "tests/support/RectPrint.h"
 
 #include <filesystem>
 
 namespace {
 
 using namespace scene_test;
-
-inline void PrintTo(const RECT& r, std::ostream* os)
-{
-    *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
-}
 
 class GameScreenTest : public SceneFixture {
 protected:

@@ -1,6 +1,7 @@
 // The renderer's layout and tags, on glyphs that fill their cells.
 #include "engine/core/EngineHostHooks.h"
 #include "engine/text/MarkupTextRenderer.h"
+#include "tests/engine/PixelColours.h"
 #include "tests/engine/TextTestSupport.h"
 #include "tests/support/GbkPrint.h"
 
@@ -9,14 +10,16 @@
 namespace {
 
 using namespace text_test;
+using engine_testing::kBluePixel;
+using engine_testing::kGreenPixel;
+using engine_testing::kRedPixel;
 using testing_support::Gbk;
 
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kRed = 255;
-constexpr DWORD kGreenPixel = PixelFromColour(kGreen);
-constexpr DWORD kRedPixel = PixelFromColour(kRed);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr DWORD kBluePixel = PixelFromColour(kBlue);
+constexpr COLORREF kGreenColour = RGB(0, 255, 0);
+constexpr COLORREF kRedColour = 255;
+constexpr COLORREF kBlueColour = RGB(0, 0, 255);
+static_assert(kGreenPixel == PixelFromColour(kGreenColour) && kRedPixel == PixelFromColour(kRedColour)
+    && kBluePixel == PixelFromColour(kBlueColour));
 
 class MarkupLayout : public ::testing::Test {
 protected:
@@ -24,7 +27,7 @@ protected:
         : renderer(BoxRenderer(&rendered))
         , surface(200, 100)
     {
-        renderer->SetColour(kGreen);
+        renderer->SetColour(kGreenColour);
     }
     void Draw(std::string_view text, int x = 0, int y = 0) { renderer->Render(surface, x, y, text); }
 
@@ -117,7 +120,7 @@ TEST_F(MarkupLayout, GridAdvancesAndPitch)
     EXPECT_EQ(BoundsOf(surface, kGreenPixel), (Box { 0, 30, 20, 50 }));
     EXPECT_EQ(BoundsOf(surface, kRedPixel), (Box { 24, 30, 44, 50 }));
     surface.Fill(0);
-    renderer->SetColour(kGreen);
+    renderer->SetColour(kGreenColour);
     Draw("<pitch=2>a<color=255>b", 0, 60);
     EXPECT_EQ(BoundsOf(surface, kRedPixel), (Box { 12, 60, 22, 80 }));
 }
@@ -216,14 +219,14 @@ TEST_F(MarkupLayout, AnUnclosedColourCarriesOverToTheNextText)
     Draw("<color=255>a");
     Draw("b", 20, 0);
     EXPECT_EQ(BoundsOf(surface, kRedPixel), (Box { 0, 0, 30, 20 }));
-    EXPECT_EQ(renderer->State().colour, kRed);
+    EXPECT_EQ(renderer->State().colour, kRedColour);
 }
 
 TEST_F(MarkupLayout, AnOverflowRestoresTheStateTheTextStartedWith)
 {
     PixelSurface small(30, 20);
     renderer->Render(small, 0, 0, "<color=255;size=10>a<color=16711680>bcdefghijklmnop");
-    EXPECT_EQ(renderer->State().colour, kGreen);
+    EXPECT_EQ(renderer->State().colour, kGreenColour);
     EXPECT_EQ(renderer->State().size, 20);
 }
 

@@ -1,20 +1,13 @@
+#include "tests/engine/CountedBlock.h"
 #include "tests/engine/EngineObjectsSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using engine_testing::Counted;
 using engine_testing::EngineRig;
 using engine_testing::RecordingOwner;
-
-struct Counted {
-    explicit Counted(int& frees)
-        : frees(frees)
-    {
-    }
-    ~Counted() { ++frees; }
-    int& frees;
-};
 
 // An owner that answers as told and may keep the block.
 class Receiver : public CCoreClass {

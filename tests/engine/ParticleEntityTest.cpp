@@ -11,6 +11,7 @@
 #include "engine/scene/RegionEntity.h"
 #include "platform/base/Random.h"
 #include "tests/engine/EngineObjectsSupport.h"
+#include "tests/engine/PixelColours.h"
 #include "tests/engine/SceneTestSupport.h"
 
 #include <cstring>
@@ -18,9 +19,8 @@
 namespace {
 
 using namespace scene_test;
+using engine_testing::kBlackPixel;
 using engine_testing::NoCounter;
-
-constexpr DWORD kBlack = 0xFF000000u;
 
 // Particles that live until told: they keep their spawn's life and never die.
 int Immortal(Particle&, const ParticleParameter&)
@@ -244,7 +244,7 @@ TEST_F(ParticleEntityTest, SparksDrawTheirChanceInOneOrderSoAnEqualSeedGivesAnEq
 TEST_F(ParticleEntityTest, ThePictureIsTheImagesRectangleClampedToTheImage)
 {
     // A 6 x 4 picture: column c, row r has red c * 40 and green r * 60.
-    WriterImage picture = Solid(6, 4, kBlack);
+    WriterImage picture = Solid(6, 4, kBlackPixel);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 6; ++c)
             picture.colours[static_cast<std::size_t>(r) * 6 + c] = 0xFF000000u | (c * 40u << 16) | (r * 60u << 8);
@@ -377,19 +377,20 @@ TEST_F(ParticleEntityTest, TheScreenDrawsEachParticleWithThePicture)
         ParticleParameter parameter; // angle, base x offset
         std::vector<std::pair<POINT, DWORD>> want;
     };
-    const DWORD halfRed = (((0xFFu * 0x80) >> 8) << 16) | kBlack;
-    const DWORD halfGreen = (((0xFFu * 0x80) >> 8) << 8) | kBlack;
-    const DWORD quarterRed = (((0xFFu * 0x40) >> 8) << 16) | kBlack;
+    const DWORD halfRed = (((0xFFu * 0x80) >> 8) << 16) | kBlackPixel;
+    const DWORD halfGreen = (((0xFFu * 0x80) >> 8) << 8) | kBlackPixel;
+    const DWORD quarterRed = (((0xFFu * 0x40) >> 8) << 16) | kBlackPixel;
     const Case cases[] = {
         // Centred on (20, 10): the picture's top-left at (18, 9).
         { "copied", opaqueId, { 0, 0 },
             { { { 18, 9 }, kRed }, { { 19, 10 }, kRed }, { { 20, 9 }, kGreen }, { { 21, 10 }, kGreen },
-                { { 17, 9 }, kBlack }, { { 22, 9 }, kBlack }, { { 18, 8 }, kBlack }, { { 18, 11 }, kBlack } } },
+                { { 17, 9 }, kBlackPixel }, { { 22, 9 }, kBlackPixel }, { { 18, 8 }, kBlackPixel },
+                { { 18, 11 }, kBlackPixel } } },
         { "blended by its alpha", clearId, { 0, 0 },
-            { { { 18, 9 }, halfRed }, { { 21, 10 }, halfGreen }, { { 22, 9 }, kBlack } } },
+            { { { 18, 9 }, halfRed }, { { 21, 10 }, halfGreen }, { { 22, 9 }, kBlackPixel } } },
         // Half a degree is no turn.
         { "moved, not turned", opaqueId, { 1, 10 },
-            { { { 28, 9 }, kRed }, { { 31, 10 }, kGreen }, { { 18, 9 }, kBlack } } },
+            { { { 28, 9 }, kRed }, { { 31, 10 }, kGreen }, { { 18, 9 }, kBlackPixel } } },
         // A half turn: green on the left, red on the right (the plain turn
         // takes its nearest pixels one row lower).
         { "turned", opaqueId, { 360, 0 }, { { { 18, 10 }, kGreen }, { { 21, 10 }, kRed } } },
@@ -397,7 +398,7 @@ TEST_F(ParticleEntityTest, TheScreenDrawsEachParticleWithThePicture)
         { "half faded", opaqueId, { 0, 0, 50 }, { { { 18, 9 }, halfRed }, { { 21, 10 }, halfGreen } } },
         { "half faded, blended by its alpha", clearId, { 0, 0, 50 }, { { { 18, 9 }, quarterRed } } },
         { "faded and turned", opaqueId, { 360, 0, 50 }, { { { 18, 10 }, halfGreen }, { { 21, 10 }, halfRed } } },
-        { "faded out", opaqueId, { 0, 0, 0 }, { { { 18, 9 }, kBlack }, { { 21, 10 }, kBlack } } },
+        { "faded out", opaqueId, { 0, 0, 0 }, { { { 18, 9 }, kBlackPixel }, { { 21, 10 }, kBlackPixel } } },
         { "above opaque", opaqueId, { 0, 0, 150 }, { { { 18, 9 }, kRed }, { { 21, 10 }, kGreen } } },
     };
     for (const Case& c : cases) {
@@ -417,7 +418,7 @@ TEST_F(ParticleEntityTest, TheScreenDrawsEachParticleWithThePicture)
         ASSERT_EQ(Frame(3000), 0);
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x)
-                ASSERT_EQ(target.At(x, y), kBlack) << c.name << " at " << x << "," << y;
+                ASSERT_EQ(target.At(x, y), kBlackPixel) << c.name << " at " << x << "," << y;
     }
 }
 
@@ -470,7 +471,7 @@ TEST_F(ParticleEntityTest, AFillPlotsItsPointsWithinTheViewAndItsClip)
     const Case cases[] = {
         { "the whole view", false, { { { 3, 3 }, kBlue }, { { 12, 8 }, kGreen }, { { 40, 30 }, kRed } } },
         // Clipped to (0, 0)-(20, 20): the third point is left out.
-        { "clipped", true, { { { 3, 3 }, kBlue }, { { 12, 8 }, kGreen }, { { 40, 30 }, kBlack } } },
+        { "clipped", true, { { { 3, 3 }, kBlue }, { { 12, 8 }, kGreen }, { { 40, 30 }, kBlackPixel } } },
     };
     for (const Case& c : cases) {
         auto fill = std::make_unique<CFillEntity>();

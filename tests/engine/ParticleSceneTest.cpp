@@ -9,6 +9,7 @@
 #include "engine/scene/ParticleEntity.h"
 #include "platform/base/Random.h"
 #include "tests/engine/GameBaseSupport.h"
+#include "tests/engine/PixelColours.h"
 #include "tests/engine/PngFile.h"
 #include "tests/support/TempDir.h"
 #include "tools/make-assets/ImageWriters.h"
@@ -21,23 +22,14 @@
 namespace {
 
 using engine_testing::GameRig;
+using engine_testing::kBlackPixel;
+using engine_testing::NearPixel;
 
 constexpr int kFrames = 30;
-constexpr DWORD kBlack = 0xFF000000u;
 constexpr DWORD kTileRed = 0xFFD02828u;
 constexpr DWORD kTileBlue = 0xFF2850D0u;
 constexpr DWORD kSpark = 0xFFFFFF00u;
 const COLORREF kAnimColours[] = { RGB(40, 200, 60), RGB(240, 200, 30), RGB(200, 40, 200) };
-
-bool Near(DWORD a, DWORD b, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
-        if (d > tolerance || d < -tolerance)
-            return false;
-    }
-    return true;
-}
 
 WriterImage Filled(int w, int h, DWORD colour, bool alpha = false)
 {
@@ -53,7 +45,7 @@ WriterImage Filled(int w, int h, DWORD colour, bool alpha = false)
 DWORD Dimmed(DWORD colour, double brightness)
 {
     const DWORD f = static_cast<DWORD>(static_cast<int>(brightness * 255.0)) & 0xFF;
-    DWORD out = kBlack;
+    DWORD out = kBlackPixel;
     for (int shift = 0; shift < 24; shift += 8)
         out |= ((((colour >> shift) & 255) * f) >> 8) << shift;
     return out;
@@ -114,16 +106,16 @@ protected:
     {
         const CImageEntity& s = *scene.sliding;
         if (s.GetX() >= 0) {
-            EXPECT_TRUE(Near(frame.At(s.GetX(), s.GetY()), kTileRed, 2)) << "frame " << n;
+            EXPECT_TRUE(NearPixel(frame.At(s.GetX(), s.GetY()), kTileRed, 2)) << "frame " << n;
         }
         if (s.GetLeft() > 1) {
-            EXPECT_EQ(frame.At(s.GetLeft() - 2, s.GetY()), kBlack) << "frame " << n << ": nothing left behind";
+            EXPECT_EQ(frame.At(s.GetLeft() - 2, s.GetY()), kBlackPixel) << "frame " << n << ": nothing left behind";
         }
-        EXPECT_TRUE(Near(
+        EXPECT_TRUE(NearPixel(
             frame.At(scene.fading->GetX(), scene.fading->GetY()), Dimmed(kTileBlue, scene.fading->GetBrightness()), 3))
             << "frame " << n << " at brightness " << scene.fading->GetBrightness();
         const COLORREF shown = kAnimColours[scene.playing->GetFrame()];
-        EXPECT_TRUE(Near(frame.At(60, 190), PixelFromColour(shown), 2)) << "frame " << n;
+        EXPECT_TRUE(NearPixel(frame.At(60, 190), PixelFromColour(shown), 2)) << "frame " << n;
         // A spark fades as it ages: over black it shows its own share of its
         // colour, and no more than the whole colour where sparks overlap.
         int dimmed = 0;
@@ -136,7 +128,7 @@ protected:
                     engine_testing::ChannelsBetween(shown, engine_testing::FadedOverBlack(kSpark, p.alpha), kSpark, 2))
                     << "frame " << n << ": spark of alpha " << p.alpha << " at " << x << "," << y << ": " << std::hex
                     << shown;
-                dimmed += Near(shown, kSpark, 40) ? 0 : 1;
+                dimmed += NearPixel(shown, kSpark, 40) ? 0 : 1;
             }
         }
         return dimmed;
@@ -147,7 +139,7 @@ protected:
         int count = 0;
         for (int y = 0; y < frame.Height(); ++y)
             for (int x = 0; x < frame.Width(); ++x)
-                count += Near(frame.At(x, y), colour, 2) ? 1 : 0;
+                count += NearPixel(frame.At(x, y), colour, 2) ? 1 : 0;
         return count;
     }
 

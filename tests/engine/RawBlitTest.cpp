@@ -4,15 +4,18 @@
 // picture's centre.
 #include "engine/render/RawBlit.h"
 
+#include "tests/engine/PixelColours.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
+using engine_testing::kGreenPixel;
+using engine_testing::kMagentaPixel;
+using engine_testing::kRedPixel;
+
 constexpr DWORD kGround = 0xFF204060u; // opaque
-constexpr DWORD kRed = 0xFFFF0000u;
-constexpr DWORD kGreen = 0xFF00FF00u;
-constexpr DWORD kMagenta = 0xFFFF00FFu;
 constexpr DWORD kHalfBlue = 0x800000FFu;
 
 using Blit = void (*)(const SurfaceDesc&, int, int, const DWORD*, int, int, COLORREF);
@@ -38,7 +41,7 @@ DWORD Mix(DWORD s, DWORD d, DWORD a)
 TEST(RawBlit, CopiesAndBlendsClipToTheSurfaceAndLeaveOutTheKey)
 {
     // A 3 x 2 picture: red, clear, green / half blue, magenta, red.
-    const std::vector<DWORD> picture { kRed, 0x00FFFFFFu, kGreen, kHalfBlue, kMagenta, kRed };
+    const std::vector<DWORD> picture { kRedPixel, 0x00FFFFFFu, kGreenPixel, kHalfBlue, kMagentaPixel, kRedPixel };
     struct Case {
         const char* name;
         Blit blit;
@@ -49,15 +52,16 @@ TEST(RawBlit, CopiesAndBlendsClipToTheSurfaceAndLeaveOutTheKey)
     };
     const DWORD G = kGround;
     const DWORD halfOnGround = Mix(kHalfBlue, kGround, 0x80) | 0xFF000000u;
-    const DWORD redBlend = Mix(kRed, kGround, 255) | 0xFF000000u;
-    const DWORD greenBlend = Mix(kGreen, kGround, 255) | 0xFF000000u;
-    const DWORD magentaBlend = Mix(kMagenta, kGround, 255) | 0xFF000000u;
+    const DWORD redBlend = Mix(kRedPixel, kGround, 255) | 0xFF000000u;
+    const DWORD greenBlend = Mix(kGreenPixel, kGround, 255) | 0xFF000000u;
+    const DWORD magentaBlend = Mix(kMagentaPixel, kGround, 255) | 0xFF000000u;
     const Case cases[] = {
         { "copy", &CopyPixelsAlpha, 0xFF00FF, 1, 1,
-            { G, G, G, G, G, /**/ G, kRed, G, kGreen, G, /**/ G, kHalfBlue, kMagenta, kRed, G, /**/ G, G, G, G, G } },
+            { G, G, G, G, G, /**/ G, kRedPixel, G, kGreenPixel, G, /**/ G, kHalfBlue, kMagentaPixel, kRedPixel, G,
+                /**/ G, G, G, G, G } },
         // Green as the key; the picture hangs over the left and bottom edges.
         { "copy keyed, clipped", &CopyPixelsAlpha, RGB(0, 255, 0), -1, 2,
-            { G, G, G, G, G, /**/ G, G, G, G, G, /**/ G, G, G, G, G, /**/ kMagenta, kRed, G, G, G } },
+            { G, G, G, G, G, /**/ G, G, G, G, G, /**/ G, G, G, G, G, /**/ kMagentaPixel, kRedPixel, G, G, G } },
         { "blend", &BlendPixels, 0xFF00FF, 2, 0,
             { G, G, redBlend, G, greenBlend, /**/ G, G, halfOnGround, magentaBlend, redBlend, /**/ G, G, G, G, G,
                 /**/ G, G, G, G, G } },
@@ -87,7 +91,7 @@ TEST(RawBlit, ABlendOntoAClearPixelTakesTheSourceAndKeepsTheLargerAlpha)
 
 TEST(RawBlit, PicturesOffTheSurfaceOrWithoutPixelsDrawNothing)
 {
-    const DWORD picture[] = { kRed, kRed, kRed, kRed };
+    const DWORD picture[] = { kRedPixel, kRedPixel, kRedPixel, kRedPixel };
     for (Blit blit : { &CopyPixelsAlpha, &BlendPixels }) {
         PixelSurface target = Ground(4, 4);
         blit(target.Desc(), 4, 0, picture, 2, 2, 0xFF00FF);
@@ -117,7 +121,7 @@ TEST(RawBlit, TheTurnedFormsTurnAboutThePicturesCentre)
     // An 8 x 2 bar, red on the left half, green on the right.
     std::vector<DWORD> bar(16);
     for (int i = 0; i < 16; ++i)
-        bar[static_cast<std::size_t>(i)] = i % 8 < 4 ? kRed : kGreen;
+        bar[static_cast<std::size_t>(i)] = i % 8 < 4 ? kRedPixel : kGreenPixel;
     using Turned = void (*)(const SurfaceDesc&, int, int, const DWORD*, int, int, COLORREF, double);
     const std::pair<Blit, Turned> forms[]
         = { { &CopyPixelsAlpha, &CopyPixelsAlphaRotated }, { &BlendPixels, &BlendPixelsRotated } };

@@ -4,6 +4,7 @@
 #include "engine/core/EngineText.h"
 #include "engine/core/ResourceTypes.h"
 #include "engine/render/DrawImage.h"
+#include "tests/engine/PixelColours.h"
 #include "tests/engine/ResourceTestSupport.h"
 #include "tools/make-assets/ImageWriters.h"
 #include "tools/sprite-maker/PpsWriter.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kMagenta = 0xFFFF00FFu; // as 0xAARRGGBB
+using engine_testing::kMagentaPixel;
 
 // 6 x 4 with a colour of its own at each pixel; optionally magenta at (1, 1).
 WriterImage Colours(bool magenta)
@@ -27,7 +28,7 @@ WriterImage Colours(bool magenta)
                 0xFF000000u | static_cast<DWORD>(x * 40) << 16 | static_cast<DWORD>(y * 60) << 8 | 90u);
     }
     if (magenta)
-        image.colours[1 * 6 + 1] = kMagenta;
+        image.colours[1 * 6 + 1] = kMagentaPixel;
     return image;
 }
 

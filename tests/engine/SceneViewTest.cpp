@@ -4,15 +4,10 @@
 
 #include "engine/scene/DirtyRects.h"
 #include "engine/scene/Entity.h"
+#include "tests/support/RectPrint.h"
 
 #include <gtest/gtest.h>
 #include <list>
-
-// Failures print the rectangles.
-inline void PrintTo(const RECT& r, std::ostream* os)
-{
-    *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "foundation/AesCipher.h"
 #include "foundation/CodecFlags.h"
 #include "platform/base/WireReader.h"
+#include "tests/foundation/ByteRuns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,7 @@ const std::uint8_t kKey[16]
     = { 0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6, 0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c };
 
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::Cat;
 
 CByteStream StreamOf(const Bytes& b)
 {
@@ -58,14 +60,6 @@ Bytes Stage(std::uint32_t flags, std::uint32_t input, std::uint32_t d)
             b.push_back(x);
     return b;
 }
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 Bytes Decipher(const std::uint8_t* data, std::size_t n)
 {
     CAesCipher aes;

@@ -26,7 +26,7 @@ using testing_support::ReceivedMessage;
 using testing_support::TestPacketServer;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t seed = 1)
+std::vector<std::uint8_t> PatternedBytes(std::size_t n, std::uint8_t seed = 1)
 {
     std::vector<std::uint8_t> b(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -96,7 +96,7 @@ TEST_F(PacketSocketTest, RequestAndMultiPartResponse)
 {
     Connect();
     Pending p;
-    const auto sent = Bytes(9000);
+    const auto sent = PatternedBytes(9000);
     StartRequest(p, 201000, 5000, true, sent);
     ReceivedMessage m;
     ASSERT_TRUE(server.NextMessage(m));
@@ -108,7 +108,7 @@ TEST_F(PacketSocketTest, RequestAndMultiPartResponse)
     EXPECT_EQ(m.first.wantResponse, 1);
     EXPECT_TRUE(m.allCrcValid) << "always-CRC: every part carries a valid CRC";
 
-    const auto answer = Bytes(5000, 9);
+    const auto answer = PatternedBytes(5000, 9);
     server.Reply(m, 201001, answer, 2000); // three parts
     p.thread.join();
     EXPECT_EQ(p.result, 1);
@@ -126,7 +126,7 @@ TEST_F(PacketSocketTest, AMessageLargerThanTheSocketTakesAtOnceArrivesWholeWithE
     const int small = 64 * 1024;
     ASSERT_EQ(setsockopt(socket.GetSocket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
     Pending p;
-    const auto sent = Bytes(3 << 20, 5);
+    const auto sent = PatternedBytes(3 << 20, 5);
     StartRequest(p, 201000, 10000, false, sent);
     ReceivedMessage m;
     ASSERT_TRUE(server.NextMessage(m, 10000));
@@ -145,7 +145,7 @@ TEST_F(PacketSocketTest, RequestFromTheUserInterfaceThreadWaitsModally)
     std::thread answerer([&] {
         ReceivedMessage m;
         if (server.NextMessage(m))
-            server.Reply(m, 7, Bytes(10));
+            server.Reply(m, 7, PatternedBytes(10));
     });
     ContextBlock context;
     context.wantResponse = 1;
@@ -154,7 +154,7 @@ TEST_F(PacketSocketTest, RequestFromTheUserInterfaceThreadWaitsModally)
     EXPECT_EQ(socket.SendRequest(context, Request(6), &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0), 1);
     answerer.join();
     EXPECT_EQ(reply.Code(), 7);
-    EXPECT_EQ(DataOf(reply), Bytes(10));
+    EXPECT_EQ(DataOf(reply), PatternedBytes(10));
 }
 
 TEST_F(PacketSocketTest, RequestWithoutResponseReturnsAtOnce)
@@ -164,12 +164,13 @@ TEST_F(PacketSocketTest, RequestWithoutResponseReturnsAtOnce)
     MessageBlock reply;
     reply.head[1] = 77;
     int timedOut = -1;
-    EXPECT_EQ(socket.SendRequest(context, Request(5, Bytes(3)), &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0), 1);
+    EXPECT_EQ(
+        socket.SendRequest(context, Request(5, PatternedBytes(3)), &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0), 1);
     EXPECT_EQ(reply.Code(), 77) << "the reply stays as the caller left it";
     ReceivedMessage m;
     ASSERT_TRUE(server.NextMessage(m));
     EXPECT_EQ(m.first.wantResponse, 0);
-    EXPECT_EQ(m.data, Bytes(3));
+    EXPECT_EQ(m.data, PatternedBytes(3));
 }
 
 TEST_F(PacketSocketTest, LateReplyNeverReachesTheNextRequest)
@@ -190,13 +191,13 @@ TEST_F(PacketSocketTest, LateReplyNeverReachesTheNextRequest)
     ReceivedMessage m2;
     ASSERT_TRUE(server.NextMessage(m2));
     EXPECT_EQ(m2.first.messageSerial, m1.first.messageSerial + 1);
-    server.Reply(m1, 101, Bytes(4, 1)); // too late: ignored by serial
+    server.Reply(m1, 101, PatternedBytes(4, 1)); // too late: ignored by serial
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    server.Reply(m2, 201, Bytes(4, 2));
+    server.Reply(m2, 201, PatternedBytes(4, 2));
     second.thread.join();
     EXPECT_EQ(second.result, 1);
     EXPECT_EQ(second.reply.Code(), 201);
-    EXPECT_EQ(DataOf(second.reply), Bytes(4, 2));
+    EXPECT_EQ(DataOf(second.reply), PatternedBytes(4, 2));
     EXPECT_EQ(owner.Count(), 0u) << "a late reply is no error";
 }
 
@@ -209,7 +210,7 @@ TEST_F(PacketSocketTest, ReplyArrivingAfterTheTimeOutIsNotTakenByTheNextRequest)
     ASSERT_TRUE(server.NextMessage(m1));
     first.thread.join();
     ASSERT_EQ(first.timedOut, 1);
-    server.Reply(m1, 101, Bytes(4, 1)); // expectation of the timed-out request still stands: stored
+    server.Reply(m1, 101, PatternedBytes(4, 1)); // expectation of the timed-out request still stands: stored
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     Pending second;
@@ -217,7 +218,7 @@ TEST_F(PacketSocketTest, ReplyArrivingAfterTheTimeOutIsNotTakenByTheNextRequest)
     ReceivedMessage m2;
     ASSERT_TRUE(server.NextMessage(m2));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    server.Reply(m2, 201, Bytes(4, 2));
+    server.Reply(m2, 201, PatternedBytes(4, 2));
     second.thread.join();
     EXPECT_EQ(second.result, 1);
     EXPECT_EQ(second.reply.Code(), 201);
@@ -231,7 +232,7 @@ TEST_F(PacketSocketTest, ResponseWithAHigherSerialIsAnError)
     ReceivedMessage m;
     ASSERT_TRUE(server.NextMessage(m));
     m.first.messageSerial += 1;
-    server.Reply(m, 101, Bytes(4));
+    server.Reply(m, 101, PatternedBytes(4));
     const auto notices = owner.WaitFor(1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0]->message->Code(), NET_CODE_ERROR);
@@ -246,7 +247,7 @@ TEST_F(PacketSocketTest, ResponseWhenNoneIsExpectedIsAnError)
     PacketOptions o;
     o.kind = PART_RESPONSE;
     o.serial = 3;
-    server.Send(9, Bytes(5), o);
+    server.Send(9, PatternedBytes(5), o);
     const auto notices = owner.WaitFor(1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0]->message->Code(), NET_CODE_ERROR);
@@ -259,36 +260,36 @@ TEST_F(PacketSocketTest, NoticesReachTheOwnerThread)
     Connect();
     PacketOptions single;
     single.serial = 1;
-    server.Send(221170, Bytes(40), single);
+    server.Send(221170, PatternedBytes(40), single);
 
     // Parts 1 and 2 of one notice, then part 1 of another: both are lost.
     PacketOptions partial;
     partial.serial = 2;
     partial.maxChunk = 100;
-    auto wire = TestPacketServer::EncodeMessage(300, Bytes(400), partial);
+    auto wire = TestPacketServer::EncodeMessage(300, PatternedBytes(400), partial);
     const std::size_t partSize = kPacketChunkOffset + 100;
     wire.resize(2 * partSize);
     server.SendBytes(wire);
     PacketOptions interloper;
     interloper.serial = 3;
     interloper.maxChunk = 100;
-    auto other = TestPacketServer::EncodeMessage(301, Bytes(400), interloper);
+    auto other = TestPacketServer::EncodeMessage(301, PatternedBytes(400), interloper);
     server.SendBytes(other);
 
     PacketOptions next;
     next.serial = 4;
     next.maxChunk = 1000;
-    server.Send(302, Bytes(3000, 5), next);
+    server.Send(302, PatternedBytes(3000, 5), next);
 
     const auto notices = owner.WaitFor(2);
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0]->message->Code(), 221170);
-    EXPECT_EQ(DataOf(*notices[0]->message), Bytes(40));
+    EXPECT_EQ(DataOf(*notices[0]->message), PatternedBytes(40));
     EXPECT_EQ(notices[0]->context->messageSerial, 1);
     EXPECT_EQ(notices[0]->context->connectionId, socket.GetConnectionId());
     EXPECT_EQ(notices[0]->context->socket, socket.GetSocket());
     EXPECT_EQ(notices[1]->message->Code(), 302);
-    EXPECT_EQ(DataOf(*notices[1]->message), Bytes(3000, 5));
+    EXPECT_EQ(DataOf(*notices[1]->message), PatternedBytes(3000, 5));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(owner.Count(), 2u);
 }
@@ -299,24 +300,24 @@ TEST_F(PacketSocketTest, PacketsSplitAtEveryByteAndJoinedInOneSegment)
     PacketOptions a;
     a.serial = 1;
     a.maxChunk = 60;
-    auto wire = TestPacketServer::EncodeMessage(11, Bytes(100), a);
+    auto wire = TestPacketServer::EncodeMessage(11, PatternedBytes(100), a);
     PacketOptions b;
     b.serial = 2;
-    auto second = TestPacketServer::EncodeMessage(12, Bytes(10), b);
+    auto second = TestPacketServer::EncodeMessage(12, PatternedBytes(10), b);
     wire.insert(wire.end(), second.begin(), second.end());
     server.SendDribbled(wire);
     // Two more in one send.
     PacketOptions c;
     c.serial = 3;
-    auto both = TestPacketServer::EncodeMessage(13, Bytes(1), c);
+    auto both = TestPacketServer::EncodeMessage(13, PatternedBytes(1), c);
     c.serial = 4;
-    auto fourth = TestPacketServer::EncodeMessage(14, Bytes(2), c);
+    auto fourth = TestPacketServer::EncodeMessage(14, PatternedBytes(2), c);
     both.insert(both.end(), fourth.begin(), fourth.end());
     server.SendBytes(both);
     const auto notices = owner.WaitFor(4);
     ASSERT_EQ(notices.size(), 4u);
     EXPECT_EQ(notices[0]->message->Code(), 11);
-    EXPECT_EQ(DataOf(*notices[0]->message), Bytes(100));
+    EXPECT_EQ(DataOf(*notices[0]->message), PatternedBytes(100));
     EXPECT_EQ(notices[1]->message->Code(), 12);
     EXPECT_EQ(notices[2]->message->Code(), 13);
     EXPECT_EQ(notices[3]->message->Code(), 14);
@@ -327,7 +328,7 @@ TEST_F(PacketSocketTest, CrcIsCheckedOnlyWhenFlagged)
     Connect();
     PacketOptions noCrc;
     noCrc.crc = false;
-    server.Send(1000, Bytes(8), noCrc);
+    server.Send(1000, PatternedBytes(8), noCrc);
     auto notices = owner.WaitFor(1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0]->message->Code(), 1000);
@@ -335,7 +336,7 @@ TEST_F(PacketSocketTest, CrcIsCheckedOnlyWhenFlagged)
     PacketOptions bad;
     bad.serial = 2;
     bad.corruptCrc = true;
-    server.Send(1001, Bytes(8), bad);
+    server.Send(1001, PatternedBytes(8), bad);
     notices = owner.WaitFor(2);
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1]->message->Code(), NET_CODE_ERROR);
@@ -352,7 +353,7 @@ TEST_F(PacketSocketTest, BadLengthWordsDropTheInput)
         std::vector<std::uint8_t> wire(4 + 80, 0);
         CWireWriter::Store32(wire.data(), static_cast<std::uint32_t>(n));
         PacketOptions o;
-        auto good = TestPacketServer::EncodeMessage(5, Bytes(4), o);
+        auto good = TestPacketServer::EncodeMessage(5, PatternedBytes(4), o);
         wire.insert(wire.end(), good.begin(), good.end());
         server.SendBytes(wire);
         auto notices = collector.WaitFor(1);
@@ -463,7 +464,7 @@ TEST_F(PacketSocketTest, DataBeforeTheFirstReadEventIsRead)
     ASSERT_EQ(socket.Create("127.0.0.1", server.Port(), 5, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 1);
     ASSERT_TRUE(server.Accept());
     PacketOptions o;
-    server.Send(42, Bytes(1), o);
+    server.Send(42, PatternedBytes(1), o);
     const auto notices = owner.WaitFor(1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0]->message->Code(), 42);
@@ -474,14 +475,14 @@ TEST_F(PacketSocketTest, ManyThreadsSendWithoutMixingTheirPackets)
     Connect();
     std::vector<Pending> pending(4);
     for (int i = 0; i < 4; ++i)
-        StartRequest(pending[i], 500 + i, 5000, false, Bytes(10000, static_cast<std::uint8_t>(i)));
+        StartRequest(pending[i], 500 + i, 5000, false, PatternedBytes(10000, static_cast<std::uint8_t>(i)));
     for (auto& p : pending)
         p.thread.join();
     for (int i = 0; i < 4; ++i) {
         ReceivedMessage m;
         ASSERT_TRUE(server.NextMessage(m));
         ASSERT_GE(m.code, 500);
-        EXPECT_EQ(m.data, Bytes(10000, static_cast<std::uint8_t>(m.code - 500)));
+        EXPECT_EQ(m.data, PatternedBytes(10000, static_cast<std::uint8_t>(m.code - 500)));
     }
 }
 
@@ -498,7 +499,7 @@ TEST_F(PacketSocketTest, ASendThatFailsForGoodEndsTheWaitingRequests)
     int sendFailedAfter = -1;
     for (int i = 0; i < 100 && sendFailedAfter < 0; ++i) {
         ContextBlock context;
-        if (!socket.SendRequest(context, Request(5, Bytes(100)), nullptr, nullptr, 100, 0, 0, 1, nullptr, 0))
+        if (!socket.SendRequest(context, Request(5, PatternedBytes(100)), nullptr, nullptr, 100, 0, 0, 1, nullptr, 0))
             sendFailedAfter = i;
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -521,8 +522,8 @@ TEST_F(PacketSocketTest, EightThreadsOfMixedSizesKeepEveryMessageWholeAndMatched
     const std::size_t sizes[] = { 1, 300, 3990, 4000, 9000, 40000, 150000 };
     // Data that names its thread and number in its first bytes.
     auto dataOf = [&](int thread, int index) {
-        std::vector<std::uint8_t> data
-            = Bytes(sizes[(thread + index) % std::size(sizes)] + 8, static_cast<std::uint8_t>(thread * 31 + index));
+        std::vector<std::uint8_t> data = PatternedBytes(
+            sizes[(thread + index) % std::size(sizes)] + 8, static_cast<std::uint8_t>(thread * 31 + index));
         std::memcpy(data.data(), &thread, 4);
         std::memcpy(data.data() + 4, &index, 4);
         return data;
@@ -603,14 +604,15 @@ TEST_F(PacketSocketTest, SendsWithoutReplyNeverHideAWaitingRequestersReply)
         senders.emplace_back([&, t] {
             while (!done.load()) {
                 ContextBlock context;
-                socket.SendRequest(context, Request(3000 + t, Bytes(4)), nullptr, nullptr, 0, 0, 0, 0, nullptr, 0);
+                socket.SendRequest(
+                    context, Request(3000 + t, PatternedBytes(4)), nullptr, nullptr, 0, 0, 0, 0, nullptr, 0);
             }
         });
     int answered = 0;
     for (; answered < kRequests; ++answered) {
         ContextBlock context;
         context.wantResponse = 1;
-        const std::vector<std::uint8_t> data = Bytes(8, static_cast<std::uint8_t>(answered));
+        const std::vector<std::uint8_t> data = PatternedBytes(8, static_cast<std::uint8_t>(answered));
         MessageBlock reply;
         int timedOut = 0;
         if (!socket.SendRequest(context, Request(4000, data), &reply, &timedOut, 5000, 0, 0, 0, nullptr, 0)
@@ -643,8 +645,8 @@ TEST(TestPacketServerCheck, CountsPartsThatDoNotContinueTheirMessage)
     first.maxChunk = 100;
     PacketOptions second = first;
     second.serial = 2;
-    const auto one = TestPacketServer::EncodeMessage(1, Bytes(150), first);
-    const auto two = TestPacketServer::EncodeMessage(2, Bytes(150), second);
+    const auto one = TestPacketServer::EncodeMessage(1, PatternedBytes(150), first);
+    const auto two = TestPacketServer::EncodeMessage(2, PatternedBytes(150), second);
     const std::size_t part = kPacketChunkOffset + 100;
     ASSERT_GT(one.size(), part);
     // One's first part, two whole, one's rest: two's first part starts

@@ -1,10 +1,11 @@
 #include "foundation/CodecFlags.h"
 #include "foundation/PacketSocket.h"
 #include "foundation/ProxyConnectSocket.h"
+#include "tests/foundation/ByteRuns.h"
 #include "tests/foundation/NoticeCollector.h"
-#include "tests/support/ProxyDaemon.h"
 #include "tests/foundation/ScriptedProxyPeer.h"
 #include "tests/foundation/TestPacketServer.h"
+#include "tests/support/ProxyDaemon.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -25,6 +26,7 @@ using testing_support::ReceivedMessage;
 using testing_support::ScriptedProxyPeer;
 using testing_support::TestPacketServer;
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::Cat;
 using Clock = std::chrono::steady_clock;
 
 Bytes B(std::initializer_list<int> v)
@@ -42,14 +44,6 @@ Bytes Port(int port)
 {
     return B({ (port >> 8) & 0xFF, port & 0xFF });
 }
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 // Hands the proxied socket to a packet socket and makes one request through it.
 void ExpectPacketRoundTrip(CProxyConnectSocket& proxy, TestPacketServer& server)
 {

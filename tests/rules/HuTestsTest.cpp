@@ -12,10 +12,10 @@ namespace {
 using namespace rules;
 using rules_test::Counts;
 using rules_test::CountsOf;
+using rules_test::kOpts;
 using rules_test::kTestJoker;
 using rules_test::Tile;
 
-constexpr std::uint32_t kOpts = kVariantRuleOptions;
 constexpr int kSelf = hu_way::kSelfDrawn;
 constexpr int kDiscard = hu_way::kDiscard;
 

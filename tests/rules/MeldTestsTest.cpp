@@ -10,11 +10,10 @@ namespace {
 
 using namespace rules;
 using rules_test::CountsOf;
+using rules_test::kOpts;
 using rules_test::kTestJoker;
 using rules_test::Tile;
 using rules_test::Tiles;
-
-constexpr std::uint32_t kOpts = kVariantRuleOptions;
 
 struct ClaimCase {
     const char* hand;

@@ -6,6 +6,8 @@
 #include "client/records/ServerUserRecord.h"
 #include "tests/support/GbkPrint.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -120,7 +122,7 @@ struct BodyBuilder {
     {
         if (bytes.size() < offset + text.size() + 1)
             bytes.resize(offset + text.size() + 1);
-        std::memcpy(bytes.data() + offset, text.data(), text.size());
+        std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
         return *this;
     }
 };

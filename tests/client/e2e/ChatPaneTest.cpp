@@ -35,19 +35,6 @@ using testing_support::Gbk;
 
 namespace {
 
-std::vector<std::uint8_t> Body(std::size_t size, std::initializer_list<std::pair<std::size_t, std::int32_t>> words,
-    std::size_t textAt = 0, const std::string& text = std::string())
-{
-    std::vector<std::uint8_t> body(size, 0);
-    for (const auto& [offset, word] : words)
-        std::memcpy(body.data() + offset, &word, 4);
-    if (!text.empty()) {
-        body.resize(std::max(body.size(), textAt + text.size() + 1), 0);
-        std::memcpy(body.data() + textAt, text.data(), text.size());
-    }
-    return body;
-}
-
 std::string ReadIfThere(const std::string& path)
 {
     return std::filesystem::exists(path) ? testing_support::ReadFile(path) : std::string();
@@ -210,9 +197,9 @@ TEST_F(ChatPaneTest, TheServersNoticesShowTheirLines)
 {
     CGameTestServer& server = session->Server();
     // A chat line from somebody neither seated nor looking on shows nothing.
-    server.PushNotice(GAME_CHAT, Body(48, { { 0, 55555 } }, 48, "谁在说话"));
+    server.PushNotice(GAME_CHAT, NoticeWords(48, { { 0, 55555 } }, 48, "谁在说话"));
     // A seated player's link is only text.
-    server.PushNotice(GAME_CHAT, Body(48, { { 0, 10002 } }, 48, "<l=http://x,e=lp>go"));
+    server.PushNotice(GAME_CHAT, NoticeWords(48, { { 0, 10002 } }, 48, "<l=http://x,e=lp>go"));
     ASSERT_TRUE(ShowsLast(" 玩家10002说：go\r\n")) << Gbk(Text());
     EXPECT_EQ(Text().find("谁在说话"), std::string::npos);
     EXPECT_EQ(pane->ChatText().LinkCount(), 0u);
@@ -220,23 +207,23 @@ TEST_F(ChatPaneTest, TheServersNoticesShowTheirLines)
         EXPECT_FALSE(run.format.link) << run.text;
 
     // Kind 8 from oneself is "我"; kind 2 stands as it comes; other kinds show nothing.
-    server.PushNotice(GAME_CHAT_NOTICE, Body(36, { { 0, 10001 }, { 8, 8 } }, 36, "自言自语\r\n"));
+    server.PushNotice(GAME_CHAT_NOTICE, NoticeWords(36, { { 0, 10001 }, { 8, 8 } }, 36, "自言自语\r\n"));
     ASSERT_TRUE(ShowsLast(" 我说：自言自语\r\n"));
-    server.PushNotice(GAME_CHAT_NOTICE, Body(36, { { 0, 0 }, { 8, 5 } }, 36, "不显示\r\n"));
-    server.PushNotice(GAME_CHAT_NOTICE, Body(36, { { 0, 0 }, { 8, 2 } }, 36, "<c=255>系统消息\r\n"));
+    server.PushNotice(GAME_CHAT_NOTICE, NoticeWords(36, { { 0, 0 }, { 8, 5 } }, 36, "不显示\r\n"));
+    server.PushNotice(GAME_CHAT_NOTICE, NoticeWords(36, { { 0, 0 }, { 8, 2 } }, 36, "<c=255>系统消息\r\n"));
     ASSERT_TRUE(ShowsLast("系统消息\r\n"));
     EXPECT_EQ(LastLineRuns().back().format.color, 255u);
     EXPECT_EQ(Text().find("不显示"), std::string::npos);
     // A call names both players.
-    server.PushNotice(GAME_CALL_PLAYER, Body(20, { { 0, 10003 }, { 16, 10001 } }));
+    server.PushNotice(GAME_CALL_PLAYER, NoticeWords(20, { { 0, 10003 }, { 16, 10001 } }));
     ASSERT_TRUE(ShowsLast(" 玩家10003呼叫 玩家10001\r\n"));
     EXPECT_EQ(LastLineRuns().back().format.color, CGameChatView::kCalledColor);
     // Bodies too short to hold what they should are dropped.
     const std::string whole = Text();
-    server.PushNotice(GAME_CHAT, Body(47, { { 0, 10002 } }));
-    server.PushNotice(GAME_CHAT_NOTICE, Body(35, { { 0, 10001 }, { 8, 8 } }));
-    server.PushNotice(GAME_CALL_PLAYER, Body(19, { { 0, 10003 } }));
-    server.PushNotice(GAME_CHAT_NOTICE, Body(36, { { 0, 0 }, { 8, 2 } }, 36, "之后\r\n"));
+    server.PushNotice(GAME_CHAT, NoticeWords(47, { { 0, 10002 } }));
+    server.PushNotice(GAME_CHAT_NOTICE, NoticeWords(35, { { 0, 10001 }, { 8, 8 } }));
+    server.PushNotice(GAME_CALL_PLAYER, NoticeWords(19, { { 0, 10003 } }));
+    server.PushNotice(GAME_CHAT_NOTICE, NoticeWords(36, { { 0, 0 }, { 8, 2 } }, 36, "之后\r\n"));
     ASSERT_TRUE(ShowsLast("之后\r\n"));
     EXPECT_EQ(Gbk(Text()), Gbk(whole + "之后\r\n"));
 }

@@ -23,18 +23,6 @@ using testing_support::Gbk;
 
 namespace {
 
-// A notice body of that size with int32 words at their offsets and a text at one.
-std::vector<std::uint8_t> Body(std::size_t size, std::initializer_list<std::pair<std::size_t, std::int32_t>> words,
-    std::size_t textOffset = 0, const std::string& text = std::string())
-{
-    std::vector<std::uint8_t> body(std::max(size, textOffset + text.size() + 1), 0);
-    for (const auto& [offset, value] : words)
-        std::memcpy(body.data() + offset, &value, 4);
-    if (!text.empty())
-        std::memcpy(body.data() + textOffset, text.data(), text.size());
-    return body;
-}
-
 std::string Formatted(const char* format, const std::string& name)
 {
     char text[256];
@@ -122,20 +110,20 @@ TEST_F(EndOfTableTest, EveryEndOfTableBoxClosesTheClientWhicheverWayItGoes)
     };
     const std::int32_t other = kUser + 1;
     const Row rows[] = {
-        { "silver short", GAME_SILVER_SHORT, Body(4, { { 0, other } }), "%s的银子不够了，这一桌游戏结束。", 30,
+        { "silver short", GAME_SILVER_SHORT, NoticeWords(4, { { 0, other } }), "%s的银子不够了，这一桌游戏结束。", 30,
             Ending::FirstButton },
-        { "score short", GAME_SCORE_SHORT, Body(4, { { 0, other } }), "%s的积分不够了，这一桌游戏结束。", 30,
+        { "score short", GAME_SCORE_SHORT, NoticeWords(4, { { 0, other } }), "%s的积分不够了，这一桌游戏结束。", 30,
             Ending::SecondButton },
-        { "score over", GAME_SCORE_OVER, Body(4, { { 0, other } }), "%s的积分超出限制，这一桌游戏结束。", 30,
+        { "score over", GAME_SCORE_OVER, NoticeWords(4, { { 0, other } }), "%s的积分超出限制，这一桌游戏结束。", 30,
             Ending::Countdown },
-        { "player round limit", GAME_PLAYER_ROUND_LIMIT, Body(16, { { 0, other }, { 12, 16 } }),
+        { "player round limit", GAME_PLAYER_ROUND_LIMIT, NoticeWords(16, { { 0, other }, { 12, 16 } }),
             "%s的总局数超出限制(16局)，这一桌游戏结束。", 30, Ending::FirstButton },
-        { "table round limit", GAME_TABLE_ROUND_LIMIT, Body(12, { { 8, 8 } }), "这一桌的局数超出限制(8局)，游戏结束。",
-            30, Ending::SecondButton },
-        { "time closed", GAME_TIME_CLOSED, Body(92, { { 8, 1 }, { 28, 800 }, { 60, 2230 } }),
+        { "table round limit", GAME_TABLE_ROUND_LIMIT, NoticeWords(12, { { 8, 8 } }),
+            "这一桌的局数超出限制(8局)，游戏结束。", 30, Ending::SecondButton },
+        { "time closed", GAME_TIME_CLOSED, NoticeWords(92, { { 8, 1 }, { 28, 800 }, { 60, 2230 } }),
             "已超出限定时间，不能继续游戏。下列时间段开放：\r\n\r\n8点00分 ~ 22点30分\r\n", 60, Ending::Countdown },
-        { "server text", GAME_SERVER_TEXT, Body(8, {}, 8, "服务器维护，本桌结束。"), "服务器维护，本桌结束。", 60,
-            Ending::FirstButton },
+        { "server text", GAME_SERVER_TEXT, NoticeWords(8, {}, 8, "服务器维护，本桌结束。"), "服务器维护，本桌结束。",
+            60, Ending::FirstButton },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -167,7 +155,7 @@ TEST_F(EndOfTableTest, TheResultsBoxOpensTheAddressSignedByTheHallThenClosesTheC
     const testing_support::ScopedWebOpener webOpener(opener);
 
     ASSERT_EQ(session->Server().PushNotice(
-                  GAME_RESULTS_BOX, Body(32, {}, 32, "本局成绩已经出来了|http://127.0.0.1/results?table=3")),
+                  GAME_RESULTS_BOX, NoticeWords(32, {}, 32, "本局成绩已经出来了|http://127.0.0.1/results?table=3")),
         1);
     CModelessMsgBox* box = WaitForBox();
     ASSERT_NE(box, nullptr);
@@ -193,8 +181,8 @@ TEST_F(EndOfTableTest, AWatchedPlayerWhoLeavesEndsTheLookingOnAndTheClient)
     Enter(options);
     const HWND frameWindow = app->Frame()->Handle();
     const std::string expected = Formatted("%s 已经离开，旁观结束。", app->GetSeatDisplayName(kChair));
-    ASSERT_EQ(
-        session->Server().PushNotice(GAME_PLAYER_LEFT, Body(32, { { 0, kUser + 1 }, { 4, kChair }, { 28, kTable } })),
+    ASSERT_EQ(session->Server().PushNotice(
+                  GAME_PLAYER_LEFT, NoticeWords(32, { { 0, kUser + 1 }, { 4, kChair }, { 28, kTable } })),
         1);
     CModelessMsgBox* box = WaitForBox();
     ASSERT_NE(box, nullptr);

@@ -40,7 +40,7 @@ COLORREF PixelAt(const QImage& image, int x, int y)
     return RGB(static_cast<BYTE>(qRed(p)), static_cast<BYTE>(qGreen(p)), static_cast<BYTE>(qBlue(p)));
 }
 
-PlayerRecord Player(std::int32_t userId, int chair)
+PlayerRecord SeatedPlayer(std::int32_t userId, int chair)
 {
     PlayerRecord record {};
     record.nUserId = userId;
@@ -274,7 +274,7 @@ TEST_F(AdvertPaneTest, EachHandGetsAColumnNextToTheTotalsAndAPlayerLeavingClears
 {
     Make();
     for (int chair = 0; chair < 4; ++chair)
-        pane->AddPlayerRow(Player(10001 + chair, chair));
+        pane->AddPlayerRow(SeatedPlayer(10001 + chair, chair));
     pane->AddPlayerRow(PlayerRecord {});
     CColumnListCtrl& list = *pane->List();
     list.SetColumnSpec(CAdvertBetView::kColumnSpec);
@@ -305,7 +305,7 @@ TEST_F(AdvertPaneTest, EachHandGetsAColumnNextToTheTotalsAndAPlayerLeavingClears
     EXPECT_EQ(list.GetItemText(0, 1), "10");
     EXPECT_EQ(pane->Totals()[1], 11 - 100);
 
-    pane->RemovePlayerRow(Player(10003, 2));
+    pane->RemovePlayerRow(SeatedPlayer(10003, 2));
     EXPECT_EQ(list.ColumnCount(), 2) << "every hand column goes";
     ASSERT_EQ(list.ItemCount(), 3);
     for (int row = 0; row < 3; ++row)

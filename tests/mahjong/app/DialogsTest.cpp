@@ -115,7 +115,7 @@ TEST_F(DialogsTest, TheSettingsBoxesFollowTheValuesAndUntickingMandarinMovesEver
     }
 }
 
-PlayerRecord Player(std::int32_t userId, std::int32_t portrait)
+PlayerRecord PlayerWithPortrait(std::int32_t userId, std::int32_t portrait)
 {
     PlayerRecord record {};
     record.nUserId = userId;
@@ -147,7 +147,7 @@ TEST_F(DialogsTest, TheDetailsShowTheRecordAndItsRatesSummedIn64BitsAndAPlayerWi
         { 2000000000, 2000000000, 2000000000, 3, "0.00%", "33.33%" },
     };
     for (const Case& c : cases) {
-        PlayerRecord record = Player(10002, 3);
+        PlayerRecord record = PlayerWithPortrait(10002, 3);
         record.nWins = c.wins;
         record.nLosses = c.losses;
         record.nDraws = c.draws;
@@ -187,7 +187,7 @@ TEST_F(DialogsTest, ThePortraitComesFromTheHallsFolderByItsNumberElseThePrograms
 
     CPlayerDetailDlg dialog;
     dialog.CreateModeless();
-    dialog.Fill(Player(10002, 7));
+    dialog.Fill(PlayerWithPortrait(10002, 7));
     QImage shown = dialog.Portrait();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(10, 200, 30));
@@ -196,7 +196,7 @@ TEST_F(DialogsTest, ThePortraitComesFromTheHallsFolderByItsNumberElseThePrograms
     const QImage icon = CSkinButton::LoadIconResource(CPlayerDetailDlg::kNoPortraitIcon);
     ASSERT_FALSE(icon.isNull());
     for (const std::int32_t missing : { 8, 9, -1 }) {
-        dialog.Fill(Player(10003, missing));
+        dialog.Fill(PlayerWithPortrait(10003, missing));
         shown = dialog.Portrait();
         EXPECT_EQ(
             shown.convertToFormat(QImage::Format_ARGB32), icon.scaled(32, 32).convertToFormat(QImage::Format_ARGB32))
@@ -207,12 +207,12 @@ TEST_F(DialogsTest, ThePortraitComesFromTheHallsFolderByItsNumberElseThePrograms
 TEST_F(DialogsTest, TheApplicationRefillsItsOneDetailsWindowAndNamesTheWatchedPlayerForALookerOn)
 {
     CVariantApp app;
-    PlayerRecord first = Player(10002, 3);
+    PlayerRecord first = PlayerWithPortrait(10002, 3);
     app.ShowPlayerDetail(first);
     CPlayerDetailDlg* dialog = app.PlayerDetail();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    PlayerRecord looker = Player(20001, 4);
+    PlayerRecord looker = PlayerWithPortrait(20001, 4);
     looker.nLookOn = 1;
     looker.nChair = 2;
     app.ShowPlayerDetail(looker);

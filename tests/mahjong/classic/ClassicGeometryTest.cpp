@@ -22,7 +22,7 @@ struct ClassicTable : TestTable {
     CClassicGeometry geometry { *this, wall, hands, discards, flowers, melds };
 };
 
-MeldDescription Meld(const TestTable& table, int fromPosition, std::int32_t a, std::int32_t b, std::int32_t c)
+MeldDescription ThreeTileMeld(const TestTable& table, int fromPosition, std::int32_t a, std::int32_t b, std::int32_t c)
 {
     MeldDescription meld;
     meld.claim.nOtherChair = table.Seats().PositionToChair(fromPosition);
@@ -220,11 +220,11 @@ TEST(ClassicGeometryTest, TheTopAndRightPlayersAddedGangEndsInTheGroupsFirstSlot
         table.hands.InitHands();
         for (int j = 1; j <= 13; ++j)
             table.hands.Record(position, j).bPresent = 1;
-        table.melds.PlacePeng(position, Meld(table, 3, 9, 18, 27)); // shape 1 of the first suit
+        table.melds.PlacePeng(position, ThreeTileMeld(table, 3, 9, 18, 27)); // shape 1 of the first suit
         const TileRecord n = table.hands.Record(position, 17);
         const TileRecord n1 = table.hands.Record(position, 16);
         const TileRecord n2 = table.hands.Record(position, 15);
-        table.melds.PlaceGangC(position, Meld(table, position, 0, -1, -1));
+        table.melds.PlaceGangC(position, ThreeTileMeld(table, position, 0, -1, -1));
         const TileRecord& top = table.hands.Record(position, 17);
         EXPECT_EQ(top.nTile, 0) << position;
         EXPECT_EQ(top.x, n1.x) << position;
@@ -244,14 +244,14 @@ TEST(ClassicGeometryTest, TheTopAndRightPlayersAddedGangEndsInTheGroupsFirstSlot
     // The own and left hands lay the added tile in the group's last slot, as the engine does.
     ClassicTable own;
     own.hands.InitHands();
-    own.melds.PlacePeng(3, Meld(own, 1, 9, 18, 27));
-    own.melds.PlaceGangC(3, Meld(own, 3, 0, -1, -1));
+    own.melds.PlacePeng(3, ThreeTileMeld(own, 1, 9, 18, 27));
+    own.melds.PlaceGangC(3, ThreeTileMeld(own, 3, 0, -1, -1));
     EXPECT_EQ(own.hands.Record(3, 14).nTile, 0);
     EXPECT_EQ(own.hands.Record(3, 14).y, own.hands.Record(3, 16).y - 11);
     // Without its peng nothing moves.
     ClassicTable none;
     none.hands.InitHands();
-    none.melds.PlaceGangC(1, Meld(none, 1, 0, -1, -1));
+    none.melds.PlaceGangC(1, ThreeTileMeld(none, 1, 0, -1, -1));
     for (int s = 14; s <= 17; ++s)
         EXPECT_EQ(none.hands.Record(1, s).bPresent, 0) << s;
 }

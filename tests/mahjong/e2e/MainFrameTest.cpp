@@ -400,15 +400,6 @@ TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastA
         << "the wider skin widens the column";
 }
 
-// The timed box on screen, or null.
-CTimedBoxBase* OpenTimedBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = dynamic_cast<CTimedBoxBase*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
 enum class Answer { None, Countdown, First };
 
 TEST_F(MainFrameTest, TheCloseDecisionFollowsTheRoomTheQuitRequestsSentAndTheLock)

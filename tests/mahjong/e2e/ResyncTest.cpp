@@ -54,14 +54,6 @@ protected:
     void ResyncPause(DWORD ms) override { pauses.push_back(ms); }
 };
 
-CTimedBoxBase* OpenTimedBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = dynamic_cast<CTimedBoxBase*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
 class ResyncTest : public testing::Test {
 protected:
     void Enter(const std::string& faults)

@@ -42,7 +42,7 @@ TEST(SceneLayers, EachLayerAnswersItsOwnConstants)
 namespace {
 
 // A body of n bytes whose 12th word is the chair and whose bytes count up.
-std::vector<std::uint8_t> Body(std::size_t n, std::int32_t chair)
+std::vector<std::uint8_t> BodyWithChair(std::size_t n, std::int32_t chair)
 {
     std::vector<std::uint8_t> body(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -75,7 +75,7 @@ TEST(RecordNotice, KeepsTheThrowsCatchesAndClaimsItSentAndCountsTheOwn)
     };
     int recorded = 0, own = 0;
     for (const Case& c : cases) {
-        const auto body = Body(c.bodySize, c.chair);
+        const auto body = BodyWithChair(c.bodySize, c.chair);
         scene.RecordNotice(c.code, body);
         recorded += c.recorded ? 1 : 0;
         own += c.own ? 1 : 0;
@@ -97,7 +97,7 @@ TEST(RecordNotice, KeepsTheThrowsCatchesAndClaimsItSentAndCountsTheOwn)
     EXPECT_EQ(scene.RecordedCount(), 0);
     EXPECT_EQ(scene.OwnRecordedCount(), 0);
     EXPECT_TRUE(scene.RecordedNotices().empty());
-    scene.RecordNotice(221170, Body(100, 2));
+    scene.RecordNotice(221170, BodyWithChair(100, 2));
     EXPECT_EQ(scene.RecordedNotices().back().nSequence, 1);
 }
 

@@ -80,7 +80,7 @@ struct DealtTable {
     }
 };
 
-std::vector<std::uint8_t> BytesOf(const GameResultRecord& record, std::size_t size = sizeof(GameResultRecord))
+std::vector<std::uint8_t> ResultBytes(const GameResultRecord& record, std::size_t size = sizeof(GameResultRecord))
 {
     std::vector<std::uint8_t> bytes(sizeof record);
     std::memcpy(bytes.data(), &record, sizeof record);
@@ -203,10 +203,10 @@ TEST(VariantTableDesc, TheResultKeepsTheChairEntriesItAnnouncesAndRefusesShortOn
             before.chairs[chair].nFanTotal = -5;
         before.nBoutCount = -7;
         before.nChairCount2 = 4;
-        ASSERT_EQ(desc.KeepResultRecord(BytesOf(before)), 1);
+        ASSERT_EQ(desc.KeepResultRecord(ResultBytes(before)), 1);
         GameResultRecord sent = result;
         sent.nChairCount2 = c.count;
-        EXPECT_EQ(desc.KeepResultRecord(BytesOf(sent, c.size)), c.kept) << c.name;
+        EXPECT_EQ(desc.KeepResultRecord(ResultBytes(sent, c.size)), c.kept) << c.name;
         EXPECT_EQ(desc.GetResult().nBoutCount, c.kept ? result.nBoutCount : -7) << c.name;
         for (int chair = 0; chair < 4; ++chair)
             EXPECT_EQ(desc.GetResult().chairs[chair].nFanTotal, chair < c.entriesKept ? 10 + chair : -5)
@@ -235,7 +235,7 @@ TEST(VariantTableDesc, FinalHandsCountAtMostThirtyTwoIds)
     for (int i = 0; i < 32; ++i)
         result.nHands[3][i] = i;
     TestDesc desc;
-    ASSERT_EQ(desc.KeepResultRecord(BytesOf(result)), 1);
+    ASSERT_EQ(desc.KeepResultRecord(ResultBytes(result)), 1);
     std::array<std::int32_t, 32> hand {};
     EXPECT_EQ(desc.GetFinalHand(0, hand), dealt.table.nBanker == 0 ? 14 : 13);
     EXPECT_EQ(desc.GetFinalHand(3, hand), 32) << "a full list without -1";
@@ -273,10 +273,10 @@ TEST(VariantTableDesc, TheRoundLinesNameTheDealerTheStakeAndTheWinners)
     result.nWinFlags[1] = 0;
     result.nWinFlags[2] = 3;
     result.nWinFlags[3] = -1;
-    ASSERT_EQ(desc.KeepResultRecord(BytesOf(result)), 1);
+    ASSERT_EQ(desc.KeepResultRecord(ResultBytes(result)), 1);
     EXPECT_EQ(Gbk(desc.GetRoundEndLine()), Gbk("【第3局】胡：<c=255>东家,西家 <>\r\n"));
     result.nHandEnd = 2;
-    ASSERT_EQ(desc.KeepResultRecord(BytesOf(result)), 1);
+    ASSERT_EQ(desc.KeepResultRecord(ResultBytes(result)), 1);
     EXPECT_EQ(desc.IsDrawnGame(), 1);
     EXPECT_EQ(Gbk(desc.GetRoundEndLine()), Gbk("【第3局】流局。<>\r\n")) << "whatever the winner words say";
 }
@@ -290,7 +290,7 @@ TEST(VariantTableDesc, ANameInARoundLineOpensNoTag)
     result.nHandEnd = 0x2000001;
     result.nWinFlags[0] = 1;
     result.nWinFlags[2] = 1;
-    ASSERT_EQ(desc.KeepResultRecord(BytesOf(result)), 1);
+    ASSERT_EQ(desc.KeepResultRecord(ResultBytes(result)), 1);
     const std::string line = desc.GetRoundEndLine();
     EXPECT_EQ(Gbk(line), Gbk("【第0局】胡：<c=255><c=65280,＞坏人,a<b <>\r\n"));
     EXPECT_EQ(line.find("l="), std::string::npos);

@@ -24,7 +24,7 @@ using testing_support::Gbk;
 
 namespace {
 
-constexpr std::int32_t kAsker = 10002;
+constexpr std::int32_t kScriptedAsker = 10002;
 
 class QuitRelayTest : public play_test::PlaySessionTest {
 protected:
@@ -53,7 +53,7 @@ TEST_F(QuitRelayTest, OneAsksTheOthersPopUpAgreesAndTheLineReachesBoth)
     Start();
     const CKeySettings keys = CKeySettings::LoadFile(session->KeysFile());
     ASSERT_NE(keys.GameKey(), nullptr);
-    server_test::ScriptedTableClient other(kAsker, 1, *keys.GameKey(), *keys.Greeting());
+    server_test::ScriptedTableClient other(kScriptedAsker, 1, *keys.GameKey(), *keys.Greeting());
     ASSERT_TRUE(other.Connect(Server().Port()));
     auto entered = InBackground([&] { return other.Enter(); });
     ASSERT_TRUE(PumpUntil([&] { return entered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
@@ -65,7 +65,7 @@ TEST_F(QuitRelayTest, OneAsksTheOthersPopUpAgreesAndTheLineReachesBoth)
     ASSERT_TRUE(other.Send(MJ_QUIT_ASK, ask));
 
     ASSERT_TRUE(PumpUntil([] { return OpenReply() != nullptr; })) << "the request never reached the other player";
-    const std::string asked = app->GetUserName(kAsker) + "请求退出";
+    const std::string asked = app->GetUserName(kScriptedAsker) + "请求退出";
     EXPECT_NE(ChatText().find(asked), std::string::npos) << Gbk(ChatText());
     QWidget* agree = OpenReply()->Control(resources::IDC_QUIT_AGREE);
     ASSERT_NE(agree, nullptr);
@@ -76,9 +76,9 @@ TEST_F(QuitRelayTest, OneAsksTheOthersPopUpAgreesAndTheLineReachesBoth)
     const auto answer = answered.get();
     ASSERT_TRUE(answer.has_value()) << "the answer never reached the asker";
     EXPECT_EQ(answer->Word(0), kUser) << "the answerer";
-    EXPECT_EQ(answer->Word(16), kAsker) << "the asker";
+    EXPECT_EQ(answer->Word(16), kScriptedAsker) << "the asker";
     EXPECT_EQ(answer->Word(20), 1) << "agreed";
-    const std::string agreed = app->GetUserName(kUser) + "答应" + app->GetUserName(kAsker) + "的退出请求";
+    const std::string agreed = app->GetUserName(kUser) + "答应" + app->GetUserName(kScriptedAsker) + "的退出请求";
     EXPECT_NE(ChatText().find(agreed), std::string::npos) << Gbk(ChatText());
     EXPECT_EQ(Server().CountRequests(MJ_QUIT_ANSWER), 1);
 }

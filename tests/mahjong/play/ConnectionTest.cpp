@@ -19,11 +19,6 @@ using namespace play_test;
 
 namespace {
 
-std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
-{
-    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : INT32_MIN;
-}
-
 // Every byte from offset on is zero.
 bool ZeroFrom(const std::vector<std::uint8_t>& data, std::size_t offset)
 {

@@ -9,10 +9,13 @@
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
+#include "platform/base/WireReader.h"
 #include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
 
 #include <QApplication>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -75,6 +78,17 @@ protected:
 private:
     RecordingScene m_scene;
 };
+
+// The chair that plays just before the own one (client_e2e::kChair), at
+// position 0: the thrower of the tiles the own chair may claim.
+inline constexpr std::int32_t kThrower = 1;
+
+// The 32-bit word of a recorded request's or notice's body at the offset, or
+// INT32_MIN where the body ends before it.
+inline std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
+{
+    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : INT32_MIN;
+}
 
 // A table whose computer players sit at the chairs given, every seated
 // player counted ready, dealt from seed 7: the first move a second after the

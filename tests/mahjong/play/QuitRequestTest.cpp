@@ -46,11 +46,6 @@ namespace {
 constexpr std::int32_t kAsker = 10002;
 constexpr std::int32_t kOther = 10003;
 
-std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
-{
-    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : INT32_MIN;
-}
-
 void Type(QWidget* to, int key, const QString& text = QString())
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

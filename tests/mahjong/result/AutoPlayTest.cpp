@@ -5,6 +5,7 @@
 #include "engine/objects/ObjectManager.h"
 #include "rules/TableRecords.h"
 #include "tests/mahjong/result/SceneRig.h"
+#include "tests/mahjong/result/TileIds.h"
 #include "tests/support/GbkPrint.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@ namespace {
 using namespace result_testing;
 using namespace mjscene;
 using testing_support::Gbk;
-
-// The id of a copy (0-3) of a shape: suits 0-2 ranks 1-9, 3 the honours 1-7.
-std::int32_t Tile(int shape, int copy = 0)
-{
-    const int suit = shape / 10;
-    const int rank = shape % 10;
-    return suit * 36 + (rank - 1) + copy * (suit < 3 ? 9 : 7);
-}
 
 class AutoPlay : public testing::Test {
 protected:
@@ -71,7 +64,7 @@ protected:
     }
     ActingScene& scene() { return rig.scene; }
 
-    SceneRig rig;
+    result_testing::SceneRig rig;
 };
 
 TEST_F(AutoPlay, TheToggleShowsTheBannerSaysSoAndTakesOverTheToolbarButton)

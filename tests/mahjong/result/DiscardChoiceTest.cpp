@@ -5,23 +5,17 @@
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TileRules.h"
 #include "rules/VariantTable.h"
+#include "tests/mahjong/result/TileIds.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+namespace mjplay {
 namespace {
 
-using namespace mjplay;
-
-// The id of a copy (0-3) of a shape: suits 0-2 ranks 1-9, 3 the honours 1-7.
-std::int32_t Tile(int shape, int copy = 0)
-{
-    const int suit = shape / 10;
-    const int rank = shape % 10;
-    return suit * 36 + (rank - 1) + copy * (suit < 3 ? 9 : 7);
-}
+using result_testing::Tile;
 
 struct Rules {
     Rules()
@@ -271,3 +265,4 @@ TEST(ChooseDiscard, ThrowsTheTileWhoseRemovalLeavesTheBestHand)
 }
 
 } // namespace
+} // namespace mjplay

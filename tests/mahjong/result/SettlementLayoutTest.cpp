@@ -47,7 +47,7 @@ std::string Format(const char* format, int value)
     return text;
 }
 
-std::vector<SettlementText> At(const std::vector<SettlementText>& texts, int y)
+std::vector<SettlementText> TextsAt(const std::vector<SettlementText>& texts, int y)
 {
     std::vector<SettlementText> row;
     std::copy_if(
@@ -95,10 +95,10 @@ TEST(LayoutSettlement, ADrawnHandShowsFourRowsAndTheWordAloneWithoutADiscarder)
     ASSERT_EQ(r.nHandEnd & mjplay::kHandEndDrawn, mjplay::kHandEndDrawn);
     const auto texts = LayoutSettlement(r, kNames, 2);
     for (int chair = 0; chair < 4; ++chair)
-        EXPECT_EQ(At(texts, 130 + 19 * chair), Row(r, chair, chair == 2 ? kOrange : kWhite, nullptr)) << chair;
-    EXPECT_EQ(At(texts, 63), (std::vector<SettlementText> { { 18, 63, kWhite, "流局" } }));
+        EXPECT_EQ(TextsAt(texts, 130 + 19 * chair), Row(r, chair, chair == 2 ? kOrange : kWhite, nullptr)) << chair;
+    EXPECT_EQ(TextsAt(texts, 63), (std::vector<SettlementText> { { 18, 63, kWhite, "流局" } }));
     EXPECT_FALSE(Has(texts, "放冲"));
-    EXPECT_TRUE(At(texts, 72).empty()) << "no winner items";
+    EXPECT_TRUE(TextsAt(texts, 72).empty()) << "no winner items";
     EXPECT_EQ(texts.size(), 4u * 3u + 1u);
 }
 
@@ -124,9 +124,9 @@ TEST(LayoutSettlement, TheWinnerRowSaysHowAndThePayingChairsRowSaysItPaid)
         const auto texts = LayoutSettlement(r, kNames, -1);
         for (int chair = 0; chair < 4; ++chair) {
             const char* way = chair == c.winner ? c.winnerWord : chair == c.paying ? "放冲" : nullptr;
-            EXPECT_EQ(At(texts, 130 + 19 * chair), Row(r, chair, kWhite, way)) << c.what << ", chair " << chair;
+            EXPECT_EQ(TextsAt(texts, 130 + 19 * chair), Row(r, chair, kWhite, way)) << c.what << ", chair " << chair;
         }
-        EXPECT_EQ(At(texts, 63), (std::vector<SettlementText> { { 18, 63, kOrange, Summary(r) } })) << c.what;
+        EXPECT_EQ(TextsAt(texts, 63), (std::vector<SettlementText> { { 18, 63, kOrange, Summary(r) } })) << c.what;
     }
 }
 
@@ -141,10 +141,10 @@ TEST(LayoutSettlement, TheDoublingsRaiseTheWinnerLineAndShareTheRowBelow)
     ASSERT_EQ(r.nDrawnDoubling, 2);
     ASSERT_EQ(r.nDiceBonus, 2);
     const auto texts = LayoutSettlement(r, kNames, 0);
-    EXPECT_TRUE(At(texts, 63).empty());
+    EXPECT_TRUE(TextsAt(texts, 63).empty());
     const std::string doubling = "流局加番×2";
-    EXPECT_EQ(At(texts, 54), (std::vector<SettlementText> { { 18, 54, kOrange, Summary(r) } }));
-    EXPECT_EQ(At(texts, 72),
+    EXPECT_EQ(TextsAt(texts, 54), (std::vector<SettlementText> { { 18, 54, kOrange, Summary(r) } }));
+    EXPECT_EQ(TextsAt(texts, 72),
         (std::vector<SettlementText> { { 18, 72, kOrange, doubling },
             { 24 + 6 * static_cast<int>(doubling.size()), 72, kOrange, "骰子(6点,6点)加番×2" } }));
 
@@ -155,7 +155,7 @@ TEST(LayoutSettlement, TheDoublingsRaiseTheWinnerLineAndShareTheRowBelow)
     dice.table.nDice[1] = 3;
     r = dice.Result();
     ASSERT_EQ(r.nDrawnDoubling, 0);
-    EXPECT_EQ(At(LayoutSettlement(r, kNames, 0), 72),
+    EXPECT_EQ(TextsAt(LayoutSettlement(r, kNames, 0), 72),
         (std::vector<SettlementText> { { 18, 72, kOrange, "骰子(3点,3点)加番×2" } }));
 }
 
@@ -185,7 +185,7 @@ TEST(LayoutSettlement, TheWinnersItemsRunFromTheRightByHowManyAreShown)
         for (const auto& [index, value] : c.fans)
             hand.table.huResults[1].nFans[index] = value;
         const GameResultRecord r = hand.Result();
-        EXPECT_EQ(At(LayoutSettlement(r, kNames, 3), 72), c.items)
+        EXPECT_EQ(TextsAt(LayoutSettlement(r, kNames, 3), 72), c.items)
             << c.what << " (total " << r.chairs[1].nFanTotal << ")";
     }
 }
@@ -200,7 +200,8 @@ TEST(LayoutSettlement, TheBankerLiabilityAndTheOwnRowAreMarked)
     const auto texts = LayoutSettlement(r, kNames, 1);
     for (int chair = 0; chair < 4; ++chair) {
         const char* way = chair == 3 ? "胡" : chair == 1 ? "放冲" : nullptr;
-        EXPECT_EQ(At(texts, 130 + 19 * chair), Row(r, chair, chair == 1 ? kOrange : kWhite, way, chair == 1)) << chair;
+        EXPECT_EQ(TextsAt(texts, 130 + 19 * chair), Row(r, chair, chair == 1 ? kOrange : kWhite, way, chair == 1))
+            << chair;
     }
     EXPECT_TRUE(Has(texts, kNames[r.nBanker] + "(庄)"));
 }
@@ -235,7 +236,7 @@ TEST(LayoutSettlement, ALongNameIsCutToEndBeforeTheWayColumn)
         r.nWinFlags[1] = 1;
         std::array<std::string, 4> names = kNames;
         names[1] = c.name;
-        const auto row = At(LayoutSettlement(r, names, -1), 130 + 19);
+        const auto row = TextsAt(LayoutSettlement(r, names, -1), 130 + 19);
         ASSERT_GE(row.size(), 2u) << c.what;
         EXPECT_EQ(row[0], (SettlementText { 18, 149, kWhite, c.shown })) << c.what;
         EXPECT_LE(18 + 6 * static_cast<int>(row[0].text.size()), 160 - 6) << c.what;
@@ -252,10 +253,10 @@ TEST(LayoutSettlement, ChairsOutOfRangeNameNoRow)
     r.nWinner = 7;
     const auto texts = LayoutSettlement(r, kNames, 0);
     EXPECT_FALSE(Has(texts, "放冲"));
-    EXPECT_TRUE(At(texts, 63).empty()) << "no winner, no summary";
-    EXPECT_TRUE(At(texts, 72).empty());
+    EXPECT_TRUE(TextsAt(texts, 63).empty()) << "no winner, no summary";
+    EXPECT_TRUE(TextsAt(texts, 72).empty());
     r.nWinner = -1;
-    EXPECT_TRUE(At(LayoutSettlement(r, kNames, 0), 63).empty());
+    EXPECT_TRUE(TextsAt(LayoutSettlement(r, kNames, 0), 63).empty());
 }
 
 TEST(SplitHuNames, NamesByIndexInAtMost32Fields)

@@ -28,7 +28,7 @@ constexpr LONG kPanelHeight = 257;
 constexpr int kTextHeight = 14;
 
 // The panel's picture alone, as the panel starts before its texts.
-std::vector<DWORD> PictureAlone(SceneRig& rig)
+std::vector<DWORD> PictureAlone(result_testing::SceneRig& rig)
 {
     CCanvasEntity* plane = rig.scene.CreatePlane(4, -5000, -5000, kPanelWidth, kPanelHeight, 0xFF00FF, "");
     EXPECT_NE(plane, nullptr);
@@ -102,7 +102,7 @@ DWORD PixelOf(std::uint32_t colour)
 class SettlementPanel : public testing::Test {
 protected:
     void TearDown() override { mjnotice::ClearGameOverForTest(); }
-    SceneRig rig;
+    result_testing::SceneRig rig;
 };
 
 TEST_F(SettlementPanel, HiddenUntilAHandEndsThenDrawnCentredWithItsButtonBelow)

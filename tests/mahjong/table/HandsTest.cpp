@@ -11,10 +11,10 @@ namespace {
 using table_testing::TestTable;
 
 // The own hand's standing ids, slot 0 first (-1 for a slot not standing).
-std::vector<int> OwnIds(const CHands& hands, int slots = 14)
+std::vector<int> OwnIds(const CHands& hands, int slotCount = 14)
 {
     std::vector<int> out;
-    for (int j = 0; j < slots; ++j) {
+    for (int j = 0; j < slotCount; ++j) {
         const TileRecord& r = hands.Record(3, j);
         out.push_back(r.bInHand != 0 && r.bPresent != 0 ? r.nTile : -1);
     }
@@ -70,7 +70,7 @@ TEST(HandsTest, StandingRowsWithTheCurrentTileApartAtTheFarEnd)
     EXPECT_EQ(hands.Record(3, 0).x, 768 - 54);
     EXPECT_EQ(hands.Record(3, 1).y, 10);
     EXPECT_EQ(hands.Record(3, 1).nFace, 1);
-    // Layers; nothing present, slots 14-17 empty places.
+    // Layers; nothing present, slotCount 14-17 empty places.
     EXPECT_EQ(hands.Record(0, 5).z, 2395);
     EXPECT_EQ(hands.Record(2, 5).z, 2405);
     EXPECT_EQ(hands.Record(3, 17).z, 2783);

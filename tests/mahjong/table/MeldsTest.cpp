@@ -31,7 +31,7 @@ MeldDescription Meld(const TestTable& table, int fromPosition, std::int32_t a = 
 
 enum class Kind { kPeng, kDiscardGang, kConcealedGang };
 
-struct Row {
+struct MeldRow {
     Kind kind;
     int position;
     int from;
@@ -44,7 +44,7 @@ struct Row {
 
 // The hand areas: the side hands 426 long, the top hand's lying y 11, the
 // right hand's lying x 16, the own hand's lying y 25.
-const Row kRows[] = {
+const MeldRow kRows[] = {
     { Kind::kPeng, 0, 1, "abc", { 0, 0, 0 }, { 0, 25, 46 }, 0, { 1, 1, 1 } },
     { Kind::kPeng, 0, 2, "bac", { 0, 0, 0 }, { 0, 21, 42 }, -1, { 1, 1, 1 } },
     { Kind::kPeng, 0, 3, "bca", { 0, 0, 0 }, { 0, 21, 42 }, 2, { 1, 1, 1 } },
@@ -85,7 +85,7 @@ std::int32_t IdOf(char letter)
 TEST(MeldsTest, EachGroupLiesByItsPositionAndTheDirectionOfItsTile)
 {
     static constexpr int kFacing[4] = { 2, 3, 0, 1 };
-    for (const Row& row : kRows) {
+    for (const MeldRow& row : kRows) {
         TestTable table;
         table.hands.InitHands();
         const MeldDescription meld = Meld(table, row.from);

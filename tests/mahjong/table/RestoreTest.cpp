@@ -20,13 +20,13 @@ using rules_test::DeckBuilder;
 using rules_test::TableFixture;
 using table_testing::TestTable;
 
-constexpr int kOwnChair = 0;
+constexpr int kTestTableOwnChair = 0;
 
 // The client that lays every claim as its notice comes.
 struct PlayingClient {
     PlayingClient()
     {
-        table.ownChair = kOwnChair;
+        table.ownChair = kTestTableOwnChair;
         table.hands.InitHands();
         table.discards.InitDiscards();
         table.discards.ClearThrownTiles();
@@ -39,7 +39,7 @@ struct PlayingClient {
         for (int c = 0; c < 4; ++c)
             table.hands.DealHand(Position(c), c == server.nBanker);
         int own[64];
-        const int n = server.GetHandTiles(kOwnChair, own, 64);
+        const int n = server.GetHandTiles(kTestTableOwnChair, own, 64);
         ASSERT_EQ(n, 14);
         for (int j = 0; j < n; ++j)
             table.hands.Record(3, j).nTile = own[j];
@@ -156,9 +156,9 @@ struct RestoreTest : ::testing::Test, TableFixture {
     // The client that rebuilds the table from the server's snapshot.
     void Restore(TestTable& restored)
     {
-        restored.ownChair = kOwnChair;
+        restored.ownChair = kTestTableOwnChair;
         std::vector<std::uint8_t> bytes(sizeof(rules::TableSnapshotRecord));
-        ASSERT_EQ(table->FillSnapshot(bytes.data(), static_cast<int>(bytes.size()), kOwnChair, 0), 1);
+        ASSERT_EQ(table->FillSnapshot(bytes.data(), static_cast<int>(bytes.size()), kTestTableOwnChair, 0), 1);
         std::memcpy(&restored.image, bytes.data(), bytes.size());
         restored.Keep();
         restored.hands.InitHands();

@@ -20,7 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace table_testing::pixels;
+// Named here too: a using-declaration of another Mismatches in a file of the
+// same unity batch would otherwise hide this one.
 using rules::ClaimRequest;
+using table_testing::pixels::Mismatches;
 
 std::string Skin(const char* file)
 {

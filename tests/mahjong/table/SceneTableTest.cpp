@@ -9,15 +9,16 @@
 #include "mahjong/scene/VariantScene.h"
 #include "platform/image/Picture.h"
 #include "tests/engine/GameBaseSupport.h"
+#include "tests/mahjong/table/PixelChecks.h"
 #include "tests/mahjong/table/TableRig.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace {
 
 using table_testing::SkinFile;
+using table_testing::pixels::Decoded;
+using table_testing::pixels::Mismatches;
 
 // The program around the game object: chair 0 seated, the run folder as the
 // program folder, the table description of the test.
@@ -55,8 +56,8 @@ public:
 };
 
 // The game object as the table view starts it, on a fake clock.
-struct SceneRig {
-    explicit SceneRig(bool compact = false)
+struct TableSceneRig {
+    explicit TableSceneRig(bool compact = false)
         : clock(ticks, counter, 1)
         , scene(&clock)
     {
@@ -73,7 +74,7 @@ struct SceneRig {
         scene.LoadGameResources();
         scene.InitGameData();
     }
-    ~SceneRig() { scene.Shutdown(); }
+    ~TableSceneRig() { scene.Shutdown(); }
     void Keep() { std::memcpy(desc.GetTableImage().data(), &image, sizeof image); }
     void Run(DWORD ms)
     {
@@ -108,38 +109,9 @@ struct SceneRig {
     CVariantScene scene;
 };
 
-platform::Picture Decoded(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::Picture picture;
-    EXPECT_TRUE(picture.Decode(bytes.data(), bytes.size(), platform::ImageFormat::Bmp)) << path;
-    return picture;
-}
-
-// Pixels of the strip's cell that the frame shows otherwise at (left, top);
-// the cell's clear pixels are not drawn.
-int Mismatches(const PixelSurface& frame, int left, int top, const platform::Picture& strip, int cellX, int w, int h)
-{
-    int bad = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int fx = left + x, fy = top + y;
-            if (fx < 0 || fy < 0 || fx >= frame.Width() || fy >= frame.Height())
-                continue;
-            const platform::RgbQuad want = strip.GetPixelColor(cellX + x, static_cast<long>(strip.GetHeight()) - 1 - y);
-            if (want.red == 255 && want.green == 0 && want.blue == 255)
-                continue;
-            const DWORD got = frame.At(fx, fy);
-            if (((got >> 16) & 0xFF) != want.red || ((got >> 8) & 0xFF) != want.green || (got & 0xFF) != want.blue)
-                ++bad;
-        }
-    return bad;
-}
-
 TEST(SceneTableTest, ADealtHandAppearsPositionByPositionAndTheOwnTilesShowTheirFaces)
 {
-    SceneRig rig;
+    TableSceneRig rig;
     CVariantScene& scene = rig.scene;
     // Own chair 0; the dealer, chair 3, sits at position 2 and holds 14 tiles.
     rig.image.header.nBanker = 3;
@@ -243,7 +215,7 @@ TEST(SceneTableTest, SeatPlatesStandBesideTheirHands)
     // Outside the compact layout the hands keep 4 pixels more than the
     // Classic skin's system bar (38) from the edges.
     for (const bool compact : { false, true }) {
-        SceneRig rig(compact);
+        TableSceneRig rig(compact);
         CVariantScene& scene = rig.scene;
         std::vector<POINT> centres;
         for (int p = 0; p < 4; ++p) {

@@ -11,8 +11,11 @@
 namespace {
 
 using namespace table_testing::pixels;
+// Named here too: a using-declaration of another Mismatches in a file of the
+// same unity batch would otherwise hide this one.
 using table_testing::SkinFile;
 using table_testing::TestTable;
+using table_testing::pixels::Mismatches;
 
 TEST(TableDrawingTest, OwnTilesShowTheirStripCellsJokersTheirOwnAndLockedOnesDimmed)
 {

@@ -19,7 +19,6 @@ using namespace mjscene;
 
 namespace {
 
-constexpr int kThrower = 1; // the chair before the own one: position 0
 constexpr std::int32_t kFive = 22; // a 5 of the first suit
 constexpr std::int32_t kFiveA = 4;
 constexpr std::int32_t kFiveB = 13;

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-using namespace mjplay;
 using mjscene::CLAIM_CHI;
 using mjscene::CLAIM_GANG;
 using mjscene::CLAIM_HU;
 using mjscene::CLAIM_NONE;
 using mjscene::CLAIM_PENG;
 
+namespace mjplay {
 namespace {
 
 ResolveState Running(int clockPosition)
@@ -186,3 +186,4 @@ TEST(ClaimResolution, AProxyTimerActsOnlyWhileTheTableStillWaitsForThatChair)
 }
 
 } // namespace
+} // namespace mjplay

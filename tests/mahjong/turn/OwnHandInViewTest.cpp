@@ -21,8 +21,6 @@ using namespace mjscene;
 
 namespace {
 
-constexpr int kThrower = 1; // the chair before the own one: position 0
-
 // A pane rectangle in the pane's pixels.
 struct OnScreen {
     QRectF rect;

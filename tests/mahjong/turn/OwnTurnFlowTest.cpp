@@ -14,11 +14,6 @@ using namespace play_test;
 
 namespace {
 
-std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
-{
-    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : INT32_MIN;
-}
-
 class OwnTurnFlowTest : public PlaySessionTest {
 protected:
     // The deck in deal order 0-135, this client the banker.

@@ -16,13 +16,7 @@ using namespace play_test;
 
 namespace {
 
-std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t offset)
-{
-    return offset + 4 <= data.size() ? CWireReader::LoadI32(data.data() + offset) : INT32_MIN;
-}
-
 constexpr std::int32_t kDiscard = 40; // a tile another chair threw
-constexpr std::int32_t kThrower = 1;
 
 class SceneRequestsTest : public PlaySessionTest {
 protected:
@@ -71,7 +65,7 @@ protected:
     std::unique_ptr<CSceneRequests> requests;
 };
 
-struct Row {
+struct RequestRow {
     const char* name;
     std::function<int(CSceneRequests&)> send;
     int code;
@@ -90,7 +84,7 @@ TEST_F(SceneRequestsTest, EachSenderFillsItsBodyFromTheClaimRecordsAndTheSeat)
     mjwire::ReplyBlock reply {};
     mjwire::GangReplyBlock gangReply {};
     mjwire::ClaimBody sent {};
-    const Row rows[] = {
+    const RequestRow rows[] = {
         { "peng announce", [](CSceneRequests& r) { return r.SendPengAnnounce(); }, MJ_PENG_ANNOUNCE, 64, false,
             { { 16, kThrower }, { 20, kDiscard }, { 24, 41 }, { 28, 42 }, { 32, -1 } } },
         { "peng execute", [&](CSceneRequests& r) { return r.SendPengExecute(sent); }, MJ_PENG_EXECUTE, 64, false,
@@ -131,7 +125,7 @@ TEST_F(SceneRequestsTest, EachSenderFillsItsBodyFromTheClaimRecordsAndTheSeat)
         { "automatic throw: 104 bytes, no tiles", [](CSceneRequests& r) { return r.SendAutoThrow(); }, MJ_THROW, 104,
             true, { { 16, 1 }, { 20, kTable }, { 24, kChair }, { 28, kUser }, { 80, 0 }, { 100, 0 } }, 32 },
     };
-    for (const Row& row : rows) {
+    for (const RequestRow& row : rows) {
         SCOPED_TRACE(row.name);
         row.send(*requests);
         const ServerRequest request = Received(row.code);

@@ -6,18 +6,17 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-using namespace mjplay;
-
+namespace mjplay {
 namespace {
 
 // A suit tile by shape index (0-8 the first suit's 1-9, 9-17 the second's)
 // and copy: each suit holds its four rows of nine ranks.
-constexpr std::int32_t Tile(int shapeIndex, int copy = 0)
+constexpr std::int32_t SuitTile(int shapeIndex, int copy = 0)
 {
     return shapeIndex / 9 * 36 + copy * 9 + shapeIndex % 9;
 }
 
-TileContext NoJokers()
+TileContext NoJokersNoOptions()
 {
     TileContext context;
     context.nRuleOptions = 0;
@@ -39,16 +38,16 @@ std::vector<TileRecord> Hand(std::initializer_list<std::int32_t> standing)
 
 std::vector<int> Locked(const std::vector<TileRecord>& hand)
 {
-    std::vector<int> slots;
+    std::vector<int> lockedSlots;
     for (std::size_t i = 0; i < hand.size(); ++i)
         if (hand[i].bLocked)
-            slots.push_back(static_cast<int>(i));
-    return slots;
+            lockedSlots.push_back(static_cast<int>(i));
+    return lockedSlots;
 }
 
 TEST(TurnLocks, AThirdClaimFromOneChairSetsALiabilityShapeAndLocksItsTiles)
 {
-    const TileContext context = NoJokers();
+    const TileContext context = NoJokersNoOptions();
     std::array<std::int32_t, 4> taken {};
     LiabilityShapes shapes {};
     EXPECT_EQ(CountTakenFrom(taken, 2), 1);
@@ -58,18 +57,18 @@ TEST(TurnLocks, AThirdClaimFromOneChairSetsALiabilityShapeAndLocksItsTiles)
     EXPECT_EQ(CountTakenFrom(taken, 4), 0) << "a chair outside 0-3 counts nothing";
     EXPECT_EQ(CountTakenFrom(taken, -1), 0);
 
-    const std::int32_t claimed = Tile(4, 3);
+    const std::int32_t claimed = SuitTile(4, 3);
     EXPECT_EQ(AddLiabilityShape(shapes, ShapeOfTile(claimed, context), false), 0);
-    std::vector<TileRecord> hand = Hand({ Tile(0), Tile(4, 1), Tile(5), Tile(4, 2) });
+    std::vector<TileRecord> hand = Hand({ SuitTile(0), SuitTile(4, 1), SuitTile(5), SuitTile(4, 2) });
     EXPECT_EQ(LockLiabilityTiles(hand, shapes, context), 2);
     EXPECT_EQ(Locked(hand), (std::vector<int> { 1, 3 }));
 
     // The time-out throw skips the locked tiles.
-    std::vector<TileRecord> lockedFirst = Hand({ Tile(4, 1), Tile(4, 2), Tile(7) });
+    std::vector<TileRecord> lockedFirst = Hand({ SuitTile(4, 1), SuitTile(4, 2), SuitTile(7) });
     LockLiabilityTiles(lockedFirst, shapes, context);
     EXPECT_EQ(TimeoutThrowIndex(lockedFirst, shapes), 2);
     EXPECT_EQ(TimeoutThrowIndex(lockedFirst, LiabilityShapes {}), 0) << "without liability the drawn tile";
-    std::vector<TileRecord> allLocked = Hand({ Tile(4, 1), Tile(4, 2) });
+    std::vector<TileRecord> allLocked = Hand({ SuitTile(4, 1), SuitTile(4, 2) });
     LockLiabilityTiles(allLocked, shapes, context);
     EXPECT_EQ(TimeoutThrowIndex(allLocked, shapes), 0) << "all locked: the drawn tile";
 }
@@ -88,18 +87,18 @@ TEST(TurnLocks, AChiFillsTheSecondLiabilityOnlyWithAnotherShape)
 
 TEST(TurnLocks, AThirdChiLocksTheTilesThatWouldCompleteTheSameSequence)
 {
-    const TileContext context = NoJokers();
+    const TileContext context = NoJokersNoOptions();
     // A chi laid with 5 and 6: a 4 and a 7 would complete the same pair.
-    std::vector<TileRecord> hand = Hand({ Tile(3, 1), Tile(6), Tile(2), Tile(8), Tile(13) });
-    EXPECT_EQ(LockChiCompletions(hand, Tile(4), Tile(5), context), 2);
+    std::vector<TileRecord> hand = Hand({ SuitTile(3, 1), SuitTile(6), SuitTile(2), SuitTile(8), SuitTile(13) });
+    EXPECT_EQ(LockChiCompletions(hand, SuitTile(4), SuitTile(5), context), 2);
     EXPECT_EQ(Locked(hand), (std::vector<int> { 0, 1 }));
     // A gap pair locks its middle; tiles of another suit never.
-    std::vector<TileRecord> gap = Hand({ Tile(4, 2), Tile(13), Tile(3) });
-    EXPECT_EQ(LockChiCompletions(gap, Tile(3, 1), Tile(5), context), 1);
+    std::vector<TileRecord> gap = Hand({ SuitTile(4, 2), SuitTile(13), SuitTile(3) });
+    EXPECT_EQ(LockChiCompletions(gap, SuitTile(3, 1), SuitTile(5), context), 1);
     EXPECT_EQ(Locked(gap), (std::vector<int> { 0 }));
     // At the suit's edge only the inner side.
-    std::vector<TileRecord> edge = Hand({ Tile(2), Tile(9) });
-    EXPECT_EQ(LockChiCompletions(edge, Tile(0), Tile(1), context), 1);
+    std::vector<TileRecord> edge = Hand({ SuitTile(2), SuitTile(9) });
+    EXPECT_EQ(LockChiCompletions(edge, SuitTile(0), SuitTile(1), context), 1);
 }
 
 TEST(TurnLocks, AnotherChairsJokerRunLocksAllButTheDrawnTile)
@@ -111,7 +110,7 @@ TEST(TurnLocks, AnotherChairsJokerRunLocksAllButTheDrawnTile)
     run[3] = 1;
     EXPECT_TRUE(OtherChairOnJokerRun(run, 0));
 
-    std::vector<TileRecord> hand = Hand({ Tile(1), Tile(2), Tile(3), Tile(4) });
+    std::vector<TileRecord> hand = Hand({ SuitTile(1), SuitTile(2), SuitTile(3), SuitTile(4) });
     hand[14] = hand[1];
     hand[14].nMeldKind = mjscene::kMeldPeng; // a meld tile is not standing
     EXPECT_EQ(LockAllButDrawn(hand), 3);
@@ -134,8 +133,8 @@ TEST(TurnLocks, TheTenthHonourOrJokerThrowInARowOffersHu)
 
 TEST(TurnLocks, AClickThrowsOnlyAPresentUnlockedStandingTileOfASlotOfTheHand)
 {
-    std::vector<TileRecord> hand = Hand({ Tile(1), Tile(2) });
-    hand[3].nTile = Tile(5);
+    std::vector<TileRecord> hand = Hand({ SuitTile(1), SuitTile(2) });
+    hand[3].nTile = SuitTile(5);
     hand[3].bPresent = 0;
     hand[3].bInHand = 1;
     EXPECT_TRUE(MayThrowSlot(hand, 1));
@@ -152,3 +151,4 @@ TEST(TurnLocks, AClickThrowsOnlyAPresentUnlockedStandingTileOfASlotOfTheHand)
 }
 
 } // namespace
+} // namespace mjplay

@@ -9,7 +9,7 @@ using namespace messages_test;
 
 namespace {
 
-constexpr UINT WM_TEST = WM_USER + 10;
+constexpr UINT WM_WORKER_TEST = WM_USER + 10;
 
 class RefusingThread : public platform::MessageThread {
 public:
@@ -45,7 +45,7 @@ TEST(MessageThread, StartReturnsWhenTheThreadIsReadyWithItsTargetsMadeThere)
     EXPECT_NE(worker.ThreadId(), GetCurrentThreadId());
     EXPECT_EQ(worker.Target().ThreadId(), worker.ThreadId());
     // Ready means posting works at once: no handshake is needed.
-    EXPECT_TRUE(PostThreadMessage(worker.ThreadId(), WM_TEST, 0, 0));
+    EXPECT_TRUE(PostThreadMessage(worker.ThreadId(), WM_WORKER_TEST, 0, 0));
     EXPECT_FALSE(worker.Start()) << "a thread runs once";
 
     EXPECT_TRUE(worker.Quit(2000));
@@ -61,7 +61,7 @@ TEST(MessageThread, ARefusedInitInstanceEndsTheThread)
     EXPECT_TRUE(thread.Join(2000));
     EXPECT_TRUE(thread.exitInstanceRan);
     EXPECT_EQ(thread.ExitCode(), 5);
-    EXPECT_FALSE(PostThreadMessage(thread.ThreadId(), WM_TEST, 0, 0));
+    EXPECT_FALSE(PostThreadMessage(thread.ThreadId(), WM_WORKER_TEST, 0, 0));
 }
 
 TEST(MessageThread, PostQuitMessageEndsTheLoopWithItsExitCode)
@@ -72,7 +72,7 @@ TEST(MessageThread, PostQuitMessageEndsTheLoopWithItsExitCode)
         PostQuitMessage(7);
         return LRESULT(0);
     };
-    ASSERT_TRUE(PostMessage(worker.Handle(), WM_TEST, 0, 0));
+    ASSERT_TRUE(PostMessage(worker.Handle(), WM_WORKER_TEST, 0, 0));
     EXPECT_TRUE(worker.Join(2000));
     EXPECT_EQ(worker.ExitCode(), 7);
 }
@@ -98,7 +98,7 @@ TEST(MessageThread, QuitGivesUpAfterItsTimeOutWhileTheThreadIsBusy)
         WaitUntil([&] { return release.load(); }, 10000);
     };
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(PostThreadMessage(worker.ThreadId(), WM_TEST, 0, 0));
+    ASSERT_TRUE(PostThreadMessage(worker.ThreadId(), WM_WORKER_TEST, 0, 0));
     ASSERT_TRUE(WaitUntil([&] { return busy.load(); }));
 
     const auto start = std::chrono::steady_clock::now();
@@ -126,7 +126,7 @@ TEST(MessageThread, MessagesStillQueuedAtTheEndGoToTheirDiscarder)
         WaitUntil([&] { return blocksPosted.load(); });
     };
     ASSERT_TRUE(worker.Start());
-    ASSERT_TRUE(PostThreadMessage(worker.ThreadId(), WM_TEST, 0, 0));
+    ASSERT_TRUE(PostThreadMessage(worker.ThreadId(), WM_WORKER_TEST, 0, 0));
     ASSERT_TRUE(WaitUntil([&] { return quitQueued.load(); }));
     // Behind the WM_QUIT: never handled, but their blocks are not lost.
     ASSERT_TRUE(PostMessage(worker.Handle(), WM_BLOCK, reinterpret_cast<WPARAM>(new int(1)), 0));
@@ -147,5 +147,5 @@ TEST(MessageThread, TheDestructorStopsAThreadThatStillRuns)
         ASSERT_TRUE(worker.Start());
         id = worker.ThreadId();
     }
-    EXPECT_FALSE(PostThreadMessage(id, WM_TEST, 0, 0));
+    EXPECT_FALSE(PostThreadMessage(id, WM_WORKER_TEST, 0, 0));
 }

@@ -14,6 +14,8 @@ using Counts = std::array<int, rules::kCountSize>;
 
 // The joker the tests use unless they say otherwise: 红中 (shape 35).
 inline constexpr int kTestJoker = 112;
+// The variant's rule options, short for the tables of cases.
+inline constexpr std::uint32_t kOpts = rules::kVariantRuleOptions;
 
 int ShapeOf(char digit, char suit);
 // Tile ids of the hand, each copy used once (the 5th copy of a shape wraps).

@@ -2,6 +2,7 @@
 #include "platform/base/Profile.h"
 #include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/make-assets/AssetSources.h"
 #include "tools/make-assets/AssetMaker.h"
 
 #include <QImage>
@@ -11,14 +12,13 @@
 #include <set>
 
 namespace fs = std::filesystem;
+using assets_test::kAssets;
 using testing_support::ReadFile;
 using testing_support::SharedAssetTree;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-const fs::path kAssets = MJ_ASSETS_FOLDER;
 
 // Makes the assets of a folder holding one description; the error text.
 std::string MakeFromDescription(const std::string& description, const TempDir& out)

@@ -6,19 +6,19 @@
 #include "resources/ResourceFiles.h"
 #include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/make-assets/AssetSources.h"
 #include "tools/make-assets/AssetMaker.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
+using assets_test::kAssets;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-const fs::path kAssets = MJ_ASSETS_FOLDER;
 
 TEST(ResourceAssets, ThePortraitAndTheIconsDecodeAtTheirSizes)
 {

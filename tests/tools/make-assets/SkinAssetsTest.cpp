@@ -2,6 +2,7 @@
 #include "platform/base/GbkText.h"
 #include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/make-assets/AssetSources.h"
 #include "tools/make-assets/AssetMaker.h"
 #include "tools/make-assets/AssetManifest.h"
 #include "tools/make-assets/ContactSheet.h"
@@ -12,13 +13,12 @@
 #include <set>
 
 namespace fs = std::filesystem;
+using assets_test::kAssets;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-const fs::path kAssets = MJ_ASSETS_FOLDER;
 
 std::vector<ManifestEntry> Manifest()
 {

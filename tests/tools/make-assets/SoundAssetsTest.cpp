@@ -8,6 +8,7 @@
 #include "tests/support/AudioRecorder.h"
 #include "tests/support/SharedAssetTree.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/make-assets/AssetSources.h"
 #include "tools/make-assets/AssetMaker.h"
 #include "tools/make-assets/ToneSynth.h"
 
@@ -21,13 +22,12 @@
 #include <span>
 
 namespace fs = std::filesystem;
+using assets_test::kAssets;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-const fs::path kAssets = MJ_ASSETS_FOLDER;
 
 struct DecodedSound {
     std::string error; // empty when the mixer decoded it

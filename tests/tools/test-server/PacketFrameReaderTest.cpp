@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::uint8_t kKey[16] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+constexpr std::uint8_t kFrameKey[16] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
 
 // Both ends of one loopback TCP connection.
 class LoopbackPair {
@@ -87,7 +87,7 @@ TEST(PacketFrameReader, AMessageInSeveralPartsComesBackWhole)
     options.maxChunk = 100;
     options.partSerials = &partSerials;
     const std::vector<std::uint8_t> data = Bytes(350);
-    pair.Write(EncodeMessagePackets(kKey, 1234, data, options));
+    pair.Write(EncodeMessagePackets(kFrameKey, 1234, data, options));
 
     CByteStream chunks;
     std::vector<PacketFrame> frames;
@@ -109,7 +109,7 @@ TEST(PacketFrameReader, AMessageInSeveralPartsComesBackWhole)
     }
     std::int32_t code = 0;
     std::vector<std::uint8_t> decoded;
-    ASSERT_TRUE(DecodeMessageChunks(chunks, kKey, code, decoded));
+    ASSERT_TRUE(DecodeMessageChunks(chunks, kFrameKey, code, decoded));
     EXPECT_EQ(code, 1234);
     EXPECT_EQ(decoded, data);
 
@@ -133,7 +133,7 @@ TEST(PacketFrameReader, TheCrcIsJudgedOnlyWhenThePacketCarriesOne)
         options.crc = c.crc;
         options.corruptCrc = c.corrupt;
         options.firstIndex = 3;
-        pair.Write(EncodeMessagePackets(kKey, 7, Bytes(20), options));
+        pair.Write(EncodeMessagePackets(kFrameKey, 7, Bytes(20), options));
         PacketFrame frame;
         std::string error;
         ASSERT_TRUE(CPacketFrameReader(pair.Reader(), stopping).ReadPacket(frame, error)) << error;
@@ -155,13 +155,13 @@ TEST(PacketFrameReader, BurstsAndSplitPacketsComeOutWholeAndInOrder)
         MessagePacketOptions options;
         options.messageSerial = serial;
         options.maxChunk = 2000;
-        const std::vector<std::uint8_t> wire = EncodeMessagePackets(kKey, serial, Bytes(3000), options);
+        const std::vector<std::uint8_t> wire = EncodeMessagePackets(kFrameKey, serial, Bytes(3000), options);
         burst.insert(burst.end(), wire.begin(), wire.end());
     }
     // And one more, sent in three pieces that cut its length word and its header.
     MessagePacketOptions last;
     last.messageSerial = 4;
-    const std::vector<std::uint8_t> split = EncodeMessagePackets(kKey, 4, Bytes(10), last);
+    const std::vector<std::uint8_t> split = EncodeMessagePackets(kFrameKey, 4, Bytes(10), last);
     pair.Write(burst);
     std::uint8_t greeting[7];
     ASSERT_TRUE(CPacketFrameReader(pair.Reader(), stopping).ReadExact(greeting, sizeof greeting));

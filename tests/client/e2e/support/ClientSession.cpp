@@ -1,6 +1,7 @@
 #include "tests/client/e2e/support/ClientSession.h"
 
 #include "client/ui/ModelessMsgBox.h"
+#include "client/ui/TimedBoxBase.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/messages/Messages.h"
@@ -10,7 +11,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -123,10 +126,31 @@ std::string ClientSession::InstallProgram(const std::string& built) const
     return target.string();
 }
 
+std::vector<std::uint8_t> NoticeWords(std::size_t size,
+    std::initializer_list<std::pair<std::size_t, std::int32_t>> words, std::size_t textAt, const std::string& text)
+{
+    std::vector<std::uint8_t> body(size, 0);
+    for (const auto& [offset, word] : words)
+        std::memcpy(body.data() + offset, &word, 4);
+    if (!text.empty()) {
+        body.resize(std::max(body.size(), textAt + text.size() + 1), 0);
+        std::memcpy(body.data() + textAt, text.data(), text.size());
+    }
+    return body;
+}
+
 CModelessMsgBox* OpenModelessBox()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = dynamic_cast<CModelessMsgBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+CTimedBoxBase* OpenTimedBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<CTimedBoxBase*>(widget); box && box->isVisible())
             return box;
     return nullptr;
 }

@@ -14,11 +14,15 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CModelessMsgBox;
+class CTimedBoxBase;
 class QWidget;
 
 namespace client_e2e {
@@ -100,8 +104,17 @@ template <class Call> auto InBackground(Call call)
     return std::async(std::launch::async, std::move(call));
 }
 
+// A notice body of that size with int32 words at their offsets and, where
+// the text is not empty, the text at textAt (zero-terminated, the body grown
+// to hold it).
+std::vector<std::uint8_t> NoticeWords(std::size_t size,
+    std::initializer_list<std::pair<std::size_t, std::int32_t>> words, std::size_t textAt = 0,
+    const std::string& text = std::string());
+
 // The modeless timed box on screen, or null.
 CModelessMsgBox* OpenModelessBox();
+// The timed box (modal or not) on screen, or null.
+CTimedBoxBase* OpenTimedBox();
 // Clicks the box's button of that (GBK) caption; a test failure when there is none.
 void PressButton(QWidget* box, const char* gbkCaption);
 

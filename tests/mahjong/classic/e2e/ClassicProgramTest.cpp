@@ -46,10 +46,10 @@ int RunProgram(const std::vector<std::string>& args)
 
 // An X server on a display number it picks itself, open only to holders of
 // a fresh cookie; ended with the test.
-class XvfbDisplay {
+class CookieXvfb {
 public:
-    XvfbDisplay() = default;
-    ~XvfbDisplay()
+    CookieXvfb() = default;
+    ~CookieXvfb()
     {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
@@ -57,8 +57,8 @@ public:
             waitpid(m_pid, &status, 0);
         }
     }
-    XvfbDisplay(const XvfbDisplay&) = delete;
-    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+    CookieXvfb(const CookieXvfb&) = delete;
+    CookieXvfb& operator=(const CookieXvfb&) = delete;
 
     // The display, or an empty string when the server did not start.
     std::string Start(const std::string& folder)
@@ -144,7 +144,7 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 TEST(ClassicProgramTest, TheClassicTablePlaysAHandByTimeOutThrowsToItsEnd)
 {
     testing_support::TempDir scratch;
-    XvfbDisplay x;
+    CookieXvfb x;
     const std::string display = x.Start(scratch.Path() + "/");
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
