@@ -375,6 +375,8 @@ public:
     virtual void ToggleMusic();
     // The hand sprite sweeps over the own hand, which is sorted when it arrives.
     virtual void SortAnimated();
+    // The own standing row sorted at once, the current tile apart.
+    void SortOwnRow();
     virtual void ChangeSkin() { }
     virtual void ToggleAutoPlay() { }
     virtual void ShowWaitForTable() { }

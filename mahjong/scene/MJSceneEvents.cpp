@@ -278,8 +278,7 @@ int CMJScene::OnSceneEvent(LONG type, EventData& data, LONG /*target*/)
         RefreshHand(kOwnPosition);
         break;
     case EV_SORT_ARRIVED: {
-        const int first = Hand(kOwnPosition, 0).bPresent != 0 ? 0 : 1;
-        SortHand(kOwnPosition, first, LastStandingIndex(kOwnPosition));
+        SortOwnRow();
         RefreshHand(kOwnPosition);
         ApplyFade(FindEntity(HandSprite()), -0.05, 0.0, HandSpriteChain(), 0, 0, EventData(), 0, 0);
         break;
@@ -446,7 +445,7 @@ void CMJScene::SortAnimated()
     if (IsClassicMode()) {
         // The classic table has no sweep: the row is sorted at once.
         if (GetClaimState() == CLAIM_NONE && HasMarkedTile() == 0)
-            SortHand(kOwnPosition, Hand(kOwnPosition, 0).bPresent != 0 ? 0 : 1, LastStandingIndex(kOwnPosition));
+            SortOwnRow();
         return;
     }
     if (IsChannelBusy(HandSpriteChain()) != 0 || GetClaimState() != CLAIM_NONE || HasMarkedTile() != 0)
@@ -477,6 +476,11 @@ void CMJScene::SortAnimated()
     }
     ApplyMoveToEx(sprite, HandSpriteChain(), hand.left + Hand(kOwnPosition, 0).x, y, 3.0, 0.3, 0.0, 0.0, 0,
         EV_SORT_ARRIVED, EventData(), 0, 0);
+}
+
+void CMJScene::SortOwnRow()
+{
+    SortHand(kOwnPosition, Hand(kOwnPosition, 0).bPresent != 0 ? 0 : 1, LastStandingIndex(kOwnPosition));
 }
 
 int CMJScene::NextPosition(int position) const

@@ -220,7 +220,13 @@ void CVariantScene::OnHandReplaced(NoticeBody body)
     if (notice->nChair != Context().GetMyChair())
         return;
     m_display->SetHandFromList(kOwnPosition, notice->nTiles);
-    SortAnimated();
+    // A sweep under way sorts the row when it arrives; one that has arrived
+    // fades out on the same channel and would leave this new row as the
+    // server sent it, so a busy sweep means sorting at once.
+    if (IsChannelBusy(HandSpriteChain()) != 0 && GetClaimState() == CLAIM_NONE && HasMarkedTile() == 0)
+        SortOwnRow();
+    else
+        SortAnimated();
     RefreshHand(kOwnPosition);
     PlayAppSound(resources::IDW_HAND_LAID, resources::kSoundPlayToEnd);
     RevealConcealedGangs(notice->nChair);

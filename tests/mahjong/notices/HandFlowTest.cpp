@@ -332,6 +332,23 @@ TEST_F(HandFlowTest, AReplacedHandTakesTheOwnSlotsOnlyForTheOwnChair)
     EXPECT_TRUE(rig.context.sounds.empty());
 }
 
+TEST_F(HandFlowTest, AHandReplacedWhileTheSweepFadesOutIsSortedAtOnce)
+{
+    // The sweep has arrived (the row it sorted is the old one) and fades out
+    // on its channel: the hand that comes now gets no sweep of its own.
+    CEntity* sprite = scene().FindEntity(scene().HandSprite());
+    ASSERT_NE(sprite, nullptr);
+    scene().ApplyFade(sprite, -0.05, 0.0, scene().HandSpriteChain(), 0, 0, EventData(), 0, 0);
+    ASSERT_NE(scene().IsChannelBusy(scene().HandSpriteChain()), 0);
+    NoticeBytes replaced(12);
+    replaced.Word(4, kOwnChair).Word(8, 3).Word(12, 48).Word(16, 4).Word(20, 20);
+    EmptyCurrent(kOwnPosition);
+    scene().OnHandReplaced(replaced.Span());
+    EXPECT_EQ(hands().Record(kOwnPosition, 1).nTile, 4);
+    EXPECT_EQ(hands().Record(kOwnPosition, 2).nTile, 20);
+    EXPECT_EQ(hands().Record(kOwnPosition, 3).nTile, 48);
+}
+
 TEST_F(HandFlowTest, ADrawnHandPlaysItsSoundAndLaysEveryHandFaceUp)
 {
     NoticeBytes result(static_cast<std::size_t>(CVariantTableDesc::kResultFixedSize));
