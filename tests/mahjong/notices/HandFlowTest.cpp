@@ -338,15 +338,30 @@ TEST_F(HandFlowTest, AHandReplacedWhileTheSweepFadesOutIsSortedAtOnce)
     // on its channel: the hand that comes now gets no sweep of its own.
     CEntity* sprite = scene().FindEntity(scene().HandSprite());
     ASSERT_NE(sprite, nullptr);
+    sprite->SetBrightness(1.0);
     scene().ApplyFade(sprite, -0.05, 0.0, scene().HandSpriteChain(), 0, 0, EventData(), 0, 0);
+    scene().GetObjectManager().RunApplies();
     ASSERT_NE(scene().IsChannelBusy(scene().HandSpriteChain()), 0);
-    NoticeBytes replaced(12);
-    replaced.Word(4, kOwnChair).Word(8, 3).Word(12, 48).Word(16, 4).Word(20, 20);
+    // Thirteen tiles sent lowest shape first, one of each shape 0-12.
+    constexpr int kCount = 13;
+    NoticeBytes replaced;
+    replaced.Word(4, kOwnChair).Word(8, kCount);
+    for (int k = 0; k < kCount; ++k)
+        replaced.Word(12 + 4 * static_cast<std::size_t>(k), 4 * k);
     EmptyCurrent(kOwnPosition);
     scene().OnHandReplaced(replaced.Span());
-    EXPECT_EQ(hands().Record(kOwnPosition, 1).nTile, 4);
-    EXPECT_EQ(hands().Record(kOwnPosition, 2).nTile, 20);
-    EXPECT_EQ(hands().Record(kOwnPosition, 3).nTile, 48);
+    // The row by shape, highest first, jokers apart.
+    const TileContext tiles = scene().Table().Tiles();
+    std::vector<std::int32_t> row;
+    for (int slot = 1; slot <= kCount; ++slot)
+        row.push_back(hands().Record(kOwnPosition, slot).nTile);
+    for (std::size_t i = 1; i < row.size(); ++i)
+        if (!IsJoker(row[i], tiles) && !IsJoker(row[i - 1], tiles)) {
+            EXPECT_GT(ShapeOfTile(row[i - 1], tiles), ShapeOfTile(row[i], tiles)) << "slot " << i + 1;
+        }
+    std::sort(row.begin(), row.end());
+    for (int k = 0; k < kCount; ++k)
+        EXPECT_EQ(row[static_cast<std::size_t>(k)], 4 * k);
 }
 
 TEST_F(HandFlowTest, ADrawnHandPlaysItsSoundAndLaysEveryHandFaceUp)
