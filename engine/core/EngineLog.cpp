@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -25,6 +26,9 @@ struct LogState {
     std::string lastMessage;
     bool hasLast = false;
     std::uint32_t repeats = 0;
+    // The file the last message went to ("" for the sink): a message bound
+    // for another one (the next day's, another program folder) is no repeat.
+    std::string lastPath;
 };
 
 LogState& State()
@@ -38,6 +42,15 @@ std::string RepeatLine(const std::tm& localTime, std::uint32_t repeats)
     char text[96];
     std::snprintf(text, sizeof text, "(the line before repeated %u more times)", repeats);
     return FormatEngineLogLine(localTime, text);
+}
+
+void AppendLines(const std::string& path, const std::string* lines, std::size_t count)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "ab"));
+    if (!file)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        std::fwrite(lines[i].data(), 1, lines[i].size(), file.get());
 }
 
 std::tm LocalNow()
@@ -89,6 +102,18 @@ void WriteGameLog(const char* format, ...)
     LogState& state = State();
     // Both writers of the file append whole lines; one lock keeps the engine's own lines whole.
     std::lock_guard guard(state.lock);
+    const std::string path
+        = state.sink ? std::string() : platform::ResolvePath(platform::GetProgramFolder() + EngineLogFileName(local));
+    if (state.hasLast && path != state.lastPath) {
+        // The repeats are told in the file that holds their line, and the
+        // new file gets the message whatever the old one last had.
+        if (state.repeats > 0 && !state.lastPath.empty()) {
+            const std::string report = RepeatLine(local, state.repeats);
+            AppendLines(state.lastPath, &report, 1);
+        }
+        state.hasLast = false;
+        state.repeats = 0;
+    }
     std::string lines[2]; // a report of repeats, then the message
     if (state.hasLast && message == state.lastMessage) {
         if (++state.repeats < kGameLogRepeatReport)
@@ -102,6 +127,7 @@ void WriteGameLog(const char* format, ...)
         state.lastMessage.assign(message);
         state.hasLast = true;
         state.repeats = 0;
+        state.lastPath = path;
     }
     if (state.sink) {
         for (const std::string& line : lines)
@@ -109,12 +135,7 @@ void WriteGameLog(const char* format, ...)
                 state.sink(line);
         return;
     }
-    const std::string path = platform::ResolvePath(platform::GetProgramFolder() + EngineLogFileName(local));
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "ab"));
-    if (!file)
-        return;
-    for (const std::string& line : lines)
-        std::fwrite(line.data(), 1, line.size(), file.get());
+    AppendLines(path, lines, std::size(lines));
 }
 
 void SetGameLogSink(GameLogSink sink)

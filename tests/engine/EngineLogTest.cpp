@@ -24,6 +24,33 @@ std::tm Date(int year, int month, int day, int hour, int minute, int second)
     return t;
 }
 
+std::string TodaysLogIn(const testing_support::TempDir& folder)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return folder.File(EngineLogFileName(local));
+}
+
+// The messages of a log file, the stamps left out; empty when there is no file.
+std::vector<std::string> LogMessages(const std::string& path)
+{
+    std::vector<std::string> messages;
+    if (!std::filesystem::exists(path))
+        return messages;
+    const std::string text = testing_support::ReadFile(path);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a line without its end in " << path;
+            break;
+        }
+        messages.push_back(text.substr(at + 29, end - at - 29));
+        at = end + 2;
+    }
+    return messages;
+}
+
 TEST(EngineLog, FileNameAndLineLayout)
 {
     const std::tm t = Date(2026, 3, 5, 7, 8, 9);
@@ -72,23 +99,11 @@ TEST(EngineLog, RepeatedLinesAreCountedNotWritten)
 {
     testing_support::TempDir folder;
     const testing_support::ScopedProgramFolder programFolder(folder.Path());
-    SetGameLogSink({}); // starts afresh
     for (std::uint32_t i = 0; i < 2 * kGameLogRepeatReport + 500; ++i)
         WriteGameLog("pps:文件格式错误,%s", "头部不完整");
     WriteGameLog("another");
     WriteGameLog("another");
     WriteGameLog("last");
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    std::vector<std::string> messages;
-    const std::string text = testing_support::ReadFile(folder.File(EngineLogFileName(local)));
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos);
-        messages.push_back(text.substr(at + 29, end - at - 29));
-        at = end + 2;
-    }
     const std::vector<std::string> expected = {
         "pps:文件格式错误,头部不完整",
         "(the line before repeated 10000 more times)",
@@ -98,7 +113,31 @@ TEST(EngineLog, RepeatedLinesAreCountedNotWritten)
         "(the line before repeated 1 more times)",
         "last",
     };
-    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(LogMessages(TodaysLogIn(folder)), expected);
+}
+
+TEST(EngineLog, RepeatsAreToldInTheFileOfTheirLineAndANewFileGetsItsFirstLine)
+{
+    // As at midnight, the next message is bound for another file; here
+    // another program folder stands for the next day's name.
+    testing_support::TempDir first;
+    testing_support::TempDir second;
+    {
+        const testing_support::ScopedProgramFolder programFolder(first.Path());
+        WriteGameLog("net:%s", "timeout");
+        WriteGameLog("net:%s", "timeout");
+        WriteGameLog("net:%s", "timeout");
+    }
+    {
+        const testing_support::ScopedProgramFolder programFolder(second.Path());
+        WriteGameLog("net:%s", "timeout");
+        WriteGameLog("net:%s", "timeout");
+        WriteGameLog("other");
+    }
+    EXPECT_EQ(LogMessages(TodaysLogIn(first)),
+        (std::vector<std::string> { "net:timeout", "(the line before repeated 2 more times)" }));
+    EXPECT_EQ(LogMessages(TodaysLogIn(second)),
+        (std::vector<std::string> { "net:timeout", "(the line before repeated 1 more times)", "other" }));
 }
 
 TEST(EngineLog, ASinkTakesTheLinesInsteadOfTheFile)
