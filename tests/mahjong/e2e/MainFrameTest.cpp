@@ -488,10 +488,12 @@ TEST_F(MainFrameTest, TheOperationBarsCloseButtonRunsTheFramesClose)
     frame.OperateView()->Button(CMJOperateView::kCloseButton)->click();
     const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
     ASSERT_TRUE(report);
-    EXPECT_TRUE(PumpUntil([&] { return session->Server().CountRequests(GAME_LEAVE) >= 1; }));
+    // The loop first: a pump that waited for the server could take the
+    // frame's quit, and the loop would then wait in vain.
     bool quit = false;
     RunLoopUntilQuit(kWaitMs, &quit);
     EXPECT_TRUE(quit);
+    EXPECT_TRUE(PumpUntil([&] { return session->Server().CountRequests(GAME_LEAVE) >= 1; }));
 }
 
 } // namespace
