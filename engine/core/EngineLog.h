@@ -16,6 +16,8 @@
 // A message that repeats the one before it is not written again: the
 // repeats are counted, and one line tells their number when another message
 // comes, and every kGameLogRepeatReport repeats while the same one goes on.
+// The repeats are told in the file of their line; the next day's file starts
+// with its own first line, whatever the last one was.
 // Bad input that is retried without end cannot fill the disk.
 void WriteGameLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
