@@ -377,6 +377,9 @@ public:
     virtual void SortAnimated();
     // The own standing row sorted at once, the current tile apart.
     void SortOwnRow();
+    // Whether the own row may be reordered: no claim is being chosen and no
+    // tile is marked.
+    bool OwnRowIsFree();
     virtual void ChangeSkin() { }
     virtual void ToggleAutoPlay() { }
     virtual void ShowWaitForTable() { }

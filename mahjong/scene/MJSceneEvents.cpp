@@ -444,11 +444,11 @@ void CMJScene::SortAnimated()
 {
     if (IsClassicMode()) {
         // The classic table has no sweep: the row is sorted at once.
-        if (GetClaimState() == CLAIM_NONE && HasMarkedTile() == 0)
+        if (OwnRowIsFree())
             SortOwnRow();
         return;
     }
-    if (IsChannelBusy(HandSpriteChain()) != 0 || GetClaimState() != CLAIM_NONE || HasMarkedTile() != 0)
+    if (IsChannelBusy(HandSpriteChain()) != 0 || !OwnRowIsFree())
         return;
     CEntity* sprite = FindEntity(HandSprite());
     if (sprite == nullptr)
@@ -481,6 +481,11 @@ void CMJScene::SortAnimated()
 void CMJScene::SortOwnRow()
 {
     SortHand(kOwnPosition, Hand(kOwnPosition, 0).bPresent != 0 ? 0 : 1, LastStandingIndex(kOwnPosition));
+}
+
+bool CMJScene::OwnRowIsFree()
+{
+    return GetClaimState() == CLAIM_NONE && HasMarkedTile() == 0;
 }
 
 int CMJScene::NextPosition(int position) const

@@ -223,7 +223,7 @@ void CVariantScene::OnHandReplaced(NoticeBody body)
     // A sweep under way sorts the row when it arrives; one that has arrived
     // fades out on the same channel and would leave this new row as the
     // server sent it, so a busy sweep means sorting at once.
-    if (IsChannelBusy(HandSpriteChain()) != 0 && GetClaimState() == CLAIM_NONE && HasMarkedTile() == 0)
+    if (IsChannelBusy(HandSpriteChain()) != 0 && OwnRowIsFree())
         SortOwnRow();
     else
         SortAnimated();
