@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineFiles.h"
 #include "platform/base/Paths.h"
+#include "tests/support/DailyLogFiles.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/TempDir.h"
 
@@ -88,10 +89,7 @@ TEST(EngineLog, LongMessagesAreNotCutInsideACharacter)
     for (int i = 0; i < 600; ++i)
         message += "中"; // 2 + 1200 bytes: the 1023rd byte would be a lead byte
     WriteGameLog("%s", message.c_str());
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    const std::string text = testing_support::ReadFile(folder.File(EngineLogFileName(local)));
+    const std::string text = testing_support::DailyLogsIn(folder.Path());
     EXPECT_EQ(text.size(), 29u + 1022u + 2u);
 }
 
@@ -176,10 +174,7 @@ TEST(EngineFiles, ReadWholeFileAndPathParts)
     }
     EXPECT_FALSE(ReadWholeFile(""));
     EXPECT_FALSE(ReadWholeFile(folder.File("missing.pps")));
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    const std::string log = testing_support::ReadFile(folder.File(EngineLogFileName(local)));
+    const std::string log = testing_support::DailyLogsIn(folder.Path());
     EXPECT_NE(log.find("missing.pps 打开失败!"), std::string::npos);
 
     EXPECT_EQ(GetExeDir(), folder.Path());

@@ -5,9 +5,9 @@
 #include "engine/core/EngineFiles.h"
 #include "engine/core/EngineLog.h"
 #include "engine/resources/ResourceManager.h"
+#include "tests/support/DailyLogFiles.h"
 #include "tests/support/TempDir.h"
 
-#include <ctime>
 #include <string>
 
 struct FatalErrorRaised {
@@ -26,13 +26,10 @@ public:
     ThrowingFatalErrors& operator=(const ThrowingFatalErrors&) = delete;
 };
 
-// Today's engine log (GBK), or empty.
+// The engine's logs in the program folder (GBK), every day's, or empty.
 inline std::string EngineLogText()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    return ReadWholeFile(MakeExePath(EngineLogFileName(local))).value_or(std::string {});
+    return testing_support::DailyLogsIn(GetExeDir());
 }
 
 // A manager whose base folder is a fresh temporary folder.

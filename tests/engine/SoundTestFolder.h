@@ -4,12 +4,12 @@
 
 #include "engine/core/EngineLog.h"
 #include "platform/base/Paths.h"
+#include "tests/support/DailyLogFiles.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -31,15 +31,8 @@ public:
         return path;
     }
 
-    // Today's engine log, "" when nothing was written.
-    std::string Log() const
-    {
-        const std::time_t now = std::time(nullptr);
-        std::tm local {};
-        localtime_r(&now, &local);
-        const std::string path = m_folder.File(EngineLogFileName(local));
-        return std::filesystem::exists(path) ? testing_support::ReadFile(path) : std::string();
-    }
+    // The engine's logs in the folder, every day's; "" when nothing was written.
+    std::string Log() const { return testing_support::DailyLogsIn(m_folder.Path()); }
     int LogLines() const
     {
         const std::string log = Log();

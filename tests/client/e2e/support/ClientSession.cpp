@@ -5,6 +5,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/messages/Messages.h"
+#include "tests/support/DailyLogFiles.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -109,11 +109,7 @@ ClientSession::~ClientSession()
 
 std::string ClientSession::ClientLog() const
 {
-    char date[16];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "%Y%m%d", std::localtime(&now));
-    std::ifstream in(m_programFolder + "Game" + date + ".log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testing_support::DailyLogsIn(m_programFolder);
 }
 
 std::string ClientSession::InstallProgram(const std::string& built) const

@@ -70,7 +70,8 @@ public:
     const test_hall::CHallFolder& HallFiles() const { return *m_hallFolder; }
     // The hall's command line for this session.
     std::string CommandLine() const { return m_hall->CommandLine(); }
-    // The daily log the client wrote today in its program folder.
+    // The daily logs the client wrote in its program folder, oldest first
+    // (a session may cross midnight).
     std::string ClientLog() const;
     // The built program put into the program folder, as the hall finds it
     // beside its keys (a hard link where it can be); its path there.
