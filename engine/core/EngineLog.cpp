@@ -26,9 +26,10 @@ struct LogState {
     std::string lastMessage;
     bool hasLast = false;
     std::uint32_t repeats = 0;
-    // The file the last message went to ("" for the sink): a message bound
-    // for another one (the next day's, another program folder) is no repeat.
-    std::string lastPath;
+    // The file the last message went to, as named before its case is
+    // resolved ("" for the sink): a message bound for another one (the next
+    // day's, another program folder) is no repeat.
+    std::string lastFile;
 };
 
 LogState& State()
@@ -44,8 +45,9 @@ std::string RepeatLine(const std::tm& localTime, std::uint32_t repeats)
     return FormatEngineLogLine(localTime, text);
 }
 
-void AppendLines(const std::string& path, const std::string* lines, std::size_t count)
+void AppendLines(const std::string& fileName, const std::string* lines, std::size_t count)
 {
+    const std::string path = platform::ResolvePath(fileName);
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "ab"));
     if (!file)
         return;
@@ -102,14 +104,14 @@ void WriteGameLog(const char* format, ...)
     LogState& state = State();
     // Both writers of the file append whole lines; one lock keeps the engine's own lines whole.
     std::lock_guard guard(state.lock);
-    const std::string path
-        = state.sink ? std::string() : platform::ResolvePath(platform::GetProgramFolder() + EngineLogFileName(local));
-    if (state.hasLast && path != state.lastPath) {
+    // Named, not resolved: a repeat that is only counted touches no folder.
+    const std::string fileName = state.sink ? std::string() : platform::GetProgramFolder() + EngineLogFileName(local);
+    if (state.hasLast && fileName != state.lastFile) {
         // The repeats are told in the file that holds their line, and the
         // new file gets the message whatever the old one last had.
-        if (state.repeats > 0 && !state.lastPath.empty()) {
+        if (state.repeats > 0 && !state.lastFile.empty()) {
             const std::string report = RepeatLine(local, state.repeats);
-            AppendLines(state.lastPath, &report, 1);
+            AppendLines(state.lastFile, &report, 1);
         }
         state.hasLast = false;
         state.repeats = 0;
@@ -127,7 +129,7 @@ void WriteGameLog(const char* format, ...)
         state.lastMessage.assign(message);
         state.hasLast = true;
         state.repeats = 0;
-        state.lastPath = path;
+        state.lastFile = fileName;
     }
     if (state.sink) {
         for (const std::string& line : lines)
@@ -135,7 +137,7 @@ void WriteGameLog(const char* format, ...)
                 state.sink(line);
         return;
     }
-    AppendLines(path, lines, std::size(lines));
+    AppendLines(fileName, lines, std::size(lines));
 }
 
 void SetGameLogSink(GameLogSink sink)
