@@ -3,7 +3,6 @@
 // the claim memory kept with its locks, and an image that does not hold
 // together refused before anything is laid.
 #include "mahjong/notices/TableImageCheck.h"
-#include "mahjong/table/TileHelpers.h"
 #include "tests/mahjong/claims/ClaimsRig.h"
 
 #include <algorithm>
@@ -52,11 +51,7 @@ TEST_F(RestoreTableTest, ASeatedBankersRestoreReportsPresenceAndSortsTheCurrentT
     const std::vector<std::int32_t> ids = OwnIds();
     ASSERT_EQ(ids.size(), 14U);
     // The whole standing row, the current tile among it, by shape, highest first.
-    const TileContext tiles = scene.Table().Tiles();
-    for (std::size_t i = 1; i < ids.size(); ++i)
-        if (!IsJoker(ids[i], tiles) && !IsJoker(ids[i - 1], tiles)) {
-            EXPECT_GE(ShapeOfTile(ids[i - 1], tiles), ShapeOfTile(ids[i], tiles)) << i;
-        }
+    EXPECT_TRUE(scene_testing::InTableOrder(ids, scene.Table().Tiles())) << testing::PrintToString(ids);
     int held[64];
     const int n = table->GetHandTiles(0, held, 64);
     std::vector<std::int32_t> server(held, held + n), client = ids;

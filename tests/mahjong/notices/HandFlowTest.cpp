@@ -350,15 +350,11 @@ TEST_F(HandFlowTest, AHandReplacedWhileTheSweepFadesOutIsSortedAtOnce)
         replaced.Word(12 + 4 * static_cast<std::size_t>(k), 4 * k);
     EmptyCurrent(kOwnPosition);
     scene().OnHandReplaced(replaced.Span());
-    // The row by shape, highest first, jokers apart.
-    const TileContext tiles = scene().Table().Tiles();
+    // The row by shape, highest first, jokers last.
     std::vector<std::int32_t> row;
     for (int slot = 1; slot <= kCount; ++slot)
         row.push_back(hands().Record(kOwnPosition, slot).nTile);
-    for (std::size_t i = 1; i < row.size(); ++i)
-        if (!IsJoker(row[i], tiles) && !IsJoker(row[i - 1], tiles)) {
-            EXPECT_GT(ShapeOfTile(row[i - 1], tiles), ShapeOfTile(row[i], tiles)) << "slot " << i + 1;
-        }
+    EXPECT_TRUE(scene_testing::InTableOrder(row, scene().Table().Tiles())) << testing::PrintToString(row);
     std::sort(row.begin(), row.end());
     for (int k = 0; k < kCount; ++k)
         EXPECT_EQ(row[static_cast<std::size_t>(k)], 4 * k);

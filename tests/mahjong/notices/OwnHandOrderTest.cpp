@@ -55,23 +55,9 @@ protected:
                 row.push_back(r.nTile);
         return row;
     }
-    // Whether the row stands in the table's order: the shapes never rise
-    // from slot to slot, and the jokers come after every other tile.
     bool InTableOrder(const std::vector<std::int32_t>& row)
     {
-        const TileContext tiles = Scene().Table().Tiles();
-        bool jokers = false;
-        int shape = 1000;
-        for (const std::int32_t id : row) {
-            if (IsJoker(id, tiles)) {
-                jokers = true;
-                continue;
-            }
-            if (jokers || ShapeOfTile(id, tiles) > shape)
-                return false;
-            shape = ShapeOfTile(id, tiles);
-        }
-        return true;
+        return scene_testing::InTableOrder(row, Scene().Table().Tiles());
     }
     static std::vector<std::int32_t> Sorted(std::vector<std::int32_t> ids)
     {

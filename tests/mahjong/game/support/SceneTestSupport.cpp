@@ -105,4 +105,20 @@ void SetPlateName(CSeatLabels& labels, int position, const char* name)
     std::snprintf(plate.szName, sizeof plate.szName, "%s", name);
 }
 
+bool InTableOrder(const std::vector<std::int32_t>& row, const TileContext& tiles)
+{
+    bool jokers = false;
+    int shape = 1000;
+    for (const std::int32_t id : row) {
+        if (IsJoker(id, tiles)) {
+            jokers = true;
+            continue;
+        }
+        if (jokers || ShapeOfTile(id, tiles) > shape)
+            return false;
+        shape = ShapeOfTile(id, tiles);
+    }
+    return true;
+}
+
 } // namespace scene_testing

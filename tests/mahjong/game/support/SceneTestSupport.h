@@ -12,6 +12,7 @@
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
+#include "mahjong/table/TileHelpers.h"
 #include "platform/base/TickClock.h"
 #include "tests/support/TempDir.h"
 
@@ -227,5 +228,9 @@ public:
 
 // A seat plate's name.
 void SetPlateName(CSeatLabels& labels, int position, const char* name);
+
+// Whether a row of tile ids stands in the table's order: the shapes never
+// rise from tile to tile, and the jokers come after every other tile.
+bool InTableOrder(const std::vector<std::int32_t>& row, const TileContext& tiles);
 
 } // namespace scene_testing
