@@ -25,25 +25,16 @@ std::tm Date(int year, int month, int day, int hour, int minute, int second)
     return t;
 }
 
-std::string TodaysLogIn(const testing_support::TempDir& folder)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    return folder.File(EngineLogFileName(local));
-}
-
-// The messages of a log file, the stamps left out; empty when there is no file.
-std::vector<std::string> LogMessages(const std::string& path)
+// The messages of the engine's logs in a folder, the stamps left out; empty
+// when there is none.
+std::vector<std::string> LogMessages(const testing_support::TempDir& folder)
 {
     std::vector<std::string> messages;
-    if (!std::filesystem::exists(path))
-        return messages;
-    const std::string text = testing_support::ReadFile(path);
+    const std::string text = testing_support::DailyLogsIn(folder.Path());
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find("\r\n", at);
         if (end == std::string::npos) {
-            ADD_FAILURE() << "a line without its end in " << path;
+            ADD_FAILURE() << "a line without its end in " << folder.Path();
             break;
         }
         messages.push_back(text.substr(at + 29, end - at - 29));
@@ -111,7 +102,7 @@ TEST(EngineLog, RepeatedLinesAreCountedNotWritten)
         "(the line before repeated 1 more times)",
         "last",
     };
-    EXPECT_EQ(LogMessages(TodaysLogIn(folder)), expected);
+    EXPECT_EQ(LogMessages(folder), expected);
 }
 
 TEST(EngineLog, RepeatsAreToldInTheFileOfTheirLineAndANewFileGetsItsFirstLine)
@@ -132,9 +123,9 @@ TEST(EngineLog, RepeatsAreToldInTheFileOfTheirLineAndANewFileGetsItsFirstLine)
         WriteGameLog("net:%s", "timeout");
         WriteGameLog("other");
     }
-    EXPECT_EQ(LogMessages(TodaysLogIn(first)),
+    EXPECT_EQ(LogMessages(first),
         (std::vector<std::string> { "net:timeout", "(the line before repeated 2 more times)" }));
-    EXPECT_EQ(LogMessages(TodaysLogIn(second)),
+    EXPECT_EQ(LogMessages(second),
         (std::vector<std::string> { "net:timeout", "(the line before repeated 1 more times)", "other" }));
 }
 
