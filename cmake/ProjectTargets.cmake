@@ -188,7 +188,7 @@ function(mj_test target)
   endwhile()
 
   if(ARG_PER_TEST)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
     # The discovery writes each list item of its PROPERTIES as an argument of
     # its own, which would keep only the first variable of the environment;
     # so the environment is set on the discovered tests by a file read after

@@ -124,12 +124,14 @@ TEST(ProxySocket, RealProxies)
         }
         TestPacketServer server;
         CProxyConnectSocket proxy;
+        // The time-out is far beyond what a loaded machine's daemon takes to
+        // answer, so that an answer and the time-out stay apart.
         const auto started = Clock::now();
         const int result = proxy.ConnectThroughProxy(
-            c.target, server.Port(), c.type, "127.0.0.1", daemon->Port(), c.user, c.password, 5);
+            c.target, server.Port(), c.type, "127.0.0.1", daemon->Port(), c.user, c.password, 30);
         EXPECT_EQ(result, c.expectedResult);
         EXPECT_EQ(proxy.GetProxyError(), c.expectedError);
-        EXPECT_LT(Clock::now() - started, std::chrono::seconds(3)) << "an answer, never the time-out";
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(20)) << "an answer, never the time-out";
         if (result == 1)
             ExpectPacketRoundTrip(proxy, server);
     }

@@ -1,32 +1,39 @@
 #!/usr/bin/env python3
 """Measures the client at the table from outside, as a player's machine sees it.
 
-Each run starts a private Xvfb, the test game server with three computer
-players and the stacked hand of scripts/run, and the test hall, which
-launches the client pinned to the given cores. It watches the screen through
-damage-probe (XDamage on the root window), the server's log as its lines
-appear, and the client's /proc entries, and reports:
+Each run starts a private Xvfb, the run's web host (the advert page, the
+notice file), the test game server with three computer players and the
+stacked hand of scripts/run, and the test hall, which launches the client
+pinned to the given cores. It watches the screen through damage-probe
+(XDamage on the root window), the server's log lines with the times the
+server itself stamped them (the boot-time clock damage-probe stamps with),
+and the client's /proc entries, sampled all along, and reports:
 
   launch_s, launch_cpu_s  client exec -> the first present after the server
                           seated the player (wall, and CPU of the client and
                           its children)
   rss_table_mb            the client's resident set 0.5 s after that
   play_cpu_pct            client CPU over the played hand (hand started -> ended)
-  play_presents_per_s,    XDamage rectangles a second during the hand, and the
-  play_area_frac          screens' worth of pixels they cover a second
+  play_presents_per_s,    presents a second during the hand (damage rectangles
+  play_area_frac          less than 3 ms apart are one present), and the
+                          screens' worth of pixels they cover a second
   rest_cpu_pct            client CPU over the rest window (10 s unless given)
   rest_presents_per_s,    the same over the rest window with the result panel shown
   rest_area_frac
-  notice_ms               server notice (throw, catch) -> first damage after it
+  notice_ms               server notice (throw, catch) sent -> first damage after it
   rss_rest_mb, children_rss_mb  at the end of the rest window
+  advert_served           whether the web host served the advert page
 
   measure.py --build BUILD [--run FOLDER] [--runs N] [--cores 0,1] [--rest-seconds S]
              [--json FILE]
 BUILD is a configured build tree with the targets of scripts/run built and
 tools/table-probe/damage-probe; FOLDER the client's run folder as scripts/run
 makes it (BUILD/run by default; another one measures another client against
-the same peers). Run it on an idle machine.
+the same peers; `MJ_RUN_BUILD_DIR=BUILD scripts/run --check` lays it out).
+Run it on an idle machine for figures to compare; on a busy one it still
+runs, and its figures are what a player's busy machine sees.
 """
+import select
 import argparse
 import json
 import os
@@ -46,6 +53,10 @@ USER, TABLE, CHAIR, BOTS = "10001", "3", "0", "1,2,3"
 HZ = os.sysconf("SC_CLK_TCK")
 PAGE = os.sysconf("SC_PAGE_SIZE")
 SCREEN = (1280, 800)
+# Damage rectangles closer together than this are one present.
+PRESENT_GAP_MS = 3.0
+# The client's CPU is sampled this often, for its figure at any stamp.
+CPU_SAMPLE_S = 0.01
 
 
 def now_ms():
@@ -116,32 +127,34 @@ def children_rss(pid):
 
 
 class LineWatch:
-    """The lines of a growing file, each with the time it was first seen."""
+    """The lines a program writes to a pipe, each with its time: the one the
+    program stamped it with ("<ms> text" after the prefix given), or, for a
+    line without a stamp, when it was read. Copied to a log file as they come."""
 
-    def __init__(self, path):
-        self.path, self.lines, self.lock = path, [], threading.Lock()
-        self.stop = False
-        threading.Thread(target=self._run, daemon=True).start()
+    STAMPED = re.compile(r"^(?:[\w-]+: )?(\d+\.\d+) (.*)$")
 
-    def _run(self):
-        while not os.path.exists(self.path) and not self.stop:
-            time.sleep(0.001)
-        with open(self.path, errors="replace") as f:
-            pending = ""
-            while not self.stop:
-                chunk = f.read()
-                if not chunk:
-                    time.sleep(0.0005)
-                    continue
-                seen = now_ms()
-                pending += chunk
-                *complete, pending = pending.split("\n")
-                with self.lock:
-                    self.lines.extend((seen, line) for line in complete)
+    def __init__(self, stream, copy_path, stamped):
+        self.lines, self.lock, self.changed = [], threading.Lock(), threading.Condition()
+        self.stamped = stamped
+        self.copy = open(copy_path, "w")
+        threading.Thread(target=self._run, args=(stream,), daemon=True).start()
+
+    def _run(self, stream):
+        for raw in stream:
+            seen = now_ms()
+            self.copy.write(raw)
+            self.copy.flush()
+            line = raw.rstrip("\n")
+            match = self.STAMPED.match(line) if self.stamped else None
+            if match:
+                seen, line = float(match.group(1)), match.group(2)
+            with self.changed:
+                self.lines.append((seen, line))
+                self.changed.notify_all()
 
     def find(self, pattern, after=0.0):
         regex = re.compile(pattern)
-        with self.lock:
+        with self.changed:
             for seen, line in self.lines:
                 if seen >= after and regex.search(line):
                     return seen
@@ -149,17 +162,52 @@ class LineWatch:
 
     def all(self, pattern):
         regex = re.compile(pattern)
-        with self.lock:
+        with self.changed:
             return [(seen, line) for seen, line in self.lines if regex.search(line)]
 
     def wait(self, pattern, timeout_s, after=0.0):
-        end = time.time() + timeout_s
-        while time.time() < end:
-            seen = self.find(pattern, after)
-            if seen is not None:
-                return seen
-            time.sleep(0.01)
-        raise RuntimeError(f"no line /{pattern}/ in {self.path} within {timeout_s} s")
+        end = time.monotonic() + timeout_s
+        with self.changed:
+            while True:
+                seen = self.find(pattern, after)
+                if seen is not None:
+                    return seen
+                left = end - time.monotonic()
+                if left <= 0:
+                    raise RuntimeError(f"no line /{pattern}/ in {self.copy.name} within {timeout_s} s")
+                self.changed.wait(left)
+
+
+class CpuSamples:
+    """The CPU seconds of a process, read all along, so that its figure at a
+    moment stamped elsewhere (the server's hand start, say) is known without
+    waiting to hear of that moment."""
+
+    def __init__(self, pid):
+        self.pid, self.samples, self.lock = pid, [], threading.Lock()
+        self.stop = False
+        threading.Thread(target=self._run, daemon=True).start()
+
+    def _run(self):
+        while not self.stop:
+            try:
+                cpu = proc_stat(self.pid)["cpu_s"]
+            except (OSError, IndexError):
+                return
+            with self.lock:
+                self.samples.append((now_ms(), cpu))
+            time.sleep(CPU_SAMPLE_S)
+
+    def at(self, t):
+        """The CPU seconds at t, between the samples on either side of it."""
+        with self.lock:
+            samples = list(self.samples)
+        if not samples or t < samples[0][0]:
+            raise RuntimeError("no CPU sample of the client from before the moment asked for")
+        for (t0, c0), (t1, c1) in zip(samples, samples[1:]):
+            if t0 <= t <= t1:
+                return c0 if t1 == t0 else c0 + (c1 - c0) * (t - t0) / (t1 - t0)
+        return samples[-1][1]
 
 
 class DamageWatch:
@@ -182,6 +230,16 @@ class DamageWatch:
         with self.lock:
             return [e for e in self.events if start <= e[0] < end]
 
+    def presents(self, start, end):
+        """How many presents reached the screen: a run of rectangles each
+        less than PRESENT_GAP_MS after the one before is one present."""
+        count, last = 0, None
+        for e in self.between(start, end):
+            if last is None or e[0] - last >= PRESENT_GAP_MS:
+                count += 1
+            last = e[0]
+        return count
+
     def first_after(self, t, within_ms):
         with self.lock:
             for e in self.events:
@@ -200,10 +258,62 @@ def start_xvfb(scratch):
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp",
          "-auth", authority], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
-    number = os.read(read_end, 32).decode().strip()
-    os.close(read_end)
+    # Xvfb may write the number and its newline apart: the pipe is read to the
+    # newline (closing it early kills Xvfb), or to its end if Xvfb fails.
+    text, deadline = b"", time.monotonic() + 30
+    try:
+        while not text.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 32) if ready else b""
+            if not chunk:
+                break
+            text += chunk
+    finally:
+        os.close(read_end)
+    number = text.decode(errors="replace").strip()
+    if not text.endswith(b"\n") or not number.isdigit():
+        xvfb.kill()
+        xvfb.wait()
+        raise RuntimeError(f"Xvfb did not name its display ({text!r})")
     subprocess.run(["xauth", "-q", "-f", authority, "add", f":{number}", ".", cookie], check=True)
     return xvfb, {"DISPLAY": f":{number}", "XAUTHORITY": authority}
+
+
+def start_web(build, run, scratch):
+    """The run's web host on the pages of the run folder, as scripts/run starts
+    it, and the game's settings naming it (section WEB, whatever it held)."""
+    web_log = os.path.join(scratch, "web.log")
+    web = subprocess.Popen([os.path.join(build, "tools/web-server/web-server"), "--root", os.path.join(run, "web"),
+                            "--port", "0"], stdout=subprocess.PIPE, stderr=open(web_log, "w"), text=True)
+    line = web.stdout.readline()
+    match = re.match(r"^listening on (127\.0\.0\.1:\d+)$", line.strip())
+    if not match:
+        web.kill()
+        web.wait()
+        raise RuntimeError(f"the web server did not start ({line.strip()!r})")
+    host = match.group(1)
+    settings = os.path.join(run, "Korvo.ini")
+    with open(settings, "rb") as f:
+        lines = f.read().decode("latin-1").replace("\r\n", "\n").splitlines()
+    kept, skip = [], False
+    for line in lines:
+        if line.startswith("["):
+            skip = line.upper() == "[WEB]"
+        if not skip:
+            kept.append(line)
+    kept += ["[WEB]", f"WebBase=http://{host}/"]
+    with open(settings + ".new", "wb") as f:
+        f.write("".join(line + "\r\n" for line in kept).encode("latin-1"))
+    os.replace(settings + ".new", settings)
+    return web, host
+
+
+def web_served(web_log, page):
+    try:
+        with open(web_log, errors="replace") as f:
+            return any(re.match(rf"^web-server: GET /*{re.escape(page.lstrip('/'))} 200$", line.strip()) for line in f)
+    except OSError:
+        return False
 
 
 def one_run(build, run, cores, rest_seconds):
@@ -234,20 +344,26 @@ def one_run(build, run, cores, rest_seconds):
                     raise
                 time.sleep(0.25)
         processes.append(damage.process)
-        server_log = os.path.join(scratch, "server.log")
+        web, web_host = start_web(build, run, scratch)
+        processes.append(web)
         server = subprocess.Popen(
             [os.path.join(build, "tools/test-server/test-server"), "--keys", keys, "--port", "0", "--bots", BOTS,
              "--throw-seconds", "5", "--claim-seconds", "2", "--throw-grace", "4000", "--deal-pause", "8",
              "--auto-ready", "--deck", os.path.join(ROOT, "scripts/run-deck.ini"), "--seed", "7",
-             "--next-hand-pause", "3600"], stdout=open(server_log, "w"), stderr=subprocess.STDOUT)
+             "--next-hand-pause", "3600", "--stamp-lines"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
         processes.append(server)
-        log = LineWatch(server_log)
+        log = LineWatch(server.stdout, os.path.join(scratch, "server.log"), stamped=True)
         log.wait(r"listening on 127\.0\.0\.1:\d+", 10)
         port = re.search(r":(\d+)$", log.all(r"listening on")[0][1]).group(1)
+        # The run's own hall endpoint, so that no other hall on the machine meets it.
+        env["GAMEHALL_RUNTIME_DIR"] = os.path.join(scratch, "hall-endpoint")
         hall = subprocess.Popen(
             ["taskset", "-c", cores, os.path.join(build, "tools/test-hall/test-hall"), "--client",
              os.path.join(run, "mahjong-client"), "--keys", keys, "--port", port, "--user", USER, "--table", TABLE,
-             "--chair", CHAIR, "--bots", BOTS, "--exit-report", os.path.join(scratch, "exit-report.txt")],
+             "--chair", CHAIR, "--bots", BOTS, "--exit-report", os.path.join(scratch, "exit-report.txt"),
+             "--advert-base", f"http://{web_host}", "--notice-host", web_host, "--notice-interval", "600",
+             "--allow-host", web_host, "--allow-host", "127.0.0.1", "--allow-host", "localhost"],
             env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
         processes.append(hall)
         client = None
@@ -264,6 +380,7 @@ def one_run(build, run, cores, rest_seconds):
         if client is None:
             raise RuntimeError("the hall launched no client")
         started = proc_stat(client)["start_ms"]
+        cpu = CpuSamples(client)
 
         seated = log.wait(rf"user {USER} (sits|entered again) at chair {CHAIR}", 60)
         shown = None
@@ -279,11 +396,11 @@ def one_run(build, run, cores, rest_seconds):
         loaded_at_table = sorted({name for name in ("libLLVM", "libGLX_mesa", "libQt6WebEngineCore") if name in maps})
 
         hand_started = log.wait(r"hand 1 started", 60)
-        cpu_start = proc_stat(client)["cpu_s"]
         hand_ended = log.wait(r"hand 1 ended", 180)
-        cpu_end = proc_stat(client)["cpu_s"]
+        # The sample after the hand's end is in once a sampling period has passed.
+        time.sleep(max(0.0, (hand_ended + 3 * CPU_SAMPLE_S * 1000 - now_ms()) / 1000))
         play_seconds = (hand_ended - hand_started) / 1000
-        play_cpu = 100.0 * (cpu_end - cpu_start) / play_seconds
+        play_cpu = 100.0 * (cpu.at(hand_ended) - cpu.at(hand_started)) / play_seconds
         played = damage.between(hand_started, hand_ended)
         play_area = sum(e[3] * e[4] for e in played) / (SCREEN[0] * SCREEN[1]) / play_seconds
         latencies = []
@@ -309,15 +426,16 @@ def one_run(build, run, cores, rest_seconds):
             "launch_cpu_s": launch_cpu,
             "rss_table_mb": rss_table,
             "play_cpu_pct": play_cpu,
-            "play_presents_per_s": len(played) / play_seconds,
+            "play_presents_per_s": damage.presents(hand_started, hand_ended) / play_seconds,
             "play_area_frac": play_area,
             "rest_cpu_pct": 100.0 * (rest_cpu1 - rest_cpu0) / seconds,
-            "rest_presents_per_s": len(rest) / seconds,
+            "rest_presents_per_s": damage.presents(rest_start, rest_end) / seconds,
             "rest_area_frac": area / seconds,
             "notice_ms": latencies,
             "rss_rest_mb": proc_stat(client)["rss_mb"],
             "children_rss_mb": children_rss(client),
             "loaded_at_table": loaded_at_table,
+            "advert_served": web_served(os.path.join(scratch, "web.log"), "/advert/window/1001/kx.htm"),
         }
         hall.stdin.write(f"leave {USER} {CHAIR}\n")
         hall.stdin.flush()
@@ -325,7 +443,7 @@ def one_run(build, run, cores, rest_seconds):
             hall.wait(15)
         except subprocess.TimeoutExpired:
             pass
-        log.stop = True
+        cpu.stop = True
         return result
     finally:
         for p in reversed(processes):

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -46,8 +47,14 @@ CGameTestServer::~CGameTestServer()
 
 void CGameTestServer::Log(const std::string& line) const
 {
-    if (m_options.verbose)
+    if (m_options.verbose && m_options.stampLines) {
+        timespec now {};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        std::fprintf(stderr, "test-server: %.3f %s\n",
+            static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6, line.c_str());
+    } else if (m_options.verbose) {
         std::fprintf(stderr, "test-server: %s\n", line.c_str());
+    }
     {
         std::lock_guard guard(m_logLock);
         m_logLines.push_back(line);

@@ -34,6 +34,10 @@ struct TestServerOptions {
     int versionMinor = 0;
     std::int32_t roomFlags = 0; // the running-game query's reply word
     bool verbose = false; // log lines on stderr
+    // Each of them led by when it was logged, in milliseconds of the boot-time
+    // clock (as damage-probe stamps the screen's changes): a line is logged
+    // just before the notice it tells of is sent.
+    bool stampLines = false;
     TableGameSettings table;
 };
 

@@ -1,12 +1,15 @@
 // test-server: the test game server as a program, for the demo and for
 // trying the client by hand. It serves 127.0.0.1 only.
 //   test-server --keys <keys.ini> [--port <n>] [--faults <script>] [--version <major.minor>] [--quiet]
+//               [--stamp-lines]
 //               [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]
 //               [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]
 //               [--throw-grace <ms>] [--next-hand-pause <seconds>]
 //               [--bot-quit-answer agree|refuse|none] [--bot-quit-delay <ms>]
 // It prints "listening on 127.0.0.1:<port>" once it accepts connections, a
 // line per step of every hand ("hand 1 ended winner 3") on standard error,
+// each led by the milliseconds of the boot-time clock when it was logged with
+// --stamp-lines ("test-server: 5123.407 chair 2 threw 17"),
 // and runs until it is sent SIGINT or SIGTERM. The table's clocks default
 // to 15 s to throw and 8 s to claim; the computer players agree to a quit
 // request two seconds after it, unless told otherwise. A deck file is the table's
@@ -33,6 +36,7 @@ int Usage()
 {
     std::fprintf(stderr,
         "usage: test-server --keys <keys.ini> [--port <n>] [--faults <script>] [--version <major.minor>] [--quiet]\n"
+        "                   [--stamp-lines]\n"
         "                   [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]\n"
         "                   [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]\n"
         "                   [--throw-grace <ms>] [--next-hand-pause <seconds>]\n"
@@ -118,6 +122,8 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (argument == "--quiet")
             options.verbose = false;
+        else if (argument == "--stamp-lines")
+            options.stampLines = true;
         else if (argument == "--auto-ready")
             options.table.autoReady = true;
         else if (argument == "--bots" && hasValue) {

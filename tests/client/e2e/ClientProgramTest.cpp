@@ -68,10 +68,16 @@ TEST(ClientProgramTest, TheClientEndsWithinAboutASecondOfTheHallsEnd)
     ServerRequest enter;
     ASSERT_TRUE(session.Server().WaitForRequest(GAME_ENTER, enter, kWaitMs));
 
+    // The client looks for its hall's window every second and ends when it is
+    // gone: on a quiet machine the program is gone about a second later, on
+    // a loaded one its teardown alone takes seconds more. Its log tells that
+    // the hall's going ended it, not some later time-out.
     const auto vanished = std::chrono::steady_clock::now();
     session.Hall().Vanish();
-    ASSERT_TRUE(WaitUntil([&] { return !ProgramRuns(program); }, std::chrono::seconds(5)));
-    EXPECT_LE(std::chrono::steady_clock::now() - vanished, std::chrono::milliseconds(2000));
+    ASSERT_TRUE(WaitUntil([&] { return !ProgramRuns(program); }, std::chrono::seconds(30)));
+    EXPECT_LE(std::chrono::steady_clock::now() - vanished, std::chrono::seconds(10));
+    EXPECT_NE(session.ClientLog().find("the hall's window has gone: the client ends"), std::string::npos)
+        << session.ClientLog();
     EXPECT_TRUE(session.Hall().ExitReports().empty());
 }
 

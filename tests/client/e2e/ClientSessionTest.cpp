@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -237,40 +238,47 @@ TEST_F(ClientSessionTest, TheWaitingDialogPaintsWhileADirectConnectIsSlow)
     options.serverPort = hole.Port();
     Start(options);
 
+    // What the dialog shows, looked at every 100 ms from the loop the
+    // client runs while it waits: a loop that stood still during the
+    // connect would take no look then, however long the connect took.
     struct Sample {
-        std::chrono::milliseconds at { -1 };
         std::string text;
         int darkInText = 0;
     };
-    const auto started = std::chrono::steady_clock::now();
-    auto sampleAt = [&](int ms, Sample& sample) {
-        QTimer::singleShot(ms, [&sample, started] {
-            sample.at
-                = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = dynamic_cast<CCommWaitDlg*>(widget); dialog && dialog->isVisible()) {
-                    sample.text = dialog->Text();
-                    const QImage image = dialog->grab().toImage();
-                    const RECT text = dialog->ControlRect(resources::IDC_WAIT_TEXT);
-                    for (int y = text.top; y < text.bottom; ++y)
-                        for (int x = text.left; x < text.right; ++x)
-                            sample.darkInText += qGray(image.pixel(x, y)) < 100;
-                }
-        });
-    };
-    // During the wait for the connect (10 s), and in the failure text's 3 s after it.
-    Sample during, after;
-    sampleAt(1500, during);
-    sampleAt(11500, after);
+    std::vector<Sample> samples;
+    QTimer looking;
+    looking.setInterval(100);
+    QObject::connect(&looking, &QTimer::timeout, [&samples] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<CCommWaitDlg*>(widget); dialog && dialog->isVisible()) {
+                Sample sample { dialog->Text(), 0 };
+                const QImage image = dialog->grab().toImage();
+                const RECT text = dialog->ControlRect(resources::IDC_WAIT_TEXT);
+                for (int y = text.top; y < text.bottom; ++y)
+                    for (int x = text.left; x < text.right; ++x)
+                        sample.darkInText += qGray(image.pixel(x, y)) < 100;
+                samples.push_back(std::move(sample));
+            }
+    });
+    looking.start();
     EXPECT_FALSE(app->InitInstance(session->CommandLine()));
+    looking.stop();
 
-    EXPECT_GE(during.at.count(), 1500);
-    EXPECT_LT(during.at.count(), 3000) << "the user-interface thread's loop stood still during the connect";
-    EXPECT_EQ(Gbk(during.text), Gbk("正在连接游戏服务器......"));
-    EXPECT_GT(during.darkInText, 30);
-    EXPECT_LT(after.at.count(), 12500);
-    EXPECT_EQ(Gbk(after.text), Gbk("无法连接游戏服务器，请稍后再试。"));
-    EXPECT_GT(after.darkInText, 30);
+    // The connect's wait (10 s), then the failure text's 3 s after it.
+    const std::string connecting = "正在连接游戏服务器......";
+    const std::string failed = "无法连接游戏服务器，请稍后再试。";
+    const auto painted = [&](const std::string& text) {
+        return static_cast<int>(std::count_if(samples.begin(), samples.end(), [&](const Sample& sample) {
+            return sample.text == text && sample.darkInText > 30;
+        }));
+    };
+    EXPECT_GE(painted(connecting), 5) << "the user-interface thread's loop stood still during the connect";
+    EXPECT_GE(painted(failed), 1) << "the failure text never showed";
+    const auto firstFailed = std::find_if(
+        samples.begin(), samples.end(), [&](const Sample& sample) { return sample.text == failed; });
+    EXPECT_TRUE(std::none_of(firstFailed, samples.end(), [&](const Sample& sample) {
+        return sample.text != failed;
+    })) << "the failure text stays until the dialog goes";
 }
 
 TEST_F(ClientSessionTest, AnUnreachableProxyIsNamedInTheFailureText)

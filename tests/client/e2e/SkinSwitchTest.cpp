@@ -87,7 +87,7 @@ TEST(SkinSwitch, TheFrameTheTableAndTheWaitingDialogChangeToTheOtherSkin)
     app.Frame()->showMaximized();
     ASSERT_TRUE(PumpUntil([&] { return app.Frame()->isMaximized(); }));
     PostMessage(app.Frame()->Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + other, 0);
-    ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !app.Frame()->isMinimized(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !app.Frame()->isMinimized(); }));
     PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(app.Frame()->isMaximized()) << "a maximised frame stays maximised";
 
@@ -111,7 +111,7 @@ TEST(SkinSwitch, TheFrameTheTableAndTheWaitingDialogChangeToTheOtherSkin)
     ASSERT_TRUE(PumpUntil([&] { return !app.Frame()->isMaximized(); }));
     const std::string first = skin.GetSkinPathOfIndex(1 - other);
     PostMessage(app.Frame()->Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + 1 - other, 0);
-    ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == first && !app.Frame()->isMinimized(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == first && !app.Frame()->isMinimized(); }));
     PumpUntil([] { return false; }, 100);
     EXPECT_FALSE(app.Frame()->isMaximized());
     app.ExitInstance();

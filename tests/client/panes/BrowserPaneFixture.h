@@ -19,7 +19,7 @@
 
 namespace panes_testing {
 
-inline constexpr int kLoadMs = 15000;
+inline constexpr int kLoadMs = 60000;
 inline constexpr int kBrowserId = 1201;
 inline constexpr int kButtonId = 1202;
 

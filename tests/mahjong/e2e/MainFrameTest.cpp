@@ -148,6 +148,8 @@ protected:
     void StartWithSkins()
     {
         Start({}, false, true);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(PumpUntil([this] { return app->Frame()->isVisible(); }));
         PumpUntil([] { return false; }, 100);
     }
@@ -159,7 +161,7 @@ protected:
         ASSERT_FALSE(chosen.empty());
         TestFrame& frame = *app->Frame();
         PostMessage(frame.Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + index, 0);
-        ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !frame.isMinimized(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !frame.isMinimized(); }));
         PumpUntil([] { return false; }, 100);
     }
     void TearDown() override
@@ -178,6 +180,8 @@ protected:
 TEST_F(MainFrameTest, ThePanesStandInTheirCellsWithTheDescriptionsSizes)
 {
     Start();
+    if (HasFatalFailure())
+        return;
     TestFrame& frame = *app->Frame();
     const CMJGameDesc& desc = *app->GetTableDesc();
     ASSERT_TRUE(PumpUntil([&] { return frame.isVisible() && frame.RightSplitter()->height() > 300; }));
@@ -224,6 +228,8 @@ TEST_F(MainFrameTest, ThePanesStandInTheirCellsWithTheDescriptionsSizes)
 TEST_F(MainFrameTest, TheTableEntryReachesChatPlayersAndTableInOrderThenTheAdvertPaneItsAddress)
 {
     Start();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(PumpUntil([] { return HeardLog().size() >= 4; })) << HeardLog().size();
     EXPECT_EQ(HeardLog(), (std::vector<std::string> { "chat", "players", "table", "advert " + app->GetAdvertUrl() }));
     EXPECT_FALSE(app->GetAdvertUrl().empty());
@@ -232,6 +238,8 @@ TEST_F(MainFrameTest, TheTableEntryReachesChatPlayersAndTableInOrderThenTheAdver
 TEST_F(MainFrameTest, AChatPaneThatCannotBeMadeLeavesABlankPaneAndNoChatView)
 {
     Start({}, true);
+    if (HasFatalFailure())
+        return;
     TestFrame& frame = *app->Frame();
     EXPECT_TRUE(frame.ChatPaneFailed());
     EXPECT_EQ(frame.GetChatView(), nullptr);
@@ -431,6 +439,8 @@ TEST_F(MainFrameTest, TheCloseDecisionFollowsTheRoomTheQuitRequestsSentAndTheLoc
         SessionOptions options;
         options.roomOptions = c.roomOptions;
         Start(options);
+        if (HasFatalFailure())
+            return;
         TestFrame& frame = *app->Frame();
         frame.exitDialogAnswer = 1;
         app->SetRoomFlags(c.leaveLocked ? 0x4000 : 0);
@@ -470,6 +480,8 @@ TEST_F(MainFrameTest, ALookerOnOrATableWithoutARunningGameClosesWithoutAQuestion
         SessionOptions options;
         options.lookOn = lookOn;
         Start(options);
+        if (HasFatalFailure())
+            return;
         TestFrame& frame = *app->Frame();
         const HWND window = frame.Handle();
         PostMessage(window, WM_CLOSE, 0, 0);
@@ -484,6 +496,8 @@ TEST_F(MainFrameTest, ALookerOnOrATableWithoutARunningGameClosesWithoutAQuestion
 TEST_F(MainFrameTest, TheOperationBarsCloseButtonRunsTheFramesClose)
 {
     Start();
+    if (HasFatalFailure())
+        return;
     TestFrame& frame = *app->Frame();
     frame.OperateView()->Button(CMJOperateView::kCloseButton)->click();
     const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);

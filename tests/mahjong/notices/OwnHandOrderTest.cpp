@@ -10,6 +10,7 @@
 #include "foundation/KeySettings.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/notices/HandNotices.h"
 #include "mahjong/table/TileHelpers.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/tools/test-server/support/ScriptedTableClient.h"
@@ -119,10 +120,10 @@ TEST_F(OwnHandOrderTest, TheDealtHandArrivesInTheServersOrderAndTheDealsSweepSor
 
     // The sweep at the deal's end sorts the row once its sprite arrives.
     ASSERT_TRUE(PumpUntil([&] { return Scene().StateBlock().bClockShown == 1; })) << "the deal never ended";
-    ASSERT_TRUE(PumpUntil([&] { return InTableOrder(OwnRow(first)); }, 10000)) << Ids(OwnRow());
+    ASSERT_TRUE(PumpUntil([&] { return InTableOrder(OwnRow(first)); }, 30000)) << Ids(OwnRow());
     EXPECT_EQ(Sorted(OwnRow(first)), Sorted(dealt)) << "the same tiles, only in another order";
     EXPECT_EQ(Server().CountRequests(MJ_THROW), 0) << "nothing thrown meanwhile";
-    PumpUntil([&] { return SweepDone(); }, 5000);
+    ASSERT_TRUE(PumpUntil([&] { return SweepDone(); }, 10000)) << "the sweep never ended";
     ExpectTheScreenShowsTheRow();
 }
 
@@ -151,30 +152,32 @@ TEST_F(OwnHandOrderTest, ALookerOnLetInSortsTheHandTheServerSendsHim)
     ASSERT_TRUE(asked.get().has_value()) << "the request never reached the watched player";
     ASSERT_TRUE(watched.Send(MJ_KANPAI_PERMIT, watched.Body(40, { { 16, kUser }, { 20, 1 } })));
 
-    // The hand comes in the server's order; the sweep that follows sorts it
-    // (the time given covers a sanitizer build on a loaded machine, where
-    // 15 s once did not).
-    std::vector<std::int32_t> sent;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            if (!Hands().IsHandFaceUp(kOwnPosition))
-                return false;
-            if (sent.empty())
-                sent = OwnRow();
-            return InTableOrder(OwnRow());
-        },
-        30000))
-        << "the hand never came, or stayed " << Ids(OwnRow());
+    // The hand comes in the server's order, read from the notice as it came
+    // (the row may be sorted by the time a test first sees it); the sweep
+    // that follows sorts it (the time given covers a sanitizer build on a
+    // loaded machine, where 15 s once did not).
+    ASSERT_TRUE(PumpUntil([&] { return !Scene().replacedHands.empty(); }, 30000)) << "the hand never came";
+    std::string why;
+    const auto replaced = mjnotice::ReadHandReplaced(Scene().replacedHands.front(), why);
+    ASSERT_TRUE(replaced.has_value()) << why;
+    const std::vector<std::int32_t> sent(replaced->nTiles.begin(), replaced->nTiles.begin() + replaced->nCount);
     ASSERT_GE(sent.size(), 13U);
+    ASSERT_TRUE(PumpUntil([&] { return Hands().IsHandFaceUp(kOwnPosition) && InTableOrder(OwnRow()); }, 30000))
+        << "the hand stayed " << Ids(OwnRow());
+    EXPECT_EQ(Sorted(OwnRow()), Sorted(sent)) << "the tiles sent, only in another order";
+    // The server's hand read first, then the client's row, until they hold
+    // the same tiles: a move of the watched chair may be on its way.
     std::vector<std::int32_t> server;
-    Server().Game().Inspect([&](CServerTable& table) {
-        int tiles[32];
-        const int n = table.GetHandTiles(kChair, tiles, 32);
-        server.assign(tiles, tiles + std::max(n, 0));
-    });
-    EXPECT_EQ(Sorted(OwnRow()), Sorted(server)) << "the watched player's tiles";
+    EXPECT_TRUE(PumpUntil([&] {
+        Server().Game().Inspect([&](CServerTable& table) {
+            int tiles[32];
+            const int n = table.GetHandTiles(kChair, tiles, 32);
+            server.assign(tiles, tiles + std::max(n, 0));
+        });
+        return Sorted(OwnRow()) == Sorted(server);
+    })) << "the watched player's tiles: " << Ids(Sorted(server)) << "shown: " << Ids(Sorted(OwnRow()));
     EXPECT_FALSE(InTableOrder(sent)) << "the server's order is not the table's, or the check means nothing: "
                                      << Ids(sent);
-    PumpUntil([&] { return SweepDone(); }, 5000);
+    ASSERT_TRUE(PumpUntil([&] { return SweepDone(); }, 10000)) << "the sweep never ended";
     ExpectTheScreenShowsTheRow();
 }

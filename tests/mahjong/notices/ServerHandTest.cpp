@@ -72,7 +72,7 @@ TEST_F(ServerHandTest, ALookerOnFollowsAWholeHandOfTheComputerPlayersToItsEnd)
     quiet.nSilence = 1;
     app->SetGameSet(quiet);
     ASSERT_TRUE(Server().WaitForLog("hand 1 started", 10000));
-    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return Server().WaitForLog("hand 1 ended", 0); }, 40000)) << "the hand never ended";
     ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 0; }, 20000)) << "the hand end never reached the game";
     int shown = 0;

@@ -50,6 +50,14 @@ public:
         ++restores;
         CVariantScene::RestoreTable();
     }
+    // The hands replaced, as they came: the row is sorted as soon as one is
+    // handled, so only the notice still shows the server's order.
+    std::vector<std::vector<std::uint8_t>> replacedHands;
+    void OnHandReplaced(NoticeBody body) override
+    {
+        replacedHands.emplace_back(body.begin(), body.end());
+        CVariantScene::OnHandReplaced(body);
+    }
 };
 
 class PlayApp : public CVariantApp {

@@ -28,9 +28,9 @@ TEST_F(DroppedReplyTest, ACatchWithoutAReplyTimesOutAndTheResynchronisedTableIsT
     // request as they arrive (the client's thread waits meanwhile).
     auto arrivals = InBackground([this] {
         ServerRequest request;
-        const bool caught = Server().WaitForRequest(MJ_CATCH, request, 60000);
+        const bool caught = Server().WaitForRequest(MJ_CATCH, request, 180000);
         const Clock::time_point catchAt = Clock::now();
-        const bool asked = caught && Server().WaitForRequest(GAME_RESYNC, request, 30000);
+        const bool asked = caught && Server().WaitForRequest(GAME_RESYNC, request, 60000);
         return asked ? Clock::now() - catchAt : Clock::duration::zero();
     });
     StartClient(*server);

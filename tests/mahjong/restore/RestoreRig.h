@@ -92,15 +92,22 @@ protected:
         server.reset();
     }
     CGameTestServer& Server() { return server->Server(); }
-    // The client's table and the server's, once the own hand's turn is
-    // shown and no notice is on its way.
+    // The client's table and the server's, read in one quiet moment: the
+    // server's first, then the client's, again until they agree, since a
+    // notice the server has sent may still be on its way to the client (or
+    // waiting behind an animation). Only a table that never comes to
+    // agree fails.
     void ExpectTableEqualsTheServers(int ownChair, bool ownHandShown)
     {
-        client_e2e::PumpUntil([] { return false; }, 500);
-        int jokerPos = -1;
-        const TableView served = ServerView(Server(), ownChair, ownHandShown, &jokerPos);
-        const TableView shown = ClientView(app->Scene(), jokerPos);
-        EXPECT_EQ(shown, served) << "client:\n" << shown << "\nserver:\n" << served;
+        TableView served;
+        TableView shown;
+        const bool agreed = client_e2e::PumpUntil([&] {
+            int jokerPos = -1;
+            served = ServerView(Server(), ownChair, ownHandShown, &jokerPos);
+            shown = ClientView(app->Scene(), jokerPos);
+            return shown == served;
+        });
+        EXPECT_TRUE(agreed) << "client:\n" << shown << "\nserver:\n" << served;
     }
 
     testing_support::TempDir deck;

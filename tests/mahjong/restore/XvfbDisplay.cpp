@@ -16,7 +16,8 @@ namespace restore_test {
 
 namespace {
 
-constexpr int kStartMs = 10000;
+// A failsafe only: a loaded machine starts the server slowly.
+constexpr int kStartMs = 60000;
 constexpr int kDisplayFd = 3;
 
 } // namespace

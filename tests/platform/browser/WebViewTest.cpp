@@ -22,7 +22,7 @@ using testing_support::TestHttpServer;
 
 namespace {
 
-constexpr int kLoadMs = 15000;
+constexpr int kLoadMs = 60000;
 
 class RecordingView final : public platform::browser::WebView {
 public:

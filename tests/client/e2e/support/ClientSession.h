@@ -30,7 +30,7 @@ namespace client_e2e {
 inline constexpr std::int32_t kUser = 10001;
 inline constexpr std::int32_t kTable = 3;
 inline constexpr std::int32_t kChair = 0;
-inline constexpr DWORD kWaitMs = 15000;
+inline constexpr DWORD kWaitMs = 60000;
 
 struct SessionOptions {
     bool startServer = true;

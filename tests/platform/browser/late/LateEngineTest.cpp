@@ -36,7 +36,7 @@ using testing_support::TestHttpServer;
 
 namespace {
 
-constexpr int kLoadMs = 15000;
+constexpr int kLoadMs = 60000;
 
 // The libraries that come with the engine, by the names they are mapped under.
 const std::vector<std::string> kEngineLibraries = { "libQt6WebEngineCore", "libQt6Quick", "libGLX_mesa", "libLLVM",

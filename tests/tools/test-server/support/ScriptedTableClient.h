@@ -47,12 +47,12 @@ public:
     int Chair() const { return m_chair; }
 
     // A request that waits for its reply; code 0 when none came in time.
-    Reply Request(std::int32_t code, const std::vector<std::uint8_t>& body, int timeoutMs = 5000);
+    Reply Request(std::int32_t code, const std::vector<std::uint8_t>& body, int timeoutMs = 30000);
     // A request sent without waiting.
     bool Send(std::int32_t code, const std::vector<std::uint8_t>& body);
 
     // The first notice of the code not yet taken (arrived or arriving in time).
-    std::optional<Notice> Take(std::int32_t code, int timeoutMs = 5000);
+    std::optional<Notice> Take(std::int32_t code, int timeoutMs = 30000);
     // Whether a notice of the code arrived (taken or not).
     bool Saw(std::int32_t code) const;
     std::vector<Notice> All() const;
