@@ -151,6 +151,7 @@ class LineWatch:
             with self.changed:
                 self.lines.append((seen, line))
                 self.changed.notify_all()
+        self.copy.close()
 
     def find(self, pattern, after=0.0):
         regex = re.compile(pattern)
@@ -456,6 +457,10 @@ def one_run(build, run, cores, rest_seconds):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+# What a run reports beside its figures.
+NOT_FIGURES = ("notice_ms", "loaded_at_table", "advert_served")
+
+
 def percentile(values, fraction):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else float("nan")
@@ -486,12 +491,13 @@ def main():
             continue
         i = len(runs)
         notices = result["notice_ms"]
-        print(f"run {i + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items() if k not in ("notice_ms", "loaded_at_table"))
-              + f", loaded {result['loaded_at_table']}" + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms",
+        print(f"run {i + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items() if k not in NOT_FIGURES)
+              + f", loaded {result['loaded_at_table']}, advert served {result['advert_served']}"
+              + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms",
               flush=True)
         runs.append(result)
-    summary = {key: statistics.median(r[key] for r in runs) for key in runs[0]
-               if key not in ("notice_ms", "loaded_at_table")}
+    summary = {key: statistics.median(r[key] for r in runs) for key in runs[0] if key not in NOT_FIGURES}
+    summary["advert_served_runs"] = sum(1 for r in runs if r["advert_served"])
     notices = [n for r in runs for n in r["notice_ms"]]
     summary.update(notices=len(notices), notice_median_ms=statistics.median(notices) if notices else None,
                    notice_p90_ms=percentile(notices, 0.9))

@@ -238,7 +238,7 @@ bool CTestHall::SendSealedRecord(HWND to, std::uint32_t recordType, std::span<co
     if (!link || !link->IsOpen())
         return false;
     const std::vector<std::uint8_t> sealed = SealHallRecord(payload, m_settings.hallKey);
-    const bool sent = link->SendCopyData(to, Window(), recordType, sealed, platform::CHallLink::kSendTimeoutMs);
+    const bool sent = link->SendCopyData(to, Window(), recordType, sealed, kRecordSendTimeoutMs);
     Log((sent ? "sent record type " : "could not send record type ") + std::to_string(recordType) + " to window "
         + std::to_string(to));
     return sent;

@@ -55,6 +55,11 @@ struct ReceivedMessage {
 
 class CTestHall {
 public:
+    // How long a record sent to the client waits for its reply: far longer
+    // than the system's own hall gives a send, since a client on a loaded
+    // machine may spend that long starting its browser before it reads one.
+    static constexpr DWORD kRecordSendTimeoutMs = 60000;
+
     // Starts the hall's window and listens. Check Ok() before use.
     explicit CTestHall(TestHallSettings settings);
     CTestHall(const CTestHall&) = delete;

@@ -88,8 +88,7 @@ TEST(SkinSwitch, TheFrameTheTableAndTheWaitingDialogChangeToTheOtherSkin)
     ASSERT_TRUE(PumpUntil([&] { return app.Frame()->isMaximized(); }));
     PostMessage(app.Frame()->Handle(), WM_SKIN_COMMAND, CGameFrameWnd::kFirstSkinCommand + other, 0);
     ASSERT_TRUE(PumpUntil([&] { return skin.GetPath() == chosen && !app.Frame()->isMinimized(); }));
-    PumpUntil([] { return false; }, 100);
-    EXPECT_TRUE(app.Frame()->isMaximized()) << "a maximised frame stays maximised";
+    EXPECT_TRUE(PumpUntil([&] { return app.Frame()->isMaximized(); })) << "a maximised frame stays maximised";
 
     const Look after = Snapshot(app);
     EXPECT_EQ(BarPixelsOffThePattern(after), 0) << "the bars take the new skin's picture";

@@ -248,14 +248,13 @@ TEST_P(RefusedEnterImageTest, ALookerOnsEnterImageIsLaidOnlyWhenItHoldsTogether)
         [&](CGameTestServer& server) { server.Faults().Add(ReplyWith(GAME_ENTER, REPLY_ENTERED, image, row.bytes)); });
     if (HasFatalFailure())
         return;
-    PumpUntil([] { return false; }, 300);
     if (row.logged == nullptr) {
-        EXPECT_EQ(Scene().PlayingFlag(), 1) << "the running hand is laid";
+        EXPECT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1; })) << "the running hand is laid";
         ASSERT_GE(image.header.nJokerTile, 0);
         EXPECT_EQ(JokerShown(), ImageOfTile(image.header.nJokerTile)) << "the hand's joker in the marker";
         return;
     }
-    EXPECT_NE(Log().find(row.logged), std::string::npos) << Log();
+    EXPECT_TRUE(PumpUntil([&] { return Log().find(row.logged) != std::string::npos; })) << Log();
     EXPECT_EQ(Scene().PlayingFlag(), 0) << "nothing laid";
     EXPECT_EQ(JokerShown(), std::nullopt) << "no joker in the marker";
     for (int slot = 0; slot < CHands::kStandingSlots; ++slot)

@@ -105,6 +105,9 @@ protected:
         // on a loaded machine).
         options.serverTable.dealPauseMs = 10000;
         options.serverTable.throwSeconds = 2;
+        // The client's own time-out throw is the one taken: the server waits
+        // long past it, since a loaded machine runs the client's clock late.
+        options.serverTable.throwGraceMs = 30000;
         options.serverTable.noticeTap = [snapshots = snapshots](std::int32_t code,
                                             const std::vector<std::uint8_t>& table) { snapshots->Push(code, table); };
         return options;

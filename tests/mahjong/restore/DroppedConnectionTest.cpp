@@ -54,9 +54,10 @@ TEST_F(DroppedConnectionTest, TheProgramDroppedMidHandEndsComesBackRebuildsTheHa
 {
     ASSERT_TRUE(display.Ok()) << display.Error();
     // Chairs 3 and 2 play first; the client here at chair 1 then holds the
-    // turn for as long as the program needs to end and come back.
+    // turn for as long as the program needs to end and come back (its box's
+    // 30 s and two starts of its browser, a minute and more on a loaded machine).
     TableGameSettings table = ServerTable({ 2, 3 }, 3);
-    table.throwSeconds = 100;
+    table.throwSeconds = 300;
     server = Session(UserAt(kDropped), kDropped, false, &table);
     program = server->InstallProgram(MAHJONG_CLIENT_PROGRAM);
     LaunchProgram();

@@ -61,8 +61,9 @@ protected:
         table.throwSeconds = 5;
         table.claimSeconds = 2;
         // The client's own time-out throw comes after the claim window and its catch:
-        // the server waits longer, so the client's throw is the one taken.
-        table.throwGraceMs = 4000;
+        // the server waits longer, so the client's throw is the one taken (far
+        // longer: a loaded machine runs the client's clock late).
+        table.throwGraceMs = 30000;
         // The deal runs about 5 s: the first throw waits past it.
         table.dealPauseMs = 8000;
         table.botDelayMs = 300;
