@@ -156,9 +156,9 @@ TEST_F(OwnHandOrderTest, ALookerOnLetInSortsTheHandTheServerSendsHim)
     // (the row may be sorted by the time a test first sees it); the sweep
     // that follows sorts it (the time given covers a sanitizer build on a
     // loaded machine, where 15 s once did not).
-    ASSERT_TRUE(PumpUntil([&] { return !Scene().replacedHands.empty(); }, 30000)) << "the hand never came";
+    ASSERT_TRUE(PumpUntil([&] { return !app->Scene().replacedHands.empty(); }, 30000)) << "the hand never came";
     std::string why;
-    const auto replaced = mjnotice::ReadHandReplaced(Scene().replacedHands.front(), why);
+    const auto replaced = mjnotice::ReadHandReplaced(app->Scene().replacedHands.front(), why);
     ASSERT_TRUE(replaced.has_value()) << why;
     const std::vector<std::int32_t> sent(replaced->nTiles.begin(), replaced->nTiles.begin() + replaced->nCount);
     ASSERT_GE(sent.size(), 13U);
