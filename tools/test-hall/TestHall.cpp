@@ -107,11 +107,16 @@ void CTestHall::AcceptLoop()
         }
         std::shared_ptr<platform::CHallLink> link(std::move(accepted));
         const platform::CHallLink* identity = link.get();
+        // The link delivers the client's messages from the moment it is
+        // accepted, maybe before it is stored below: the game window the
+        // client names is forgotten when its own link closes, not here.
         link->SetClosedHandler([this, identity] {
             Log("the client's link closed");
             std::lock_guard lock(m_lock);
-            if (m_link.get() == identity)
+            if (m_link.get() == identity) {
                 m_clientGone = true;
+                m_gameWindow.reset();
+            }
             m_changed.notify_all();
         });
         Log("a client connected");
@@ -121,7 +126,6 @@ void CTestHall::AcceptLoop()
             previous = std::exchange(m_link, link);
             m_clientConnected = true;
             m_clientGone = !link->IsOpen();
-            m_gameWindow.reset();
         }
         m_changed.notify_all();
         // A relaunched client replaces the one before; its link ends here,
@@ -246,6 +250,10 @@ bool CTestHall::SendSealedRecord(HWND to, std::uint32_t recordType, std::span<co
 
 bool CTestHall::SendEnterRecord()
 {
+    // The client's first message may come before the accepting thread has
+    // stored its link.
+    if (!WaitFor(kRecordSendTimeoutMs, [this] { return m_stopping || (m_link && m_link->IsOpen()); }))
+        return false;
     std::optional<HWND> window;
     {
         std::lock_guard lock(m_lock);

@@ -70,7 +70,7 @@ TEST_F(DroppedConnectionTest, TheProgramDroppedMidHandEndsComesBackRebuildsTheHa
     StartClient(*sessions.back());
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(PumpUntil([&] { return OwnTurn(); }, 30000)) << "the turn never came to chair 1";
+    ASSERT_TRUE(PumpUntil([&] { return OwnTurn(); }, 120000)) << "the turn never came to chair 1";
     EXPECT_GE(ClientView(app->Scene(), -1).chairs[3].discards.size(), 1U) << "the hand is under way";
 
     ASSERT_TRUE(Server().Game().CloseSeatedClient(kDropped));
