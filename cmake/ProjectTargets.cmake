@@ -3,12 +3,22 @@
 
 add_library(mj_options INTERFACE)
 target_include_directories(mj_options INTERFACE "${PROJECT_SOURCE_DIR}")
-target_compile_options(mj_options INTERFACE
-  -Wall -Wextra -Werror
-  # Sources are UTF-8; every narrow literal becomes GBK bytes at run time.
-  # GB18030 agrees with GBK on every GBK character and, unlike GBK, also
-  # accepts the few other characters inside the standard headers.
-  -fexec-charset=GB18030)
+if(MJ_FUZZ)
+  # The fuzz targets' build (clang, tests/fuzz/run-fuzz.sh): every library
+  # instrumented for libFuzzer and the sanitizers. Clang takes only UTF-8 as
+  # execution character set, which changes no parser's checks; warnings are
+  # the normal build's concern.
+  target_compile_options(mj_options INTERFACE -w -fexec-charset=UTF-8
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(mj_options INTERFACE -fsanitize=address,undefined)
+else()
+  target_compile_options(mj_options INTERFACE
+    -Wall -Wextra -Werror
+    # Sources are UTF-8; every narrow literal becomes GBK bytes at run time.
+    # GB18030 agrees with GBK on every GBK character and, unlike GBK, also
+    # accepts the few other characters inside the standard headers.
+    -fexec-charset=GB18030)
+endif()
 if(MJ_SANITIZE)
   target_compile_options(mj_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,15 +1,15 @@
 // Writes the fuzzer's seed sprites: every coding and pixel layout, made by
-// the project's own writer, into the folder given.
+// the project's own writer, into the corpus folder given (pps).
+#include "tests/fuzz/SeedFolder.h"
 #include "tools/sprite-maker/PpsWriter.h"
 
-#include <fstream>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    fuzz_seeds::SeedFolder corpus;
+    if (!corpus.Open(argc, argv))
         return 2;
-    const std::string folder = argv[1];
     const DWORD layouts[] = { 0, IMAGE_ALPHA, IMAGE_INLINE_PALETTE, IMAGE_INLINE_PALETTE | IMAGE_ALPHA,
         IMAGE_NAMED_PALETTE | IMAGE_COLOUR_KEY, IMAGE_ALPHA | IMAGE_COLOUR_KEY | IMAGE_DELAYS | IMAGE_ORIGIN };
     int n = 0;
@@ -32,9 +32,9 @@ int main(int argc, char** argv)
                     frame.pixels.push_back(static_cast<BYTE>(bpp == 4 ? (p * 37 + f) : (p % 4)));
                 sprite.frames.push_back(frame);
             }
-            std::ofstream(folder + "/seed" + std::to_string(n++) + ".pps", std::ios::binary) << WritePps(sprite);
+            corpus.Write("pps", "seed" + std::to_string(n++) + ".pps", WritePps(sprite));
         }
     }
-    std::ofstream(folder + "/seed.quad", std::ios::binary) << WriteQuad("seed", { 1, 2, 3, 4, 5, 6 });
+    corpus.Write("pps", "seed.quad", WriteQuad("seed", { 1, 2, 3, 4, 5, 6 }));
     return 0;
 }

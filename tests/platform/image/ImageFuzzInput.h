@@ -4,17 +4,18 @@
 // libFuzzer targets and the bounded mutation test that runs in every build.
 #pragma once
 
+#include "platform/image/ImageReaders.h"
 #include "platform/image/Picture.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
-inline void FeedImageReader(platform::ImageFormat format, const std::uint8_t* data, std::size_t size)
+// Every pixel of every frame of a decoded picture, read through its queries;
+// aborts on a frame whose storage disagrees with its size or palette.
+inline void ReadEveryPixel(platform::Picture& picture)
 {
-    platform::Picture picture;
-    if (!picture.Decode(data, size, format))
-        return;
     unsigned sum = 0;
     for (std::size_t f = 0; f < picture.Frames().size(); ++f) {
         const platform::PictureFrame& frame = picture.Frames()[f];
@@ -36,4 +37,25 @@ inline void FeedImageReader(platform::ImageFormat format, const std::uint8_t* da
         }
     }
     __asm__ volatile("" : : "r"(sum) : "memory"); // keeps the reads
+}
+
+inline void FeedImageReader(platform::ImageFormat format, const std::uint8_t* data, std::size_t size)
+{
+    platform::Picture picture;
+    if (picture.Decode(data, size, format))
+        ReadEveryPixel(picture);
+}
+
+// A device-independent bitmap as BMP files and icons hold one: the first
+// byte says whether an icon's mask follows the bits, the rest is the bitmap.
+inline void FeedDibReader(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return;
+    platform::PictureFrame frame;
+    if (!platform::DecodeDib(data + 1, size - 1, 0, frame, (data[0] & 1) != 0))
+        return;
+    platform::Picture picture;
+    picture.Frames().push_back(std::move(frame));
+    ReadEveryPixel(picture);
 }

@@ -1,0 +1,33 @@
+// Where the seed makers put what they write: one folder per fuzz target
+// under the corpus folder that the fuzz build names on their command line.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace fuzz_seeds {
+
+class SeedFolder {
+public:
+    // The corpus folder from the command line; false without one.
+    bool Open(int argc, char** argv)
+    {
+        if (argc != 2)
+            return false;
+        m_root = argv[1];
+        return true;
+    }
+    void Write(std::string_view target, std::string_view name, std::string_view bytes) const
+    {
+        const std::filesystem::path folder = m_root / target;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+private:
+    std::filesystem::path m_root;
+};
+
+} // namespace fuzz_seeds
