@@ -2,12 +2,21 @@
 // under the corpus folder that the fuzz build names on their command line.
 #pragma once
 
+#include "platform/base/GbkText.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 namespace fuzz_seeds {
+
+// A text of the sources (UTF-8) as the program meets it: GBK. The fuzz
+// build's own literals stay UTF-8, so its seeds convert theirs.
+inline std::string Gbk(std::string_view utf8)
+{
+    return platform::Utf8ToGbk(utf8);
+}
 
 class SeedFolder {
 public:

@@ -14,8 +14,11 @@
 #   proxy                     the SOCKS4, SOCKS4A, SOCKS5 and HTTP CONNECT proxies' answers
 #   hall                      the hall link's frames and the hall's records
 #   notice                    the notice download's HTTP reply and the notice file
-#   notify                    the framework's notice dispatcher, every code with any body
-#   mjnotify                  the mahjong dispatcher and the real game object (no frames drawn)
+#   notify                    the server's notices, every code with any body: the mahjong
+#                             dispatcher, the framework's behind it and the real game object on
+#                             the normal build's made skins and sounds (build/run; made first when
+#                             missing), no frames drawn; the table's image of the enter and
+#                             resynchronisation replies; hand-start and hand-end records
 #   chat                      the chat mark-up
 #   markup                    the engine's text mark-up, FitCaption included
 #   ini                       the profile (INI) reader
@@ -31,7 +34,7 @@ seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=${2:-$(mktemp -d)}
 [ $# -gt 2 ] && shift 2 || set --
-all="pps bmp ico tga wbmp pcx png jpeg gif tiff dib packet proxy hall notice notify mjnotify chat markup ini skin wave"
+all="pps bmp ico tga wbmp pcx png jpeg gif tiff dib packet proxy hall notice notify chat markup ini skin wave"
 targets=${*:-$all}
 for target in $targets; do
     case " $all " in
@@ -46,10 +49,26 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 build="$work/build"
+# The notices' target brings the game object up on a normal build's made
+# skins and sounds (MJ_RUN_BUILD_DIR, build/ unless said otherwise).
+run_folder="${MJ_RUN_BUILD_DIR:-$root/build}/run"
+case " $targets " in
+*" notify "*)
+    if [ ! -f "$run_folder/Korvo.ini" ]; then
+        normal="${MJ_RUN_BUILD_DIR:-$root/build}"
+        cmake -S "$root" -B "$normal" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        cmake --build "$normal" -j "$jobs" --target assets >"$work/assets.log" 2>&1 || {
+            cat "$work/assets.log"
+            echo "run-fuzz.sh: the run folder's assets could not be made" >&2
+            exit 1
+        }
+    fi
+    ;;
+esac
 # Optimised enough for the fuzzers' speed; line tables for the reports.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DMJ_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DMJ_FUZZ_CORPUS="$work/corpus" >/dev/null
+    -DMJ_FUZZ_CORPUS="$work/corpus" -DMJ_FUZZ_RUN_FOLDER="$run_folder" >/dev/null
 # Every target named and its seeds first.
 build_targets=""
 for target in $targets; do build_targets="$build_targets $target-fuzz $target-corpus"; done

@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     fuzz_seeds::SeedFolder corpus;
     if (!corpus.Open(argc, argv))
         return 2;
-    const std::string notice = "<notify><c=255>今晚八点比赛</notify>\r\n";
+    const std::string notice = fuzz_seeds::Gbk("<notify><c=255>今晚八点比赛</notify>\r\n");
     corpus.Write("notice", "sized",
         "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(notice.size()) + "\r\n\r\n"
             + notice);

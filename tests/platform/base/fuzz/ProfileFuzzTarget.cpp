@@ -1,0 +1,26 @@
+// libFuzzer target of the profile (INI) reader and writer (built by
+// tests/fuzz/run-fuzz.sh with clang).
+#include "tests/platform/base/fuzz/ProfileFileInput.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::string file;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char folder[] = "/tmp/profile-fuzz-XXXXXX";
+    if (::mkdtemp(folder) != nullptr)
+        file = std::string(folder) + "/Korvo.ini";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (!file.empty())
+        fuzz_profile::FeedProfileFile(file, data, size);
+    return 0;
+}
