@@ -4,10 +4,13 @@
 
 #include "platform/base/GbkText.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz_seeds {
 
@@ -16,6 +19,16 @@ namespace fuzz_seeds {
 inline std::string Gbk(std::string_view utf8)
 {
     return platform::Utf8ToGbk(utf8);
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One input: its set-up bytes, then the pieces one after the other.
+inline std::string Joined(std::string head, std::initializer_list<Bytes> pieces)
+{
+    for (const Bytes& piece : pieces)
+        head.append(piece.begin(), piece.end());
+    return head;
 }
 
 class SeedFolder {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using fuzz_seeds::Bytes;
 
 Bytes RecordFrame(std::uint32_t type, const Bytes& payload, bool seal)
 {
@@ -27,10 +27,7 @@ Bytes RecordFrame(std::uint32_t type, const Bytes& payload, bool seal)
 
 std::string Input(std::initializer_list<Bytes> frames)
 {
-    std::string input { 5, 0 };
-    for (const Bytes& frame : frames)
-        input.append(frame.begin(), frame.end());
-    return input;
+    return fuzz_seeds::Joined({ 5, 0 }, frames);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "client/notice/NoticeDownloader.h"
 #include "client/notice/NoticeFileWriter.h"
 #include "client/notice/NoticeJob.h"
+#include "tests/fuzz/ScratchFolder.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <cstddef>
@@ -26,9 +27,8 @@ public:
     // The notice file's place: a folder of the rig's own.
     NoticeDownloadRig()
     {
-        char folder[] = "/tmp/notice-fuzz-XXXXXX";
-        if (::mkdtemp(folder) != nullptr)
-            m_localFile = std::string(folder) + "/1_1.txt";
+        if (const std::string scratch = fuzz_files::MakeScratchFolder("notice"); !scratch.empty())
+            m_localFile = scratch + "/1_1.txt";
     }
 
     void Download(const std::uint8_t* data, std::size_t size)

@@ -4,9 +4,9 @@
 #include "tests/client/fuzz/SkinFilesInput.h"
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/QuietLogs.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 #include <QGuiApplication>
-#include <unistd.h>
 
 namespace {
 
@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     fuzz_logs::QuietDailyLog();
     SetGameLogSink([](std::string_view) {});
     fuzz_application::Start<QGuiApplication>(argc, argv);
-    char made[] = "/tmp/skin-fuzz-XXXXXX";
-    if (::mkdtemp(made) != nullptr)
-        folder = std::filesystem::path(made) / "skin";
+    if (const std::string scratch = fuzz_files::MakeScratchFolder("skin"); !scratch.empty())
+        folder = std::filesystem::path(scratch) / "skin";
     return 0;
 }
 

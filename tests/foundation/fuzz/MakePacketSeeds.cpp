@@ -12,7 +12,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using fuzz_seeds::Bytes;
 
 Bytes Data(std::size_t size, bool repetitive)
 {
@@ -24,9 +24,9 @@ Bytes Data(std::size_t size, bool repetitive)
 
 std::string Input(std::uint8_t settings, std::uint8_t serial, std::uint16_t seed, const Bytes& stream)
 {
-    std::string input { static_cast<char>(settings), static_cast<char>(serial), static_cast<char>(seed & 0xFF),
-        static_cast<char>(seed >> 8) };
-    return input + std::string(stream.begin(), stream.end());
+    return fuzz_seeds::Joined({ static_cast<char>(settings), static_cast<char>(serial),
+                                  static_cast<char>(seed & 0xFF), static_cast<char>(seed >> 8) },
+        { stream });
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using fuzz_seeds::Bytes;
 using fuzz_notices::IndexOf;
 using fuzz_notices::Notice;
 
@@ -24,10 +24,7 @@ Bytes Words(std::size_t size, std::initializer_list<std::pair<std::size_t, std::
 
 std::string Input(std::uint8_t first, std::initializer_list<Bytes> notices)
 {
-    std::string input(1, static_cast<char>(first));
-    for (const Bytes& notice : notices)
-        input.append(notice.begin(), notice.end());
-    return input;
+    return fuzz_seeds::Joined(std::string(1, static_cast<char>(first)), notices);
 }
 
 } // namespace

@@ -68,4 +68,31 @@ TEST_F(MusicTrackTest, ATrackThatFailedToOpenPlaysNothing)
     EXPECT_TRUE(recorder.Events().empty());
 }
 
+// A wave file whose chunk claims gigabytes it does not hold is refused
+// before the mixer's loader reserves them; a sound chunk of a size it does
+// hold plays.
+TEST_F(MusicTrackTest, AWaveWhoseChunkClaimsMoreThanTheFileHoldsIsRefused)
+{
+    const std::string wave = testing_support::ToneWave(50);
+    // The RIFF head (12 bytes) and the format chunk (24), then a LIST chunk.
+    const auto withList = [&](std::string_view listSize) {
+        std::string bytes = wave.substr(0, 36) + "LIST" + std::string(listSize) + "abc" + std::string(1, '\0')
+            + wave.substr(36);
+        const std::uint32_t riffSize = static_cast<std::uint32_t>(bytes.size() - 8);
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + static_cast<std::size_t>(i)] = static_cast<char>(riffSize >> (8 * i));
+        return bytes;
+    };
+    testing_support::WriteFile(folder.File("claims.wav"), withList(std::string("\x03\x00\xFF\xFF", 4)));
+    testing_support::WriteFile(folder.File("listed.wav"), withList(std::string("\x03\x00\x00\x00", 4)));
+    CMusicTrack refused;
+    EXPECT_EQ(refused.Open(folder.File("claims.wav")), kMusicCannotOpen);
+    EXPECT_FALSE(refused.IsOpen());
+    ASSERT_EQ(testing_support::AudioRecorder::Log().size(), 1u);
+    EXPECT_NE(testing_support::AudioRecorder::Log()[0].find("claims.wav not opened"), std::string::npos);
+    CMusicTrack listed;
+    ASSERT_EQ(listed.Open(folder.File("listed.wav")), kMusicOk);
+    EXPECT_NEAR(static_cast<int>(listed.LengthMs()), 50, 10);
+}
+
 } // namespace

@@ -5,11 +5,11 @@
 #include "platform/audio/MusicTrack.h"
 #include "platform/audio/SoundChunk.h"
 #include "platform/audio/WaveChunks.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,9 +19,8 @@ std::string musicFile;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/sound-fuzz-XXXXXX";
-    if (::mkdtemp(folder) != nullptr)
-        musicFile = std::string(folder) + "/music";
+    if (const std::string scratch = fuzz_files::MakeScratchFolder("wave"); !scratch.empty())
+        musicFile = scratch + "/music";
     return 0;
 }
 

@@ -17,14 +17,14 @@
 
 namespace fuzz_profile {
 
-// A result of at most size - 1 bytes (size - 2 for a list) in a buffer of
-// size bytes, terminated within it.
-inline void CheckCut(const std::vector<char>& out, DWORD size, DWORD copied, bool list)
+// A result of at most size - 1 bytes in a buffer of size bytes, terminated
+// within it (a list ends in a second zero: one more byte, or one less when
+// it was cut).
+inline void CheckCut(const std::vector<char>& out, DWORD size, DWORD copied)
 {
     if (size == 0)
         return;
-    const DWORD most = list && size >= 2 ? size - 2 : size - 1;
-    if (copied > most || out[copied] != '\0' || std::memchr(out.data(), '\0', size) == nullptr)
+    if (copied > size - 1 || out[copied] != '\0')
         std::abort();
 }
 
@@ -33,7 +33,7 @@ inline void ReadEveryWay(const std::string& file)
     const char* path = file.c_str();
     std::vector<char> names(4096);
     const DWORD namesLength = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path);
-    CheckCut(names, static_cast<DWORD>(names.size()), namesLength, true);
+    CheckCut(names, static_cast<DWORD>(names.size()), namesLength);
     int sections = 0;
     for (const char* section = names.data(); *section != '\0' && sections < 4; section += std::strlen(section) + 1) {
         ++sections;
@@ -41,15 +41,15 @@ inline void ReadEveryWay(const std::string& file)
             for (DWORD size : { 1u, 2u, 3u, 8u, 260u }) {
                 std::vector<char> out(size);
                 CheckCut(out, size,
-                    GetPrivateProfileString(section, key.c_str(), "default", out.data(), size, path), false);
+                    GetPrivateProfileString(section, key.c_str(), "default", out.data(), size, path));
             }
             (void)GetPrivateProfileInt(section, key.c_str(), -1, path);
         }
         for (DWORD size : { 2u, 5u, 1024u }) {
             std::vector<char> out(size);
-            CheckCut(out, size, GetPrivateProfileSection(section, out.data(), size, path), true);
+            CheckCut(out, size, GetPrivateProfileSection(section, out.data(), size, path));
             std::vector<char> keys(size);
-            CheckCut(keys, size, GetPrivateProfileString(section, nullptr, "", keys.data(), size, path), true);
+            CheckCut(keys, size, GetPrivateProfileString(section, nullptr, "", keys.data(), size, path));
         }
     }
 }

@@ -1,8 +1,8 @@
 // libFuzzer target of the profile (INI) reader and writer (built by
 // tests/fuzz/run-fuzz.sh with clang).
+#include "tests/fuzz/ScratchFolder.h"
 #include "tests/platform/base/fuzz/ProfileFileInput.h"
 
-#include <unistd.h>
 
 namespace {
 
@@ -12,9 +12,8 @@ std::string file;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/profile-fuzz-XXXXXX";
-    if (::mkdtemp(folder) != nullptr)
-        file = std::string(folder) + "/Korvo.ini";
+    if (const std::string scratch = fuzz_files::MakeScratchFolder("ini"); !scratch.empty())
+        file = scratch + "/Korvo.ini";
     return 0;
 }
 
