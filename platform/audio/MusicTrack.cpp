@@ -24,8 +24,7 @@ bool MusicChunksFit(const std::string& path, std::string& error)
     const std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes)
         return true; // the loader says why it cannot read it
-    return WaveChunksFit(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
+    return WaveChunksFit(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
 }
 
 } // namespace

@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     corpus.Write("hall", "enter-levels", Input({ RecordFrame(CD_ENTER_TABLE, table.Encode(), true) }));
     const Bytes looker = records_test::Player(14, 2, "丁", 1).ToBytes();
     corpus.Write("hall", "looker", Input({ RecordFrame(CD_ADD_LOOKER, looker, true) }));
-    corpus.Write("hall", "detail", Input({ RecordFrame(CD_PLAYER_DETAIL, records_test::Player(12, 1, "乙").ToBytes(), true) }));
+    corpus.Write(
+        "hall", "detail", Input({ RecordFrame(CD_PLAYER_DETAIL, records_test::Player(12, 1, "乙").ToBytes(), true) }));
     LeaveRequestRecord leave { kHallWindow, 12, kOwnTable, 1 };
     corpus.Write("hall", "leave", Input({ RecordFrame(CD_LEAVE_REQUEST, leave.Encode(), true) }));
     WebSignRecord sign;

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     corpus.Write("notice", "unsized", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + notice);
     corpus.Write("notice", "not-found", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found");
     corpus.Write("notice", "not-a-notice", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n<html>");
-    corpus.Write("notice", "chunked",
-        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n8\r\n<notify>\r\n0\r\n\r\n");
+    corpus.Write(
+        "notice", "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n8\r\n<notify>\r\n0\r\n\r\n");
     return 0;
 }

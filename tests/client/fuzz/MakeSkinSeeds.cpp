@@ -2,8 +2,8 @@
 // "skin.ini" written by the profile writer with the bitmaps and colours a
 // skin names, each with a picture of one format written by the project's
 // image writers.
-#include "tests/client/fuzz/SkinFilesInput.h"
 #include "platform/base/Profile.h"
+#include "tests/client/fuzz/SkinFilesInput.h"
 #include "tests/fuzz/SeedFolder.h"
 #include "tests/platform/image/OwnReaderSeeds.h"
 #include "tests/platform/image/fuzz/LibraryDecoderSeeds.h"

@@ -43,9 +43,10 @@ public:
         NoticeJob job;
         {
             CNoticeFileWriter writer(m_localFile);
-            const HttpGetResult result = CHttpGet(kTimeoutMs).Get(
-                "http://" + m_server->HostAndPort() + kNoticePath,
-                [&](std::span<const std::uint8_t> piece) { return writer.Append(piece); });
+            const HttpGetResult result
+                = CHttpGet(kTimeoutMs)
+                      .Get("http://" + m_server->HostAndPort() + kNoticePath,
+                          [&](std::span<const std::uint8_t> piece) { return writer.Append(piece); });
             job.bDownloaded = result.Ok() && writer.Finish() ? 1 : 0;
         }
         std::strncpy(job.szLocalFile, m_localFile.c_str(), sizeof job.szLocalFile - 1);

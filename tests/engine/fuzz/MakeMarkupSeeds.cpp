@@ -12,13 +12,19 @@ int main(int argc, char** argv)
         return 2;
     const std::string box { '\x50', '\x3C', 0, 0 };
     corpus.Write("markup", "caption", box + fuzz_seeds::Gbk("确定"));
-    corpus.Write("markup", "long-caption", std::string { '\x28', '\x20', 0, 0x22 } + fuzz_seeds::Gbk("这是一个很长很长的按钮标题"));
+    corpus.Write("markup", "long-caption",
+        std::string { '\x28', '\x20', 0, 0x22 } + fuzz_seeds::Gbk("这是一个很长很长的按钮标题"));
     corpus.Write("markup", "message",
-        box + fuzz_seeds::Gbk("<size=16>普通<size=24;color=255>红色<size=16;rgb=0,128,0>绿色</color> <bold>粗体</bold><break>"
-              "<fontname=宋体><italic>斜体</italic> <underline>下划线</underline></fontname>"));
+        box
+            + fuzz_seeds::Gbk(
+                "<size=16>普通<size=24;color=255>红色<size=16;rgb=0,128,0>绿色</color> <bold>粗体</bold><break>"
+                "<fontname=宋体><italic>斜体</italic> <underline>下划线</underline></fontname>"));
     corpus.Write("markup", "spacing",
-        box + fuzz_seeds::Gbk("<rowspace=4;pitch=2><rightmargin=20;leftmargin=20> 实体：<break>second line</pitch></rowspace>"));
+        box
+            + fuzz_seeds::Gbk(
+                "<rowspace=4;pitch=2><rightmargin=20;leftmargin=20> 实体：<break>second line</pitch></rowspace>"));
     corpus.Write("markup", "script", box + fuzz_seeds::Gbk("<script:foo>x<//:a note>y<color=16777215;break>"));
-    corpus.Write("markup", "fixed", std::string { '\x60', '\x30', 16, 0 } + fuzz_seeds::Gbk("<size=30>大<size=8>small"));
+    corpus.Write(
+        "markup", "fixed", std::string { '\x60', '\x30', 16, 0 } + fuzz_seeds::Gbk("<size=30>大<size=8>small"));
     return 0;
 }

@@ -24,8 +24,8 @@ Bytes Data(std::size_t size, bool repetitive)
 
 std::string Input(std::uint8_t settings, std::uint8_t serial, std::uint16_t seed, const Bytes& stream)
 {
-    return fuzz_seeds::Joined({ static_cast<char>(settings), static_cast<char>(serial),
-                                  static_cast<char>(seed & 0xFF), static_cast<char>(seed >> 8) },
+    return fuzz_seeds::Joined({ static_cast<char>(settings), static_cast<char>(serial), static_cast<char>(seed & 0xFF),
+                                  static_cast<char>(seed >> 8) },
         { stream });
 }
 
@@ -59,8 +59,8 @@ int main(int argc, char** argv)
     CPacketCodec compressing(key, 128, CODEC_AES, CODEC_ZLIB);
     MessagePacketOptions compressed;
     compressed.codec = &compressing;
-    corpus.Write("packet", "compressed",
-        Input(both, 0, 5, EncodeMessagePackets(key, 221170, Data(3000, true), compressed)));
+    corpus.Write(
+        "packet", "compressed", Input(both, 0, 5, EncodeMessagePackets(key, 221170, Data(3000, true), compressed)));
     // Two messages back to back, the second interrupted by a response.
     Bytes stream = EncodeMessagePackets(key, 1, Data(20, false), one);
     MessagePacketOptions second = parts;

@@ -31,7 +31,7 @@ class StreamFedSocket final : public CPacketSocket {
 public:
     explicit StreamFedSocket(std::uint8_t settings)
         : CPacketSocket(testing_support::kTestKey, 128, (settings & kCipher) ? CODEC_AES : 0,
-              (settings & kCompression) ? CODEC_ZLIB : 0, 0, kMaxChunkLength)
+            (settings & kCompression) ? CODEC_ZLIB : 0, 0, kMaxChunkLength)
     {
         AddPeer("", 0);
     }

@@ -84,7 +84,8 @@ inline void FeedProxyAnswer(ProxyEnd& proxyEnd, const std::uint8_t* data, std::s
         socket.SetProxy(type, "127.0.0.1", proxyEnd.Port());
     if (!socket.Connect("10.1.2.3", 21393))
         return;
-    proxyEnd.Answer(socket, data + kSetupBytes, size - kSetupBytes, static_cast<std::uint16_t>(data[1] | (data[2] << 8)));
+    proxyEnd.Answer(
+        socket, data + kSetupBytes, size - kSetupBytes, static_cast<std::uint16_t>(data[1] | (data[2] << 8)));
 }
 
 } // namespace fuzz_proxy

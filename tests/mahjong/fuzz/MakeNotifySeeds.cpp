@@ -10,9 +10,9 @@
 
 namespace {
 
-using fuzz_seeds::Bytes;
 using fuzz_notices::IndexOf;
 using fuzz_notices::Notice;
+using fuzz_seeds::Bytes;
 
 Bytes Words(std::size_t size, std::initializer_list<std::pair<std::size_t, std::int32_t>> words)
 {
@@ -40,10 +40,10 @@ int main(int argc, char** argv)
     const Bytes caught = Words(12, { { 0, dealer }, { 4, 200 }, { 8, 1 } });
     const Bytes thrown = Words(88, { { 4, dealer }, { 24, 1 }, { 28, 32 }, { 84, 5 } });
     corpus.Write("notify", "hand",
-        Input(0, { Notice(IndexOf(MJ_HAND_START), table.StartRecord(0)), Notice(IndexOf(MJ_TILE_CAUGHT), caught),
-                     Notice(IndexOf(MJ_TILE_THROWN), thrown),
-                     Notice(IndexOf(MJ_CLAIM_CLOSED), Words(8, { { 0, dealer } })),
-                     Notice(IndexOf(MJ_PENG_ANNOUNCED), Words(16, { { 0, 1 }, { 4, dealer }, { 8, 5 } })) }));
+        Input(0,
+            { Notice(IndexOf(MJ_HAND_START), table.StartRecord(0)), Notice(IndexOf(MJ_TILE_CAUGHT), caught),
+                Notice(IndexOf(MJ_TILE_THROWN), thrown), Notice(IndexOf(MJ_CLAIM_CLOSED), Words(8, { { 0, dealer } })),
+                Notice(IndexOf(MJ_PENG_ANNOUNCED), Words(16, { { 0, 1 }, { 4, dealer }, { 8, 5 } })) }));
     corpus.Write("notify", "hand-end", Input(kFreshHand, { Notice(IndexOf(MJ_HAND_END), table.Result()) }));
     corpus.Write("notify", "resync", Input(0, { Notice(IndexOf(kResyncReply), table.Image(0)) }));
     corpus.Write("notify", "enter", Input(0, { Notice(IndexOf(kEnterReply), table.Image(2)) }));

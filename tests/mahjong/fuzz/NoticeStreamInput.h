@@ -14,6 +14,7 @@
 #include "client/net/GameRequestCodes.h"
 #include "client/net/NotifyCodes.h"
 #include "engine/objects/ObjectManager.h"
+#include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "rules/TableRecords.h"
@@ -35,15 +36,51 @@ inline constexpr std::int32_t kEnterReply = -1, kResyncReply = -2;
 
 inline constexpr std::array kCodes {
     // The framework's.
-    GAME_OVER, GAME_PLAYER_LEFT, GAME_PLAYER_SAT, GAME_LOOKER_LEFT, GAME_HALL_NOTICE, GAME_SEATS_ASSIGNED,
-    GAME_SCORES, GAME_SILVER_SHORT, GAME_SCORE_SHORT, GAME_SCORE_OVER, GAME_PLAYER_ROUND_LIMIT,
-    GAME_TABLE_ROUND_LIMIT, GAME_TIME_CLOSED, GAME_SERVER_TEXT, GAME_CHAT_NOTICE, GAME_RESULTS_BOX,
+    GAME_OVER,
+    GAME_PLAYER_LEFT,
+    GAME_PLAYER_SAT,
+    GAME_LOOKER_LEFT,
+    GAME_HALL_NOTICE,
+    GAME_SEATS_ASSIGNED,
+    GAME_SCORES,
+    GAME_SILVER_SHORT,
+    GAME_SCORE_SHORT,
+    GAME_SCORE_OVER,
+    GAME_PLAYER_ROUND_LIMIT,
+    GAME_TABLE_ROUND_LIMIT,
+    GAME_TIME_CLOSED,
+    GAME_SERVER_TEXT,
+    GAME_CHAT_NOTICE,
+    GAME_RESULTS_BOX,
     // The mahjong game's.
-    MJ_HAND_START, MJ_HAND_END, MJ_WAIT_TABLE, GAME_ADVERT_TEXT, MJ_KANPAI_PERMITTED, MJ_TILE_THROWN,
-    MJ_HAND_REPLACED, MJ_TILE_CAUGHT, MJ_CLAIM_CLOSED, MJ_PENG_ANNOUNCED, MJ_CHI_ANNOUNCED, MJ_GANG_ANNOUNCED,
-    MJ_PENG_PLACED, MJ_CHI_PLACED, MJ_GANG_PLACED_A, MJ_GANG_PLACED_B, MJ_GANG_PLACED_C, MJ_FLOWER_REPLACED,
+    MJ_HAND_START,
+    MJ_HAND_END,
+    MJ_WAIT_TABLE,
+    GAME_ADVERT_TEXT,
+    MJ_KANPAI_PERMITTED,
+    MJ_TILE_THROWN,
+    MJ_HAND_REPLACED,
+    MJ_TILE_CAUGHT,
+    MJ_CLAIM_CLOSED,
+    MJ_PENG_ANNOUNCED,
+    MJ_CHI_ANNOUNCED,
+    MJ_GANG_ANNOUNCED,
+    MJ_PENG_PLACED,
+    MJ_CHI_PLACED,
+    MJ_GANG_PLACED_A,
+    MJ_GANG_PLACED_B,
+    MJ_GANG_PLACED_C,
+    MJ_FLOWER_REPLACED,
+    // The notices that carry the codes of their requests.
+    GAME_READY,
+    MJ_KANPAI_ASK,
+    MJ_NET_BROKEN,
+    MJ_PLAYER_PRESENCE,
+    MJ_QUIT_ASK,
+    MJ_QUIT_ANSWER,
     // The replies with the table's image.
-    kEnterReply, kResyncReply,
+    kEnterReply,
+    kResyncReply,
 };
 
 inline constexpr std::uint8_t kFreshHand = 1;

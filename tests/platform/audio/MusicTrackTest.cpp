@@ -76,8 +76,8 @@ TEST_F(MusicTrackTest, AWaveWhoseChunkClaimsMoreThanTheFileHoldsIsRefused)
     const std::string wave = testing_support::ToneWave(50);
     // The RIFF head (12 bytes) and the format chunk (24), then a LIST chunk.
     const auto withList = [&](std::string_view listSize) {
-        std::string bytes = wave.substr(0, 36) + "LIST" + std::string(listSize) + "abc" + std::string(1, '\0')
-            + wave.substr(36);
+        std::string bytes
+            = wave.substr(0, 36) + "LIST" + std::string(listSize) + "abc" + std::string(1, '\0') + wave.substr(36);
         const std::uint32_t riffSize = static_cast<std::uint32_t>(bytes.size() - 8);
         for (int i = 0; i < 4; ++i)
             bytes[4 + static_cast<std::size_t>(i)] = static_cast<char>(riffSize >> (8 * i));

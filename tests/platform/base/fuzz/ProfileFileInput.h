@@ -40,8 +40,7 @@ inline void ReadEveryWay(const std::string& file)
         for (const std::string& key : platform::ReadProfileKeys(section, file)) {
             for (DWORD size : { 1u, 2u, 3u, 8u, 260u }) {
                 std::vector<char> out(size);
-                CheckCut(out, size,
-                    GetPrivateProfileString(section, key.c_str(), "default", out.data(), size, path));
+                CheckCut(out, size, GetPrivateProfileString(section, key.c_str(), "default", out.data(), size, path));
             }
             (void)GetPrivateProfileInt(section, key.c_str(), -1, path);
         }

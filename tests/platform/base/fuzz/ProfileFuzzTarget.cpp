@@ -3,7 +3,6 @@
 #include "tests/fuzz/ScratchFolder.h"
 #include "tests/platform/base/fuzz/ProfileFileInput.h"
 
-
 namespace {
 
 std::string file;
