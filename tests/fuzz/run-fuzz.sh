@@ -34,10 +34,10 @@ seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=${2:-$(mktemp -d)}
 [ $# -gt 2 ] && shift 2 || set --
-all="pps bmp ico tga wbmp pcx png jpeg gif tiff dib packet proxy hall notice chat markup ini skin wave"
+all="pps bmp ico tga wbmp pcx png jpeg gif tiff dib packet proxy hall notice notify chat markup ini skin wave"
 targets=${*:-$all}
 for target in $targets; do
-    case " $all notify " in
+    case " $all " in
     *" $target "*) ;;
     *) echo "run-fuzz.sh: no target $target" >&2; exit 2 ;;
     esac

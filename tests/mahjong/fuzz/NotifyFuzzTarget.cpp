@@ -7,11 +7,12 @@
 #include "tests/mahjong/fuzz/NoticeStreamInput.h"
 
 #include <QApplication>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<fuzz_notices::NoticeRig> rig;
+// Kept to the end of the process and never destroyed: the engine's
+// process-wide resource manager, made after it, goes first at exit.
+fuzz_notices::NoticeRig* rig = nullptr;
 
 } // namespace
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     SetGameLogSink([](std::string_view) {});
     fuzz_application::Start<QApplication>(argc, argv);
     fuzz_notices::DealtTable table(1);
-    rig = std::make_unique<fuzz_notices::NoticeRig>(
+    rig = new fuzz_notices::NoticeRig(
         std::array { table.StartRecord(0), table.StartRecord(1), table.StartRecord(2), table.StartRecord(3) });
     return 0;
 }
