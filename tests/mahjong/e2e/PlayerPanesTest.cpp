@@ -128,6 +128,8 @@ TEST_F(PlayerPanesTest, TheAllowLookItemIsOpenOnlyForALookerOnOfThisChairAndName
         if (!entered || enteredAsLooker != c.lookOn) {
             TearDown();
             Enter(c.lookOn);
+            if (HasFatalFailure())
+                return;
             entered = true;
             enteredAsLooker = c.lookOn;
         }
@@ -143,6 +145,8 @@ TEST_F(PlayerPanesTest, TheAllowLookItemIsOpenOnlyForALookerOnOfThisChairAndName
 TEST_F(PlayerPanesTest, ChoosingTheItemTwiceAllowsThenForbidsTellingTheServerAndTheChatAndTheHandEndEndsIt)
 {
     Enter();
+    if (HasFatalFailure())
+        return;
     app->TableDesc().SetTableState(1);
     ChooseAllowLook(kLookerHere);
     ServerRequest request;
@@ -187,6 +191,8 @@ TEST_F(PlayerPanesTest, APermissionGoesOnlyForALookerOnWatchingThisChairAndNever
     for (const bool lookOn : { false, true }) {
         SCOPED_TRACE(lookOn ? "this client looks on" : "this client is seated");
         Enter(lookOn);
+        if (HasFatalFailure())
+            return;
         // As the look-on pop-up sends its answers.
         for (const std::int32_t user : { kLookerThere, kSeated, 0 })
             SendMessage(players->Handle(), WM_MJ_KANPAI_PERMIT, static_cast<WPARAM>(user), 1);
@@ -202,6 +208,8 @@ TEST_F(PlayerPanesTest, APermissionGoesOnlyForALookerOnWatchingThisChairAndNever
 TEST_F(PlayerPanesTest, TheChatPaneWritesAPlayerStartedAndTheHandsOpeningAndResultLines)
 {
     Enter();
+    if (HasFatalFailure())
+        return;
     std::uint8_t ready[16] = {};
     const std::int32_t user = kSeated;
     std::memcpy(ready, &user, 4);
@@ -241,6 +249,8 @@ TEST_F(PlayerPanesTest, NamesInTheGamesLinesCannotMakeALink)
             if (player.nUserId == kSeated)
                 std::snprintf(player.szUserName, sizeof player.szUserName, "%s", linking.c_str());
     });
+    if (HasFatalFailure())
+        return;
     std::uint8_t ready[4] = {};
     const std::int32_t user = kSeated;
     std::memcpy(ready, &user, 4);
@@ -256,6 +266,8 @@ TEST_F(PlayerPanesTest, NamesInTheGamesLinesCannotMakeALink)
 TEST_F(PlayerPanesTest, TheHallsDetailsFillThePopUpLeftOfThePlayerListAndRefreshAsksAgain)
 {
     Enter();
+    if (HasFatalFailure())
+        return;
     players->ShowPlayerInfo(List().FindItemByData(kSeated));
     ASSERT_TRUE(PumpUntil([this] { return app->PlayerDetail() != nullptr && app->PlayerDetail()->isVisible(); }))
         << Gbk(session->ClientLog());

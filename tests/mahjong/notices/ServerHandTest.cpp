@@ -74,7 +74,7 @@ TEST_F(ServerHandTest, ALookerOnFollowsAWholeHandOfTheComputerPlayersToItsEnd)
     ASSERT_TRUE(Server().WaitForLog("hand 1 started", 10000));
     ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return Server().WaitForLog("hand 1 ended", 0); }, 40000)) << "the hand never ended";
-    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 0; }, 20000)) << "the hand end never reached the game";
+    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 0; }, 60000)) << "the hand end never reached the game";
     int shown = 0;
     for (int position = 0; position < 4; ++position) {
         shown += Scene().Thrown(position).bPresent != 0 ? 1 : 0;

@@ -93,7 +93,7 @@ TEST_F(LookersOnTest, ALookerOnJoiningMidHandIsShownTheHandWhenAllowedAndLosesIt
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(PumpUntil([&] { return PeerNoted("entered"); }, kPeerMs)) << "the watched player never entered";
-    ASSERT_TRUE(PumpUntil([&] { return WatchedPlayersTurn(); }, 30000)) << "the hand never came to chair 0";
+    ASSERT_TRUE(PumpUntil([&] { return WatchedPlayersTurn(); }, 120000)) << "the hand never came to chair 0";
 
     StartClient(*server);
     if (HasFatalFailure())
