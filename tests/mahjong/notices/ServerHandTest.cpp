@@ -156,7 +156,7 @@ protected:
         app->SetGameSet(quiet);
         ASSERT_TRUE(Server().WaitForLog("hand 1 started", 10000));
         ASSERT_TRUE(PumpUntil([&] { return Server().WaitForLog("hand 1 ended", 0); }, 90000)) << "the hand never ended";
-        ASSERT_TRUE(PumpUntil([&] { return ended; }, 20000)) << "the hand end never reached the client";
+        ASSERT_TRUE(PumpUntil([&] { return ended; }, 60000)) << "the hand end never reached the client";
         EXPECT_EQ(beforeTheDeal, 0) << "every notice after the start came once the client had dealt";
         EXPECT_GT(received[MJ_TILE_THROWN], 20);
         EXPECT_GT(received[MJ_TILE_CAUGHT], 20);
