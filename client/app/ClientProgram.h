@@ -12,9 +12,9 @@
 
 class QWidget;
 
-// The frame with the game's title, maximised and in front. Without a window
-// manager (a bare X server) maximising does nothing: the frame takes the
-// screen's free area itself first.
+// The frame with the game's title, maximised and in front; un-maximised it
+// lies inside the screen's free area. Without a window manager (a bare X
+// server) maximising does nothing: the frame then takes that area itself.
 void ShowMainFrame(QWidget& frame, const std::string& gbkTitle);
 
 // The program as the hall starts it: one argument, the hall's command line.

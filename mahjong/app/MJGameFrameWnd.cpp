@@ -155,7 +155,9 @@ QSize CMJGameFrameWnd::MinimumClientSize()
         return QSize();
     const QSize room = ClientRoomOnScreen();
     const int column = RightColumnLeastWidth();
-    const int table = room.isEmpty() ? desc->GetTableViewWidth() : TablePaneWidth(room.width());
+    const int least = std::clamp(desc->GetTableViewWidth(), 0, kTableMinWidth);
+    const int table
+        = room.isEmpty() ? least : std::clamp(room.width() - SplitterChromeWidth() - column, 0, least);
     const int width = SplitterChromeWidth() + table + column;
     const int height = 2 * m_outer->BorderWidth() + 2 * m_right->BorderWidth() + desc->GetOperateBarHeight()
         + desc->GetAdvertPaneHeight() + desc->GetPlayerListHeight() + (kRightRows - 1) * m_right->BarHeight()

@@ -27,6 +27,10 @@ public:
     // operation buttons need more), and a few lines of chat under the player list.
     static constexpr int kRightColumnMinWidth = 240;
     static constexpr int kChatMinHeight = 120;
+    // The least the table pane keeps: the engine draws its table smaller, in
+    // its own shape, so a frame this narrow fits and moves on a 1280-pixel
+    // screen (the pane takes the description's width whenever there is room).
+    static constexpr int kTableMinWidth = 600;
 
     explicit CMJGameFrameWnd(CMJGameApp& app);
     ~CMJGameFrameWnd() override;
@@ -58,9 +62,10 @@ public:
     // narrowed where the right-hand column would have less than its least.
     int TablePaneWidth(int clientWidth);
     // The least size of the splitters (the frame's client area): the table at
-    // the description's width and the right-hand column at its least with
-    // every pane in sight, within what the screen leaves the client area.
-    // On a screen too narrow for both the table gives way, not the column.
+    // its least (kTableMinWidth, or the description's width when that is
+    // less) and the right-hand column at its least with every pane in sight,
+    // within what the screen leaves the client area. On a screen too narrow
+    // for both the table gives way, not the column.
     QSize MinimumClientSize();
 
     CSkinSplitter* OuterSplitter() const { return m_outer; }

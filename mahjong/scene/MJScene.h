@@ -357,6 +357,8 @@ public:
     }
     LONG CentrePlane() const { return m_centrePlane; }
     LONG ClockFace() const { return m_clockFace; }
+    // The countdown's tens (0) and units (1) digit.
+    LONG ClockDigit(int index) const { return m_clockDigits.at(static_cast<std::size_t>(index)); }
     LONG ClockChain() const { return m_clockChain; }
     // The four dice, their roll tracks (values 1-6 of the first set, then of the second) and the two chains.
     LONG DiceEntity(int index) const { return m_diceEntities.at(static_cast<std::size_t>(index)); }

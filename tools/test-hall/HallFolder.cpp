@@ -63,7 +63,10 @@ CHallFolder::CHallFolder(
     WriteHallProgram();
     WriteSystemFiles(contents);
     WriteHallSettings(contents);
-    WriteFaces(contents.nFaceCount);
+    if (contents.faceSource.empty())
+        WriteFaces(contents.nFaceCount);
+    else
+        CopyFaces(contents.faceSource);
     if (allowListKey != nullptr)
         WriteBytes(AllowListPath(), EncodeAllowList(contents.allowedHosts, *allowListKey));
 }
@@ -117,6 +120,27 @@ void CHallFolder::WriteFaces(int faceCount) const
         WriteSetting(FaceFolder() + "face.ini", "Remark", std::to_string(face),
             kRemarks[(face - 1) % (sizeof kRemarks / sizeof kRemarks[0])]);
     }
+}
+
+void CHallFolder::CopyFaces(const std::string& source) const
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(source, error);
+    if (error)
+        throw std::runtime_error("cannot read the face folder " + source + ": " + error.message());
+    int copied = 0;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".bmp" && entry.path().filename() != "face.ini"))
+            continue;
+        std::filesystem::copy_file(entry.path(), FaceFolder() + entry.path().filename().string(),
+            std::filesystem::copy_options::overwrite_existing, error);
+        if (error)
+            throw std::runtime_error("cannot copy " + entry.path().string() + ": " + error.message());
+        copied += extension == ".bmp" ? 1 : 0;
+    }
+    if (copied == 0)
+        throw std::runtime_error("the face folder " + source + " holds no face picture");
 }
 
 void CHallFolder::WriteHallProgram() const

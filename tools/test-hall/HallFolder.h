@@ -28,6 +28,9 @@ struct HallProxySettings {
 struct HallFolderContents {
     std::vector<std::int32_t> userIds; // a user file for each
     int nFaceCount = 3; // face pictures 1.bmp to n.bmp, each with a remark
+    // A folder of drawn face pictures with their "face.ini" (the asset
+    // maker's hall/face/), copied in instead of the nFaceCount stand-ins.
+    std::string faceSource;
     std::vector<std::string> allowedHosts; // written only when the allow-list key is known
     std::optional<HallProxySettings> proxy; // none: the client connects directly
     std::string uniqueId; // empty: the client makes and stores its own
@@ -67,6 +70,7 @@ private:
     void WriteSystemFiles(const HallFolderContents& contents) const;
     void WriteHallSettings(const HallFolderContents& contents) const;
     void WriteFaces(int faceCount) const;
+    void CopyFaces(const std::string& source) const;
     void WriteHallProgram() const;
 
     std::string m_systemFolder;

@@ -292,8 +292,14 @@ void CGameTestServer::NoticeSideEffects(
         m_game->Ready(connection, request.data);
         break;
     case GAME_CHAT:
+        // The sender of this code writes its own line at once (a face
+        // picked, a line echoed): only the others hear it from the server.
+        for (auto& other : OpenConnections())
+            if (other != connection)
+                other->SendNotice(GAME_CHAT, request.data);
+        break;
     case GAME_CHAT2:
-        // The table hears every chat line, the sender too.
+        // The line its sender does not echo: the whole table hears it, the sender too.
         PushNotice(GAME_CHAT, request.data);
         break;
     case GAME_CALL_PLAYER:

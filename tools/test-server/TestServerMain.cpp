@@ -40,7 +40,7 @@ int Usage()
         "                   [--table <n>] [--bots <chair,...>] [--auto-ready] [--seed <n>] [--deck <test.ini>]\n"
         "                   [--throw-seconds <n>] [--claim-seconds <n>] [--deal-pause <seconds>] [--bot-delay <ms>]\n"
         "                   [--throw-grace <ms>] [--next-hand-pause <seconds>]\n"
-        "                   [--bot-quit-answer agree|refuse|none] [--bot-quit-delay <ms>]\n");
+        "                   [--bot-quit-answer agree|refuse|none] [--bot-quit-delay <ms>] [--room-flags <n>]\n");
     return 2;
 }
 
@@ -174,6 +174,9 @@ int main(int argc, char** argv)
             if (!ParseNumber(argv[++i], 0, 3600, seconds))
                 return Usage();
             options.table.nextHandPauseMs = seconds * 1000;
+        } else if (argument == "--room-flags" && hasValue) {
+            if (!ParseNumber(argv[++i], 0, 0x7FFFFFFF, options.roomFlags))
+                return Usage();
         } else
             return Usage();
     }

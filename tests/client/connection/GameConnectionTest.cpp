@@ -304,7 +304,7 @@ TEST_F(ConnectionTest, RequestsWithoutAReplyCarryTheirBodies)
     EXPECT_EQ(Word(request.data, 16), -42);
 }
 
-TEST_F(ConnectionTest, ChatTextIsCutTo61BytesAndHeardByTheTable)
+TEST_F(ConnectionTest, ChatTextIsCutTo61BytesAndTheLineNotEchoedComesBack)
 {
     ConnectDirect();
     const std::string hundred(100, 'x');
@@ -315,15 +315,19 @@ TEST_F(ConnectionTest, ChatTextIsCutTo61BytesAndHeardByTheTable)
     EXPECT_EQ(Field(request.data, 16, 32), GetMachineId());
     EXPECT_EQ(Field(request.data, 48, 62), std::string(61, 'x'));
     EXPECT_EQ(Word(request.data, 0), 1001);
-    std::vector<std::uint8_t> notice;
-    ASSERT_TRUE(notices.WaitFor(GAME_CHAT, notice));
-    EXPECT_EQ(notice, request.data);
 
     // A double-byte character that would straddle the cut is left out whole.
     const std::string chinese = std::string(60, 'a') + "中文";
     EXPECT_EQ(connection.SendChat2(chinese), 1);
-    ASSERT_TRUE(server->WaitForRequest(GAME_CHAT2, request));
-    EXPECT_EQ(Field(request.data, 48, 62), std::string(60, 'a'));
+    ServerRequest second;
+    ASSERT_TRUE(server->WaitForRequest(GAME_CHAT2, second));
+    EXPECT_EQ(Field(second.data, 48, 62), std::string(60, 'a'));
+    // The sender echoes the first code itself, so the server sends it only to
+    // the others; the second comes back to the sender as a chat notice, and
+    // it is the first to come: the notices of one link keep their order.
+    std::vector<std::uint8_t> notice;
+    ASSERT_TRUE(notices.WaitFor(GAME_CHAT, notice));
+    EXPECT_EQ(notice, second.data);
 }
 
 TEST_F(ConnectionTest, NetStatsReportWaitedRoundTripsAndStartAgain)

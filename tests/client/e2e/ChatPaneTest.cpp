@@ -2,6 +2,7 @@
 // game server: what it sends, what the server's notices show, the welcome
 // line, faces from the hall's face folder and links opened outside.
 #include "client/app/MainFramePanes.h"
+#include "client/generic/GenericFrame.h"
 #include "client/generic/GenericGameApp.h"
 #include "client/net/GameRequestCodes.h"
 #include "client/net/NotifyCodes.h"
@@ -108,6 +109,31 @@ TEST_F(ChatPaneTest, TheTableEnteredShowsTheInputAndTheWelcomeLine)
     EXPECT_FALSE(pane->FaceButton()->grab().isNull());
 }
 
+TEST_F(ChatPaneTest, TheFaceButtonShowsItsWholeFaceAtEverySize)
+{
+    // The face's outline (the icon's darkest yellow) lies whole inside the
+    // button, clear of its edges, however large the pane.
+    const QImage icon = CSkinButton::LoadIconResource(CGenericFrame::kFaceIconId);
+    ASSERT_FALSE(icon.isNull());
+    const QRgb outline = icon.pixel(icon.width() / 2, 1) & 0xFFFFFF;
+    for (const QSize size : { QSize(200, 120), QSize(260, 160), QSize(420, 330) }) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        pane->resize(size);
+        testing_support::PumpFor(50);
+        const QImage shot = pane->FaceButton()->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        QRect drawn;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if ((shot.pixel(x, y) & 0xFFFFFF) == outline)
+                    drawn |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(shot.rect().adjusted(1, 1, -1, -1).contains(drawn)) << "outline " << drawn.x() << "," << drawn.y()
+                                                                          << " " << drawn.width() << "x" << drawn.height();
+        EXPECT_GE(drawn.width(), icon.width() - 2) << "the whole face, not a part of it";
+        EXPECT_GE(drawn.height(), icon.height() - 2);
+    }
+}
+
 TEST_F(ChatPaneTest, ALineTypedGoesOutOnceIn2SecondsAndComesBackFromTheServer)
 {
     Type("大家好");
@@ -169,13 +195,19 @@ TEST_F(ChatPaneTest, AFaceGoesOutAsItsTagAndShowsItsPicture)
     ServerRequest sent;
     ASSERT_TRUE(session->Server().WaitForRequest(GAME_CHAT, sent));
     EXPECT_STREQ(reinterpret_cast<const char*>(sent.data.data() + 48), "<><z=2>");
-    // Its own line at once, and the server's echo with the picture again.
-    ASSERT_TRUE(PumpUntil([this] { return Text().find("玩家10001说：") != std::string::npos; }, 5000)) << Gbk(Text());
+    // Its own line at once, and once only, as a typed line is: the server
+    // gives the face to the others. A line typed after it comes back from
+    // the server, after anything the server sent before it.
+    EXPECT_NE(Text().find(" 我说："), std::string::npos);
+    clock.Advance(CGameChatView::kSendIntervalMs);
+    Type("看");
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(ShowsLast(" 玩家10001说：看\r\n")) << Gbk(Text());
     int pictures = 0;
     for (const RichTextRun& run : pane->ChatText().Runs())
         pictures += run.picture;
-    EXPECT_EQ(pictures, 2);
-    EXPECT_NE(Text().find(" 我说："), std::string::npos);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(Text().find("玩家10001说："), Text().rfind("玩家10001说：")) << Gbk(Text());
 
     const std::filesystem::path folder(MJ_TEST_IMAGE_FOLDER);
     std::filesystem::create_directories(folder);

@@ -370,6 +370,12 @@ TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastA
         frame.resize(1, 1); // the least the frame allows
         PumpUntil([] { return false; }, 100);
         const QSize least = frame.size();
+        // The least asks the table for no more than its own least, never the
+        // description's width: on a 1400-pixel screen the frame could not
+        // be narrower than 1335 pixels, more than a 1280-pixel screen holds.
+        EXPECT_LE(frame.MinimumClientSize().width(),
+            CMJGameFrameWnd::kTableMinWidth + frame.RightColumnLeastWidth() + frame.OuterSplitter()->BarWidth()
+                + 2 * frame.OuterSplitter()->BorderWidth());
         for (const QSize size : { least, QSize(1400, 900) }) {
             frame.resize(size);
             PumpUntil([] { return false; }, 100);

@@ -14,31 +14,13 @@
 #include <gtest/gtest.h>
 
 using namespace mjscene;
+using scene_testing::ImagePixel;
 using scene_testing::SceneRig;
 using scene_testing::SetPlateName;
 
 namespace {
 
 constexpr DWORD kRgb = 0x00FFFFFF;
-
-// A decoded pixel of the first frame as blue, green, red (the frame's
-// layout), with its alpha on top: 0 for a palette image's key colour.
-DWORD ImagePixel(const ImageRecord& image, int x, int y)
-{
-    const int bytes = image.BytesPerPixel();
-    const BYTE* p = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * bytes;
-    if (!image.IsPaletteImage()) {
-        const DWORD alpha = image.HasAlpha() ? p[3] : 0xFF;
-        return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16)
-            | (alpha << 24);
-    }
-    const BYTE* entry = image.Palette() + p[0] * 3;
-    DWORD alpha = image.HasAlpha() ? p[1] : 0xFF;
-    if (p[0] == image.colourKey)
-        alpha = 0;
-    return static_cast<DWORD>(entry[2]) | (static_cast<DWORD>(entry[1]) << 8) | (static_cast<DWORD>(entry[0]) << 16)
-        | (alpha << 24);
-}
 
 bool Near(DWORD a, DWORD b, int tolerance)
 {

@@ -3,6 +3,7 @@
 // they fire, and the one-second clock under the table view's current id.
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/Entity.h"
+#include "engine/scene/ImageEntity.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -240,4 +241,43 @@ TEST_F(TimerTest, TheClockStartsOnTheCurrentChairWithItsCountdown)
     rig.scene.StateBlock().bClockShown = 0;
     rig.scene.DrawClock();
     EXPECT_FALSE(face->IsVisible());
+}
+
+TEST_F(TimerTest, TheCountdownReadsDarkOnItsOwnPlateWhereverTheHandPoints)
+{
+    // The digits' cells are drawn whole, the hand hidden under them, in dark
+    // figures on a light plate: a contrast of at least 4.5 to 1 on either
+    // table's clock.
+    const ImageRecord strip = rig.scene.GetImageRecord(rig.scene.ImageId(IMG_DIGITS));
+    ASSERT_GT(strip.width, 0);
+    TableStateBlock& state = rig.scene.StateBlock();
+    state.bClockShown = 1;
+    for (const std::int32_t frame : { 0, 2, 4, 6 }) {
+        for (const std::int32_t countdown : { 15, 8 }) {
+            SCOPED_TRACE(testing::Message() << "hand " << frame << ", " << countdown << " s");
+            state.nClockFrame = frame;
+            state.nCountdown = countdown;
+            rig.scene.DrawClock();
+            rig.Frames(2);
+            const PixelSurface& shown = rig.Frame();
+            const std::int32_t digits[2] = { countdown / 10, countdown % 10 };
+            for (int i = 0; i < 2; ++i) {
+                const auto* digit = static_cast<const CImageEntity*>(rig.scene.FindEntity(rig.scene.ClockDigit(i)));
+                ASSERT_NE(digit, nullptr);
+                int mismatches = 0;
+                DWORD darkest = 0xFFFFFF, lightest = 0;
+                for (LONG y = 0; y < 17; ++y)
+                    for (LONG x = 0; x < 8; ++x) {
+                        const DWORD cell = scene_testing::ImagePixel(strip, digits[i] * 8 + x, y) & 0xFFFFFF;
+                        mismatches += (shown.At(digit->GetLeft() + x, digit->GetTop() + y) & 0xFFFFFF) != cell;
+                        if (scene_testing::Luminance(cell) < scene_testing::Luminance(darkest))
+                            darkest = cell;
+                        if (scene_testing::Luminance(cell) > scene_testing::Luminance(lightest))
+                            lightest = cell;
+                    }
+                EXPECT_EQ(mismatches, 0) << "digit " << i << " drawn whole, nothing through it";
+                EXPECT_GE(scene_testing::Contrast(darkest, lightest), 4.5) << "digit " << i;
+            }
+        }
+    }
 }

@@ -281,4 +281,37 @@ TEST_F(AutoPlay, TheWeightsComeFromTheGamesSettings)
     EXPECT_EQ(scene().AIWeightValues(), (std::array<std::int32_t, 10> { 1, 50, 100, 200, 5, 205, 20, 100, 100, 200 }));
 }
 
+TEST_F(AutoPlay, TheBannerLiesBetweenTheOwnThrownTileAndTheOwnHand)
+{
+    rig.Run(100);
+    const PixelSurface& frame = *rig.Frame();
+    std::vector<DWORD> before;
+    for (LONG y = 0; y < frame.Height(); ++y)
+        for (LONG x = 0; x < frame.Width(); ++x)
+            before.push_back(frame.At(x, y));
+    scene().ToggleAutoPlay();
+    ASSERT_TRUE(BannerShown());
+    const RECT thrown = scene().Table().Discards().GetThrownTileRect(kOwnPosition);
+    RECT hand {};
+    ASSERT_TRUE(scene().GetHandRect(kOwnPosition, hand));
+    // Every look of the pulse: what the banner changed lies clear of both.
+    for (int look = 0; look < 4; ++look) {
+        rig.Run(250);
+        const PixelSurface& shown = *rig.Frame();
+        ASSERT_EQ(shown.Width() * shown.Height(), static_cast<LONG>(before.size()));
+        int changed = 0, onTile = 0, onHand = 0;
+        for (LONG y = 0; y < shown.Height(); ++y)
+            for (LONG x = 0; x < shown.Width(); ++x) {
+                if (shown.At(x, y) == before[static_cast<std::size_t>(y * shown.Width() + x)])
+                    continue;
+                ++changed;
+                onTile += x >= thrown.left && x < thrown.right && y >= thrown.top && y < thrown.bottom;
+                onHand += x >= hand.left && x < hand.right && y >= hand.top && y < hand.bottom;
+            }
+        EXPECT_GT(changed, 1000) << "look " << look << ": the banner is drawn";
+        EXPECT_EQ(onTile, 0) << "look " << look << ": nothing over the own thrown tile's place";
+        EXPECT_EQ(onHand, 0) << "look " << look << ": nothing over the own hand";
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/settlement/SettlementLayout.h"
 #include "tests/mahjong/result/EndedHand.h"
+#include "tests/mahjong/game/support/SceneTestSupport.h"
 #include "tests/mahjong/result/SceneRig.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace result_testing;
+using scene_testing::Contrast;
 using mjscene::VB_SETTLEMENT_OK;
 using mjscene::VB_START;
 
@@ -75,22 +77,6 @@ int BlueShift(const std::vector<DWORD>& before, const DWORD* after, int left, in
             shift += static_cast<int>(after[i] & 0xFF) - static_cast<int>(before[i] & 0xFF);
         }
     return shift;
-}
-
-// Relative luminance of a pixel (0x00RRGGBB), as the web's contrast rules count it.
-double Luminance(DWORD pixel)
-{
-    auto channel = [](DWORD value) {
-        const double c = static_cast<double>(value & 0xFF) / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(pixel >> 16) + 0.7152 * channel(pixel >> 8) + 0.0722 * channel(pixel);
-}
-
-double Contrast(DWORD a, DWORD b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A text's colour (a COLORREF) as a pixel.

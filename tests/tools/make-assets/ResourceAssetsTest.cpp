@@ -32,7 +32,7 @@ TEST(ResourceAssets, ThePortraitAndTheIconsDecodeAtTheirSizes)
     const Case cases[] = {
         { resources::kBitmapResourceType, 162, platform::ImageFormat::Bmp, 32 },
         { resources::kIconResourceType, 151, platform::ImageFormat::Ico, 32 },
-        { resources::kIconResourceType, 152, platform::ImageFormat::Ico, 32 },
+        { resources::kIconResourceType, 152, platform::ImageFormat::Ico, 16 },
     };
     for (const Case& c : cases) {
         const std::optional<std::string> name = resources::ResourceFileName(c.type, c.id);

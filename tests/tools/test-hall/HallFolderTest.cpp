@@ -94,6 +94,32 @@ TEST(HallFolder, ProxySettingsAndFacePictures)
     EXPECT_FALSE(std::filesystem::exists(folder.AllowListPath())) << "no key, no list";
 }
 
+TEST(HallFolder, DrawnFacesAreCopiedInPlaceOfTheStandIns)
+{
+    testing_support::TempDir drawn;
+    testing_support::WriteFile(drawn.File("1.bmp"), "BM one");
+    testing_support::WriteFile(drawn.File("12.bmp"), "BM twelve");
+    testing_support::WriteFile(drawn.File("face.ini"), "[Remark]\r\n12=hi\r\n");
+    testing_support::WriteFile(drawn.File("notes.txt"), "not a face");
+    testing_support::TempDir root;
+    HallFolderContents contents;
+    contents.faceSource = drawn.Path();
+    CHallFolder folder(root.Path(), contents, nullptr);
+    EXPECT_EQ(testing_support::ReadFile(folder.FaceFolder() + "12.bmp"), "BM twelve");
+    EXPECT_EQ(testing_support::ReadFile(folder.FaceFolder() + "1.bmp"), "BM one");
+    EXPECT_EQ(platform::ReadProfileString("Remark", "12", "", folder.FaceFolder() + "face.ini"), "hi");
+    EXPECT_FALSE(std::filesystem::exists(folder.FaceFolder() + "2.bmp")) << "no stand-in beside them";
+    EXPECT_FALSE(std::filesystem::exists(folder.FaceFolder() + "notes.txt"));
+
+    // A folder that is missing, or holds no face, is a mistake of the caller's, said at once.
+    testing_support::TempDir empty;
+    for (const std::string& source : { empty.Path(), empty.Path() + "missing/" }) {
+        testing_support::TempDir other;
+        contents.faceSource = source;
+        EXPECT_THROW(CHallFolder(other.Path(), contents, nullptr), std::runtime_error) << source;
+    }
+}
+
 TEST(HallLaunch, CommandLineCarriesEveryFieldTheClientReads)
 {
     test_hall::HallLaunchFields fields;

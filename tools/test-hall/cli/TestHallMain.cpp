@@ -51,6 +51,8 @@ struct Options {
     std::string advertBase;
     std::string noticeHost;
     int noticeIntervalSeconds = -1;
+    std::string faceFolder; // drawn face pictures for the hall's face folder; empty: stand-ins
+    int roomFlags = 0; // the room's flag word: 4 a silver room, 0x4000 leaving locked
 };
 
 void Usage()
@@ -60,7 +62,7 @@ void Usage()
         "                 [--room N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]\n"
         "                 [--signature TEXT] [--folder DIR] [--exit-report FILE] [--vanish-after SECONDS]\n"
         "                 [--bots CHAIR,...] [--allow-host HOST]... [--advert-base URL] [--notice-host HOST[:PORT]]\n"
-        "                 [--notice-interval SECONDS]\n");
+        "                 [--notice-interval SECONDS] [--faces DIR] [--room-flags N]\n");
 }
 
 bool ParseNumber(const char* text, int& out)
@@ -104,6 +106,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.keysFile = value;
         else if (name == "--folder")
             options.folder = value;
+        else if (name == "--faces")
+            options.faceFolder = value;
         else if (name == "--exit-report")
             options.exitReportFile = value;
         else if (name == "--signature")
@@ -120,6 +124,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.noticeHost = value;
         else if (name == "--notice-interval")
             ok = ParseNumber(value, options.noticeIntervalSeconds) && options.noticeIntervalSeconds >= 0;
+        else if (name == "--room-flags")
+            ok = ParseNumber(value, options.roomFlags);
         else if (name == "--port")
             ok = ParseNumber(value, options.port);
         else if (name == "--game-id")
@@ -225,6 +231,7 @@ int main(int argc, char** argv)
         }
         HallFolderContents contents;
         contents.userIds = { options.userId };
+        contents.faceSource = options.faceFolder;
         contents.allowedHosts = options.allowedHosts.empty() ? std::vector<std::string> { "127.0.0.1", "localhost" }
                                                              : options.allowedHosts;
         CHallFolder folder(root, contents, keys.AllowListKey());
@@ -245,6 +252,7 @@ int main(int argc, char** argv)
         platform::GbkCopyToField(room.szNoticeHost, sizeof room.szNoticeHost, platform::Utf8ToGbk(options.noticeHost));
     if (options.noticeIntervalSeconds >= 0)
         room.nNoticeInterval = options.noticeIntervalSeconds;
+    room.nRoomFlags = options.roomFlags;
     settings.hallKey = *keys.HallKey();
     settings.signature = options.signature;
     settings.launch.nGameId = options.gameId;
@@ -256,6 +264,7 @@ int main(int argc, char** argv)
     settings.launch.nLookOn = options.lookOn ? 1 : 0;
     settings.launch.title = options.title.empty() ? std::string("四人麻将") : platform::Utf8ToGbk(options.title);
     settings.launch.nServerPort = options.port;
+    settings.launch.nRoomFlags = options.roomFlags;
     settings.log = log;
     CTestHall hall(settings);
     if (!hall.Ok()) {

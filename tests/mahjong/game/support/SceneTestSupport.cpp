@@ -4,6 +4,7 @@
 #include "platform/base/GbkText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -119,6 +120,38 @@ bool InTableOrder(const std::vector<std::int32_t>& row, const TileContext& tiles
         shape = ShapeOfTile(id, tiles);
     }
     return true;
+}
+
+DWORD ImagePixel(const ImageRecord& image, int x, int y)
+{
+    const int bytes = image.BytesPerPixel();
+    const BYTE* p = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * bytes;
+    if (!image.IsPaletteImage()) {
+        const DWORD alpha = image.HasAlpha() ? p[3] : 0xFF;
+        return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16)
+            | (alpha << 24);
+    }
+    const BYTE* entry = image.Palette() + p[0] * 3;
+    DWORD alpha = image.HasAlpha() ? p[1] : 0xFF;
+    if (p[0] == image.colourKey)
+        alpha = 0;
+    return static_cast<DWORD>(entry[2]) | (static_cast<DWORD>(entry[1]) << 8) | (static_cast<DWORD>(entry[0]) << 16)
+        | (alpha << 24);
+}
+
+double Luminance(DWORD pixel)
+{
+    auto channel = [](DWORD value) {
+        const double c = static_cast<double>(value & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(pixel >> 16) + 0.7152 * channel(pixel >> 8) + 0.0722 * channel(pixel);
+}
+
+double Contrast(DWORD a, DWORD b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace scene_testing

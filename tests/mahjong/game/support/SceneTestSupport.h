@@ -7,6 +7,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/EngineLog.h"
+#include "engine/render/ImageRecord.h"
 #include "engine/render/PixelSurface.h"
 #include "engine/resources/ResourceManager.h"
 #include "mahjong/desc/VariantTableDesc.h"
@@ -232,5 +233,14 @@ void SetPlateName(CSeatLabels& labels, int position, const char* name);
 // Whether a row of tile ids stands in the table's order: the shapes never
 // rise from tile to tile, and the jokers come after every other tile.
 bool InTableOrder(const std::vector<std::int32_t>& row, const TileContext& tiles);
+
+// A decoded pixel of an image's first frame as blue, green, red (a frame's
+// layout), with its alpha on top: 0 for a palette image's key colour.
+DWORD ImagePixel(const ImageRecord& image, int x, int y);
+
+// Relative luminance of a pixel (0x00RRGGBB), as the web's contrast rules
+// count it, and the contrast ratio of two pixels (1 to 21).
+double Luminance(DWORD pixel);
+double Contrast(DWORD a, DWORD b);
 
 } // namespace scene_testing
