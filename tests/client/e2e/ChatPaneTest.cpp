@@ -2,7 +2,6 @@
 // game server: what it sends, what the server's notices show, the welcome
 // line, faces from the hall's face folder and links opened outside.
 #include "client/app/MainFramePanes.h"
-#include "client/generic/GenericFrame.h"
 #include "client/generic/GenericGameApp.h"
 #include "client/net/GameRequestCodes.h"
 #include "client/net/NotifyCodes.h"
@@ -107,31 +106,6 @@ TEST_F(ChatPaneTest, TheTableEnteredShowsTheInputAndTheWelcomeLine)
     EXPECT_EQ(face.left(), input.right() + 1);
     EXPECT_EQ(face.width(), input.height());
     EXPECT_FALSE(pane->FaceButton()->grab().isNull());
-}
-
-TEST_F(ChatPaneTest, TheFaceButtonShowsItsWholeFaceAtEverySize)
-{
-    // The face's outline (the icon's darkest yellow) lies whole inside the
-    // button, clear of its edges, however large the pane.
-    const QImage icon = CSkinButton::LoadIconResource(CGenericFrame::kFaceIconId);
-    ASSERT_FALSE(icon.isNull());
-    const QRgb outline = icon.pixel(icon.width() / 2, 1) & 0xFFFFFF;
-    for (const QSize size : { QSize(200, 120), QSize(260, 160), QSize(420, 330) }) {
-        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
-        pane->resize(size);
-        testing_support::PumpFor(50);
-        const QImage shot = pane->FaceButton()->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        QRect drawn;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if ((shot.pixel(x, y) & 0xFFFFFF) == outline)
-                    drawn |= QRect(x, y, 1, 1);
-        EXPECT_TRUE(shot.rect().adjusted(1, 1, -1, -1).contains(drawn)) << "outline " << drawn.x() << "," << drawn.y()
-                                                                          << " " << drawn.width() << "x" << drawn.height();
-        EXPECT_GE(drawn.width(), icon.width() - 2) << "the whole face, not a part of it";
-        EXPECT_GE(drawn.height(), icon.height() - 2);
-    }
 }
 
 TEST_F(ChatPaneTest, ALineTypedGoesOutOnceIn2SecondsAndComesBackFromTheServer)

@@ -22,6 +22,7 @@
 #include "tests/support/SharedAssetTree.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -412,6 +413,37 @@ TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastA
     }
     EXPECT_GT(frame.RightColumnLeastWidth(), CMJGameFrameWnd::kRightColumnMinWidth)
         << "the wider skin widens the column";
+}
+
+TEST_F(MainFrameTest, TheChatPanesFaceButtonShowsItsWholeFaceAtTheLeastAndALargeFrame)
+{
+    auto* chat = dynamic_cast<CGameChatView*>(frame.ChatPaneWidget());
+    ASSERT_NE(chat, nullptr);
+    const QImage icon = CSkinButton::LoadIconResource(CMJGameChatView::kFaceIconId);
+    ASSERT_FALSE(icon.isNull());
+    // The face's outline, the icon's darkest yellow, at the top of its circle.
+    const QRgb outline = icon.pixel(icon.width() / 2, 1) & 0xFFFFFF;
+    frame.showNormal();
+    frame.resize(1, 1);
+    PumpUntil([] { return false; }, 100);
+    for (const QSize size : { frame.size(), QSize(1400, 900) }) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        frame.resize(size);
+        PumpUntil([] { return false; }, 100);
+        const QImage shot = chat->FaceButton()->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        QRect drawn;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if ((shot.pixel(x, y) & 0xFFFFFF) == outline)
+                    drawn |= QRect(x, y, 1, 1);
+        // Whole inside the button, clear of its edges, not a cut part of it.
+        EXPECT_TRUE(shot.rect().adjusted(1, 1, -1, -1).contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << " x " << drawn.height() << " in "
+            << shot.width() << " x " << shot.height();
+        EXPECT_GE(drawn.width(), icon.width() - 2);
+        EXPECT_GE(drawn.height(), icon.height() - 2);
+    }
 }
 
 enum class Answer { None, Countdown, First };

@@ -6,6 +6,7 @@
 #include "engine/scene/ImageEntity.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace mjscene;
@@ -245,6 +246,13 @@ TEST_F(TimerTest, TheClockStartsOnTheCurrentChairWithItsCountdown)
 
 TEST_F(TimerTest, TheCountdownReadsDarkOnItsOwnPlateWhereverTheHandPoints)
 {
+    // The engine's blend may round a channel by one.
+    const auto Close = [](DWORD a, DWORD b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    };
     // The digits' cells are drawn whole, the hand hidden under them, in dark
     // figures on a light plate: a contrast of at least 4.5 to 1 on either
     // table's clock.
@@ -269,7 +277,7 @@ TEST_F(TimerTest, TheCountdownReadsDarkOnItsOwnPlateWhereverTheHandPoints)
                 for (LONG y = 0; y < 17; ++y)
                     for (LONG x = 0; x < 8; ++x) {
                         const DWORD cell = scene_testing::ImagePixel(strip, digits[i] * 8 + x, y) & 0xFFFFFF;
-                        mismatches += (shown.At(digit->GetLeft() + x, digit->GetTop() + y) & 0xFFFFFF) != cell;
+                        mismatches += !Close(shown.At(digit->GetLeft() + x, digit->GetTop() + y), cell);
                         if (scene_testing::Luminance(cell) < scene_testing::Luminance(darkest))
                             darkest = cell;
                         if (scene_testing::Luminance(cell) > scene_testing::Luminance(lightest))

@@ -309,7 +309,8 @@ TEST_F(AutoPlay, TheBannerLiesBetweenTheOwnThrownTileAndTheOwnHand)
                 onHand += x >= hand.left && x < hand.right && y >= hand.top && y < hand.bottom;
             }
         EXPECT_GT(changed, 1000) << "look " << look << ": the banner is drawn";
-        EXPECT_EQ(onTile, 0) << "look " << look << ": nothing over the own thrown tile's place";
+        EXPECT_EQ(onTile, 0) << "look " << look << ": nothing over the own thrown tile's place " << thrown.left << ","
+                             << thrown.top << "-" << thrown.right << "," << thrown.bottom << ", hand top " << hand.top;
         EXPECT_EQ(onHand, 0) << "look " << look << ": nothing over the own hand";
     }
 }
