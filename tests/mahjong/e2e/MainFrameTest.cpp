@@ -417,6 +417,9 @@ TEST_F(MainFrameTest, TheRightHandColumnHoldsTheFourFacesOfEitherSkinAtTheLeastA
 
 TEST_F(MainFrameTest, TheChatPanesFaceButtonShowsItsWholeFaceAtTheLeastAndALargeFrame)
 {
+    ASSERT_NO_FATAL_FAILURE(StartWithSkins());
+    TestFrame& frame = *app->Frame();
+    ASSERT_TRUE(PumpUntil([&] { return frame.isVisible(); }));
     auto* chat = dynamic_cast<CGameChatView*>(frame.ChatPaneWidget());
     ASSERT_NE(chat, nullptr);
     const QImage icon = CSkinButton::LoadIconResource(CMJGameChatView::kFaceIconId);
