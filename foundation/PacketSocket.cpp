@@ -1,9 +1,11 @@
 #include "foundation/PacketSocket.h"
 
+#include "foundation/BesideModalWait.h"
 #include "foundation/Chunks.h"
 #include "foundation/CodecFlags.h"
 #include "foundation/Crc32.h"
 #include "foundation/DailyLog.h"
+#include "foundation/HostLookup.h"
 #include "foundation/NetMessages.h"
 #include "foundation/PacketCodec.h"
 #include "foundation/SocketThread.h"
@@ -12,15 +14,12 @@
 #include "platform/messages/Messages.h"
 #include "platform/messages/ModalWait.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -66,14 +65,6 @@ bool SetNonBlocking(int fd)
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// The user-interface thread waits in the modal wait, so that windows keep
-// painting and game code is not re-entered; other threads block.
-bool OnUserInterfaceThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 std::uint64_t NowMs()
 {
     return platform::SystemClock().NowMs();
@@ -116,34 +107,6 @@ int ConnectBefore(int fd, const std::string& host, int port, std::uint64_t deadl
 int NewConnectionId()
 {
     return ++g_connectionCounter;
-}
-
-int ResolveAddress(const char* host, int port, sockaddr_in& address)
-{
-    std::memset(&address, 0, sizeof address);
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const std::size_t length = host ? strnlen(host, 128) : 0;
-    if (length >= 128)
-        return 0;
-    if (length == 0) {
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        return 1;
-    }
-    const std::string name(host, length);
-    if (inet_pton(AF_INET, name.c_str(), &address.sin_addr) == 1)
-        return 1;
-    addrinfo hints {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) {
-        errno = EINVAL;
-        return 0;
-    }
-    address.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return 1;
 }
 
 CPacketSocket::CPacketSocket(const void* key, int keyBits, std::uint32_t cipherSetting,
@@ -255,25 +218,12 @@ int CPacketSocket::Connect(const char* host, int port, int timeoutSec, int skip)
     const int fd = m_socket.load();
     const std::string name = host ? std::string(host, strnlen(host, 128)) : std::string();
     const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeoutSec, 0)) * 1000;
-    if (!OnUserInterfaceThread())
-        return ConnectBefore(fd, name, port, deadline, nullptr);
     // The name lookup and the wait for the connection run beside the modal
     // wait, so that the windows (the waiting dialog) keep painting however
     // long the server takes to answer.
-    platform::Event done(true, false);
-    std::atomic<bool> cancel { false };
-    std::atomic<int> connected { 0 };
-    std::thread connector([&] {
-        connected = ConnectBefore(fd, name, port, deadline, &cancel);
-        done.Set();
-    });
-    while (!done.Wait(0)) {
-        if (platform::ModalWaitFor(done, INFINITE) == platform::ModalWaitResult::Quit) {
-            cancel = true;
-            break;
-        }
-    }
-    connector.join();
+    int connected = 0;
+    RunBesideModalWait(
+        [&](const std::atomic<bool>& cancel) { connected = ConnectBefore(fd, name, port, deadline, &cancel); });
     return connected;
 }
 
@@ -955,8 +905,9 @@ int CPacketSocket::AssemblePart(std::uint8_t* part, std::int32_t n, PeerContext&
     if ((header.kind != PART_MESSAGE && header.kind != PART_RESPONSE) || header.messageSerial <= 0
         || header.partIndex <= 0)
         return 0;
-    // The chunk fills the packet exactly.
-    if (chunkLength <= 0 || chunkLength != n - kPacketOverhead)
+    // The chunk lies within the packet; bytes after it are not read. A
+    // negative length is no chunk at all.
+    if (chunkLength < 0 || chunkLength > n - kPacketOverhead)
         return 0;
     const std::uint8_t* chunk = r.Current();
 

@@ -24,13 +24,9 @@
 #include <vector>
 
 class CSocketThread;
-struct sockaddr_in;
 
 // A process-wide counter: 1 for the first connection, never repeated.
 int NewConnectionId();
-// IPv4 address of host (empty: any; dotted: as it is; else looked up) and
-// port. 0 for an unknown name or one longer than 127 bytes.
-int ResolveAddress(const char* host, int port, sockaddr_in& address);
 
 class CPacketSocket {
 public:

@@ -1,5 +1,6 @@
 #include "foundation/ProxyConnectSocket.h"
 
+#include "foundation/BesideModalWait.h"
 #include "platform/base/TickClock.h"
 #include "platform/messages/ModalWait.h"
 
@@ -30,12 +31,21 @@ int CProxyConnectSocket::ConnectThroughProxy(const char* targetHost, int targetP
     m_done.Reset();
     m_failed = false;
     m_connected = false;
-    if (!Connect(targetHost ? targetHost : "", targetPort)) {
+    // One deadline for the look-ups and the whole handshake.
+    const std::uint64_t deadline = platform::SystemClock().NowMs() + static_cast<std::uint64_t>(timeoutSec) * 1000;
+    // The target's and the proxy's names are looked up beside the wait, so
+    // that a slow resolver does not freeze the windows.
+    const std::string target = targetHost ? targetHost : "";
+    Addresses found;
+    if (!RunBesideModalWait([&](const std::atomic<bool>&) { found = LookUp(target, targetPort); })
+        || platform::SystemClock().NowMs() >= deadline) {
+        Close();
+        return 0; // the thread is quitting, or the look-ups took the whole time
+    }
+    if (!Connect(target, targetPort, found)) {
         Close();
         return 0; // refused at once: no proxy to reach, or a name SOCKS4 cannot pass
     }
-    // One deadline for the whole handshake.
-    const std::uint64_t deadline = platform::SystemClock().NowMs() + static_cast<std::uint64_t>(timeoutSec) * 1000;
     while (!m_connected && !m_failed) {
         const std::uint64_t now = platform::SystemClock().NowMs();
         if (now >= deadline)

@@ -1,7 +1,7 @@
 #include "foundation/ProxySocket.h"
 
 #include "foundation/Base64Coder.h"
-#include "foundation/PacketSocket.h"
+#include "foundation/HostLookup.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -51,10 +51,27 @@ void CProxySocket::SetProxy(
     m_useCredentials = true;
 }
 
-bool CProxySocket::StartProxyConnection()
+std::optional<sockaddr_in> CProxySocket::LookUpProxy() const
 {
     sockaddr_in proxy {};
-    if (!ResolveAddress(m_proxyHost.c_str(), m_proxyPort, proxy) || m_proxyHost.empty()) {
+    if (m_proxyType == PROXY_NONE || m_proxyHost.empty() || !ResolveAddress(m_proxyHost.c_str(), m_proxyPort, proxy))
+        return std::nullopt;
+    return proxy;
+}
+
+CProxySocket::Addresses CProxySocket::LookUp(const std::string& host, int port) const
+{
+    Addresses found;
+    sockaddr_in target {};
+    if (!host.empty() && ResolveAddress(host.c_str(), port, target))
+        found.target = target;
+    found.proxy = LookUpProxy();
+    return found;
+}
+
+bool CProxySocket::StartProxyConnection(const std::optional<sockaddr_in>& proxy)
+{
+    if (!proxy) {
         m_proxyError = PROXYERROR_NOCONN;
         SetLastError(EINVAL);
         return false;
@@ -63,7 +80,7 @@ bool CProxySocket::StartProxyConnection()
         m_proxyError = PROXYERROR_NOCONN;
         return false;
     }
-    if (!ConnectAddress(proxy) && LastError() != EWOULDBLOCK) {
+    if (!ConnectAddress(*proxy) && LastError() != EWOULDBLOCK) {
         m_proxyError = PROXYERROR_NOCONN;
         return false;
     }
@@ -72,20 +89,23 @@ bool CProxySocket::StartProxyConnection()
 
 bool CProxySocket::Connect(const std::string& host, int port)
 {
+    return Connect(host, port, LookUp(host, port));
+}
+
+bool CProxySocket::Connect(const std::string& host, int port, const Addresses& found)
+{
     m_proxyError = PROXYERROR_NONE;
-    sockaddr_in target {};
-    const bool resolved = !host.empty() && ResolveAddress(host.c_str(), port, target);
     if (m_proxyType == PROXY_NONE) {
-        if (!resolved) {
+        if (!found.target) {
             SetLastError(EINVAL);
             return false;
         }
         if (Handle() < 0 && !Create())
             return false;
-        return ConnectAddress(target) || LastError() == EWOULDBLOCK;
+        return ConnectAddress(*found.target) || LastError() == EWOULDBLOCK;
     }
-    if (resolved) {
-        const bool started = Connect(target);
+    if (found.target) {
+        const bool started = ConnectTarget(*found.target, found.proxy);
         if (started)
             m_targetName = host;
         return started;
@@ -100,7 +120,7 @@ bool CProxySocket::Connect(const std::string& host, int port)
         SetLastError(EINVAL);
         return false;
     }
-    if (!StartProxyConnection())
+    if (!StartProxyConnection(found.proxy))
         return false;
     m_targetPort = htons(static_cast<std::uint16_t>(port));
     m_targetAddress = 0;
@@ -117,7 +137,12 @@ bool CProxySocket::Connect(const sockaddr_in& address)
             return false;
         return ConnectAddress(address) || LastError() == EWOULDBLOCK;
     }
-    if (!StartProxyConnection())
+    return ConnectTarget(address, LookUpProxy());
+}
+
+bool CProxySocket::ConnectTarget(const sockaddr_in& address, const std::optional<sockaddr_in>& proxy)
+{
+    if (!StartProxyConnection(proxy))
         return false;
     m_targetAddress = address.sin_addr.s_addr;
     m_targetPort = address.sin_port;
@@ -215,13 +240,21 @@ std::vector<std::uint8_t> CProxySocket::FirstRequest()
         std::string text = "CONNECT " + m_targetName + ":" + std::to_string(port) + " HTTP/1.1\r\nHost: " + m_targetName
             + ":" + std::to_string(port) + "\r\n";
         if (m_useCredentials) {
-            // The credentials go to the proxy only, in its own header.
+            // Both header lines: proxies that take the credentials from the
+            // plain Authorization line find them too. The CONNECT head ends
+            // at the proxy; the target never sees it.
             std::string pair = m_user + ":" + m_password;
             CBase64Coder::Bytes encoded;
             CBase64Coder().EncodeBytes(CBase64Coder::Bytes(pair.begin(), pair.end()), encoded);
             OPENSSL_cleanse(pair.data(), pair.size());
-            text += "Proxy-Authorization: Basic " + std::string(encoded.begin(), encoded.end()) + "\r\n";
+            std::string basic(encoded.begin(), encoded.end());
             OPENSSL_cleanse(encoded.data(), encoded.size());
+            for (const char* header : { "Authorization: Basic ", "Proxy-Authorization: Basic " }) {
+                text += header;
+                text += basic;
+                text += "\r\n";
+            }
+            OPENSSL_cleanse(basic.data(), basic.size());
         }
         text += "\r\n";
         request.assign(text.begin(), text.end());

@@ -8,6 +8,8 @@
 #include "foundation/AsyncSocket.h"
 
 #include <cstdint>
+#include <netinet/in.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +37,25 @@ public:
     void SetProxy(int type, const std::string& host, int port);
     void SetProxy(int type, const std::string& host, int port, const std::string& user, const std::string& password);
 
+    // The addresses a connect needs: the target's (when its host is dotted
+    // or resolves) and the proxy's (when a proxy is set and its host
+    // resolves).
+    struct Addresses {
+        std::optional<sockaddr_in> target;
+        std::optional<sockaddr_in> proxy;
+    };
+    // Looks both up with the settings of SetProxy. It blocks for as long as
+    // the resolver takes and touches nothing but the settings, so it may run
+    // on another thread while the socket's own waits.
+    Addresses LookUp(const std::string& host, int port) const;
+
     // By name: a dotted address or a name that resolves is connected by
     // address; SOCKS4A, SOCKS5 and HTTP pass a name that does not resolve to
     // the proxy. true when connected or pending (LastError() EWOULDBLOCK).
+    // The first form looks the names up itself; the second takes what
+    // LookUp found.
     virtual bool Connect(const std::string& host, int port);
+    virtual bool Connect(const std::string& host, int port, const Addresses& found);
     virtual bool Connect(const sockaddr_in& address);
 
     // During a handshake both fail with EWOULDBLOCK.
@@ -58,7 +75,9 @@ protected:
     virtual void OnProxyConnected() { }
 
 private:
-    bool StartProxyConnection();
+    std::optional<sockaddr_in> LookUpProxy() const;
+    bool StartProxyConnection(const std::optional<sockaddr_in>& proxy);
+    bool ConnectTarget(const sockaddr_in& target, const std::optional<sockaddr_in>& proxy);
     void Fail(int error);
     void Succeed();
     void ResetReplyBuffer();

@@ -106,9 +106,11 @@ int CGameConnection::Connect(const char* name, const char* host, int port, int& 
     const std::string& greeting = *m_keys->Greeting();
     int connected = 0;
     if (m_proxy.nUseProxy) {
+        // The user is always given, an empty one too: SOCKS5 and HTTP then
+        // still offer credentials, and a proxy that needs none goes on
+        // without them.
         if (!m_proxyConnector->ConnectThroughProxy(host, port, m_proxy.nProxyType, m_proxy.szProxyHost,
-                m_proxy.nProxyPort, m_proxy.szProxyUser[0] ? m_proxy.szProxyUser : nullptr, m_proxy.szProxyPassword,
-                kProxyTimeoutSec, 1)) {
+                m_proxy.nProxyPort, m_proxy.szProxyUser, m_proxy.szProxyPassword, kProxyTimeoutSec, 1)) {
             WriteLog("GameConnection::Connect: proxy %s:%d (type %d) failed, error %d", m_proxy.szProxyHost,
                 static_cast<int>(m_proxy.nProxyPort), static_cast<int>(m_proxy.nProxyType),
                 m_proxyConnector->GetProxyError());

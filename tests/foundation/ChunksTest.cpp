@@ -5,6 +5,7 @@
 #include "foundation/DailyLog.h"
 #include "foundation/MessageUnpack.h"
 #include "foundation/PacketCodec.h"
+#include "foundation/HostLookup.h"
 #include "foundation/PacketSocket.h"
 #include "foundation/PeerContext.h"
 #include "foundation/WireWriter.h"

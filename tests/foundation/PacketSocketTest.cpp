@@ -1,6 +1,7 @@
 #include "foundation/PacketSocket.h"
 
 #include "foundation/CodecFlags.h"
+#include "foundation/Crc32.h"
 #include "foundation/NetMessages.h"
 #include "foundation/SystemInfo.h"
 #include "tests/foundation/NoticeCollector.h"
@@ -364,6 +365,100 @@ TEST_F(PacketSocketTest, BadLengthWordsDropTheInput)
         EXPECT_EQ(collector.Count(), 1u) << "nothing after a broken frame is trusted";
         socket.Close();
     }
+}
+
+// Every packet of wire grown by tail bytes after its chunk (N counts them),
+// its chunk length word moved by lengthDelta, and a CRC that was flagged
+// taken again over the whole packet, the tail included.
+std::vector<std::uint8_t> WithTails(const std::vector<std::uint8_t>& wire, std::size_t tail, std::int32_t lengthDelta)
+{
+    std::vector<std::uint8_t> out;
+    for (std::size_t pos = 0; pos + kPacketChunkOffset <= wire.size();) {
+        const std::int32_t n = CWireReader::LoadI32(wire.data() + pos);
+        std::vector<std::uint8_t> packet(wire.begin() + static_cast<std::ptrdiff_t>(pos),
+            wire.begin() + static_cast<std::ptrdiff_t>(pos + 4 + static_cast<std::size_t>(n)));
+        pos += packet.size();
+        packet.insert(packet.end(), tail, 0xA5);
+        CWireWriter::Store32(packet.data(), static_cast<std::uint32_t>(n + static_cast<std::int32_t>(tail)));
+        const std::int32_t length = CWireReader::LoadI32(packet.data() + kPacketChunkLengthOffset);
+        CWireWriter::Store32(packet.data() + kPacketChunkLengthOffset, static_cast<std::uint32_t>(length + lengthDelta));
+        std::uint8_t* header = packet.data() + kPacketHeaderOffset;
+        if (CWireReader::Load32(header + PartHeader::kCrcFlagOffset)) {
+            CWireWriter::Store32(header + PartHeader::kCrcFlagOffset, 0);
+            CWireWriter::Store32(header + PartHeader::kCrcOffset, 0);
+            const std::uint32_t crc = CCrc32::Compute(packet.data(), packet.size());
+            CWireWriter::Store32(header + PartHeader::kCrcFlagOffset, 1);
+            CWireWriter::Store32(header + PartHeader::kCrcOffset, crc);
+        }
+        out.insert(out.end(), packet.begin(), packet.end());
+    }
+    return out;
+}
+
+// A chunk shorter than its packet is read and the packet's tail ignored;
+// only a chunk that would reach beyond the packet makes it a bad one.
+TEST_F(PacketSocketTest, AChunkShorterThanItsPacketLeavesTheTailUnread)
+{
+    struct Case {
+        const char* name;
+        bool crc;
+        std::size_t tail;
+        std::int32_t lengthDelta;
+        bool delivered;
+    };
+    const Case cases[] = {
+        { "tail of 9 bytes, CRC over it", true, 9, 0, true },
+        { "tail of 1 byte, no CRC", false, 1, 0, true },
+        { "chunk one byte beyond the packet", true, 0, 1, false },
+        { "chunk at the packet's end, one byte past the tail", false, 4, 5, false },
+        { "negative chunk length", false, 8, -1000, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoticeCollector collector;
+        ASSERT_EQ(
+            socket.Create("127.0.0.1", server.Port(), 5, 0, collector.ThreadId(), 0, kTestGreeting, 21, 10000), 1);
+        ASSERT_TRUE(server.Accept());
+        // Three parts, each with its tail, then a plain message after them.
+        PacketOptions parts;
+        parts.crc = c.crc;
+        parts.maxChunk = 100;
+        const auto data = PatternedBytes(250, 3);
+        auto wire = WithTails(TestPacketServer::EncodeMessage(4100, data, parts), c.tail, c.lengthDelta);
+        PacketOptions plain;
+        plain.serial = 2;
+        const auto after = TestPacketServer::EncodeMessage(4101, PatternedBytes(6), plain);
+        wire.insert(wire.end(), after.begin(), after.end());
+        server.SendBytes(wire);
+        const auto notices = collector.WaitFor(c.delivered ? 2 : 1);
+        if (c.delivered) {
+            ASSERT_EQ(notices.size(), 2u);
+            EXPECT_EQ(notices[0]->message->Code(), 4100);
+            EXPECT_EQ(DataOf(*notices[0]->message), data);
+            EXPECT_EQ(notices[1]->message->Code(), 4101);
+        } else {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0]->message->Code(), NET_CODE_ERROR);
+        }
+        socket.Close();
+    }
+
+    // A response whose parts carry tails reaches its requester whole.
+    Connect();
+    Pending p;
+    StartRequest(p, 4200, 5000);
+    ReceivedMessage m;
+    ASSERT_TRUE(server.NextMessage(m));
+    PacketOptions response;
+    response.kind = PART_RESPONSE;
+    response.serial = m.first.messageSerial;
+    response.maxChunk = 100;
+    const auto answer = PatternedBytes(300, 11);
+    server.SendBytes(WithTails(TestPacketServer::EncodeMessage(4201, answer, response), 12, 0));
+    p.thread.join();
+    EXPECT_EQ(p.result, 1);
+    EXPECT_EQ(p.reply.Code(), 4201);
+    EXPECT_EQ(DataOf(p.reply), answer);
 }
 
 TEST_F(PacketSocketTest, ServerCloseIsReportedWithTheConnectionId)

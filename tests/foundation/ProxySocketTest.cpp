@@ -3,10 +3,12 @@
 #include "foundation/ProxyConnectSocket.h"
 #include "tests/foundation/ByteRuns.h"
 #include "tests/foundation/NoticeCollector.h"
-#include "tests/foundation/ScriptedProxyPeer.h"
+#include "tests/support/ScriptedProxyPeer.h"
+#include "tests/support/SlowHostLookup.h"
 #include "tests/foundation/TestPacketServer.h"
 #include "tests/support/ProxyDaemon.h"
 
+#include <QTimer>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
@@ -24,6 +26,7 @@ using testing_support::NoticeCollector;
 using testing_support::ProxyDaemon;
 using testing_support::ReceivedMessage;
 using testing_support::ScriptedProxyPeer;
+using testing_support::SlowHostLookup;
 using testing_support::TestPacketServer;
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::Cat;
@@ -95,6 +98,7 @@ const RealProxyCase kRealCases[] = {
     { "socks5 open", ProxyDaemon::Kind::Dante, PROXY_SOCKS5, nullptr, nullptr, "127.0.0.1", 1, 0 },
     { "socks5 open, credentials offered", ProxyDaemon::Kind::Dante, PROXY_SOCKS5, kProxyUser, kProxyPassword,
         "localhost", 1, 0 },
+    { "socks5 open, empty user", ProxyDaemon::Kind::Dante, PROXY_SOCKS5, "", "", "127.0.0.1", 1, 0 },
     { "socks5 password", ProxyDaemon::Kind::DanteWithPassword, PROXY_SOCKS5, kProxyUser, kProxyPassword, "127.0.0.1", 1,
         0 },
     { "socks5 wrong password", ProxyDaemon::Kind::DanteWithPassword, PROXY_SOCKS5, kProxyUser, "wrong", "127.0.0.1", 0,
@@ -103,6 +107,7 @@ const RealProxyCase kRealCases[] = {
         0, PROXYERROR_SOCKS5VERSION },
     { "http open", ProxyDaemon::Kind::Tinyproxy, PROXY_HTTP, nullptr, nullptr, "127.0.0.1", 1, 0 },
     { "http by name", ProxyDaemon::Kind::Tinyproxy, PROXY_HTTP, nullptr, nullptr, "localhost", 1, 0 },
+    { "http open, empty user", ProxyDaemon::Kind::Tinyproxy, PROXY_HTTP, "", "", "127.0.0.1", 1, 0 },
     { "http basic", ProxyDaemon::Kind::TinyproxyWithPassword, PROXY_HTTP, kProxyUser, kProxyPassword, "127.0.0.1", 1,
         0 },
     { "http wrong password", ProxyDaemon::Kind::TinyproxyWithPassword, PROXY_HTTP, kProxyUser, "wrong", "127.0.0.1", 0,
@@ -188,14 +193,90 @@ TEST(ProxySocket, Socks5PassesAnUnresolvedName)
     EXPECT_EQ(requests[1], Cat({ B({ 5, 1, 0, 3, static_cast<int>(name.size()) }), Text(name), Port(80) }));
 }
 
-TEST(ProxySocket, HttpRequestCarriesCredentialsOnceAndOneEmptyLine)
+TEST(ProxySocket, HttpRequestCarriesTheCredentialsInBothHeaderLinesAndOneEmptyLine)
 {
-    ScriptedProxyPeer peer({ Text("HTTP/1.0 200 Connection established\r\nProxy-agent: test\r\n\r\n") });
+    const struct {
+        std::string user, password, basic;
+    } cases[] = {
+        { "u", "p", "dTpw" },
+        { "", "", "Og==" }, // an empty user still offers credentials
+        { std::string(31, 'a'), std::string(31, 'b'),
+            "YWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYTpiYmJiYmJiYmJiYmJiYmJiYmJiYmJiYmJiYmJiYmJi" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        ScriptedProxyPeer peer({ Text("HTTP/1.0 200 Connection established\r\nProxy-agent: test\r\n\r\n") });
+        CProxyConnectSocket proxy;
+        ASSERT_EQ(proxy.ConnectThroughProxy(
+                      "10.0.0.5", 8080, PROXY_HTTP, "127.0.0.1", peer.Port(), c.user.c_str(), c.password.c_str(), 5),
+            1);
+        const auto request = peer.Requests().at(0);
+        EXPECT_EQ(std::string(request.begin(), request.end()),
+            "CONNECT 10.0.0.5:8080 HTTP/1.1\r\nHost: 10.0.0.5:8080\r\nAuthorization: Basic " + c.basic
+                + "\r\nProxy-Authorization: Basic " + c.basic + "\r\n\r\n");
+    }
+}
+
+TEST(ProxySocket, Socks5OffersCredentialsForAnyUserEvenAnEmptyOne)
+{
+    const struct {
+        const char* user;
+        Bytes greeting;
+    } cases[] = {
+        { nullptr, B({ 5, 1, 0 }) },
+        { "", B({ 5, 2, 2, 0 }) },
+        { "u", B({ 5, 2, 2, 0 }) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user ? c.user : "(none)");
+        ScriptedProxyPeer peer({ B({ 5, 0 }), B({ 5, 0, 0, 1, 127, 0, 0, 1, 0, 80 }) });
+        CProxyConnectSocket proxy;
+        ASSERT_EQ(proxy.ConnectThroughProxy("10.0.0.5", 80, PROXY_SOCKS5, "127.0.0.1", peer.Port(), c.user, "", 5), 1);
+        EXPECT_EQ(peer.Requests().at(0), c.greeting);
+    }
+}
+
+// A resolver that takes seconds: both names are looked up on another thread
+// while this one keeps its loop turning, and the addresses found are used.
+TEST(ProxySocket, NamesAreLookedUpBesideTheWaitWithinTheOneDeadline)
+{
+    constexpr auto kDelay = std::chrono::milliseconds(1500);
+    TestPacketServer server;
+    ScriptedProxyPeer peer({ B({ 5, 0 }), B({ 5, 0, 0, 1, 127, 0, 0, 1, 0, 80 }) }, server.Port());
+    SlowHostLookup lookup({ { "slow-target.test", "127.0.0.1" }, { "slow-proxy.test", "127.0.0.1" } }, kDelay);
+    auto last = Clock::now();
+    Clock::duration longestGap {};
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, Clock::now() - last);
+        last = Clock::now();
+    });
+    ticker.start();
     CProxyConnectSocket proxy;
-    ASSERT_EQ(proxy.ConnectThroughProxy("10.0.0.5", 8080, PROXY_HTTP, "127.0.0.1", peer.Port(), "u", "p", 5), 1);
-    const auto request = peer.Requests().at(0);
-    EXPECT_EQ(std::string(request.begin(), request.end()),
-        "CONNECT 10.0.0.5:8080 HTTP/1.1\r\nHost: 10.0.0.5:8080\r\nProxy-Authorization: Basic dTpw\r\n\r\n");
+    const auto started = Clock::now();
+    ASSERT_EQ(proxy.ConnectThroughProxy(
+                  "slow-target.test", server.Port(), PROXY_SOCKS5, "slow-proxy.test", peer.Port(), nullptr, nullptr, 5),
+        1);
+    ticker.stop();
+    EXPECT_GE(Clock::now() - started, 2 * kDelay);
+    EXPECT_LT(longestGap, std::chrono::milliseconds(1000)) << "the thread's loop stood still during a look-up";
+    const auto questions = lookup.Questions();
+    ASSERT_EQ(questions.size(), 2u);
+    for (const auto& question : questions)
+        EXPECT_NE(question.thread, std::this_thread::get_id()) << question.name;
+    EXPECT_EQ(peer.Requests().at(1), Cat({ B({ 5, 1, 0, 1, 127, 0, 0, 1 }), Port(server.Port()) }));
+    ExpectPacketRoundTrip(proxy, server);
+
+    // A look-up that outlasts the time-out ends the connect when it returns.
+    ScriptedProxyPeer silent(std::vector<Bytes> { Bytes {} });
+    const auto late = Clock::now();
+    EXPECT_EQ(proxy.ConnectThroughProxy(
+                  "slow-target.test", 9, PROXY_SOCKS5, "127.0.0.1", silent.Port(), nullptr, nullptr, 1),
+        0);
+    EXPECT_GE(Clock::now() - late, kDelay);
+    EXPECT_LT(Clock::now() - late, kDelay + std::chrono::milliseconds(900));
+    EXPECT_TRUE(silent.Requests().empty()) << "no handshake after the deadline";
 }
 
 struct RefusalCase {

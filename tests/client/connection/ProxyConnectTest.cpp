@@ -6,6 +6,7 @@
 #include "tests/client/connection/ConnectionFixture.h"
 #include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
+#include "tests/support/ScriptedProxyPeer.h"
 
 namespace connection_test {
 namespace {
@@ -17,11 +18,11 @@ using testing_support::UnusedLoopbackPort;
 
 class ProxyConnectTest : public ConnectionTest {
 protected:
-    void UseProxy(int port, const std::string& password)
+    void UseProxy(int port, const std::string& password, int type = 4, const std::string& user = kProxyUser)
     {
         testing_support::WriteFile(folder.File("VeruDera.ini"),
-            "[PROXY]\r\nNeed=1\r\nSock=4\r\nHost=127.0.0.1\r\nPort=" + std::to_string(port) + "\r\nUser=" + kProxyUser
-                + "\r\npwd=" + password + "\r\n");
+            "[PROXY]\r\nNeed=1\r\nSock=" + std::to_string(type) + "\r\nHost=127.0.0.1\r\nPort="
+                + std::to_string(port) + "\r\nUser=" + user + "\r\npwd=" + password + "\r\n");
         connection.LoadProxySettings(folder.File("VeruDera.ini"));
         ASSERT_EQ(connection.SetupCodec(), 1);
     }
@@ -64,6 +65,38 @@ TEST_F(ProxyConnectTest, ThroughAnHttpProxyWithBasicCredentials)
     EXPECT_NE(log.find("proxy 127.0.0.1"), std::string::npos) << log;
     EXPECT_EQ(log.find(kProxyPassword), std::string::npos);
     EXPECT_EQ(log.find("wrong-password"), std::string::npos);
+}
+
+// No user in the hall's settings: credentials are still offered (empty
+// ones), and a proxy that needs none lets the client through.
+TEST_F(ProxyConnectTest, AnEmptyUserStillOffersCredentials)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    const std::string target = "127.0.0.1:" + std::to_string(server->Port());
+    const struct {
+        const char* name;
+        int type;
+        std::vector<Bytes> replies;
+        Bytes firstRequest;
+    } cases[] = {
+        { "socks5", 3, { { 5, 0 }, { 5, 0, 0, 1, 127, 0, 0, 1, 0, 0 } }, { 5, 2, 2, 0 } },
+        { "http", 4, { text("HTTP/1.1 200 Connection established\r\n\r\n") },
+            text("CONNECT " + target + " HTTP/1.1\r\nHost: " + target
+                + "\r\nAuthorization: Basic Og==\r\nProxy-Authorization: Basic Og==\r\n\r\n") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScriptedProxyPeer peer(c.replies, server->Port());
+        UseProxy(peer.Port(), "", c.type, "");
+        int proxyFailed = 0;
+        ASSERT_EQ(connection.Connect("", "127.0.0.1", server->Port(), proxyFailed), 1);
+        EXPECT_EQ(peer.Requests().at(0), c.firstRequest);
+        std::string reply;
+        int major = 0, minor = 0;
+        EXPECT_EQ(connection.CheckVersion(reply, major, minor), 1) << platform::GbkToUtf8(reply);
+        connection.Disconnect();
+    }
 }
 
 TEST_F(ProxyConnectTest, AProxyThatIsNotThere)

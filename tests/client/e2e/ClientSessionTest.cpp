@@ -17,6 +17,7 @@
 #include "tests/support/GbkPrint.h"
 #include "tests/support/ProxyDaemon.h"
 #include "tests/support/ScopedSetting.h"
+#include "tests/support/SlowHostLookup.h"
 
 #include <QApplication>
 #include <QImage>
@@ -61,6 +62,55 @@ void AnswerNextModalBox(bool* answered)
     });
     poll->start(20);
 }
+
+// What the waiting dialog shows, looked at every 100 ms from the loop the
+// client runs while it waits: a loop that stood still during a wait would
+// take no look then, however long the wait took.
+class WaitingDialogLooks {
+public:
+    struct Sample {
+        std::chrono::milliseconds at; // since the looks began
+        std::string text;
+        int darkInText = 0; // dark pixels of the text area in the dialog's own drawing
+    };
+
+    WaitingDialogLooks()
+    {
+        m_timer.setInterval(100);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start();
+    }
+    void Stop() { m_timer.stop(); }
+    const std::vector<Sample>& Samples() const { return m_samples; }
+    // Looks that found the text painted, taken before the time given.
+    int Painted(const std::string& text, std::chrono::milliseconds before = std::chrono::milliseconds::max()) const
+    {
+        return static_cast<int>(std::count_if(m_samples.begin(), m_samples.end(), [&](const Sample& sample) {
+            return sample.text == text && sample.darkInText > 30 && sample.at < before;
+        }));
+    }
+
+private:
+    void Look()
+    {
+        const auto at
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_started);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<CCommWaitDlg*>(widget); dialog && dialog->isVisible()) {
+                Sample sample { at, dialog->Text(), 0 };
+                const QImage image = dialog->grab().toImage();
+                const RECT text = dialog->ControlRect(resources::IDC_WAIT_TEXT);
+                for (int y = text.top; y < text.bottom; ++y)
+                    for (int x = text.left; x < text.right; ++x)
+                        sample.darkInText += qGray(image.pixel(x, y)) < 100;
+                m_samples.push_back(std::move(sample));
+            }
+    }
+
+    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    QTimer m_timer;
+    std::vector<Sample> m_samples;
+};
 
 class ClientSessionTest : public testing::Test {
 protected:
@@ -238,45 +288,19 @@ TEST_F(ClientSessionTest, TheWaitingDialogPaintsWhileADirectConnectIsSlow)
     options.serverPort = hole.Port();
     Start(options);
 
-    // What the dialog shows, looked at every 100 ms from the loop the
-    // client runs while it waits: a loop that stood still during the
-    // connect would take no look then, however long the connect took.
-    struct Sample {
-        std::string text;
-        int darkInText = 0;
-    };
-    std::vector<Sample> samples;
-    QTimer looking;
-    looking.setInterval(100);
-    QObject::connect(&looking, &QTimer::timeout, [&samples] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = dynamic_cast<CCommWaitDlg*>(widget); dialog && dialog->isVisible()) {
-                Sample sample { dialog->Text(), 0 };
-                const QImage image = dialog->grab().toImage();
-                const RECT text = dialog->ControlRect(resources::IDC_WAIT_TEXT);
-                for (int y = text.top; y < text.bottom; ++y)
-                    for (int x = text.left; x < text.right; ++x)
-                        sample.darkInText += qGray(image.pixel(x, y)) < 100;
-                samples.push_back(std::move(sample));
-            }
-    });
-    looking.start();
+    WaitingDialogLooks looks;
     EXPECT_FALSE(app->InitInstance(session->CommandLine()));
-    looking.stop();
+    looks.Stop();
+    const std::vector<WaitingDialogLooks::Sample>& samples = looks.Samples();
 
     // The connect's wait (10 s), then the failure text's 3 s after it.
     const std::string connecting = "正在连接游戏服务器......";
     const std::string failed = "无法连接游戏服务器，请稍后再试。";
-    const auto painted = [&](const std::string& text) {
-        return static_cast<int>(std::count_if(samples.begin(), samples.end(), [&](const Sample& sample) {
-            return sample.text == text && sample.darkInText > 30;
-        }));
-    };
-    EXPECT_GE(painted(connecting), 5) << "the user-interface thread's loop stood still during the connect";
-    EXPECT_GE(painted(failed), 1) << "the failure text never showed";
+    EXPECT_GE(looks.Painted(connecting), 5) << "the user-interface thread's loop stood still during the connect";
+    EXPECT_GE(looks.Painted(failed), 1) << "the failure text never showed";
     const auto firstFailed = std::find_if(
-        samples.begin(), samples.end(), [&](const Sample& sample) { return sample.text == failed; });
-    EXPECT_TRUE(std::none_of(firstFailed, samples.end(), [&](const Sample& sample) {
+        samples.begin(), samples.end(), [&](const WaitingDialogLooks::Sample& sample) { return sample.text == failed; });
+    EXPECT_TRUE(std::none_of(firstFailed, samples.end(), [&](const WaitingDialogLooks::Sample& sample) {
         return sample.text != failed;
     })) << "the failure text stays until the dialog goes";
 }
@@ -296,6 +320,32 @@ TEST_F(ClientSessionTest, AnUnreachableProxyIsNamedInTheFailureText)
     const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->report.nMainWindow, 0u);
+}
+
+// The hall's proxy is named by a host whose look-up takes seconds: the
+// waiting dialog keeps painting its text meanwhile, and the client then goes
+// through the proxy to the table.
+TEST_F(ClientSessionTest, TheWaitingDialogPaintsWhileTheProxyNameIsLookedUp)
+{
+    constexpr auto kLookup = std::chrono::seconds(4);
+    std::string error;
+    auto dante = testing_support::ProxyDaemon::Start(testing_support::ProxyDaemon::Kind::Dante, error);
+    ASSERT_TRUE(dante) << error;
+    const testing_support::SlowHostLookup lookup({ { "slow-proxy.test", "127.0.0.1" } }, kLookup);
+    SessionOptions options;
+    test_hall::HallProxySettings proxy;
+    proxy.host = "slow-proxy.test";
+    proxy.nPort = dante->Port();
+    proxy.nSock = 3;
+    options.proxy = proxy;
+    Start(options);
+    WaitingDialogLooks looks;
+    ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
+    looks.Stop();
+    EXPECT_GE(looks.Painted("正在连接游戏服务器......", kLookup), 5)
+        << "the user-interface thread's loop stood still during the look-up";
+    ASSERT_TRUE(PumpUntil([this] { return app->Frame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
+        << "the client never entered the table through the proxy; its log: " << Gbk(session->ClientLog());
 }
 
 TEST_F(ClientSessionTest, TheClientEndsWithinASecondOnceTheHallHasGone)

@@ -1,4 +1,4 @@
-#include "tests/foundation/ScriptedProxyPeer.h"
+#include "tests/support/ScriptedProxyPeer.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
