@@ -7,6 +7,7 @@
 #include "foundation/HostLookup.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -34,6 +35,8 @@ public:
     SlowHostLookup(const SlowHostLookup&) = delete;
     SlowHostLookup& operator=(const SlowHostLookup&) = delete;
 
+    // Whether a look-up is in progress.
+    bool Busy() const { return m_busy.load() > 0; }
     std::vector<Question> Questions()
     {
         std::lock_guard guard(m_lock);
@@ -50,13 +53,16 @@ private:
         const auto known = m_names.find(name);
         if (known == m_names.end())
             return false;
+        ++m_busy;
         std::this_thread::sleep_for(m_delay);
+        --m_busy;
         return inet_pton(AF_INET, known->second.c_str(), &address) == 1;
     }
 
     const std::map<std::string, std::string> m_names;
     const std::chrono::milliseconds m_delay;
     HostLookup m_previous;
+    std::atomic<int> m_busy { 0 };
     std::mutex m_lock;
     std::vector<Question> m_questions;
 };

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -65,16 +66,18 @@ void AnswerNextModalBox(bool* answered)
 
 // What the waiting dialog shows, looked at every 100 ms from the loop the
 // client runs while it waits: a loop that stood still during a wait would
-// take no look then, however long the wait took.
+// take no look then, however long the wait took. A look taken while the
+// marking condition holds is marked.
 class WaitingDialogLooks {
 public:
     struct Sample {
-        std::chrono::milliseconds at; // since the looks began
         std::string text;
         int darkInText = 0; // dark pixels of the text area in the dialog's own drawing
+        bool marked = false;
     };
 
-    WaitingDialogLooks()
+    explicit WaitingDialogLooks(std::function<bool()> marking = {})
+        : m_marking(std::move(marking))
     {
         m_timer.setInterval(100);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
@@ -82,22 +85,20 @@ public:
     }
     void Stop() { m_timer.stop(); }
     const std::vector<Sample>& Samples() const { return m_samples; }
-    // Looks that found the text painted, taken before the time given.
-    int Painted(const std::string& text, std::chrono::milliseconds before = std::chrono::milliseconds::max()) const
+    // Looks that found the text painted (only the marked ones, when asked).
+    int Painted(const std::string& text, bool markedOnly = false) const
     {
         return static_cast<int>(std::count_if(m_samples.begin(), m_samples.end(), [&](const Sample& sample) {
-            return sample.text == text && sample.darkInText > 30 && sample.at < before;
+            return sample.text == text && sample.darkInText > 30 && (sample.marked || !markedOnly);
         }));
     }
 
 private:
     void Look()
     {
-        const auto at
-            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_started);
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* dialog = dynamic_cast<CCommWaitDlg*>(widget); dialog && dialog->isVisible()) {
-                Sample sample { at, dialog->Text(), 0 };
+                Sample sample { dialog->Text(), 0, m_marking && m_marking() };
                 const QImage image = dialog->grab().toImage();
                 const RECT text = dialog->ControlRect(resources::IDC_WAIT_TEXT);
                 for (int y = text.top; y < text.bottom; ++y)
@@ -107,7 +108,7 @@ private:
             }
     }
 
-    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    const std::function<bool()> m_marking;
     QTimer m_timer;
     std::vector<Sample> m_samples;
 };
@@ -327,11 +328,10 @@ TEST_F(ClientSessionTest, AnUnreachableProxyIsNamedInTheFailureText)
 // through the proxy to the table.
 TEST_F(ClientSessionTest, TheWaitingDialogPaintsWhileTheProxyNameIsLookedUp)
 {
-    constexpr auto kLookup = std::chrono::seconds(4);
     std::string error;
     auto dante = testing_support::ProxyDaemon::Start(testing_support::ProxyDaemon::Kind::Dante, error);
     ASSERT_TRUE(dante) << error;
-    const testing_support::SlowHostLookup lookup({ { "slow-proxy.test", "127.0.0.1" } }, kLookup);
+    testing_support::SlowHostLookup lookup({ { "slow-proxy.test", "127.0.0.1" } }, std::chrono::seconds(3));
     SessionOptions options;
     test_hall::HallProxySettings proxy;
     proxy.host = "slow-proxy.test";
@@ -339,10 +339,11 @@ TEST_F(ClientSessionTest, TheWaitingDialogPaintsWhileTheProxyNameIsLookedUp)
     proxy.nSock = 3;
     options.proxy = proxy;
     Start(options);
-    WaitingDialogLooks looks;
+    WaitingDialogLooks looks([&lookup] { return lookup.Busy(); });
     ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
     looks.Stop();
-    EXPECT_GE(looks.Painted("正在连接游戏服务器......", kLookup), 5)
+    EXPECT_EQ(lookup.Questions().size(), 1u);
+    EXPECT_GE(looks.Painted("正在连接游戏服务器......", true), 5)
         << "the user-interface thread's loop stood still during the look-up";
     ASSERT_TRUE(PumpUntil([this] { return app->Frame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0; }))
         << "the client never entered the table through the proxy; its log: " << Gbk(session->ClientLog());
