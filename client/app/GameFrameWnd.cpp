@@ -281,7 +281,8 @@ bool CGameFrameWnd::RunCloseSequence()
     CGameConnection* connection = m_app.GetConnection();
     const std::int32_t user = m_app.GetUserId();
     const std::int32_t chair = m_app.GetMyChair();
-    if (!m_app.IsLookOn() && connection && connection->QueryRunning() && !ConfirmClose())
+    const bool gameRunning = !m_app.IsLookOn() && connection && connection->QueryRunning();
+    if (gameRunning && !ConfirmClose())
         return false;
     if (connection) {
         if (m_app.IsRandomSeatRoom()) {
@@ -295,6 +296,10 @@ bool CGameFrameWnd::RunCloseSequence()
             connection->Leave(user, chair);
         }
     }
+    // A player who leaves a running game ends his connection while it runs:
+    // the hall hears of it as of any game that was running when the line went.
+    if (gameRunning)
+        m_app.SetGameRanAtDisconnect(true);
     m_app.ReportExitToHall(Handle());
     m_app.StopCommThread();
     OnDestroy();

@@ -31,6 +31,8 @@ constexpr int kProxyCatchMs = 4000;
 constexpr int kSettleMs = 3000;
 constexpr std::size_t kUserRecordSize = 136;
 constexpr std::size_t kScoreItemSize = 52;
+// A player's flag at the table: he plays for the silver he brings.
+constexpr int kPlaysForSilver = 0x4;
 
 // A text into a fixed field, cut to leave its terminating zero.
 void CopyText(void* field, std::size_t size, const std::string& text)
@@ -313,14 +315,25 @@ void CTableGame::Leave(const Connection& connection)
     const int chair = ChairOf(*connection);
     if (chair < 0)
         return;
-    Seat& seat = m_seats[static_cast<std::size_t>(chair)];
+    const Seat& seat = m_seats[static_cast<std::size_t>(chair)];
     if (HandRunning()) {
         // Leaving a running hand is a forced quit: the game is over for the table.
         const std::int32_t penalty = -8;
         ToOthers(connection.get(), mj::kGameOver, Words({ seat.userId, chair, 1, 0, 0, penalty, penalty }, 32));
         StopHand("chair " + std::to_string(chair) + " left by force");
     }
-    seat = Seat();
+    FreeSeat(chair);
+}
+
+void CTableGame::FreeSeat(int chair)
+{
+    m_seats[static_cast<std::size_t>(chair)] = Seat();
+    // The next player at the chair has made no quit request yet.
+    m_quitRequests[static_cast<std::size_t>(chair)] = 0;
+    if (m_agreedLeaver == chair) {
+        m_agreedLeaver = -1;
+        Log("chair " + std::to_string(chair) + " left as agreed");
+    }
 }
 
 void CTableGame::CheckPresence()
@@ -334,6 +347,11 @@ void CTableGame::CheckPresence()
             continue;
         seat.present = false;
         Log("chair " + std::to_string(c) + " dropped");
+        if (c == m_agreedLeaver) {
+            // Free to go: his line's end is his leave.
+            FreeSeat(c);
+            continue;
+        }
         if (HandRunning())
             ToOthers(connection.get(), mj::kPresence, Words({ seat.userId, 0, m_settings.tableNo, c, 2 }, 32));
     }
@@ -349,7 +367,7 @@ void CTableGame::CheckPresence()
 
 void CTableGame::TryStartHand()
 {
-    if (HandRunning() || Now() < m_nextHandAt)
+    if (HandRunning() || Now() < m_nextHandAt || m_agreedLeaver >= 0)
         return;
     for (const Seat& seat : m_seats)
         if (seat.kind == SeatKind::Empty || !seat.ready || seat.entering
@@ -376,9 +394,14 @@ void CTableGame::StartHand()
         table.seats[c] = user.get();
         // The quick close: a discard nobody can claim cuts the next countdown.
         table.chairFlagsA[c] |= 0x1;
+        if (m_settings.depositBase > 0)
+            table.chairUserFlags[c] |= kPlaysForSilver;
+        else
+            table.chairUserFlags[c] &= ~kPlaysForSilver;
     }
     int failedChair = -1;
     rules::StartParams params;
+    params.nDepositBase = m_settings.depositBase;
     const int started = table.StartGame(failedChair, params);
     if (started != 1) {
         Log("hand could not start: " + std::to_string(started) + " at chair " + std::to_string(failedChair));
@@ -393,6 +416,7 @@ void CTableGame::StartHand()
     m_laterCatch.reset();
     m_settling = false;
     m_discarder = -1;
+    m_quitVotes = {};
     for (Seat& seat : m_seats)
         seat.permittedLookers.clear();
     Log("hand " + std::to_string(m_hand) + " started banker " + std::to_string(m_table->nBanker) + " dice "
@@ -584,6 +608,7 @@ void CTableGame::StopHand(const std::string& why)
     m_turnChair = -1;
     m_held.clear();
     m_heldAddedGang.reset();
+    m_quitVotes = {};
     if (m_laterCatch) {
         SendLater(*m_laterCatch, mj::kReplyNoTile, {});
         m_laterCatch.reset();
@@ -1272,11 +1297,14 @@ void CTableGame::OnPlayerWords(const Connection& connection, std::int32_t code, 
     case mj::kQuitAsk:
         m_quitRequests[static_cast<std::size_t>(chair)]
             = std::min(m_quitRequests[static_cast<std::size_t>(chair)] + 1, 2);
+        // Each request is answered afresh; between hands nobody needs leave.
+        m_quitVotes[static_cast<std::size_t>(chair)] = QuitVote { HandRunning(), {} };
         ToOthers(connection.get(), code, body);
         ScheduleBotQuitAnswers(chair, body);
         break;
     case mj::kQuitAnswer:
         ToOthers(connection.get(), code, body);
+        CountQuitAnswer(chair, WordAt(body, 16), WordAt(body, 20) == 1);
         break;
     case mj::kNetBroken:
         Log("chair " + std::to_string(chair) + " reports a stalled table");
@@ -1312,11 +1340,48 @@ void CTableGame::SendDueQuitAnswers()
         }
         const Seat& bot = m_seats[static_cast<std::size_t>(it->chair)];
         // The answer as a client sends it: the answering chair's header, the asker, the answer.
-        const std::vector<std::uint8_t> answer = Words(
-            { bot.userId, it->roomId, m_settings.tableNo, it->chair, it->askerUserId, agree ? 1 : 0 }, 40);
+        const std::vector<std::uint8_t> answer
+            = Words({ bot.userId, it->roomId, m_settings.tableNo, it->chair, it->askerUserId, agree ? 1 : 0 }, 40);
         Log("chair " + std::to_string(it->chair) + (agree ? " agrees to" : " refuses") + " the quit of user "
             + std::to_string(it->askerUserId));
         ToAll(mj::kQuitAnswer, answer);
+        const QuitAnswer given = *it;
         it = m_quitAnswers.erase(it);
+        CountQuitAnswer(given.chair, given.askerUserId, agree);
     }
+}
+
+void CTableGame::CountQuitAnswer(int answerer, std::int32_t askerUserId, bool agree)
+{
+    int asker = -1;
+    for (int c = 0; c < kChairs; ++c)
+        if (m_seats[static_cast<std::size_t>(c)].kind != SeatKind::Empty
+            && m_seats[static_cast<std::size_t>(c)].userId == askerUserId)
+            asker = c;
+    if (asker < 0 || asker == answerer || !HandRunning())
+        return;
+    QuitVote& vote = m_quitVotes[static_cast<std::size_t>(asker)];
+    if (!vote.open)
+        return;
+    if (!agree) {
+        // One refusal is enough: this request has failed.
+        vote = QuitVote();
+        return;
+    }
+    vote.agreed[static_cast<std::size_t>(answerer)] = true;
+    for (int c = 0; c < kChairs; ++c)
+        if (c != asker && !vote.agreed[static_cast<std::size_t>(c)])
+            return;
+    EndGameByAgreement(asker);
+}
+
+void CTableGame::EndGameByAgreement(int leaver)
+{
+    const Seat& seat = m_seats[static_cast<std::size_t>(leaver)];
+    // The others learn that he leaves with their leave, not by force, and
+    // their game ends here; he himself leaves when he closes, with no
+    // running game left to cost him anything.
+    ToOthers(seat.connection.lock().get(), mj::kGameOver, Words({ seat.userId, leaver, 0 }, 32));
+    StopHand("every other player agreed to the quit of chair " + std::to_string(leaver));
+    m_agreedLeaver = leaver;
 }

@@ -44,6 +44,9 @@ struct TableGameSettings {
     int nextHandPauseMs = 1000; // with auto-ready: the result shown before the next deal
     BotQuitAnswer botQuitAnswer = BotQuitAnswer::Agree;
     int botQuitAnswerMs = 2000; // how long a computer player thinks before it answers
+    // The silver stake: each fan of a hand moves base x the deposit unit the
+    // table takes from the lowest deposit at the table; 0 plays for score only.
+    int depositBase = 1;
     // For tests: called under the table's lock just before each notice goes
     // out, with its code and the table's snapshot as its receiver may see it.
     std::function<void(std::int32_t code, const std::vector<std::uint8_t>& snapshot)> noticeTap;
@@ -131,6 +134,11 @@ private:
         std::int32_t roomId = 0;
         std::int32_t askerUserId = 0;
     };
+    // The answers to a chair's quit request made during this hand.
+    struct QuitVote {
+        bool open = false; // asked, and nobody refused yet
+        std::array<bool, 4> agreed {};
+    };
     struct LaterReply {
         std::weak_ptr<CServerConnection> connection;
         std::int32_t serial = 0;
@@ -196,6 +204,11 @@ private:
     void CheckPresence();
     void ScheduleBotQuitAnswers(int askerChair, const std::vector<std::uint8_t>& body);
     void SendDueQuitAnswers();
+    // An answer to the quit request of the player with that user id; once
+    // every other seated player agreed, the game is over for the table.
+    void CountQuitAnswer(int answerer, std::int32_t askerUserId, bool agree);
+    void EndGameByAgreement(int leaver);
+    void FreeSeat(int chair);
 
     TableGameSettings m_settings;
     LogSink m_log;
@@ -206,6 +219,10 @@ private:
     std::vector<Looker> m_lookers;
     std::array<int, 4> m_quitRequests {};
     std::vector<QuitAnswer> m_quitAnswers;
+    std::array<QuitVote, 4> m_quitVotes {};
+    // The chair whose quit everyone agreed to: the table's game is over, and
+    // no hand starts until that player has left.
+    int m_agreedLeaver = -1;
 
     Phase m_phase = Phase::Waiting;
     int m_hand = 0;

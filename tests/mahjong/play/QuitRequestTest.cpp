@@ -5,12 +5,14 @@
 // chat lines, and quit notices too short to read.
 #include "client/app/FrameMessages.h"
 #include "client/app/GameFrameWnd.h"
+#include "client/hall/HallRecordTypes.h"
 #include "client/net/GameRequestCodes.h"
 #include "client/panes/GameChatView.h"
 #include "client/ui/ChatRichEdit.h"
 #include "client/ui/HyperLink.h"
 #include "client/ui/PopupWnd.h"
 #include "client/ui/ScreenUnits.h"
+#include "client/ui/TimedBoxBase.h"
 #include "foundation/WireWriter.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/app/MainFrame.h"
@@ -401,7 +403,7 @@ protected:
     }
 };
 
-TEST_F(QuitDuringHandTest, ClosingTheWindowAsksTheTableTheComputerPlayersAgreeAndForcingThenLeaves)
+TEST_F(QuitDuringHandTest, OnceEveryOtherPlayerAgreedTheNextCloseLeavesWithoutAQuestionOrAPenalty)
 {
     ASSERT_TRUE(PumpUntil(
         [&] { return app->Scene().GetTableDesc() != nullptr && app->Scene().GetTableDesc()->IsPlaying() != 0; }, 30000))
@@ -419,13 +421,46 @@ TEST_F(QuitDuringHandTest, ClosingTheWindowAsksTheTableTheComputerPlayersAgreeAn
     EXPECT_EQ(Server().CountRequests(GAME_LEAVE), 0) << "asking keeps the player at the table";
     EXPECT_TRUE(app->GetMainFrame()->isVisible());
     EXPECT_EQ(app->TableDesc().GetQuitRequestCount(kChair), 1);
+    ASSERT_TRUE(Server().WaitForLog("every other player agreed to the quit of chair 0"));
 
-    // The second close forces the quit: the player leaves and the hand stops for the table.
+    // The next close asks nothing: no dialog, no penalty question. Should one
+    // open all the same, it is noted and answered so that the player stays.
+    bool askedAgain = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (platform::ui::Dialog* dialog = OpenDialog(resources::IDD_QUIT_REQUEST)) {
+            askedAgain = true;
+            dialog->PressButton(platform::ui::IDCANCEL);
+        } else if (CTimedBoxBase* box = OpenTimedBox()) {
+            askedAgain = true;
+            PressButton(box, "取消");
+        }
+    });
+    guard.start(20);
+    PostMessage(app->GetMainFrame()->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !session->Hall().ExitReports().empty(); })) << "the client never left";
+    guard.stop();
+    EXPECT_FALSE(askedAgain);
+    const test_hall::ReceivedExitReport report = session->Hall().ExitReports().front();
+    EXPECT_EQ(report.recordType, static_cast<std::uint32_t>(CD_EXIT_REPORT)) << "no game was running";
+    EXPECT_EQ(report.report.nGameRanAtDisconnect, 0);
+    EXPECT_EQ(Server().CountRequests(GAME_QUERY_RUNNING), 2);
+    EXPECT_TRUE(Server().WaitForLog("chair 0 left as agreed"));
+    EXPECT_FALSE(Server().WaitForLog("left by force", 0)) << "no penalty";
+}
+
+TEST_F(QuitDuringHandTest, ForcingTheQuitMidHandLeavesAndTellsTheHallAGameWasRunning)
+{
+    ASSERT_TRUE(PumpUntil(
+        [&] { return app->Scene().GetTableDesc() != nullptr && app->Scene().GetTableDesc()->IsPlaying() != 0; }, 30000))
+        << "no hand was dealt";
     ASSERT_TRUE(CloseAnswering(platform::ui::IDOK));
     ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(GAME_LEAVE) >= 1; }));
-    EXPECT_EQ(Server().CountRequests(GAME_QUERY_RUNNING), 2);
-    EXPECT_TRUE(Server().WaitForLog("chair 0 left by force"));
-    EXPECT_TRUE(session->Hall().WaitForExitReport(kWaitMs).has_value());
+    EXPECT_TRUE(Server().WaitForLog("chair 0 left by force")) << "the hand stops for the table";
+    const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->recordType, static_cast<std::uint32_t>(CD_EXIT_REPORT_RUNNING));
+    EXPECT_EQ(report->report.nGameRanAtDisconnect, 1);
 }
 
 } // namespace

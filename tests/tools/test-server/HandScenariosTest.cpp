@@ -80,6 +80,12 @@ struct HandScenario : ::testing::Test {
         ASSERT_EQ(scores.Word(0), 4);
         ASSERT_GE(scores.data.size(), 4u + 52u * 4u);
         int moved = 0;
+        int silverMoved = 0;
+        const std::int32_t scoreUnit = end.Word(offsetof(GameResultRecord, nScoreUnit));
+        const std::int32_t silverUnit = end.Word(offsetof(GameResultRecord, nDepositUnit));
+        // The stake of a table whose lowest deposit is 10000-odd silver: 64 (2^6) for each fan.
+        EXPECT_EQ(silverUnit, 64);
+        ASSERT_GT(scoreUnit, 0);
         for (int chair = 0; chair < 4; ++chair) {
             SCOPED_TRACE(chair);
             const std::size_t item = 4 + 52 * static_cast<std::size_t>(chair);
@@ -91,6 +97,10 @@ struct HandScenario : ::testing::Test {
             const std::int32_t scoreDelta = end.Word(word(offsetof(GameResultRecord, nScoreDeltas), chair));
             const std::int32_t silverDelta = end.Word(word(offsetof(GameResultRecord, nDepositDeltas), chair));
             moved += scoreDelta != 0 ? 1 : 0;
+            silverMoved += silverDelta != 0 ? 1 : 0;
+            // Each fan moves the score unit and the silver unit alike; no
+            // loss here comes near a deposit, so none is cut.
+            EXPECT_EQ(silverDelta * scoreUnit, scoreDelta * silverUnit);
             EXPECT_EQ(scores.Word(item + 24), account.nScore + scoreDelta);
             EXPECT_EQ(scores.Word(item + 28), std::max(0, account.nSilver + silverDelta));
             EXPECT_EQ(scores.Word(item + 32), account.nLevelCode);
@@ -100,6 +110,7 @@ struct HandScenario : ::testing::Test {
                 account.levelName);
         }
         EXPECT_GT(moved, 0) << "a won hand moves the scores";
+        EXPECT_GT(silverMoved, 0) << "and the silver";
     }
     void ExpectWinner(int winner, std::int32_t wayBit, int loser = -1)
     {

@@ -1,7 +1,9 @@
 // The table as a client meets a real server's: the running-game query
-// answered by whether a hand is under way, and the computer players
-// answering a quit request by the rule the server was given.
+// answered by whether a hand is under way, the computer players answering a
+// quit request by the rule the server was given, and a quit that every
+// other player agreed to ending the table's game without a penalty.
 #include "client/net/GameRequestCodes.h"
+#include "client/net/NotifyCodes.h"
 #include "tests/tools/test-server/TableSession.h"
 #include "tools/test-server/BotSeats.h"
 #include "tools/test-server/MahjongCodes.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 
 namespace {
@@ -64,8 +67,8 @@ TEST(RunningTable, TheComputerPlayersAnswerAQuitRequestAfterTheirDelayByTheServe
         BotQuitAnswer rule;
         int expected; // the answer word; -1: none comes
     };
-    for (const Case c : { Case { BotQuitAnswer::Agree, 1 }, Case { BotQuitAnswer::Refuse, 0 },
-             Case { BotQuitAnswer::Ignore, -1 } }) {
+    for (const Case c :
+        { Case { BotQuitAnswer::Agree, 1 }, Case { BotQuitAnswer::Refuse, 0 }, Case { BotQuitAnswer::Ignore, -1 } }) {
         SCOPED_TRACE(static_cast<int>(c.rule));
         TableGameSettings settings = BotsBesideChairZero();
         settings.botQuitAnswer = c.rule;
@@ -96,8 +99,93 @@ TEST(RunningTable, TheComputerPlayersAnswerAQuitRequestAfterTheirDelayByTheServe
         }
         EXPECT_EQ(answerers, (std::set<std::int32_t> { BotUserId(1), BotUserId(2), BotUserId(3) }));
         EXPECT_FALSE(asker.Take(mj::kQuitAnswer, 300)) << "one answer from each";
-        EXPECT_EQ(RunningReply(asker), REPLY_GAME_RUNNING) << "the hand plays on until the asker leaves";
+        // Leave from every other player ends the table's game; a refusal plays on.
+        EXPECT_EQ(RunningReply(asker), c.expected == 1 ? REPLY_OK : REPLY_GAME_RUNNING);
     }
+}
+
+// Chairs 0 and 1 are clients, 2 and 3 computer players that agree at once.
+class AgreedQuit : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TableGameSettings settings = BotsBesideChairZero();
+        settings.botChairs = { 2, 3 };
+        settings.botQuitAnswerMs = 0;
+        settings.nextHandPauseMs = 0;
+        table = std::make_unique<TableSession>(settings);
+        table->Seat({ 0, 1 });
+        table->TakeStartRecords();
+    }
+    ScriptedTableClient& Asker() { return table->Client(0); }
+    ScriptedTableClient& Other() { return table->Client(1); }
+    void Ask()
+    {
+        ASSERT_TRUE(Asker().Send(mj::kQuitAsk, Asker().Body(80, { { 16, 0x61 } })));
+        ASSERT_TRUE(Other().Take(mj::kQuitAsk));
+        for (int bot = 0; bot < 2; ++bot)
+            ASSERT_TRUE(Other().Take(mj::kQuitAnswer)) << "the computer players answer";
+    }
+    void Answer(int agree)
+    {
+        ASSERT_TRUE(Other().Send(mj::kQuitAnswer, Other().Body(40, { { 16, 10000 }, { 20, agree } })));
+    }
+
+    std::unique_ptr<TableSession> table;
+};
+
+TEST_F(AgreedQuit, EndsTheTablesGameOnceEveryOtherPlayerAgreedAndTheAskerLeavesWithoutAPenalty)
+{
+    Ask();
+    EXPECT_EQ(RunningReply(Asker()), REPLY_GAME_RUNNING) << "one player has not answered yet";
+    Answer(1);
+    ASSERT_TRUE(table->Server().WaitForLog("every other player agreed to the quit of chair 0"));
+    // The others' game is over: the asker leaves them with their leave, not by force.
+    const auto over = Other().Take(GAME_OVER);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->Word(4), 0) << "the chair that leaves";
+    EXPECT_EQ(over->Word(8), 0) << "not by force";
+    EXPECT_EQ(over->Word(20), 0) << "no score taken";
+    EXPECT_EQ(over->Word(24), 0) << "no silver taken";
+    EXPECT_EQ(RunningReply(Asker()), REPLY_OK) << "the asker's close finds no running game";
+    EXPECT_EQ(RunningReply(Other()), REPLY_OK);
+    EXPECT_FALSE(Asker().Saw(GAME_OVER)) << "the asker closes by himself";
+
+    Asker().Send(GAME_LEAVE, Asker().Body(96, {}));
+    ASSERT_TRUE(table->Server().WaitForLog("chair 0 left as agreed"));
+    ASSERT_TRUE(Other().Take(GAME_PLAYER_LEFT));
+    EXPECT_FALSE(Other().Take(GAME_OVER, 300)) << "no forced quit follows";
+
+    // The chair is free again, and a new player there starts a new game.
+    ScriptedTableClient next(10009, 0);
+    ASSERT_TRUE(next.Connect(table->Server().Port()));
+    ASSERT_EQ(next.Enter().code, 200500);
+    next.Ready();
+    Other().Ready();
+    ASSERT_TRUE(next.Take(mj::kHandStart)) << "a hand starts once the chair was left";
+    EXPECT_EQ(RunningReply(next), REPLY_GAME_RUNNING);
+}
+
+TEST_F(AgreedQuit, NoHandStartsWhileTheAgreedPlayerSitsAndAnyRefusalPlaysOn)
+{
+    Ask();
+    Answer(0);
+    // One refusal fails the request, whatever the computer players said.
+    EXPECT_FALSE(table->Server().WaitForLog("agreed to the quit", 500));
+    EXPECT_EQ(RunningReply(Asker()), REPLY_GAME_RUNNING);
+    EXPECT_FALSE(Other().Take(GAME_OVER, 100));
+
+    // A second request, agreed by all: the table waits for the asker to go.
+    Ask();
+    Answer(1);
+    ASSERT_TRUE(Other().Take(GAME_OVER));
+    Asker().Ready();
+    Other().Ready();
+    EXPECT_FALSE(Asker().Take(mj::kHandStart, 1500)) << "no hand while the agreed player sits";
+    EXPECT_EQ(RunningReply(Asker()), REPLY_OK);
+    // His line's end is his leave.
+    Asker().Close();
+    EXPECT_TRUE(table->Server().WaitForLog("chair 0 left as agreed"));
 }
 
 } // namespace

@@ -309,12 +309,14 @@ TEST_F(WholeHandTest, ThePlayerListKeepsEveryPlayersSilverAndLevelThroughTheHand
     PumpUntil(
         [&] { return cell(kUser, "积分") == std::to_string(AccountOf(kUser).nScore + result.nScoreDeltas[kChair]); });
     int moved = 0;
+    int silverMoved = 0;
     for (const Player& p : seated) {
         SCOPED_TRACE(p.user);
         const PlatformAccount account = AccountOf(p.user);
         const int silver = std::max(0, account.nSilver + result.nDepositDeltas[p.chair]);
         const int score = account.nScore + result.nScoreDeltas[p.chair];
         moved += result.nScoreDeltas[p.chair] != 0 ? 1 : 0;
+        silverMoved += result.nDepositDeltas[p.chair] != 0 ? 1 : 0;
         EXPECT_EQ(cell(p.user, "银子"), std::to_string(silver)) << "the silver the hall gave, moved by the hand";
         EXPECT_EQ(cell(p.user, "级别"), account.levelName) << "the level stays";
         EXPECT_EQ(cell(p.user, "积分"), std::to_string(score));
@@ -324,6 +326,7 @@ TEST_F(WholeHandTest, ThePlayerListKeepsEveryPlayersSilverAndLevelThroughTheHand
         EXPECT_EQ(record->nLevelCode, account.nLevelCode);
     }
     EXPECT_GT(moved, 0) << "the won hand moved the scores";
+    EXPECT_GT(silverMoved, 0) << "and silver changed hands";
 }
 
 TEST_F(WholeHandTest, AHandDealtUnderTheOpenResultPanelLaysTheOwnHandAsTheFirstDeal)
