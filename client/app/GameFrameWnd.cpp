@@ -97,6 +97,8 @@ LRESULT CGameFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_URL_OPENED: {
         const std::unique_ptr<UrlOpenJob> job(reinterpret_cast<UrlOpenJob*>(wParam));
         m_app.HideWaitText();
+        if (job && !job->opened)
+            OnUrlNotOpened();
         return 0;
     }
     case WM_SHOW_PLAYER_DETAIL:
@@ -240,6 +242,13 @@ void CGameFrameWnd::OnDisconnected()
         int countdown = 30;
         m_app.ShowTimedMessageModeless(text, "确定", "取消", &countdown, 65, extraHeight);
     }
+}
+
+void CGameFrameWnd::OnUrlNotOpened()
+{
+    // Without a word the player would take the button for broken.
+    int countdown = kUrlNotOpenedSeconds;
+    m_app.ShowTimedMessage(kUrlNotOpenedText, "确定", "取消", &countdown, 0);
 }
 
 void CGameFrameWnd::OnPlayerQuit(const LeaveRequestRecord& record)

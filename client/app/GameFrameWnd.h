@@ -46,6 +46,9 @@ public:
     static constexpr int kMoreSkinsCommand = 20000;
     static constexpr int kFirstSkinCommand = 20001;
     static constexpr int kLastSkinCommand = 20064;
+    // Told when the desktop could not open a page (the rules, a link, the skins page).
+    static constexpr const char* kUrlNotOpenedText = "无法打开网页，请确认电脑上装有浏览器后再试。";
+    static constexpr int kUrlNotOpenedSeconds = 10;
 
     explicit CGameFrameWnd(CGameApp& app);
     ~CGameFrameWnd() override;
@@ -112,6 +115,7 @@ private:
     void OnHallLeaveRequest(std::span<const std::uint8_t> payload, bool cameOverHallLink);
     void OnHallPlayerDetail(std::span<const std::uint8_t> payload);
     bool RunCloseSequence();
+    void OnUrlNotOpened();
     void StartNoticeDownloadJob();
     void ApplyPendingSkin();
     UINT SetFrameTimer(TimerId timer, UINT periodMs);

@@ -13,8 +13,9 @@ namespace {
 
 void OpenAndReport(std::unique_ptr<UrlOpenJob> job)
 {
-    // Only http and https addresses reach the desktop's opener.
-    job->opened = platform::OpenWebAddress(job->address);
+    // Only http and https addresses reach the desktop's opener, whose
+    // verdict the worker waits for: a desktop without a browser says so.
+    job->opened = platform::OpenWebAddressAndWait(job->address, UrlOpenJob::kVerdictWaitMs);
     if (!job->opened)
         WriteLog("the address was not opened: %s", job->address.c_str());
     const HWND window = job->window;

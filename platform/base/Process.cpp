@@ -4,7 +4,9 @@
 #include "platform/base/Paths.h"
 #include "platform/base/TextHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <signal.h>
@@ -164,13 +166,11 @@ std::string EncodeForBrowser(std::string_view gbkUrl)
     return encoded;
 }
 
-} // namespace
-
-bool StartProgram(const std::string& gbkPath, const std::vector<std::string>& gbkArgs, bool maximised)
+// Starts the program; its process id, or nothing when it could not start.
+std::optional<pid_t> SpawnProgram(const std::string& gbkPath, const std::vector<std::string>& gbkArgs)
 {
-    (void)maximised; // window placement is the started program's own business here
     if (gbkPath.empty())
-        return false;
+        return std::nullopt;
     // A bare name is looked for on PATH, as the Windows calls look on theirs.
     bool bareName = gbkPath.find_first_of("/\\") == std::string::npos;
     std::string program = bareName ? GbkToUtf8(gbkPath) : ResolvePath(gbkPath);
@@ -188,7 +188,7 @@ bool StartProgram(const std::string& gbkPath, const std::vector<std::string>& gb
     SpawnActions actions;
     SpawnAttributes attributes;
     if (!actions.Ok() || !attributes.Ok())
-        return false;
+        return std::nullopt;
     // The new program gets none of our sockets or files, and the plain
     // signal set up that every program expects.
     posix_spawn_file_actions_addclosefrom_np(actions.Get(), 3);
@@ -204,13 +204,61 @@ bool StartProgram(const std::string& gbkPath, const std::vector<std::string>& gb
     int result = bareName ? posix_spawnp(&pid, program.c_str(), actions.Get(), attributes.Get(), argv.data(), environ)
                           : posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), argv.data(), environ);
     if (result != 0)
-        return false;
-    // Nobody waits for the program, as nobody does on Windows; its exit
-    // status is collected so that it leaves no zombie behind.
+        return std::nullopt;
+    return pid;
+}
+
+// Nobody waits for the program, as nobody does on Windows; its exit status
+// is collected so that it leaves no zombie behind.
+void ReapInBackground(pid_t pid)
+{
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     }).detach();
+}
+
+// The program's exit status once it ended within the wait, -1 when it ended
+// by a signal; nothing while it still runs (it is then reaped later).
+std::optional<int> WaitForExit(pid_t pid, int waitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ReapInBackground(pid);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::optional<pid_t> SpawnWebOpener(std::string_view url)
+{
+    if (!IsOpenableWebAddress(url))
+        return std::nullopt;
+    std::string opener;
+    {
+        std::lock_guard<std::mutex> guard(OpenerLock());
+        opener = OpenerProgram();
+    }
+    return SpawnProgram(opener, { opener, EncodeForBrowser(TrimBlanks(url)) });
+}
+
+} // namespace
+
+bool StartProgram(const std::string& gbkPath, const std::vector<std::string>& gbkArgs, bool maximised)
+{
+    (void)maximised; // window placement is the started program's own business here
+    const std::optional<pid_t> pid = SpawnProgram(gbkPath, gbkArgs);
+    if (!pid)
+        return false;
+    ReapInBackground(*pid);
     return true;
 }
 
@@ -231,14 +279,20 @@ bool IsOpenableWebAddress(std::string_view url)
 
 bool OpenWebAddress(std::string_view url)
 {
-    if (!IsOpenableWebAddress(url))
+    const std::optional<pid_t> pid = SpawnWebOpener(url);
+    if (!pid)
         return false;
-    std::string opener;
-    {
-        std::lock_guard<std::mutex> guard(OpenerLock());
-        opener = OpenerProgram();
-    }
-    return StartProgram(opener, { opener, EncodeForBrowser(TrimBlanks(url)) });
+    ReapInBackground(*pid);
+    return true;
+}
+
+bool OpenWebAddressAndWait(std::string_view url, int waitMs)
+{
+    const std::optional<pid_t> pid = SpawnWebOpener(url);
+    if (!pid)
+        return false;
+    const std::optional<int> status = WaitForExit(*pid, waitMs);
+    return !status || *status == 0;
 }
 
 std::string SetWebOpenerForTesting(std::string gbkProgram)

@@ -21,6 +21,13 @@ bool StartProgram(const std::string& gbkPath, const std::vector<std::string>& gb
 // The address is GBK text: it is handed over in UTF-8 with blanks and
 // non-ASCII bytes percent-encoded. Blanks around it are dropped.
 bool OpenWebAddress(std::string_view url);
+// The same, waiting up to waitMs for the opener's verdict, so the caller can
+// tell the user when nothing opened: true when the opener ended with status
+// 0, or still runs when the wait is over (a browser it keeps in the
+// foreground); false for a refused address, an opener that cannot start or
+// one that ends with a failure (a desktop without a browser, say). For
+// worker threads: it blocks for as long as the opener takes.
+bool OpenWebAddressAndWait(std::string_view url, int waitMs);
 // An http or https address with a host of letters, digits, '-', '.', '_' (or
 // an IPv6 literal), an optional port 1-65535, no backslash before the path
 // and no control characters.

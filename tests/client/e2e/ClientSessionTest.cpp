@@ -8,6 +8,7 @@
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/CommWaitDlg.h"
 #include "client/ui/ModelessMsgBox.h"
+#include "client/ui/TimedBoxBase.h"
 #include "foundation/MessageBlock.h"
 #include "platform/base/Process.h"
 #include "platform/base/Profile.h"
@@ -224,6 +225,31 @@ TEST_F(ClientSessionTest, LookersOnStatisticsAndAddressesWhileAtTheTable)
     // The worker reports back to the frame once the opener has ended; the
     // report is taken before the client goes.
     testing_support::PumpFor(1000);
+}
+
+TEST_F(ClientSessionTest, APageTheDesktopCannotOpenIsToldInATimedBox)
+{
+    Enter();
+    // xdg-open's answer on a desktop without a browser.
+    const std::string opener = session->ProgramFolder() + "no-browser.sh";
+    testing_support::WriteFile(opener, "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const testing_support::ScopedWebOpener webOpener(opener);
+    // The box runs its own loop: it is read and answered from inside it.
+    TimedBoxSettings shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        if (CTimedBoxBase* box = OpenTimedBox(); box && shown.message.empty()) {
+            shown = box->Settings();
+            PressButton(box, "确定");
+        }
+    });
+    poll.start(20);
+    app->OpenUrl("http://127.0.0.1/rules/Korvo.html", 0);
+    ASSERT_TRUE(PumpUntil([&shown] { return !shown.message.empty(); }, 20000)) << Gbk(session->ClientLog());
+    EXPECT_EQ(Gbk(shown.message), Gbk(CGameFrameWnd::kUrlNotOpenedText));
+    EXPECT_EQ(shown.type, 0) << "information, the first button only";
+    EXPECT_TRUE(app->Frame()->isVisible()) << "the client plays on";
 }
 
 TEST_F(ClientSessionTest, AnotherSkinIsAppliedOneTickLaterAndTheCurrentOneChangesNothing)

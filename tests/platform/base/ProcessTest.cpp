@@ -133,3 +133,37 @@ TEST(Process, OpensAWebAddressWithTheOpenerAsOneEncodedArgument)
     // No backslash reaches the browser, which would read it as a slash.
     EXPECT_EQ(ReadFile(seen), "1|http://example.com/a%20b%5Cc?q=%E4%B8%AD");
 }
+
+TEST(Process, OpeningAndWaitingTellsAnOpenerThatFailedFromOneThatTookTheAddress)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* script; // the opener's body; empty: no opener at all
+        int waitMs; // long enough for a loaded machine where the opener ends
+        bool opened;
+    };
+    const Case cases[] = {
+        { "the opener ends well", "exit 0", 10000, true },
+        // xdg-open on a desktop without a browser.
+        { "the opener fails", "exit 3", 10000, false },
+        { "a killed opener", "kill -9 $$", 10000, false },
+        { "no opener", "", 10000, false },
+        // Still running when the wait is over: a browser kept in the foreground.
+        { "a browser kept in the foreground", "exec sleep 3", 300, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string opener = dir.Path() + "opener-" + std::to_string(&c - cases);
+        if (*c.script) {
+            WriteFile(opener, std::string("#!/bin/sh\n") + c.script + "\n");
+            ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
+        }
+        const testing_support::ScopedWebOpener webOpener(opener);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(OpenWebAddressAndWait("http://example.com/rules.html", c.waitMs), c.opened);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(c.waitMs + 2000))
+            << "the wait is bounded";
+    }
+    EXPECT_FALSE(OpenWebAddressAndWait("file:///etc/passwd", 300)) << "a refused address starts nothing";
+}
