@@ -99,10 +99,7 @@ std::vector<std::uint8_t> MidHandSnapshot()
         if (!thrown || f.PassAndDraw() < 0)
             break;
     }
-    std::vector<std::uint8_t> bytes(sizeof(rules::TableSnapshotRecord));
-    if (f.table->FillSnapshot(bytes.data(), static_cast<int>(bytes.size()), 0, 0) != 1)
-        return {};
-    return bytes;
+    return f.ServerSnapshot(0);
 }
 
 class TableScene {

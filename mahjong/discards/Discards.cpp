@@ -309,10 +309,14 @@ void CDiscards::TakeBackLastDiscard()
     const CMJGameDesc& desc = m_host.TableDesc();
     if (desc.MustThrow() != 0)
         return;
-    // While claims are open the turn has not passed yet: the current chair is
-    // the one that threw, and the table image already counts his tile among
-    // his discards.
-    const int q = m_host.Seats().ChairToPosition(desc.GetCurrentChair());
+    // While claims are open the table image names the chair that plays next
+    // as the current chair, and already counts the thrower's tile among his
+    // discards: the thrower is the one before it.
+    const CSeatPositions seats = m_host.Seats();
+    const int current = seats.ChairToPosition(desc.GetCurrentChair());
+    if (!rules::IsPosition(current))
+        return;
+    const int q = seats.PrevPosition(current);
     const int i = LastDiscardIndex(q);
     if (i == -1)
         return;

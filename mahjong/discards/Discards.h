@@ -53,9 +53,9 @@ public:
     // Shows a present, unbound thrown tile large; otherwise hides the
     // position's frame (in the compact layout it is hidden in every case).
     void RefreshThrownTile(int position);
-    // While claims are open at a restore: the thrower's (the current chair's)
-    // last discard is his thrown tile again. Nothing while the current player
-    // must throw.
+    // While claims are open at a restore: the thrower's (the chair before the
+    // current one) last discard is his thrown tile again. Nothing while the
+    // current player must throw.
     void TakeBackLastDiscard();
 
     // Places outside the arrays answer a scratch record.

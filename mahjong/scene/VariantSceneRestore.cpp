@@ -89,13 +89,11 @@ void CVariantScene::RestoreTable()
     StartClock();
     if (claimsOpen) {
         // The table stands as the throw left it: a silent claim window that
-        // the next chair catches after, with the clock turned on to it.
+        // the current chair, the one after the thrower, catches after; the
+        // clock already points to it.
         TableStateBlock& state = StateBlock();
         state.bVoice = 0;
         state.bClaimWindow = 1;
-        const int thrower = ChairToPosition(desc->GetCurrentChair());
-        if (thrower >= 0)
-            PQ_MoveClockHand(2 * thrower, 2 * NextPosition(thrower));
     }
     const int last = hands.LastStandingIndex(kOwnPosition);
     if (last >= 1)

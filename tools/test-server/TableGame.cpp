@@ -456,7 +456,7 @@ void CTableGame::BeginTurn(int chair, Clock startsAt, int drawnTile)
 
 void CTableGame::PassTurn()
 {
-    m_table->AdvanceTurn();
+    // The chair after the thrower has held the turn since the throw.
     m_table->BeginTurn();
     m_phase = Phase::AwaitCatch;
     m_turnChair = m_table->GetCurrentChair();
@@ -526,6 +526,10 @@ void CTableGame::Throw(int chair, int tile, const CServerConnection* thrower)
     tiles[0] = tile;
     m_table->ThrowTile(chair, tiles);
     m_table->AfterThrow();
+    // While claims are open the chair that plays next holds the turn: the
+    // table image names it as the current chair, and the table checks its
+    // chi as its own move.
+    m_table->SetCurrentChair(m_table->NextChair(chair));
     m_phase = Phase::ClaimWindow;
     m_discarder = chair;
     m_windowStart = Now();
@@ -698,13 +702,8 @@ TableReply CTableGame::ExecuteClaim(std::int32_t code, ClaimRequest request, con
         held = valid && !m_settling ? table.HoldPeng(request) : 0;
         break;
     case mj::kChiExecute:
-        // The table checks a chi as the move of the chair that plays next,
-        // whose turn it would be; the turn goes back when the chi does not go ahead.
-        table.SetCurrentChair(table.NextChair(m_discarder));
         valid = table.CheckChi(request);
         held = valid && !m_settling ? table.HoldChi(request) : 0;
-        if (!valid || held)
-            table.SetCurrentChair(m_discarder);
         break;
     default:
         request.nWords[3] = 1;

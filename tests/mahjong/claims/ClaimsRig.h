@@ -109,8 +109,7 @@ struct ClaimsRig : ::testing::Test, rules_test::TableFixture {
     // The server's table as a snapshot in the table image.
     void Snapshot()
     {
-        std::vector<std::uint8_t> bytes(sizeof(rules::TableSnapshotRecord));
-        ASSERT_EQ(table->FillSnapshot(bytes.data(), static_cast<int>(bytes.size()), 0, 0), 1);
+        const std::vector<std::uint8_t> bytes = ServerSnapshot(0);
         std::memcpy(desc.GetTableImage().data(), bytes.data(), bytes.size());
     }
 

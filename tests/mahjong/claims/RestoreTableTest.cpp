@@ -6,6 +6,7 @@
 #include "tests/mahjong/claims/ClaimsRig.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -94,6 +95,58 @@ TEST_F(RestoreTableTest, ASeatedPlayerKeepsTheClaimMemoryAndItsLocks)
     EXPECT_EQ(scene.Hand(kOwnPosition, 0).bLocked, 0);
     for (int slot = 1; slot <= scene.Table().Hands().LastStandingIndex(kOwnPosition); ++slot)
         EXPECT_EQ(scene.Hand(kOwnPosition, slot).bLocked, 1) << slot;
+}
+
+// A round of throws, each chair's claim window rebuilt from the server's
+// image, which names the chair after the thrower as the current one: the
+// thrower's tile is his thrown tile again and out of his pile, and the
+// clock points to the chair that catches next, with the claim seconds.
+TEST_F(RestoreTableTest, InEachChairsClaimWindowTheThrowerGetsHisTileBackAndTheClockPointsToTheNext)
+{
+    AtTheDeal();
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        const char* thrower;
+        int chair;
+        const char* tile;
+    };
+    // In play order from the own chair, the banker: the next chair sits at
+    // position 2, the opposite at 1, the previous at 0.
+    const Case cases[] = {
+        { "the own chair", 0, "8s" },
+        { "the next chair", 3, "9s" },
+        { "the opposite chair", 2, "1s" },
+        { "the previous chair", 1, "1m" },
+    };
+    std::array<bool, 4> threwBefore {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thrower);
+        if (c.chair != 0)
+            ASSERT_GE(PassAndDraw(), 0);
+        ASSERT_EQ(table->GetCurrentChair(), c.chair);
+        const int tile = HeldTile(c.chair, c.tile);
+        ASSERT_TRUE(Throw(c.chair, tile));
+        Restore();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(desc.GetCurrentChair(), table->NextChair(c.chair)) << "the image names the next chair";
+        const int thrower = scene.ChairToPosition(c.chair);
+        for (int chair = 0; chair < 4; ++chair) {
+            const int p = scene.ChairToPosition(chair);
+            EXPECT_EQ(scene.Thrown(p).bPresent, p == thrower ? 1 : 0) << chair;
+            // One tile in the pile of each chair that threw before.
+            EXPECT_EQ(scene.Table().Discards().LastDiscardIndex(p), threwBefore[chair] ? 0 : -1) << chair;
+        }
+        EXPECT_EQ(scene.Thrown(thrower).nTile, tile);
+        threwBefore[c.chair] = true;
+        const TableStateBlock& state = scene.StateBlock();
+        EXPECT_EQ(state.nClockTarget, 2 * scene.ChairToPosition(table->NextChair(c.chair)));
+        EXPECT_EQ(state.nClockFrame, state.nClockTarget) << "no sweep: the clock starts where it points";
+        EXPECT_EQ(state.nCountdown, desc.GetClaimSeconds());
+        EXPECT_EQ(state.bClaimWindow, 1);
+        EXPECT_EQ(state.bVoice, 0) << "a claim window is silent";
+    }
 }
 
 TEST_F(RestoreTableTest, AnImageThatDoesNotHoldTogetherIsRefusedWhole)

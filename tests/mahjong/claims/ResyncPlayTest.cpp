@@ -3,7 +3,8 @@
 // the one a resynchronisation rebuilds from the server's snapshot, and the
 // rebuild reports the seated player's presence; the same holds for a
 // resynchronisation while the claim window of the own throw is open (the
-// thrown tile still the thrower's) and for one after the window.
+// image naming the next chair as current, the thrown tile still the
+// thrower's) and for one after the window.
 #include "mahjong/app/MJRequestCodes.h"
 #include "tests/mahjong/claims/TableRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
@@ -121,11 +122,15 @@ TEST_F(ClaimWindowResyncTest, InTheWindowTheThrownTileIsTheThrowersAfterItItLies
         << scene.StateBlock().nClockTarget;
     PumpUntil([] { return false; }, 300);
 
-    // The server's snapshot in the window: its current chair is still the
-    // thrower, whose tile lies among his discards there.
+    // The server's snapshot in the window names the chair after the thrower
+    // as the current chair, and counts the thrown tile among the thrower's
+    // discards; the rebuild gives it back to him and the clock points on.
     const TableRecords inWindow = RecordsOf(scene);
     ASSERT_EQ(inWindow.thrown[kOwnPosition], tile);
     const TableRecords rebuilt = Resynchronised();
+    EXPECT_EQ(app->TableDesc().GetCurrentChair(), nextChair);
+    EXPECT_EQ(scene.StateBlock().nClockTarget, next);
+    EXPECT_EQ(scene.GetCountdown(), app->TableDesc().GetClaimSeconds());
     EXPECT_EQ(rebuilt.claimWindow, 1) << "the snapshot was taken in the window";
     ExpectSameTable(rebuilt, inWindow);
     EXPECT_EQ(rebuilt.thrown, (std::vector<std::int32_t> { -1, -1, -1, tile }));

@@ -176,40 +176,49 @@ TEST(DiscardsTest, RestoresStopAtTheFirstEmptyEntryAndCutCountsAboveTheRoom)
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
-// A restore in a claim window gives the thrower, who is still the current
-// chair, his thrown tile back; while the current player must throw, nothing
-// moves.
+// A restore in a claim window gives the thrower, the chair before the one the
+// image names as current, his thrown tile back, whichever chair threw; while
+// the current player must throw, nothing moves.
 TEST(DiscardsTest, TakingBackTheLastDiscardFollowsTheClaimWindow)
 {
     struct Case {
+        const char* thrower;
         std::int32_t state;
-        int current; // chair
+        int current; // the chair the image names (the own chair is 0)
+        int throwerPosition;
         bool movedBack;
     };
+    constexpr std::int32_t kClaims = CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateClaimsOpen;
     const Case cases[] = {
-        { CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateClaimsOpen, 1, true },
-        { CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateMustThrow, 1, false },
+        { "the own chair", kClaims, 3, 3, true },
+        { "the next chair", kClaims, 2, 2, true },
+        { "the opposite chair", kClaims, 1, 1, true },
+        { "the previous chair", kClaims, 0, 0, true },
+        { "none: the current player must throw", CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateMustThrow,
+            1, 1, false },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.thrower);
         TestTable table;
         table.image.header.nState = c.state;
         table.image.header.nCurrentChair = c.current;
         table.Keep();
         table.discards.InitDiscards();
         table.discards.ClearThrownTiles();
-        // Chair 1, the thrower, sits at position 0 when the own chair is 0.
-        const int previous = table.Seats().ChairToPosition(c.current);
-        ASSERT_EQ(previous, 0);
-        table.discards.AppendDiscard(table.Seats().PrevPosition(previous), 30);
-        table.discards.AppendDiscard(previous, 40);
-        table.discards.AppendDiscard(previous, 41);
+        const CSeatPositions seats = table.Seats();
+        const int current = seats.ChairToPosition(c.current);
+        ASSERT_EQ(seats.PrevPosition(current), c.throwerPosition);
+        table.discards.AppendDiscard(current, 30);
+        table.discards.AppendDiscard(c.throwerPosition, 40);
+        table.discards.AppendDiscard(c.throwerPosition, 41);
         table.discards.TakeBackLastDiscard();
-        EXPECT_EQ(table.discards.IsThrownTilePresent(previous), c.movedBack);
-        EXPECT_EQ(table.discards.LastDiscardIndex(previous), c.movedBack ? 0 : 1);
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(table.discards.IsThrownTilePresent(p), c.movedBack && p == c.throwerPosition) << p;
+        EXPECT_EQ(table.discards.LastDiscardIndex(c.throwerPosition), c.movedBack ? 0 : 1);
         if (c.movedBack) {
-            EXPECT_EQ(table.discards.Thrown(previous).nTile, 41);
+            EXPECT_EQ(table.discards.Thrown(c.throwerPosition).nTile, 41);
         }
-        EXPECT_EQ(table.discards.LastDiscardIndex(table.Seats().PrevPosition(previous)), 0) << "not the thrower's";
+        EXPECT_EQ(table.discards.LastDiscardIndex(current), 0) << "not the current chair's";
     }
 }
 

@@ -157,8 +157,7 @@ struct RestoreTest : ::testing::Test, TableFixture {
     void Restore(TestTable& restored)
     {
         restored.ownChair = kTestTableOwnChair;
-        std::vector<std::uint8_t> bytes(sizeof(rules::TableSnapshotRecord));
-        ASSERT_EQ(table->FillSnapshot(bytes.data(), static_cast<int>(bytes.size()), kTestTableOwnChair, 0), 1);
+        const std::vector<std::uint8_t> bytes = ServerSnapshot(kTestTableOwnChair);
         std::memcpy(&restored.image, bytes.data(), bytes.size());
         restored.Keep();
         restored.hands.InitHands();

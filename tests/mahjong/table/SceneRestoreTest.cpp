@@ -70,8 +70,7 @@ struct SceneRestoreTest : ::testing::Test, rules_test::TableFixture {
         ASSERT_EQ(table->GetCurrentChair(), 0);
         eight = HeldTile(0, "8s");
         ASSERT_TRUE(Throw(0, eight));
-        std::vector<std::uint8_t> bytes(sizeof(rules::TableSnapshotRecord));
-        ASSERT_EQ(table->FillSnapshot(bytes.data(), static_cast<int>(bytes.size()), 0, 0), 1);
+        const std::vector<std::uint8_t> bytes = ServerSnapshot(0);
         std::memcpy(desc.GetTableImage().data(), bytes.data(), bytes.size());
     }
 

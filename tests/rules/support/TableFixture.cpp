@@ -3,6 +3,8 @@
 #include "rules/TableFunctions.h"
 #include "tests/rules/support/HandNotation.h"
 
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 
 namespace rules_test {
@@ -190,6 +192,18 @@ int TableFixture::PassAndDraw()
     table->BeginTurn();
     const int position = table->DrawTile(table->GetCurrentChair());
     return position < 0 ? -1 : table->GetWallTile(position);
+}
+
+std::vector<std::uint8_t> TableFixture::ServerSnapshot(int chair, int hide) const
+{
+    std::vector<std::uint8_t> bytes(sizeof(TableSnapshotRecord));
+    if (table->FillSnapshot(bytes.data(), static_cast<int>(bytes.size()), chair, hide) != 1)
+        throw std::runtime_error("the table gave no snapshot");
+    if ((table->nState & table_state::kClaimsOpen) != 0) {
+        const std::int32_t next = table->NextChair(table->GetCurrentChair());
+        std::memcpy(bytes.data() + offsetof(TableSnapshotRecord, header.nCurrentChair), &next, sizeof next);
+    }
+    return bytes;
 }
 
 std::vector<int> TableFixture::HeldTiles(int chair, std::string_view one, std::size_t most) const

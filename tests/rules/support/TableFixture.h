@@ -6,6 +6,7 @@
 #include "platform/base/TickClock.h"
 #include "rules/VariantTable.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,10 @@ struct TableFixture {
     bool Throw(int chair, int tile);
     // The turn passes to the next chair, which draws from the head.
     int PassAndDraw();
+    // The table image the game server sends the chair: while claims are
+    // open it names the chair that plays next as the current chair, where
+    // the table itself still holds the thrower until the turn passes.
+    std::vector<std::uint8_t> ServerSnapshot(int chair, int hide = 0) const;
     // The tiles of the chair's hand with the shape of one notation tile, at most that many.
     std::vector<int> HeldTiles(int chair, std::string_view one, std::size_t most = 64) const;
     // The first of them, or -1.
