@@ -4,6 +4,17 @@
 
 namespace {
 
+void* ZeroFilled(std::size_t size)
+{
+    return std::calloc(size, 1);
+}
+
+MemoryBlockAllocator& Allocator()
+{
+    static MemoryBlockAllocator allocator = ZeroFilled;
+    return allocator;
+}
+
 void Release(void* block, MemoryBlockDeleter deleter)
 {
     if (deleter != nullptr)
@@ -14,9 +25,14 @@ void Release(void* block, MemoryBlockDeleter deleter)
 
 } // namespace
 
+void SetMemoryBlockAllocator(MemoryBlockAllocator allocator)
+{
+    Allocator() = allocator != nullptr ? allocator : ZeroFilled;
+}
+
 void* MemoryBlocks::New(DWORD size, MemoryBlockDeleter deleter)
 {
-    void* block = std::calloc(size != 0 ? size : 1, 1);
+    void* block = Allocator()(size != 0 ? size : 1);
     if (block == nullptr)
         return nullptr;
     m_blocks.push_front(Entry { block, size, deleter });

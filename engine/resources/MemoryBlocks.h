@@ -9,6 +9,13 @@
 #include <list>
 
 using MemoryBlockDeleter = void (*)(void* block);
+// Where the blocks come from: size zero-filled bytes, or null when they cannot
+// be had.
+using MemoryBlockAllocator = void* (*)(std::size_t size);
+
+// The process's allocator of blocks; null puts back the standard one (calloc).
+// Tests put one that fails, to see what a failed allocation does.
+void SetMemoryBlockAllocator(MemoryBlockAllocator allocator);
 
 class MemoryBlocks {
 public:

@@ -409,6 +409,8 @@ void* ResourceManager::NewMemRes(DWORD size, MemoryBlockDeleter deleter)
     if (block == nullptr) {
         WriteGameLog("ResourceManager::NewMemRes,内存申请失败");
         ShowEngineErrorBox("系统内存不足!请重新启动您的电脑。", "错误");
+        // Nothing can go on without the memory: the program ends.
+        PostQuitToMainWindow();
     }
     return block;
 }

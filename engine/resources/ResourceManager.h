@@ -79,6 +79,8 @@ public:
     CColorTable* FindPalette(std::string_view name);
     DWORD FindCursor(std::string_view name) const;
 
+    // A tracked zero-filled block, or null: then the box says the memory ran
+    // out and the main window is told to quit.
     void* NewMemRes(DWORD size, MemoryBlockDeleter deleter);
     DWORD FreeMemRes(void* block);
     void FreeAllMemRes() { m_blocks.FreeAll(); }

@@ -1,6 +1,7 @@
 // The resource manager's registry: keys, hash rotations, reloading,
 // ids, memory blocks, refused names and the fatal path.
 #include "engine/core/EngineHash.h"
+#include "engine/core/EngineHostHooks.h"
 #include "engine/core/ResourceTypes.h"
 #include "engine/resources/GrowMemArray.h"
 #include "tests/engine/ResourceTestSupport.h"
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,35 @@ TEST(ResourceManager, MemoryBlocksAreFreedByTheirOwnDeleterAndUnknownPointersAre
     EXPECT_EQ(manager.GetMemResTotal(), 100u);
     manager.FreeAllMemRes();
     EXPECT_EQ(manager.GetMemResTotal(), 0u);
+}
+
+void* NoMemory(std::size_t)
+{
+    return nullptr;
+}
+
+// Without the memory nothing can go on: the box says so and the main window
+// is told to quit, which ends the program's loop.
+TEST(ResourceManager, AFailedMemoryBlockShowsTheBoxAndQuitsTheMainWindow)
+{
+    ResourceManager manager;
+    std::vector<std::string> boxes;
+    int quits = 0;
+    SetMessageBoxHandler([&](std::string_view text, std::string_view) { boxes.emplace_back(text); });
+    SetMainWindowQuitter([&] { ++quits; });
+    SetMemoryBlockAllocator(NoMemory);
+    void* block = manager.NewMemRes(64, nullptr);
+    SetMemoryBlockAllocator(nullptr);
+    SetMainWindowQuitter(nullptr);
+    SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string> { "系统内存不足!请重新启动您的电脑。" });
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(manager.GetMemResTotal(), 0u);
+    EXPECT_NE(EngineLogText().find("ResourceManager::NewMemRes,内存申请失败"), std::string::npos);
+    void* later = manager.NewMemRes(64, nullptr);
+    EXPECT_NE(later, nullptr) << "the standard allocator is back";
+    EXPECT_EQ(quits, 1);
 }
 
 TEST(ResourceManager, GrowMemArrayDoublesOrAddsAndKeepsTheElements)
