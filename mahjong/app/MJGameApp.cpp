@@ -16,7 +16,11 @@
 #include "platform/messages/ModalWait.h"
 
 #include <QPoint>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 CMJGameApp::CMJGameApp(std::string gameCode, int defaultPort, int clientMajor, int clientMinor)
     : CGameApp(std::move(gameCode), defaultPort, clientMajor, clientMinor)
@@ -135,12 +139,18 @@ void CMJGameApp::Resync()
         return;
     CGameConnection* connection = GetConnection();
     for (int attempt = 0; attempt < kResyncTries; ++attempt) {
-        // An image that does not hold together counts as a failed try and
-        // leaves the table as it was.
-        if (connection && connection->Resync() && (GetGame() == nullptr || GetGame()->IsTableImageSound())) {
-            WriteLog("the table was resynchronised (attempt %d)", attempt + 1);
-            RebuildTable();
-            return;
+        // The reply is written over the kept image before it can be checked:
+        // an image that does not hold together counts as a failed try, and the
+        // kept one goes back, so the table and its image stay as they were.
+        const std::span<std::uint8_t> image = GetGameStartRecord();
+        const std::vector<std::uint8_t> kept(image.begin(), image.end());
+        if (connection && connection->Resync()) {
+            if (GetGame() == nullptr || GetGame()->IsTableImageSound()) {
+                WriteLog("the table was resynchronised (attempt %d)", attempt + 1);
+                RebuildTable();
+                return;
+            }
+            std::copy(kept.begin(), kept.end(), image.begin());
         }
         ResyncPause(kResyncPauseMs);
     }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,8 +140,14 @@ TEST_F(RefusedRecordsTest, ATableStateReplyThatDoesNotHoldTogetherFailsItsTryAnd
         const int pauses = app->resyncPauses;
         const int restores = Scene().restores;
         const std::string before = Log();
+        // What the failed try left in the table image, seen in its pause.
+        const std::span<std::uint8_t> image = Desc().GetTableImage();
+        const std::vector<std::uint8_t> kept(image.begin(), image.end());
+        bool keptAtThePause = false;
+        app->onResyncPause = [&] { keptAtThePause = std::equal(kept.begin(), kept.end(), image.begin()); };
         Server().Faults().Add(ReplyWith(GAME_RESYNC, REPLY_OK, Spoilt(row), row.bytes));
         app->Resync();
+        app->onResyncPause = nullptr;
         const std::string after = Log();
         EXPECT_EQ(Server().CountRequests(GAME_RESYNC) - asked, good ? 1 : 2);
         EXPECT_EQ(app->resyncPauses - pauses, good ? 0 : 1) << "a refused image counts as a failed try";
@@ -150,6 +157,7 @@ TEST_F(RefusedRecordsTest, ATableStateReplyThatDoesNotHoldTogetherFailsItsTryAnd
         if (!good) {
             EXPECT_EQ(Occurrences(after, row.logged) - Occurrences(before, row.logged), 1)
                 << after.substr(before.size());
+            EXPECT_TRUE(keptAtThePause) << "the refused image did not replace the kept one";
             // The server's own table came at the second try: nobody plays at it.
             EXPECT_EQ(Desc().IsPlaying(), 0);
             EXPECT_EQ(Scene().PlayingFlag(), 1) << "the rebuild ran on the server's table";

@@ -75,12 +75,16 @@ public:
 
     // The resynchronisation's pause is short here: the failures are the server's.
     int resyncPauses = 0;
+    // Runs in each pause, after the failed try.
+    std::function<void()> onResyncPause;
 
 protected:
     void ResyncPause(DWORD ms) override
     {
         (void)ms;
         ++resyncPauses;
+        if (onResyncPause)
+            onResyncPause();
     }
 
 private:
