@@ -50,8 +50,15 @@ int CMJGameConnection::GetRequestTimeout(int code)
 int CMJGameConnection::SendRequestSync(std::string& text, int code, int& length, const void* body, int& replyCode,
     std::unique_ptr<std::uint8_t[]>& replyData, int wait)
 {
+    int worked = 0;
+    return SendWithRule(text, code, length, body, replyCode, replyData, wait, worked);
+}
+
+int CMJGameConnection::SendWithRule(std::string& text, int code, int& length, const void* body, int& replyCode,
+    std::unique_ptr<std::uint8_t[]>& replyData, int wait, int& worked)
+{
     const int sent = CGameConnection::SendRequestSync(text, code, length, body, replyCode, replyData, wait);
-    m_lastExchangeWorked = sent;
+    worked = sent;
     if (code <= MJ_LAST_GENERIC_CODE)
         return sent;
     if (sent || !wait || !IsConnected())
@@ -69,9 +76,10 @@ CMJGameConnection::Exchange CMJGameConnection::Send(int code, Body body, int wai
     std::string& out = text ? *text : ignored;
     out.clear();
     exchange.length = static_cast<int>(body.size());
-    m_lastExchangeWorked = 0;
-    exchange.result = SendRequestSync(out, code, exchange.length, body.data(), exchange.replyCode, exchange.data, wait);
-    exchange.answered = m_lastExchangeWorked != 0;
+    int worked = 0;
+    exchange.result
+        = SendWithRule(out, code, exchange.length, body.data(), exchange.replyCode, exchange.data, wait, worked);
+    exchange.answered = worked != 0;
     if (!exchange.answered || !wait) {
         exchange.length = 0;
         exchange.data.reset();

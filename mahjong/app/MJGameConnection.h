@@ -113,8 +113,10 @@ private:
     // The throw's bytes, when they are one: a head, whole tile words, at most
     // 64 of them, as many as its count word says.
     static bool IsThrowBody(Body body);
-
-    // What the framework's exchange answered in the last SendRequestSync:
-    // whether the request went out (and its reply came, when it waited).
-    int m_lastExchangeWorked = 0;
+    // SendRequestSync's rule, with what the framework's exchange itself
+    // answered out in worked: whether this request went out (and its reply
+    // came, when it waited). Its own, so that the resynchronisation's
+    // requests, which run inside it, do not answer for it.
+    int SendWithRule(std::string& text, int code, int& length, const void* body, int& replyCode,
+        std::unique_ptr<std::uint8_t[]>& replyData, int wait, int& worked);
 };

@@ -17,6 +17,7 @@ public:
     int IsRelaunched() const override { return App() ? App()->IsRelaunched() : 0; }
     int IsStandAlone() const override { return App() && App()->IsStandAlone() ? 1 : 0; }
     int IsGameRunning() const override { return App() ? App()->IsGameRunning() : 0; }
+    int HasMainWindow() const override { return App() && App()->GetMainWindowHandle() != 0 ? 1 : 0; }
     int IsSmallScreen() const override { return App() && App()->IsSmallScreen() ? 1 : 0; }
     int GetLanguage() const override { return App() ? App()->GetGameSet().nLanguage : 0; }
     int IsSilenced() const override { return App() ? App()->GetGameSet().nSilence : 0; }

@@ -26,6 +26,8 @@ public:
     virtual int IsRelaunched() const = 0;
     virtual int IsStandAlone() const = 0;
     virtual int IsGameRunning() const = 0;
+    // Nonzero while the application's main window exists.
+    virtual int HasMainWindow() const { return 1; }
     virtual int IsSmallScreen() const = 0;
     // Nonzero: the countdown speaks Mandarin.
     virtual int GetLanguage() const = 0;

@@ -236,8 +236,9 @@ int CVariantScene::ClaimHu()
         RefreshHand(kOwnPosition);
         return 0;
     }
-    // A failed request completed nothing, as a throw that failed.
-    return code != 0 && code != MJ_THROW_FAILED ? 1 : 0;
+    // Any other answer ends the claim, a failed request too: its
+    // resynchronisation has already laid the server's table.
+    return code != MJ_THROW_FAILED ? 1 : 0;
 }
 
 void CVariantScene::OnHuClicked()

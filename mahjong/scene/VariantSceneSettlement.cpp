@@ -89,8 +89,9 @@ void CVariantScene::ShowSettlement(NoticeBody result)
 
 void CVariantScene::CloseSettlement()
 {
-    // A hand that started meanwhile keeps its table.
-    if (Context().IsGameRunning() != 0 || PlayingFlag() != 0)
+    // Nothing without the window around the table; a hand that started
+    // meanwhile keeps its table.
+    if (Context().HasMainWindow() == 0 || Context().IsGameRunning() != 0 || PlayingFlag() != 0)
         return;
     if (CMJGameDesc* desc = GetTableDesc())
         desc->SetTableState(0);

@@ -34,6 +34,7 @@ public:
     int IsRelaunched() const override { return 0; }
     int IsStandAlone() const override { return 0; }
     int IsGameRunning() const override { return gameRunning; }
+    int HasMainWindow() const override { return mainWindow; }
     int IsSmallScreen() const override { return 0; }
     int GetLanguage() const override { return 0; }
     // The name with the remark, as the program shows a seat.
@@ -62,6 +63,7 @@ public:
     int myChair = 0;
     int lookOn = 0;
     int gameRunning = 0;
+    int mainWindow = 1;
     std::string exeDir;
     std::string iniPath;
     std::array<std::string, 4> names { "东家", "南家", "西家", "北家" };

@@ -340,19 +340,34 @@ TEST_F(SettlementPanel, AfterTheGameIsOverTheStartButtonStaysHidden)
     EXPECT_FALSE(rig.ButtonShown(VB_START));
 }
 
-TEST_F(SettlementPanel, AHandStartedMeanwhileKeepsItsTable)
+// The close clears the table only when there is one to clear: not once a
+// hand started meanwhile, and not without the main window around it.
+TEST_F(SettlementPanel, AHandStartedMeanwhileOrAMissingMainWindowKeepsTheTable)
 {
-    EndedHand hand;
-    hand.Draw();
-    rig.scene.ShowSettlement(hand.Result());
-    rig.scene.ShowImageButton(*rig.scene.Button(VB_START), 0);
-    rig.context.gameRunning = 1;
-    rig.context.desc.SetTableState(CVariantTableDesc::kStatePlaying);
-    EventData none;
-    rig.scene.OnOtherEvent(mjscene::EV_SETTLEMENT_OK, none, 0);
-    EXPECT_FALSE(rig.Panel()->IsVisible()) << "the panel goes";
-    EXPECT_FALSE(rig.ButtonShown(VB_START));
-    EXPECT_EQ(rig.context.desc.GetTableState(), CVariantTableDesc::kStatePlaying) << "the table stays";
+    struct Case {
+        const char* what;
+        int gameRunning;
+        int mainWindow;
+    };
+    const Case cases[] = {
+        { "a hand started meanwhile", 1, 1 },
+        { "no main window", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndedHand hand;
+        hand.Draw();
+        rig.scene.ShowSettlement(hand.Result());
+        rig.scene.ShowImageButton(*rig.scene.Button(VB_START), 0);
+        rig.context.gameRunning = c.gameRunning;
+        rig.context.mainWindow = c.mainWindow;
+        rig.context.desc.SetTableState(CVariantTableDesc::kStatePlaying);
+        EventData none;
+        rig.scene.OnOtherEvent(mjscene::EV_SETTLEMENT_OK, none, 0);
+        EXPECT_FALSE(rig.Panel()->IsVisible()) << "the panel goes";
+        EXPECT_FALSE(rig.ButtonShown(VB_START));
+        EXPECT_EQ(rig.context.desc.GetTableState(), CVariantTableDesc::kStatePlaying) << "the table stays";
+    }
 }
 
 } // namespace

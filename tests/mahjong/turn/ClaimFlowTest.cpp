@@ -3,6 +3,7 @@
 // throw's bits, a peng answered pending and then executed, a third peng
 // from one chair locking its shape, a refused execution changing nothing,
 // and the hu's answers.
+#include "client/net/GameRequestCodes.h"
 #include "client/panes/GameChatView.h"
 #include "client/ui/ChatRichEdit.h"
 #include "engine/input/ImageButton.h"
@@ -211,6 +212,24 @@ TEST_F(ClaimFlowTest, HuOnADiscardIsPendingOn210050AndCompletesOnAnyOtherAnswerB
 
     Scene().Operation(4).bEnabled = 0;
     EXPECT_EQ(Scene().ClaimHu(), 0) << "no hu offered: nothing sent";
+}
+
+// A hu whose reply never comes: the request times out, the table is
+// resynchronised (its own request succeeding), and the hu ends as any answer
+// but the pending one does; the hu was never answered, so it is not recorded.
+TEST_F(ClaimFlowTest, AHuWhoseRequestFailedEndsTheClaimAndIsNotRecordedThoughTheResynchronisationWorked)
+{
+    std::array<std::int32_t, 4> bits {};
+    bits[kChair] = 8;
+    Scene().PrepareOwnClaims(kThrower, kFive, bits);
+    Fault("drop " + std::to_string(MJ_HU));
+    const int restores = Scene().restores;
+    EXPECT_EQ(Scene().ClaimHu(), 1);
+    EXPECT_EQ(Server().CountRequests(GAME_RESYNC), 1);
+    EXPECT_EQ(Scene().restores, restores + 1) << "the server's table was laid";
+    EXPECT_EQ(Scene().IsClaimPending(), 0);
+    EXPECT_TRUE(std::none_of(Scene().recorded.begin(), Scene().recorded.end(),
+        [](const RecordedEcho& echo) { return echo.code == MJ_ECHO_HU; }));
 }
 
 TEST_F(ClaimFlowTest, AChiPicksItsTwoRaisedTilesOrWithOneRaisedTheOnlyTwoCandidates)
