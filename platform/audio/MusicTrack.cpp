@@ -3,31 +3,15 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/AudioObserver.h"
+#include "platform/audio/SoundChunk.h"
 #include "platform/audio/WaveChunks.h"
 #include "platform/base/Paths.h"
 
 #include <SDL_mixer.h>
-#include <fstream>
+#include <optional>
+#include <string>
 
 namespace platform::audio {
-
-namespace {
-
-// The mixer's wave music loader, like its sound loader, reserves what a
-// chunk claims before it reads it: a wave file whose chunks claim more than
-// it holds is refused first. Other formats go to the loader as they are.
-bool MusicChunksFit(const std::string& path, std::string& error)
-{
-    char magic[4] = {};
-    if (!std::ifstream(path, std::ios::binary).read(magic, sizeof magic) || std::string_view(magic, 4) != "RIFF")
-        return true;
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes)
-        return true; // the loader says why it cannot read it
-    return WaveChunksFit(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
-}
-
-} // namespace
 
 CMusicTrack::~CMusicTrack()
 {
@@ -42,12 +26,15 @@ int CMusicTrack::Open(std::string_view gbkPath)
         LogAudio("Music: " + std::string(gbkPath) + " not opened: no audio device (" + error + ")");
         return kMusicNoDevice;
     }
-    const std::string path = ResolvePath(gbkPath);
-    if (!MusicChunksFit(path, error)) {
+    // The checks of the sound effects first: the size cap, and the mixer's
+    // wave music loader, like its sound loader, reserves what a chunk claims
+    // before it reads it. Other formats pass the chunk check as they are.
+    const std::optional<std::string> bytes = ReadSoundFile(gbkPath, error);
+    if (!bytes || !WaveChunksFit(AsBytes(*bytes), error)) {
         LogAudio("Music: " + std::string(gbkPath) + " not opened: " + error);
         return kMusicCannotOpen;
     }
-    m_music = Mix_LoadMUS(path.c_str());
+    m_music = Mix_LoadMUS(ResolvePath(gbkPath).c_str());
     if (!m_music) {
         LogAudio("Music: " + std::string(gbkPath) + " not opened: " + Mix_GetError());
         return kMusicCannotOpen;

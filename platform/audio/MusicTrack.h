@@ -26,8 +26,9 @@ public:
     CMusicTrack& operator=(const CMusicTrack&) = delete;
     ~CMusicTrack();
 
-    // Closes what was open first. A failure is logged and leaves the track
-    // without music.
+    // Closes what was open first. A file over the sound size cap, or a wave
+    // whose chunks claim more than it holds, is refused before the loader
+    // sees it. A failure is logged and leaves the track without music.
     int Open(std::string_view gbkPath);
     bool IsOpen() const { return m_music != nullptr; }
     // 0 when nothing is open or the length is unknown.

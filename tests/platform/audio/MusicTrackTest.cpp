@@ -1,14 +1,19 @@
-// Music from a file: open, length, play, mode, seek and close, and a track
-// that failed to open, through which nothing plays.
+// Music from a file: open, length, play, mode, seek and close, a track that
+// failed to open, through which nothing plays, and the files refused before
+// the loader sees them.
 #include "platform/audio/MusicTrack.h"
 
+#include "platform/audio/AudioFormat.h"
 #include "tests/support/AudioRecorder.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace platform::audio;
 using testing_support::AudioEvent;
@@ -92,6 +97,51 @@ TEST_F(MusicTrackTest, AWaveWhoseChunkClaimsMoreThanTheFileHoldsIsRefused)
     CMusicTrack whole;
     ASSERT_EQ(whole.Open(folder.File("whole.wav")), kMusicOk);
     EXPECT_NEAR(static_cast<int>(whole.LengthMs()), 50, 10);
+}
+
+// The sound effects' size checks come before the mixer's loader: a file over
+// the cap, or a wave whose chunks claim more than it holds (the loader would
+// reserve what they claim), opens nothing and says why; each of them the
+// loader itself would take.
+TEST_F(MusicTrackTest, AFileOverTheCapOrAWaveWhoseChunksClaimMoreIsRefusedBeforeTheLoader)
+{
+    const std::string tone = testing_support::ToneWave(50);
+    std::string claimsGigabytes = tone;
+    testing_support::PutLe32(claimsGigabytes, 40, 0xC8000030u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t padTo; // 0: as it stands
+        const char* refusal; // what the log line names; null: it opens
+    };
+    const Case cases[] = {
+        { "a wave grown past the cap", tone, kMaxSoundBytes + 1, "over the cap" },
+        { "a data chunk of 3 GB", claimsGigabytes, 0, "chunk \"data\" claims 3355443248" },
+        { "a chunk after the data that claims more", testing_support::WithChunk(tone, "LIST", 1000, 10),
+            "chunk \"LIST\" claims 1000" },
+        { "the tone", tone, 0, nullptr },
+        { "a wave at the cap", tone, kMaxSoundBytes, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.File("piece.wav");
+        testing_support::WriteFile(path, c.bytes);
+        if (c.padTo != 0)
+            std::filesystem::resize_file(path, c.padTo);
+        const std::size_t logged = testing_support::AudioRecorder::Log().size();
+        CMusicTrack track;
+        EXPECT_EQ(track.Open(path), c.refusal ? kMusicCannotOpen : kMusicOk);
+        EXPECT_EQ(track.IsOpen(), c.refusal == nullptr);
+        const std::vector<std::string> log = testing_support::AudioRecorder::Log();
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(log.size(), logged);
+            continue;
+        }
+        ASSERT_EQ(log.size(), logged + 1);
+        EXPECT_NE(log.back().find(c.refusal), std::string::npos) << log.back();
+        EXPECT_EQ(track.Play(), kMusicNotOpen);
+    }
+    EXPECT_TRUE(recorder.Events().empty());
 }
 
 } // namespace

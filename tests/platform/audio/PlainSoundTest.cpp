@@ -20,6 +20,8 @@
 
 using namespace platform::audio;
 using testing_support::AudioEvent;
+using testing_support::PutLe32;
+using testing_support::WithChunk;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -115,23 +117,6 @@ TEST_F(PlainSoundTest, WhatCannotBePlayedIsLoggedAndNothingStarts)
         EXPECT_EQ(testing_support::AudioRecorder::Log().size(), logged + 1) << c.what;
     }
     EXPECT_TRUE(recorder.Events().empty());
-}
-
-void PutLe32(std::string& bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A chunk appended to a wave, the RIFF size grown to take it in.
-std::string WithChunk(std::string wave, const char* id, std::uint32_t claimed, std::size_t held)
-{
-    wave += id;
-    wave += std::string(4, '\0');
-    PutLe32(wave, wave.size() - 4, claimed);
-    wave += std::string(held, '\x11');
-    PutLe32(wave, 4, static_cast<std::uint32_t>(wave.size() - 8));
-    return wave;
 }
 
 // The mixer's loader reserves what a chunk claims before it reads it; the
