@@ -122,8 +122,9 @@ TEST_F(RestoreTableTest, InEachChairsClaimWindowTheThrowerGetsHisTileBackAndTheC
     std::array<bool, 4> threwBefore {};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.thrower);
-        if (c.chair != 0)
+        if (c.chair != 0) {
             ASSERT_GE(PassAndDraw(), 0);
+        }
         ASSERT_EQ(table->GetCurrentChair(), c.chair);
         const int tile = HeldTile(c.chair, c.tile);
         ASSERT_TRUE(Throw(c.chair, tile));

@@ -117,7 +117,7 @@ TEST_F(MusicTrackTest, AFileOverTheCapOrAWaveWhoseChunksClaimMoreIsRefusedBefore
     const Case cases[] = {
         { "a wave grown past the cap", tone, kMaxSoundBytes + 1, "over the cap" },
         { "a data chunk of 3 GB", claimsGigabytes, 0, "chunk \"data\" claims 3355443248" },
-        { "a chunk after the data that claims more", testing_support::WithChunk(tone, "LIST", 1000, 10),
+        { "a chunk after the data that claims more", testing_support::WithChunk(tone, "LIST", 1000, 10), 0,
             "chunk \"LIST\" claims 1000" },
         { "the tone", tone, 0, nullptr },
         { "a wave at the cap", tone, kMaxSoundBytes, nullptr },
