@@ -41,7 +41,11 @@ CCommWaitDlg::CCommWaitDlg(std::string skinIniPath, const platform::TickClock& c
     , m_skinPath(std::move(skinIniPath))
 {
     m_waitBar = static_cast<CWaitBar*>(AttachControl(resources::IDC_WAIT_BAR, std::make_unique<CWaitBar>(clock)));
+    // Its messages, its auto-hide and its strip go on while the
+    // user-interface thread waits: that is when it is shown.
     SetPassesModalWait(true);
+    Timers().SetPassesModalWait(true);
+    m_waitBar->SetPassesModalWait(true);
 }
 
 CCommWaitDlg::~CCommWaitDlg()

@@ -22,6 +22,8 @@ public:
     void SetColors(COLORREF highlight, COLORREF background);
     void Start(UINT periodMs);
     void Stop();
+    // Whether the strip keeps running while its thread waits in a modal wait.
+    void SetPassesModalWait(bool passes) { m_timers.SetPassesModalWait(passes); }
     bool IsRunning() const { return m_timers.IsSet(kTimerId); }
     // Paints at once.
     void Redraw();

@@ -1,5 +1,9 @@
 #include "platform/ui/WindowTimers.h"
 
+#include "platform/messages/MessageTarget.h"
+#include "platform/messages/Messages.h"
+#include "platform/messages/WindowMessages.h"
+
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -13,14 +17,36 @@ constexpr int kOtherClockPollMs = 5;
 
 } // namespace
 
+// The queue's side of the timers: the firing the poll queued arrives here in
+// its turn.
+class WindowTimers::DueTarget final : public platform::MessageTarget {
+public:
+    explicit DueTarget(WindowTimers& owner)
+        : m_owner(owner)
+    {
+    }
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
+    {
+        if (message == WM_TIMER) {
+            m_owner.m_firingQueued = false;
+            m_owner.FireDue();
+        }
+        return 0;
+    }
+
+private:
+    WindowTimers& m_owner;
+};
+
 WindowTimers::WindowTimers(Handler handler, const platform::TickClock& clock)
     : m_handler(std::move(handler))
     , m_clock(&clock)
     , m_poll(std::make_unique<QTimer>())
+    , m_dueTarget(std::make_unique<DueTarget>(*this))
 {
     m_poll->setSingleShot(true);
     m_poll->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_poll.get(), &QTimer::timeout, [this] { FireDue(); });
+    QObject::connect(m_poll.get(), &QTimer::timeout, [this] { QueueFiring(); });
 }
 
 WindowTimers::~WindowTimers() = default;
@@ -54,6 +80,22 @@ void WindowTimers::SetClock(const platform::TickClock& clock)
     for (auto& [id, entry] : m_timers)
         entry.dueMs = now + entry.intervalMs;
     Reschedule();
+}
+
+void WindowTimers::SetPassesModalWait(bool passes)
+{
+    m_dueTarget->SetPassesModalWait(passes);
+}
+
+void WindowTimers::QueueFiring()
+{
+    if (m_firingQueued)
+        return;
+    m_firingQueued = PostMessage(m_dueTarget->Handle(), WM_TIMER, 0, 0) != FALSE;
+    // The thread's queue has closed (the application is ending): nothing can
+    // be held any more.
+    if (!m_firingQueued)
+        FireDue();
 }
 
 void WindowTimers::FireDue()

@@ -1,6 +1,11 @@
 // A window's numbered timers, measured on a tick clock so that timed windows
 // run on a fake clock in tests. As with the system's window timers, a timer
 // that falls behind fires once, not once for every interval it missed.
+//
+// Due timers reach their handler through the thread's message queue, in
+// order with the messages posted before they fell due; so a modal wait holds
+// them as it holds every posted message, unless the window passes the wait
+// (the waiting dialog), and the handler runs once the wait has ended.
 #pragma once
 
 #include "platform/base/TickClock.h"
@@ -34,21 +39,29 @@ public:
     void SetClock(const platform::TickClock& clock);
     const platform::TickClock& Clock() const { return *m_clock; }
 
+    // Whether the timers keep firing while the thread waits in a modal wait.
+    void SetPassesModalWait(bool passes);
+
     // Fires every timer that is due now (what the poll does on its own).
     void FireDue();
 
 private:
+    class DueTarget;
     struct Entry {
         UINT intervalMs;
         std::uint64_t dueMs;
     };
 
     void Reschedule();
+    // The poll found timers due: their firing is queued, once.
+    void QueueFiring();
 
     Handler m_handler;
     const platform::TickClock* m_clock;
     std::map<UINT, Entry> m_timers;
     std::unique_ptr<QTimer> m_poll;
+    std::unique_ptr<DueTarget> m_dueTarget;
+    bool m_firingQueued = false;
 };
 
 } // namespace platform::ui

@@ -1,8 +1,13 @@
 #include "platform/ui/WindowTimers.h"
 
+#include "platform/messages/MessageTarget.h"
+#include "platform/messages/Messages.h"
+#include "platform/messages/ModalWait.h"
+#include "platform/messages/WindowMessages.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using platform::FakeTickClock;
@@ -62,4 +67,58 @@ TEST(WindowTimersTest, RunOnTheSystemClock)
     WindowTimers timers([&](UINT) { ++fired; });
     timers.Set(3, 20);
     EXPECT_TRUE(ui_test::PumpUntil([&] { return fired >= 2; }, 2000));
+}
+
+namespace {
+
+// A window of the game that records when its posted messages arrive.
+class PostedOrder final : public platform::MessageTarget {
+public:
+    explicit PostedOrder(std::vector<std::string>& order)
+        : m_order(order)
+    {
+    }
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
+    {
+        if (message == WM_USER)
+            m_order.push_back("posted");
+        return 0;
+    }
+
+private:
+    std::vector<std::string>& m_order;
+};
+
+} // namespace
+
+TEST(WindowTimersTest, AModalWaitHoldsThemUnlessTheyPassItAndThenTheyFireOnceAfterWhatWasPostedBefore)
+{
+    std::vector<std::string> order;
+    int gameFiredInWait = 0;
+    int dialogFired = 0;
+    int dialogFiredInWait = 0;
+    WindowTimers game([&](UINT) {
+        order.push_back("game timer");
+        gameFiredInWait += platform::InModalWait() ? 1 : 0;
+    });
+    WindowTimers dialog([&](UINT) {
+        ++dialogFired;
+        dialogFiredInWait += platform::InModalWait() ? 1 : 0;
+    });
+    dialog.SetPassesModalWait(true);
+    PostedOrder window(order);
+    game.Set(1, 100);
+    dialog.Set(2, 20);
+    ASSERT_TRUE(PostMessage(window.Handle(), WM_USER, 0, 0));
+
+    EXPECT_EQ(platform::ModalSleep(300), platform::ModalWaitResult::TimedOut);
+    EXPECT_EQ(gameFiredInWait, 0) << "the game's timer was held";
+    EXPECT_TRUE(order.empty()) << "and so was the post";
+    EXPECT_GE(dialogFiredInWait, 1) << "the waiting dialog's timer went on";
+    EXPECT_EQ(dialogFired, dialogFiredInWait);
+
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return order.size() >= 2; }));
+    const std::vector<std::string> expected { "posted", "game timer" };
+    EXPECT_EQ(order, expected) << "the post first, then the timer once for all the intervals it missed";
+    EXPECT_TRUE(game.IsSet(1));
 }
