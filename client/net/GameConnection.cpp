@@ -8,6 +8,7 @@
 #include "foundation/WireWriter.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/WireReader.h"
+#include "platform/messages/ModalWait.h"
 #include "platform/ui/Cursors.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,11 @@ int CGameConnection::SendRequestSync(std::string& text, int code, int& length, c
         text = kTextDisconnected;
         return 0;
     }
+    if (IsRefusedInWait(code)) {
+        replyCode = 0;
+        text = kTextSendFailed;
+        return 0;
+    }
     if (length < 0 || (length > 0 && !body) || static_cast<std::uint32_t>(length) > kMaxMessageBytes) {
         WriteLog("GameConnection::SendRequestSync: request %d with a bad body length %d", code, length);
         text = kTextSendFailed;
@@ -207,6 +213,19 @@ int CGameConnection::SendRequestSync(std::string& text, int code, int& length, c
     }
     GetResultText(text, replyCode);
     return 1;
+}
+
+bool CGameConnection::IsRefusedInWait(int code) const
+{
+    // The wait holds everything that makes requests; should something get
+    // through, its request would take the place of the one whose reply the
+    // wait expects, and that reply would then come to nobody.
+    if (!platform::InModalWait())
+        return false;
+    WriteLog("GameConnection::SendRequestSync: request %d is not sent while the thread waits (for another "
+             "request's reply)",
+        code);
+    return true;
 }
 
 RequestHeader CGameConnection::OwnHeader()

@@ -53,7 +53,7 @@ public:
     // worked: length, replyCode and replyData then hold the reply (0, 0 and
     // null without a wait) and text the reply code's text. 0 on failure:
     // replyCode 1031 when not connected, 1030 after a time-out, text saying
-    // which.
+    // which; nothing is sent from inside a modal wait (replyCode 0).
     virtual int SendRequestSync(std::string& text, int code, int& length, const void* body, int& replyCode,
         std::unique_ptr<std::uint8_t[]>& replyData, int wait);
     virtual int GetRequestTimeout(int code);
@@ -92,6 +92,9 @@ protected:
     using CPacketSocket::Connect;
     // The header of this client's requests: its user, room, table and chair.
     RequestHeader OwnHeader();
+    // true, logged, when the calling thread is inside a modal wait: no
+    // request goes out from there.
+    bool IsRefusedInWait(int code) const;
 
 private:
     bool EnsureKeys();

@@ -7,6 +7,7 @@
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/scene/VariantScene.h"
 #include "platform/base/WireReader.h"
+#include "platform/messages/ModalWait.h"
 #include "rules/TableRecords.h"
 
 #include <algorithm>
@@ -63,6 +64,10 @@ int CMJGameConnection::SendWithRule(std::string& text, int code, int& length, co
         return sent;
     if (sent || !wait || !IsConnected())
         return 1;
+    // Refused inside a wait: nothing went out, and the resynchronisation
+    // could not go out either.
+    if (platform::InModalWait())
+        return 0;
     WriteLog("CMJGameConnection: request %d failed (reply %d) while connected: the table is resynchronised", code,
         replyCode);
     ResyncAfterFailure();

@@ -3,9 +3,14 @@
 #include "client/net/ReplyTexts.h"
 #include "rules/VariantTable.h"
 #include "tests/client/connection/ConnectionFixture.h"
+#include "platform/messages/MessageTarget.h"
+#include "platform/messages/Messages.h"
+#include "platform/messages/ModalWait.h"
+#include "platform/messages/WindowMessages.h"
 #include "tests/support/GbkPrint.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace connection_test {
@@ -359,6 +364,54 @@ TEST_F(ConnectionTest, NetStatsReportWaitedRoundTripsAndStartAgain)
     ASSERT_TRUE(server->WaitForRequest(GAME_NET_STATS, request));
     EXPECT_EQ(Word(request.data, 4), 0);
     EXPECT_EQ(Word(request.data, 8), 0);
+}
+
+
+// What passes the wait (the waiting dialog) and tries to make requests there.
+class PassingRequester final : public platform::MessageTarget {
+public:
+    explicit PassingRequester(std::function<void()> inside)
+        : m_inside(std::move(inside))
+    {
+        SetPassesModalWait(true);
+    }
+    LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
+    {
+        if (message == WM_USER)
+            m_inside();
+        return 0;
+    }
+
+private:
+    std::function<void()> m_inside;
+};
+
+TEST_F(ConnectionTest, NoRequestGoesOutFromInsideAnothersWaitAndTheWaitedReplyStillComes)
+{
+    ConnectDirect();
+    std::string error;
+    ASSERT_TRUE(server->Faults().Parse("delay 201001 600\n", error)) << error;
+    int innerChat = -1;
+    int innerRunning = -1;
+    bool ranInWait = false;
+    PassingRequester requester([&] {
+        ranInWait = platform::InModalWait();
+        innerChat = connection.SendChat("hello");
+        innerRunning = connection.QueryRunning();
+    });
+    ASSERT_TRUE(PostMessage(requester.Handle(), WM_USER, 0, 0));
+    std::string text;
+    int major = 0, minor = 0;
+    EXPECT_EQ(connection.CheckVersion(text, major, minor), 1) << "the late reply reached the wait that expected it";
+    EXPECT_TRUE(ranInWait) << "the passing target ran inside the wait";
+    EXPECT_EQ(innerChat, 0);
+    EXPECT_EQ(innerRunning, 0);
+    EXPECT_EQ(server->CountRequests(GAME_CHAT), 0);
+    EXPECT_EQ(server->CountRequests(GAME_QUERY_RUNNING), 0);
+    // Out of the wait, requests go as always.
+    EXPECT_EQ(connection.SendChat("hello"), 1);
+    ServerRequest chat;
+    EXPECT_TRUE(server->WaitForRequest(GAME_CHAT, chat));
 }
 
 } // namespace
