@@ -5,6 +5,7 @@
 #include "foundation/WireWriter.h"
 #include "platform/base/WireReader.h"
 #include "tools/test-server/BodyWords.h"
+#include "tools/test-server/ExchangeLog.h"
 #include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
@@ -181,8 +182,10 @@ void CGameTestServer::DelayLoop()
         Delayed item = std::move(m_delayed.begin()->second);
         m_delayed.erase(m_delayed.begin());
         lock.unlock();
-        if (auto connection = item.connection.lock())
+        if (auto connection = item.connection.lock()) {
+            Log(exchange_log::ReplyLine(item.serial));
             connection->SendBytes(item.bytes);
+        }
         lock.lock();
     }
 }
@@ -338,6 +341,7 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
         ++m_requestCounts[request.code];
     }
     m_changed.notify_all();
+    Log(exchange_log::ArrivalLine(request.code, request.serial, request.wantResponse != 0));
 
     const std::optional<FaultRule> fault = m_faults.Take(request.code);
     if (fault && fault->kind == FaultKind::Close) {
@@ -377,8 +381,10 @@ void CGameTestServer::SendReply(const std::shared_ptr<CServerConnection>& connec
         for (std::int32_t word : fault->words)
             writer.I32(word);
     }
-    if (fault && fault->kind == FaultKind::Drop)
+    if (fault && fault->kind == FaultKind::Drop) {
+        Log(exchange_log::DroppedLine(request.serial));
         return;
+    }
     const bool corrupt = fault && fault->kind == FaultKind::Corrupt;
     std::vector<std::uint8_t> bytes = connection->Encode(PART_RESPONSE, request.serial, code, data, corrupt);
     if (fault && fault->kind == FaultKind::Delay) {
@@ -388,11 +394,12 @@ void CGameTestServer::SendReply(const std::shared_ptr<CServerConnection>& connec
                 Log("too many delayed replies: one dropped");
                 return;
             }
-            m_delayed.emplace(
-                Clock::now() + std::chrono::milliseconds(fault->delayMs), Delayed { connection, std::move(bytes) });
+            m_delayed.emplace(Clock::now() + std::chrono::milliseconds(fault->delayMs),
+                Delayed { connection, std::move(bytes), request.serial });
         }
         m_changed.notify_all();
         return;
     }
+    Log(exchange_log::ReplyLine(request.serial));
     connection->SendBytes(bytes);
 }

@@ -80,6 +80,7 @@ private:
     struct Delayed {
         std::weak_ptr<CServerConnection> connection;
         std::vector<std::uint8_t> bytes;
+        std::int32_t serial = 0;
     };
     using Clock = std::chrono::steady_clock;
 

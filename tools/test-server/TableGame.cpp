@@ -10,6 +10,7 @@
 #include "tools/test-server/BodyWords.h"
 #include "tools/test-server/BotPlayer.h"
 #include "tools/test-server/BotSeats.h"
+#include "tools/test-server/ExchangeLog.h"
 #include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
@@ -175,10 +176,13 @@ void CTableGame::SendLater(const LaterReply& later, std::int32_t code, const std
     if (later.dropped) {
         Log("the later reply of code " + std::to_string(code) + " to chair " + std::to_string(later.chair)
             + " dropped");
+        Log(exchange_log::DroppedLine(later.serial));
         return;
     }
-    if (auto connection = later.connection.lock())
+    if (auto connection = later.connection.lock()) {
+        Log(exchange_log::ReplyLine(later.serial));
         connection->SendBytes(connection->Encode(PART_RESPONSE, later.serial, code, data, false));
+    }
 }
 
 bool CTableGame::MaySeeHand(int chair, const Looker& looker) const
