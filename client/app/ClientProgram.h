@@ -2,6 +2,7 @@
 // application the hall's command line runs in, and the main frame shown.
 #pragma once
 
+#include "client/app/LibraryExitGuard.h"
 #include "client/hall/HallCommandLine.h"
 #include "client/panes/AppHtmlCtrl.h"
 #include "platform/ui/Fonts.h"
@@ -33,6 +34,7 @@ template <class App> int RunHallClient(int argc, char** argv)
         app.ExitInstance();
         return 1;
     }
+    GuardLibraryExit();
     const int code = QApplication::exec();
     app.ExitInstance();
     return code;

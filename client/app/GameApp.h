@@ -22,6 +22,7 @@
 #include "platform/hall/HallLink.h"
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <span>
@@ -99,6 +100,8 @@ public:
     void RegisterGameWindow(HWND window);
     // The exit report, type 2 or 5, with the given window (0 when start-up failed).
     void ReportExitToHall(HWND window);
+    // Whether the exit report was made (sent, or found no hall to go to).
+    bool HasReportedExit() const { return m_exitReported; }
     // The hall's web signature for the user; empty when there is no hall or no answer in 6 s.
     std::string RequestWebSign();
     // Whether the hall's window (the link to it) still exists.
@@ -249,6 +252,7 @@ private:
     CKeySettings m_keys;
 
     std::unique_ptr<platform::CHallLink> m_hallLink;
+    std::atomic<bool> m_exitReported { false };
     CGameFrameWnd* m_mainFrame = nullptr;
     const platform::TickClock* m_boxClock = &platform::SystemClock();
 };

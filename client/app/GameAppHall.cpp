@@ -79,6 +79,7 @@ void CGameApp::ReportExitToHall(HWND window)
     const VersionPair server { m_requiredMajor != 0 ? m_requiredMajor : m_clientMajor,
         m_requiredMinor != 0 ? m_requiredMinor : m_clientMinor };
     const ExitReport report = BuildExitReport(window, m_launch, m_gameRanAtDisconnect, client, server);
+    m_exitReported = true;
     if (!IsHallWindowAlive())
         return;
     const std::vector<std::uint8_t> bytes = report.ToBytes();
