@@ -38,6 +38,9 @@ int CVariantNotify::OnQuitAsk(Body body)
     const std::string reason
         = platform::GbkFromField(reinterpret_cast<const char*>(body.data() + kQuitReasonOffset), kQuitReasonField);
     CGameApp* app = CGameApp::Current();
+    // The own request comes back as well: its line was written when it was sent.
+    if (app && requester == app->GetUserId())
+        return 1;
     CGameFrameWnd* frame = app ? app->GetMainFrame() : nullptr;
     if (auto* players = frame ? dynamic_cast<CMJGamePlayerView*>(frame->GetPlayerView()) : nullptr)
         ShowQuitRequest(*players, requester, reason);
@@ -56,8 +59,18 @@ int CVariantNotify::OnQuitAnswer(Body body)
     const std::int32_t answerer = CWireReader::LoadI32(body.data());
     const std::int32_t requester = CWireReader::LoadI32(body.data() + 16);
     const std::int32_t agreed = CWireReader::LoadI32(body.data() + 20);
-    if (CGameApp* app = CGameApp::Current())
-        AppendChatText(quit_lines::AnswerLine(app->GetUserName(answerer), agreed == 1, app->GetUserName(requester)));
+    CGameApp* app = CGameApp::Current();
+    if (!app)
+        return 1;
+    // The own answer's line was written when it was given.
+    if (answerer == app->GetUserId())
+        return 1;
+    const CSeatTables& seats = app->Seats();
+    if (!seats.IsSeatedAt(answerer, seats.GetChairOfUser(answerer))) {
+        WriteLog("CVariantNotify::OnQuitAnswer: an answer of user %d, who is not at the table, is dropped", answerer);
+        return 0;
+    }
+    AppendChatText(quit_lines::AnswerLine(app->GetUserName(answerer), agreed == 1, app->GetUserName(requester)));
     return 1;
 }
 

@@ -72,6 +72,8 @@ void CExitRequestDlg::OnInitDialog()
     m_reason = reason.get();
     AttachControl(resources::IDC_QUIT_REASON, std::move(reason));
     connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { OnReasonChanged(); });
+    // Typing starts in the reason: a space never presses the button that has the focus.
+    FocusControl(resources::IDC_QUIT_REASON);
 }
 
 void CExitRequestDlg::OnReasonChanged()

@@ -205,7 +205,8 @@ int CSceneRequests::SendGangExecuteB(std::int32_t tile, mjwire::ClaimBody& sent,
     OtherCopiesOfTile(tile, others);
     sent = ClaimWithTiles(m_identity.own.nChair, tile, others.data(), 3);
     int replyCode = 0;
-    return m_connection.RequestGangExecute(MJ_GANG_EXECUTE_B, sent, reply, replyCode);
+    m_connection.RequestGangExecute(MJ_GANG_EXECUTE_B, sent, reply, replyCode);
+    return replyCode;
 }
 
 int CSceneRequests::SendGangExecuteC()

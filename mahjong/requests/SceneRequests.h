@@ -55,7 +55,8 @@ public:
     // The reply code (0 when none came); the body goes to the caller too.
     int SendPengExecute(mjwire::ClaimBody& sent);
     int SendGangExecuteA();
-    // The concealed gang of the tile and its three other copies; 1 on reply 10.
+    // The concealed gang of the tile and its three other copies; the reply
+    // code (0 when none came).
     int SendGangExecuteB(std::int32_t tile, mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply);
     int SendGangExecuteC();
     int SendPengAnnounce();

@@ -168,4 +168,5 @@ void CVariantScene::ResetRoundState()
     nTakenFrom.fill(0);
     nHonourRun = 0;
     nLastDrawnTile = -1;
+    m_refusedConcealedGangShape = -1;
 }

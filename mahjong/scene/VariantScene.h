@@ -241,8 +241,9 @@ public:
     // The chi's tile selection closed: pass back on, marks cleared, the cancel twin hidden.
     void LeaveChiSelection();
     // A claim the server answered with a refusal: a system line in the chat
-    // naming it. A request that failed has its resynchronisation instead.
-    void ReportRefusedClaim(int replyCode, const char* claim);
+    // naming it, and true. A request that failed has its resynchronisation
+    // instead (false).
+    bool ReportRefusedClaim(int replyCode, const char* claim);
     // The discard gang; the concealed gang of a tile; the added gang on an own peng.
     virtual int ExecuteGangA();
     int ExecuteGangB(std::int32_t tile) override;
@@ -274,6 +275,9 @@ public:
     std::array<std::int32_t, 2>& LiabilityShape() { return nLiabilityShape; }
     std::array<std::int32_t, 4>& TakenFrom() { return nTakenFrom; }
     std::int32_t& HonourRun() { return nHonourRun; }
+    // Whether the server refused this round a concealed gang of the tile's
+    // shape: auto-play does not ask for it again at every later catch.
+    bool IsConcealedGangRefused(std::int32_t tile) const;
 
 protected:
     void OnDisplayModeDeclared() override;
@@ -311,6 +315,7 @@ private:
     std::array<std::int32_t, 2> nLiabilityShape {};
     std::array<std::int32_t, 4> nTakenFrom {};
     std::int32_t nHonourRun = 0;
+    std::int32_t m_refusedConcealedGangShape = -1;
     LONG m_claimedTileArrow = 0;
     CSceneTable m_table { *this };
     // The engine's table until the classic display mode is declared.

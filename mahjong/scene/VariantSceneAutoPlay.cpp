@@ -142,7 +142,9 @@ void CVariantScene::AutoPlayStep()
         }
         if (copy == nullptr)
             return;
-        if (copy->nMeldKind == kMeldNone)
+        if (copy->nMeldKind == kMeldNone && IsConcealedGangRefused(tile))
+            OnGangClicked(); // the selection closed again: the turn goes on without the gang
+        else if (copy->nMeldKind == kMeldNone)
             ExecuteGangB(tile);
         else if (copy->nMeldKind == kMeldPeng)
             ExecuteGangC(tile);

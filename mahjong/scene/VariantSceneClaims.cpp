@@ -268,15 +268,16 @@ void CVariantScene::OnPengClicked()
     ExecutePeng();
 }
 
-void CVariantScene::ReportRefusedClaim(int replyCode, const char* claim)
+bool CVariantScene::ReportRefusedClaim(int replyCode, const char* claim)
 {
     if (IsLocalFailure(replyCode))
-        return;
+        return false;
     ::WriteLog("CVariantScene: the server refused the %s (reply %d)", claim, replyCode);
     char line[160];
     std::snprintf(line, sizeof line, "<c=%d>[系统]<c=%d>服务器拒绝了您的%s!\r\n", mjnotice::kSystemTagColour,
         mjnotice::kSystemTextColour, claim);
     Context().AppendChatText(line);
+    return true;
 }
 
 int CVariantScene::ExecutePeng()

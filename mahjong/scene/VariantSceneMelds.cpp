@@ -120,7 +120,10 @@ int CVariantScene::ExecuteChi()
         return 0;
     }
     if (code != REPLY_OK) {
+        // As the cancel twin leaves it: the chi may be chosen again.
         LeaveChiSelection();
+        if (CImageButton* chi = Button(VB_CHI))
+            ShowImageButton(*chi, 1);
         ReportRefusedClaim(code, "吃");
         return 0;
     }
@@ -216,8 +219,10 @@ int CVariantScene::ExecuteGangA()
         RefreshHand(kOwnPosition);
         return 0;
     }
-    if (code != REPLY_OK)
+    if (code != REPLY_OK) {
+        ReportRefusedClaim(code, "杠");
         return 0;
+    }
     if (!mjplay::IsReplyTile(reply.nWords[1])) {
         ::WriteLog("CVariantScene::ExecuteGangA: a replacement tile %d is ignored", reply.nWords[1]);
         return 0;
@@ -251,13 +256,15 @@ int CVariantScene::ExecuteGangB(std::int32_t tile)
     SetCursor(kWaitCursor);
     mjwire::ClaimBody sent {};
     mjwire::ReplyBlock reply {};
-    const int done = requests->SendGangExecuteB(tile, sent, reply);
+    const int code = requests->SendGangExecuteB(tile, sent, reply);
     SetCursor(kArrowCursor);
-    if (done == 0 || !mjplay::IsReplyTile(reply.nWords[1])) {
-        if (done != 0)
+    if (code != REPLY_OK || !mjplay::IsReplyTile(reply.nWords[1])) {
+        if (code == REPLY_OK)
             ::WriteLog("CVariantScene::ExecuteGangB: a replacement tile %d is ignored", reply.nWords[1]);
         // Leaves the selection through the cancel twin.
         OnGangClicked();
+        if (ReportRefusedClaim(code, "杠"))
+            m_refusedConcealedGangShape = ShapeOfTile(tile, Table().Tiles());
         return 0;
     }
     SetClaimState(CLAIM_NONE);
@@ -267,6 +274,12 @@ int CVariantScene::ExecuteGangB(std::int32_t tile)
     PostReplacement(EV_GANG_REPLACEMENT, reply);
     LastDrawnTile() = reply.nWords[1];
     return 1;
+}
+
+bool CVariantScene::IsConcealedGangRefused(std::int32_t tile) const
+{
+    return m_refusedConcealedGangShape >= 0
+        && ShapeOfTile(tile, m_table.Tiles()) == m_refusedConcealedGangShape;
 }
 
 int CVariantScene::ExecuteGangC(std::int32_t tile)

@@ -219,6 +219,19 @@ TEST_F(QuitRequestTest, TheReasonTakesAtMost60BytesAndReturnBreaksItsLine)
     });
 }
 
+TEST_F(QuitRequestTest, TypingStartsInTheReasonSoASpaceNeverPressesAButton)
+{
+    RunDialog([&](CExitRequestDlg& dialog) {
+        EXPECT_EQ(dialog.focusWidget(), dialog.ReasonEdit());
+        Type(dialog.focusWidget(), Qt::Key_Space, " ");
+        TypeText(dialog.focusWidget(), "ok");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.Reason(), " ok");
+    });
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(Server().CountRequests(MJ_QUIT_ASK), 0) << "no request was asked by the space";
+}
+
 TEST_F(QuitRequestTest, AskingSendsTheReasonCountsTheRequestWritesTheLineAndPlaysOn)
 {
     CMainFrame* frame = dynamic_cast<CMainFrame*>(app->GetMainFrame());
@@ -357,6 +370,28 @@ TEST_F(QuitRequestTest, AnAnswerWritesItsLineAndQuitNoticesTooShortToReadAreDrop
     EXPECT_EQ(CPopupWnd::OpenCount(), popupsBefore);
     EXPECT_EQ(ChatText().find(app->GetUserName(kOther) + "请求退出"), std::string::npos);
     EXPECT_EQ(ChatText().find(app->GetUserName(kAsker) + "答应"), std::string::npos);
+}
+
+TEST_F(QuitRequestTest, TheOwnRequestAndAnswerComingBackAndAnAnswerFromNoPlayerAtTheTableShowNothing)
+{
+    const int popupsBefore = CPopupWnd::OpenCount();
+    const auto count = [&](const std::string& text) {
+        const std::string chat = ChatText();
+        int found = 0;
+        for (std::size_t at = chat.find(text); at != std::string::npos; at = chat.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    ASSERT_EQ(Server().PushNotice(MJ_QUIT_ASK, QuitAsk(kUser, "mine")), 1);
+    ASSERT_EQ(Server().PushNotice(MJ_QUIT_ANSWER, QuitAnswer(kUser, kAsker, 1, 24)), 1);
+    ASSERT_EQ(Server().PushNotice(MJ_QUIT_ANSWER, QuitAnswer(99999, kAsker, 1, 24)), 1);
+    // A well-formed answer of a player after them shows that all were handled.
+    ASSERT_EQ(Server().PushNotice(MJ_QUIT_ANSWER, QuitAnswer(kOther, kAsker, 0, 24)), 1);
+    const std::string refused = app->GetUserName(kOther) + "拒绝" + app->GetUserName(kAsker) + "的退出请求";
+    ASSERT_TRUE(PumpUntil([&] { return ChatText().find(refused) != std::string::npos; })) << Gbk(ChatText());
+    EXPECT_EQ(CPopupWnd::OpenCount(), popupsBefore) << "no pop-up for the own request";
+    EXPECT_EQ(count("请求退出"), 0) << Gbk(ChatText());
+    EXPECT_EQ(count("的退出请求"), 1) << "only the other player's answer has a line: " << Gbk(ChatText());
 }
 
 // A hand under way against the test server's computer players, who answer

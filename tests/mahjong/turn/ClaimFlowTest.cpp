@@ -286,7 +286,7 @@ TEST_F(ClaimFlowTest, ARefusedChiLeavesItsSelectionWithALineInTheChat)
     EXPECT_EQ(Scene().GetClaimState(), CLAIM_NONE) << "out of the selection";
     EXPECT_EQ(Scene().IsClaimPending(), 0);
     EXPECT_FALSE(Shown(VB_CHI_CANCEL));
-    EXPECT_FALSE(Shown(VB_CHI)) << "the refused chi is not offered again";
+    EXPECT_TRUE(Shown(VB_CHI)) << "as the cancel twin leaves the selection: the chi may be chosen again";
     EXPECT_TRUE(Enabled(VB_PASS)) << "the player can still pass";
     for (int slot = 0; slot < 14; ++slot) {
         const TileRecord& r = Scene().Hand(kOwnPosition, slot);
@@ -326,6 +326,47 @@ TEST_F(ClaimFlowTest, AGangOnADiscardIsAnnouncedThenExecutedWithItsReplacement)
     ASSERT_TRUE(PumpUntil([&] { return Scene().Hand(kOwnPosition, 0).bPresent != 0; }, 5000))
         << "the replacement tile arrives";
     EXPECT_EQ(Scene().Hand(kOwnPosition, 0).nTile, 70);
+}
+
+TEST_F(ClaimFlowTest, RefusedGangsOnADiscardAndConcealedSaySoInTheChat)
+{
+    SetOwnHand({ kFiveA, kFiveB, kFiveC, 60 });
+    Offer(kFive, 2);
+    Fault("reply " + std::to_string(MJ_GANG_EXECUTE_A) + " " + std::to_string(MJ_REPLY_THROW_REFUSED));
+    EXPECT_EQ(Scene().ExecuteGangA(), 0);
+    EXPECT_NE(ChatText().find("服务器拒绝了您的杠"), std::string::npos) << ChatText();
+    EXPECT_TRUE(MeldTiles(kMeldGang).empty());
+
+    const std::size_t before = ChatText().size();
+    SetOwnHand({ kFive, kFiveA, kFiveB, kFiveC, 60 }, true);
+    Scene().StateBlock().nClockTarget = kOwnClockTarget;
+    Fault("reply " + std::to_string(MJ_GANG_EXECUTE_B) + " " + std::to_string(MJ_REPLY_THROW_REFUSED));
+    EXPECT_EQ(Scene().ExecuteGangB(kFive), 0);
+    EXPECT_GT(ChatText().size(), before) << "a second line, for the concealed gang";
+    EXPECT_NE(ChatText().find("服务器拒绝了您的杠", before), std::string::npos) << ChatText();
+    EXPECT_TRUE(MeldTiles(kMeldGang).empty());
+    EXPECT_TRUE(Scene().IsConcealedGangRefused(kFiveC)) << "remembered for the tile's shape";
+    EXPECT_FALSE(Scene().IsConcealedGangRefused(60));
+}
+
+TEST_F(ClaimFlowTest, AutoPlayDoesNotAskAgainForAConcealedGangTheServerRefused)
+{
+    SetOwnHand({ kFive, kFiveA, kFiveB, kFiveC, 60 }, true);
+    Scene().StateBlock().nClockTarget = kOwnClockTarget;
+    Fault("reply " + std::to_string(MJ_GANG_EXECUTE_B) + " " + std::to_string(MJ_REPLY_THROW_REFUSED));
+    ASSERT_EQ(Scene().ExecuteGangB(kFive), 0);
+    ASSERT_EQ(Server().CountRequests(MJ_GANG_EXECUTE_B), 1);
+    // A later catch offers the same gang again, and auto-play's turn comes.
+    Scene().SetPlayingFlag(1);
+    Scene().UpdateOwnGangButton();
+    ASSERT_TRUE(Enabled(VB_GANG) && Shown(VB_GANG)) << "the hand still holds the four";
+    // Auto-play acts every second step: two of its turns.
+    for (int step = 0; step < 4; ++step)
+        Scene().AutoPlayStep();
+    ServerRequest thrown;
+    EXPECT_TRUE(Server().WaitForRequest(MJ_THROW, thrown)) << "auto-play went on to throw";
+    EXPECT_EQ(Server().CountRequests(MJ_GANG_EXECUTE_B), 1) << "the refused gang was not asked for again";
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_NONE) << "and the selection is closed";
 }
 
 TEST_F(ClaimFlowTest, AnAddedGangAnsweredPendingIsExecutedLaterWithoutASecondAnnouncement)

@@ -180,7 +180,9 @@ TEST_F(SceneRequestsTest, TheSendersPassTheServersReplyCodesUp)
     EXPECT_NE(peng, 0);
     EXPECT_NE(peng, 10);
     EXPECT_EQ(sent.nTiles[0], 41) << "the sent body goes to the caller";
-    EXPECT_EQ(requests->SendGangExecuteB(5, sent, reply), 0);
+    const int concealed = requests->SendGangExecuteB(5, sent, reply);
+    EXPECT_NE(concealed, 0) << "the server's code, as for the other claims";
+    EXPECT_NE(concealed, 10);
     EXPECT_EQ(sent.nTile, 5);
     const int thrown = requests->SendThrowTile(17);
     EXPECT_NE(thrown, 10);
