@@ -434,6 +434,14 @@ void CMJScene::OnTileClickTurn(TileRecord& record, TileBinding& binding)
     nAutoPlayState = 0;
     if (record.bLocked != 0)
         return;
+    // The slot took another tile since its picture was drawn: the click is
+    // on a tile the player no longer sees there, so it throws nothing and
+    // the row is drawn anew.
+    if (binding.nTile != record.nTile) {
+        WriteLog("own tile click on a picture its slot no longer holds: ignored");
+        RefreshHand(kOwnPosition);
+        return;
+    }
     if (TestFlower(binding.nTile) != 0)
         ReplaceFlower(binding.nIndex);
     else

@@ -208,21 +208,12 @@ int CVariantScene::ThrowTile(int index)
     state.nCountdown = desc ? desc->GetClaimSeconds() : 0;
     PQ_MoveClockHand(kOwnClockTarget, 2 * NextPosition(kOwnPosition));
 
-    // The tile leaves the hand; a drawn tile left behind joins the row.
+    // The tile leaves the hand; a drawn tile left behind is sorted into the
+    // row. Only the ids and their marks move between slots: each slot keeps
+    // its own place on the table, so the row stays whole and every tile is
+    // drawn where a click finds it.
     hands.RemoveHandTile(kOwnPosition, tile);
-    TileRecord& drawn = hands.Record(kOwnPosition, mjplay::kDrawnSlot);
-    if (drawn.bPresent != 0 && drawn.bInHand != 0) {
-        const int last = hands.LastStandingIndex(kOwnPosition);
-        if (last >= 1 && last + 1 < CHands::kStandingSlots) {
-            TileRecord& slot = hands.Record(kOwnPosition, last + 1);
-            slot = hands.Record(kOwnPosition, last);
-            slot.nTile = drawn.nTile;
-            slot.nObject = 0;
-            ::SortHand(hands.Hand(kOwnPosition), 1, last + 1, Table().Tiles());
-        }
-        drawn.bPresent = 0;
-        drawn.bInHand = 0;
-    }
+    Table().Melds().SortInCurrentTile(kOwnPosition);
 
     const bool honour = rules::IsHonourTile(tile, 0, 0, 0) != 0 || TestJoker(tile) != 0;
     HonourRun() = mjplay::NextHonourRun(HonourRun(), honour);

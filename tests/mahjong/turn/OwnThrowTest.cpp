@@ -9,6 +9,9 @@
 #include "platform/base/WireReader.h"
 #include "tests/mahjong/play/PlaySession.h"
 
+#include <algorithm>
+#include <tuple>
+
 using namespace client_e2e;
 using namespace play_test;
 using namespace mjscene;
@@ -85,6 +88,60 @@ TEST_F(OwnThrowTest, AThrowShowsTheTileClearsTheLiabilityAndHandsTheClockOn)
     EXPECT_EQ(Scene().LiabilityShape(), (std::array<std::int32_t, 2> { 0, 0 }));
     EXPECT_EQ(Scene().StateBlock().nClockTarget, 4) << "the next chair";
     EXPECT_EQ(Scene().HonourRun(), 0);
+}
+
+TEST_F(OwnThrowTest, TheDrawnTileSortsIntoTheRowAndEverySlotKeepsItsOwnPlace)
+{
+    // The row as a hand lays it out, slot 0 set apart at its right end.
+    CHands& hands = Scene().Table().Hands();
+    hands.InitHands();
+    const std::vector<std::int32_t> row { 5, 14, 40, kEast, 60, 77, 90 };
+    for (std::size_t slot = 0; slot < row.size(); ++slot) {
+        TileRecord& r = hands.Record(kOwnPosition, static_cast<int>(slot));
+        r.nTile = row[slot];
+        r.bPresent = 1;
+    }
+    std::vector<TileRecord> before;
+    for (int slot = 0; slot < CHands::kStandingSlots; ++slot)
+        before.push_back(hands.Record(kOwnPosition, slot));
+    Fault("reply " + std::to_string(MJ_THROW) + " 10");
+    ASSERT_EQ(Scene().ThrowTile(2), 1);
+    for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
+        const TileRecord& r = hands.Record(kOwnPosition, slot);
+        const TileRecord& was = before[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(std::make_tuple(r.x, r.y, r.z), std::make_tuple(was.x, was.y, was.z))
+            << "slot " << slot << " left its place";
+    }
+    EXPECT_EQ(Scene().Hand(kOwnPosition, 0).bPresent, 0) << "the drawn tile left its slot";
+    std::vector<std::int32_t> standing;
+    for (int slot = 1; slot < CHands::kStandingSlots; ++slot)
+        if (const TileRecord& r = hands.Record(kOwnPosition, slot); r.bPresent != 0 && r.bInHand != 0)
+            standing.push_back(r.nTile);
+        else
+            EXPECT_LT(hands.LastStandingIndex(kOwnPosition), slot) << "a hole in the row at slot " << slot;
+    std::vector<std::int32_t> kept = standing;
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::int32_t> { 5, 14, 60, 77, 90, kEast })) << "the thrown 40 went, the drawn 5 came in";
+}
+
+TEST_F(OwnThrowTest, AClickOnAPictureItsSlotNoLongerHoldsThrowsNothing)
+{
+    CHands& hands = Scene().Table().Hands();
+    hands.InitHands();
+    SetOwnHand({ 5, 14, 40, kEast, 60 });
+    Scene().RefreshHand(kOwnPosition);
+    TileRecord& record = hands.Record(kOwnPosition, 2);
+    ASSERT_NE(record.nObject, 0);
+    TileBinding& binding = Scene().Binding(record.nObject);
+    // The slot took another tile; its entity still shows the old one.
+    record.nTile = 60;
+    hands.Record(kOwnPosition, 4).nTile = 40;
+    Fault("reply " + std::to_string(MJ_THROW) + " 10");
+    const int throws = Server().CountRequests(MJ_THROW);
+    Scene().OnTileClickTurn(record, binding);
+    EXPECT_EQ(Server().CountRequests(MJ_THROW), throws) << "nothing thrown";
+    EXPECT_EQ(Holds(40), 1);
+    EXPECT_EQ(Scene().Binding(record.nObject).nTile, 60) << "the row is drawn anew";
 }
 
 TEST_F(OwnThrowTest, TheTenthHonourThrownInARowOffersHuAndPass)
