@@ -114,6 +114,18 @@ CTableGame::Clock CTableGame::Now() const
     return platform::SystemClock().NowMs();
 }
 
+void CTableGame::LogClientHand(int chair)
+{
+    if (chair < 0 || chair >= kChairs || m_seats[static_cast<std::size_t>(chair)].kind != SeatKind::Client)
+        return;
+    int tiles[64];
+    const int n = std::clamp(m_table->GetHandTiles(chair, tiles, 64), 0, 64);
+    std::string line = "chair " + std::to_string(chair) + " holds";
+    for (int i = 0; i < n; ++i)
+        line += " " + std::to_string(tiles[i]);
+    Log(line);
+}
+
 void CTableGame::Log(const std::string& line)
 {
     if (m_log)
@@ -425,6 +437,8 @@ void CTableGame::StartHand()
         seat.permittedLookers.clear();
     Log("hand " + std::to_string(m_hand) + " started banker " + std::to_string(m_table->nBanker) + " dice "
         + std::to_string(m_table->nDice[0]) + " " + std::to_string(m_table->nDice[1]));
+    for (int chair = 0; chair < kChairs; ++chair)
+        LogClientHand(chair);
     SendStartRecords();
     BeginTurn(m_table->GetCurrentChair(), Now() + static_cast<Clock>(m_settings.dealPauseMs), -1);
 }
@@ -509,6 +523,7 @@ TableReply CTableGame::Catch(int chair)
     const int tile = slot->nTile;
     const int bits = OwnClaimBits(chair, tile);
     Log("chair " + std::to_string(chair) + " caught " + std::to_string(tile));
+    LogClientHand(chair);
     for (int c = 0; c < kChairs; ++c) {
         const Seat& seat = m_seats[static_cast<std::size_t>(c)];
         if (seat.kind == SeatKind::Client)
@@ -542,6 +557,7 @@ void CTableGame::Throw(int chair, int tile, const CServerConnection* thrower)
     m_held.clear();
     m_settling = false;
     Log("chair " + std::to_string(chair) + " threw " + std::to_string(tile));
+    LogClientHand(chair);
     std::vector<std::uint8_t> notice(mj::kThrownNoticeSize, 0);
     PutWord(notice, 0, m_seats[static_cast<std::size_t>(chair)].userId);
     PutWord(notice, 4, chair);
@@ -658,6 +674,7 @@ TableReply CTableGame::ApplyClaim(std::int32_t code, const ClaimRequest& request
     }
     Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " " + std::to_string(request.nTile) + " from "
         + std::to_string(request.nOtherChair));
+    LogClientHand(chair);
     m_held.clear();
     m_settling = false;
     if (m_laterCatch) {
@@ -788,6 +805,7 @@ TableReply CTableGame::OwnGang(std::int32_t code, ClaimRequest request, const CS
         m_settling = false;
     }
     Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " " + std::to_string(request.nTile));
+    LogClientHand(chair);
     BeginTurn(chair, Now(), -1);
     std::vector<std::uint8_t> body = BodyOf(request, 64);
     int wallIndex = -1;

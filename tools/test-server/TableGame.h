@@ -149,6 +149,9 @@ private:
 
     Clock Now() const;
     void Log(const std::string& line);
+    // The standing tiles the table holds for a client's chair, logged after
+    // each change, so that a run can be checked against what its client shows.
+    void LogClientHand(int chair);
     bool HandRunning() const { return m_phase != Phase::Waiting; }
     int ChairOf(const CServerConnection& connection) const;
     bool IsLooker(const CServerConnection& connection) const;

@@ -267,11 +267,21 @@ TEST_F(PoolTest, OwnTileEventsNeedTheirControlBindingAndRecord)
     EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "ThrowTile 2" });
     EXPECT_EQ(rig.scene.AutoPlayState(), 0u);
     rig.scene.calls.clear();
+    rig.scene.Hand(kOwnPosition, 2).nTile = 140;
     rig.scene.Binding(5).nTile = 140;
     EventData flower = MouseOn(3);
     rig.scene.OnEngineEvent(EV_TILE_CLICK_TURN, flower, 0);
     EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "ReplaceFlower 2" });
-    // A locked tile is neither thrown nor lifted; a looker-on's events do nothing.
+    // A slot that took another tile since its picture was drawn throws
+    // nothing; a locked tile is neither thrown nor lifted; a looker-on's
+    // events do nothing.
+    rig.scene.calls.clear();
+    rig.scene.Hand(kOwnPosition, 2).nTile = 12;
+    EventData stale = MouseOn(3);
+    rig.scene.OnEngineEvent(EV_TILE_CLICK_TURN, stale, 0);
+    for (const std::string& call : rig.scene.calls)
+        EXPECT_EQ(call.find("Throw"), std::string::npos) << "the picture shows another tile: " << call;
+    rig.scene.Hand(kOwnPosition, 2).nTile = 140;
     rig.scene.calls.clear();
     rig.scene.Hand(kOwnPosition, 2).bLocked = 1;
     EventData locked = MouseOn(3);

@@ -128,6 +128,9 @@ inline void EnterTable(PlayApp& app, const client_e2e::ClientSession& session)
     ASSERT_TRUE(client_e2e::PumpUntil([&app] {
         return app.GetMainFrame() && app.GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
     })) << "the client never entered the table";
+    // The classic table is the frame's table pane itself, not the engine's host view.
+    if (app.Scene().IsClassicMode())
+        return;
     auto* view = dynamic_cast<CKxGameTableView*>(app.GetMainFrame()->GetTableView());
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(client_e2e::PumpUntil([view] { return view->IsGameStarted(); })) << "the game never started";

@@ -301,6 +301,7 @@ TEST_F(PlayedClaimsTest, AClickThrowsAPengIsTakenAtOnceAndAThrowTheServerRefuses
     }
     ASSERT_GE(foreign, 0);
     record.nTile = foreign;
+    Scene().RefreshHand(kOwnPosition); // the slot shows the tile it now holds
     const int throwsBefore = Server().CountRequests(MJ_THROW);
     ClickOwnSlot(slot);
     ASSERT_TRUE(Server().WaitForLog("throw of " + std::to_string(foreign) + " refused", 10000)) << ServerLog();
@@ -312,6 +313,7 @@ TEST_F(PlayedClaimsTest, AClickThrowsAPengIsTakenAtOnceAndAThrowTheServerRefuses
     EXPECT_EQ(Scene().StateBlock().nClockTarget, kOwnClockTarget) << "the clock stays";
 
     record.nTile = real;
+    Scene().RefreshHand(kOwnPosition);
     ThrowByClick("9p");
     EXPECT_EQ(Scene().StateBlock().nClockTarget, 4);
 }
