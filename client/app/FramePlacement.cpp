@@ -25,7 +25,10 @@ bool CBareScreenFill::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Expose && watched == m_frame.windowHandle()
         && m_frame.windowHandle()->isExposed()) {
-        if (!m_frame.isMaximized() && m_frame.windowHandle()->frameMargins().isNull())
+        // No frame drawn round the window: no window manager took it, so
+        // nobody acts on the maximised state that showMaximized() recorded
+        // and the frame lays itself over the work area.
+        if (m_frame.windowHandle()->frameMargins().isNull())
             m_frame.setGeometry(m_workArea);
         watched->removeEventFilter(this);
         deleteLater();

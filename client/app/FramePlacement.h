@@ -18,7 +18,7 @@ QRect NormalFrameRect(const QRect& workArea, const QSize& leastSize);
 
 // Watches the frame's first exposure: a window manager has put its frame
 // around the window by then (it reparents a window before mapping it), so
-// a frame that has no edges and is not maximised runs without one, and
+// a frame that has no edges runs without one (whatever state it asked for), and
 // takes the whole work area itself. Deletes itself after that first look.
 class CBareScreenFill : public QObject {
 public:
