@@ -10,6 +10,7 @@
 #include <SDL_mixer.h>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform::audio {
 
@@ -34,8 +35,21 @@ int CMusicTrack::Open(std::string_view gbkPath)
         LogAudio("Music: " + std::string(gbkPath) + " not opened: " + error);
         return kMusicCannotOpen;
     }
-    m_music = Mix_LoadMUS(ResolvePath(gbkPath).c_str());
+    if (IsRiffWave(AsBytes(*bytes))) {
+        // From memory, as the loader can read it safely; the bytes stay with
+        // the track, since the music streams from them.
+        std::optional<std::string> forLoader = WaveForMusicLoader(AsBytes(*bytes), error);
+        if (!forLoader) {
+            LogAudio("Music: " + std::string(gbkPath) + " not opened: " + error);
+            return kMusicCannotOpen;
+        }
+        m_bytes = std::move(*forLoader);
+        m_music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size())), MUS_WAV, 1);
+    } else {
+        m_music = Mix_LoadMUS(ResolvePath(gbkPath).c_str());
+    }
     if (!m_music) {
+        m_bytes.clear();
         LogAudio("Music: " + std::string(gbkPath) + " not opened: " + Mix_GetError());
         return kMusicCannotOpen;
     }
@@ -91,6 +105,7 @@ int CMusicTrack::Close()
         Mix_HaltMusic();
     Mix_FreeMusic(m_music);
     m_music = nullptr;
+    m_bytes.clear();
     m_started = false;
     m_path.clear();
     return kMusicOk;

@@ -1,7 +1,7 @@
-// One piece of background music (OGG, WAV, ...) streamed from its file: open,
-// length, play, mode, seek to the start, close. Only one piece plays at a
-// time in the process. Each play is reported to the audio observer as a
-// start.
+// One piece of background music (OGG, WAV, ...) streamed from its file, a
+// wave from its bytes held in memory: open, length, play, mode, seek to the
+// start, close. Only one piece plays at a time in the process. Each play is
+// reported to the audio observer as a start.
 #pragma once
 
 #include <string>
@@ -28,7 +28,8 @@ public:
 
     // Closes what was open first. A file over the sound size cap, or a wave
     // whose chunks claim more than it holds, is refused before the loader
-    // sees it. A failure is logged and leaves the track without music.
+    // sees it; a wave goes to it from memory without its tag chunks. A
+    // failure is logged and leaves the track without music.
     int Open(std::string_view gbkPath);
     bool IsOpen() const { return m_music != nullptr; }
     // 0 when nothing is open or the length is unknown.
@@ -43,6 +44,7 @@ public:
 
 private:
     _Mix_Music* m_music = nullptr;
+    std::string m_bytes; // a wave piece streams from these
     std::string m_path;
     bool m_started = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/audio/WaveChunks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::audio {
@@ -33,10 +34,16 @@ std::string Claim(const std::string& what, std::uint64_t claimed, std::uint64_t 
 
 } // namespace
 
+bool IsRiffWave(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= kRiffHead && std::memcmp(bytes.data(), "RIFF", 4) == 0
+        && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
 bool WaveChunksFit(std::span<const std::uint8_t> bytes, std::string& error)
 {
     const std::size_t n = bytes.size();
-    if (n < kRiffHead || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (!IsRiffWave(bytes))
         return true;
     const std::uint64_t riffEnd = kChunkHead + static_cast<std::uint64_t>(Le32(bytes.data() + 4));
     if (riffEnd > n) {
@@ -55,6 +62,36 @@ bool WaveChunksFit(std::span<const std::uint8_t> bytes, std::string& error)
         at += kChunkHead + size + (size & 1);
     }
     return true;
+}
+
+std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> bytes, std::string& error)
+{
+    constexpr std::uint64_t kSamplerHead = 36; // the loop table follows
+    constexpr std::uint64_t kSamplerLoopCount = 28;
+    constexpr std::uint64_t kSamplerLoop = 24;
+    const std::uint64_t riffEnd
+        = std::min<std::uint64_t>(bytes.size(), kChunkHead + static_cast<std::uint64_t>(Le32(bytes.data() + 4)));
+    std::string kept(reinterpret_cast<const char*>(bytes.data()), kRiffHead);
+    for (std::uint64_t at = kRiffHead; at + kChunkHead <= riffEnd;) {
+        const std::uint8_t* head = bytes.data() + at;
+        const std::uint64_t size = std::min<std::uint64_t>(Le32(head + 4), riffEnd - at - kChunkHead);
+        const bool tags = std::memcmp(head, "LIST", 4) == 0 || std::memcmp(head, "id3 ", 4) == 0;
+        if (std::memcmp(head, "smpl", 4) == 0) {
+            const std::uint64_t loops = size >= kSamplerHead ? Le32(head + kChunkHead + kSamplerLoopCount) : 0;
+            if (size < kSamplerHead || loops > (size - kSamplerHead) / kSamplerLoop) {
+                error = "a WAV file whose sampler chunk of " + std::to_string(size) + " bytes claims "
+                    + std::to_string(loops) + " loops";
+                return std::nullopt;
+            }
+        }
+        if (!tags)
+            kept.append(reinterpret_cast<const char*>(head), kChunkHead + size);
+        at += kChunkHead + size + (size & 1);
+    }
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(kept.size() - kChunkHead);
+    for (int i = 0; i < 4; ++i)
+        kept[4 + static_cast<std::size_t>(i)] = static_cast<char>(riffSize >> (8 * i));
+    return kept;
 }
 
 } // namespace platform::audio

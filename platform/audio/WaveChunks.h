@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,5 +16,16 @@ namespace platform::audio {
 // size claims more than the bytes hold. A last chunk may go without its pad
 // byte, and fewer than 8 bytes after the last chunk are ignored.
 bool WaveChunksFit(std::span<const std::uint8_t> bytes, std::string& error);
+
+bool IsRiffWave(std::span<const std::uint8_t> bytes);
+
+// What the mixer's wave music loader is given of a RIFF WAVE file that
+// WaveChunksFit took: its chunks one after another without pad bytes (that
+// loader steps from chunk to chunk by the size alone), without the tag chunks
+// "LIST" and "id3 " (it reads their texts past the chunk's end, and nothing
+// here shows a piece's tags). A "smpl" chunk whose loop table runs past its
+// end, which it would read as far as the table says, gives nullopt and the
+// reason.
+std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> bytes, std::string& error);
 
 } // namespace platform::audio

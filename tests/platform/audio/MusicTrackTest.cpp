@@ -144,4 +144,58 @@ TEST_F(MusicTrackTest, AFileOverTheCapOrAWaveWhoseChunksClaimMoreIsRefusedBefore
     EXPECT_TRUE(recorder.Events().empty());
 }
 
+// The mixer's wave music loader reads a tag chunk's texts past the chunk's
+// end and a sampler chunk's loops as far as its count says: a piece is given
+// to it without its tag chunks and with its sampler chunk checked, so a
+// short or unterminated tag opens the piece and a sampler chunk that claims
+// loops it lacks is refused. Under the address sanitizer the first rows
+// read past the loader's buffer before the mend.
+TEST_F(MusicTrackTest, AWavePieceOpensWithoutItsTagsAndItsSamplerChunkChecked)
+{
+    using testing_support::WithChunk;
+    using namespace std::string_literals;
+    const std::string tone = testing_support::ToneWave(50);
+    const auto withBytes = [](std::string wave, const char* id, const std::string& body) {
+        wave = WithChunk(wave, id, static_cast<std::uint32_t>(body.size()), 0) + body;
+        testing_support::PutLe32(wave, 4, static_cast<std::uint32_t>(wave.size() - 8));
+        return wave;
+    };
+    std::string oneLoop(36 + 24, '\0');
+    oneLoop[28] = 1;
+    std::string manyLoops(36, '\0');
+    testing_support::PutLe32(manyLoops, 28, 1000);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* refusal; // what the log line names; null: it opens
+    };
+    const Case cases[] = {
+        { "a list chunk of three bytes", withBytes(tone, "LIST", "INF"), nullptr },
+        { "a title running to the chunk's end", withBytes(tone, "LIST", "INFOINAM\x08\0\0\0abcdefgh"s), nullptr },
+        { "a title whose length field is cut", withBytes(tone, "LIST", "INFOINAM\x02"), nullptr },
+        { "an id3 chunk of one byte", withBytes(tone, "id3 ", "I"), nullptr },
+        { "an odd chunk with its pad byte, then a tag", withBytes(withBytes(tone, "junk", "abc") + '\0', "LIST", "IN"),
+            nullptr },
+        { "a sampler chunk with its one loop", withBytes(tone, "smpl", oneLoop), nullptr },
+        { "a sampler chunk of ten bytes", withBytes(tone, "smpl", std::string(10, '\0')), "sampler chunk of 10 bytes" },
+        { "a sampler chunk claiming 1000 loops", withBytes(tone, "smpl", manyLoops), "claims 1000 loops" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.File("piece.wav");
+        testing_support::WriteFile(path, c.bytes);
+        const std::size_t logged = testing_support::AudioRecorder::Log().size();
+        CMusicTrack track;
+        EXPECT_EQ(track.Open(path), c.refusal ? kMusicCannotOpen : kMusicOk);
+        const std::vector<std::string> log = testing_support::AudioRecorder::Log();
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(log.size(), logged) << log.back();
+            EXPECT_NEAR(static_cast<int>(track.LengthMs()), 50, 10);
+            continue;
+        }
+        ASSERT_EQ(log.size(), logged + 1);
+        EXPECT_NE(log.back().find(c.refusal), std::string::npos) << log.back();
+    }
+}
+
 } // namespace
