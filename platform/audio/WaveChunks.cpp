@@ -16,6 +16,11 @@ std::uint32_t Le32(const std::uint8_t* at)
         | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
+unsigned Le16(const std::uint8_t* at)
+{
+    return static_cast<unsigned>(at[0]) | static_cast<unsigned>(at[1]) << 8;
+}
+
 // The chunk id as text, non-printing bytes as '?'.
 std::string ChunkName(const std::uint8_t* at)
 {
@@ -66,6 +71,8 @@ bool WaveChunksFit(std::span<const std::uint8_t> bytes, std::string& error)
 
 std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> bytes, std::string& error)
 {
+    constexpr std::uint64_t kFormatHead = 16;
+    constexpr unsigned kMaxChannels = 8;
     constexpr std::uint64_t kSamplerHead = 36; // the loop table follows
     constexpr std::uint64_t kSamplerLoopCount = 28;
     constexpr std::uint64_t kSamplerLoop = 24;
@@ -76,6 +83,16 @@ std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> byte
         const std::uint8_t* head = bytes.data() + at;
         const std::uint64_t size = std::min<std::uint64_t>(Le32(head + 4), riffEnd - at - kChunkHead);
         const bool tags = std::memcmp(head, "LIST", 4) == 0 || std::memcmp(head, "id3 ", 4) == 0;
+        if (std::memcmp(head, "fmt ", 4) == 0) {
+            // Its channel count is kept in a byte, and the stream divides by it and the rate.
+            const unsigned channels = size >= kFormatHead ? Le16(head + kChunkHead + 2) : 0;
+            const std::uint32_t rate = size >= kFormatHead ? Le32(head + kChunkHead + 4) : 0;
+            if (channels < 1 || channels > kMaxChannels || rate == 0) {
+                error = "a WAV file whose format chunk of " + std::to_string(size) + " bytes gives "
+                    + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+                return std::nullopt;
+            }
+        }
         if (std::memcmp(head, "smpl", 4) == 0) {
             const std::uint64_t loops = size >= kSamplerHead ? Le32(head + kChunkHead + kSamplerLoopCount) : 0;
             if (size < kSamplerHead || loops > (size - kSamplerHead) / kSamplerLoop) {

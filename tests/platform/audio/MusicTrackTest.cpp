@@ -162,6 +162,13 @@ TEST_F(MusicTrackTest, AWavePieceOpensWithoutItsTagsAndItsSamplerChunkChecked)
     };
     std::string oneLoop(36 + 24, '\0');
     oneLoop[28] = 1;
+    // The tone's format chunk gives its channels at byte 22 of the file.
+    const auto channels = [&](std::uint16_t count) {
+        std::string wave = tone;
+        wave[22] = static_cast<char>(count & 0xFF);
+        wave[23] = static_cast<char>(count >> 8);
+        return wave;
+    };
     std::string manyLoops(36, '\0');
     testing_support::PutLe32(manyLoops, 28, 1000);
     struct Case {
@@ -179,6 +186,8 @@ TEST_F(MusicTrackTest, AWavePieceOpensWithoutItsTagsAndItsSamplerChunkChecked)
         { "a sampler chunk with its one loop", withBytes(tone, "smpl", oneLoop), nullptr },
         { "a sampler chunk of ten bytes", withBytes(tone, "smpl", std::string(10, '\0')), "sampler chunk of 10 bytes" },
         { "a sampler chunk claiming 1000 loops", withBytes(tone, "smpl", manyLoops), "claims 1000 loops" },
+        { "256 channels", channels(256), "gives 256 channels at" },
+        { "no channel", channels(0), "gives 0 channels at" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
