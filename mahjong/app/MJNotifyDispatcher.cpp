@@ -112,6 +112,11 @@ CMJNotifyDispatcher::Route CMJNotifyDispatcher::FindRoute(std::int32_t code)
 
 int CMJNotifyDispatcher::Dispatch(std::int32_t code, Body body)
 {
+    if (CMJSceneBase* game = Game()) {
+        const auto later = [this](std::int32_t heldCode, Body heldBody) { Dispatch(heldCode, heldBody); };
+        if (game->HeldNotices().Hold(code, body, later))
+            return 1;
+    }
     if (const Route route = FindRoute(code))
         return route(*this, code, body);
     return CNotifyDispatcher::Dispatch(code, body);

@@ -147,6 +147,9 @@ void CEngineTableDisplay::ThrowDice()
         m_scene.ApplyWait(kHoldMs, last ? EV_START_DEAL : 0, EventData(), 0, chain);
     }
     m_scene.PlayActionVoice(kOwnPosition, "dice");
+    // The deal and the flowers follow on the engine's clock; the server's
+    // notices wait for their end.
+    m_scene.HeldNotices().StartHolding();
 }
 
 void CEngineTableDisplay::DealTiles()

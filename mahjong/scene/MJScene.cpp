@@ -110,6 +110,7 @@ void CMJScene::ResetRound()
 
 void CMJScene::ResetTable()
 {
+    HeldNotices().Drop();
     DestroyQueuedEntities();
     UnbindAllTiles();
     for (int i = 0; i < kWallPlaces; ++i)

@@ -10,6 +10,7 @@
 
 #include "client/records/SeatMap.h"
 #include "engine/objects/GameBase.h"
+#include "mahjong/notices/HeldNotices.h"
 #include "mahjong/scene/SceneRecords.h"
 #include "platform/base/SaturatingInt.h"
 
@@ -177,6 +178,8 @@ public:
     // --- The server's notices (the notice dispatcher hands each on; a body
     // is the notice's own, valid during the call only) ---
     using NoticeBody = std::span<const std::uint8_t>;
+    // Where the dispatcher leaves what comes while the hand's opening runs.
+    mjnotice::CHeldNotices& HeldNotices() { return m_heldNotices; }
     virtual void OnHandStart() { }
     virtual void OnHandEnd(NoticeBody result) { (void)result; }
     virtual void OnTileThrown(NoticeBody notice) { (void)notice; }
@@ -280,4 +283,5 @@ private:
     UINT m_proxyThrowTimer = 0;
     CSeatMap m_seatMap;
     SceneContext* m_context;
+    mjnotice::CHeldNotices m_heldNotices;
 };

@@ -591,4 +591,5 @@ void CMJScene::FinishDeal()
     ShowStake();
     ShowJokerTile();
     Relayout(kRelayoutAll);
+    HeldNotices().Release();
 }

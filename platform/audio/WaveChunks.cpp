@@ -73,6 +73,7 @@ std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> byte
 {
     constexpr std::uint64_t kFormatHead = 16;
     constexpr unsigned kMaxChannels = 8;
+    constexpr std::uint32_t kMaxRate = 384000;
     constexpr std::uint64_t kSamplerHead = 36; // the loop table follows
     constexpr std::uint64_t kSamplerLoopCount = 28;
     constexpr std::uint64_t kSamplerLoop = 24;
@@ -84,10 +85,12 @@ std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> byte
         const std::uint64_t size = std::min<std::uint64_t>(Le32(head + 4), riffEnd - at - kChunkHead);
         const bool tags = std::memcmp(head, "LIST", 4) == 0 || std::memcmp(head, "id3 ", 4) == 0;
         if (std::memcmp(head, "fmt ", 4) == 0) {
-            // Its channel count is kept in a byte, and the stream divides by it and the rate.
+            // Its channel count is kept in a byte, the stream divides by it and
+            // the rate, and its resampler miscounts its buffer at rates in the
+            // megahertz.
             const unsigned channels = size >= kFormatHead ? Le16(head + kChunkHead + 2) : 0;
             const std::uint32_t rate = size >= kFormatHead ? Le32(head + kChunkHead + 4) : 0;
-            if (channels < 1 || channels > kMaxChannels || rate == 0) {
+            if (channels < 1 || channels > kMaxChannels || rate == 0 || rate > kMaxRate) {
                 error = "a WAV file whose format chunk of " + std::to_string(size) + " bytes gives "
                     + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
                 return std::nullopt;

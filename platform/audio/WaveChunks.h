@@ -25,8 +25,8 @@ bool IsRiffWave(std::span<const std::uint8_t> bytes);
 // "LIST" and "id3 " (it reads their texts past the chunk's end, and nothing
 // here shows a piece's tags). A "smpl" chunk whose loop table runs past its
 // end, which it would read as far as the table says, and a format chunk
-// without 1 to 8 channels and a rate, which its stream divides by, give
-// nullopt and the reason.
+// without 1 to 8 channels and a rate of 1 to 384000 Hz, which its stream
+// divides by and resamples from, give nullopt and the reason.
 std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> bytes, std::string& error);
 
 } // namespace platform::audio

@@ -37,7 +37,11 @@ public:
     using CVariantNotify::CVariantNotify;
     int Dispatch(std::int32_t code, Body body) override
     {
+        // One that the hand's opening holds is counted when it is handled at the opening's end.
+        const bool held = Game() != nullptr && Game()->HeldNotices().IsHolding();
         const int result = CVariantNotify::Dispatch(code, body);
+        if (held)
+            return result;
         ++handled;
         lastCode = code;
         return result;

@@ -173,6 +173,7 @@ private:
     {
         mjnotice::ClearGameOverForTest();
         m_rig.scene.GetObjectManager().StopAllApplies();
+        m_rig.scene.HeldNotices().Drop(); // the opening that held them was stopped
         m_rig.scene.calls.clear();
         m_rig.scene.voices.clear();
         m_rig.context.chat.clear();

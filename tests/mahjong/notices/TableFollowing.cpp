@@ -131,8 +131,10 @@ std::vector<std::string> CompareTable(CVariantScene& scene, const rules::TableSn
 
 int CheckingNotify::Dispatch(std::int32_t code, Body body)
 {
+    // One that the hand's opening holds is checked when it is handled at the opening's end.
+    const bool held = Game() != nullptr && Game()->HeldNotices().IsHolding();
     const int handled = CVariantNotify::Dispatch(code, body);
-    if (after)
+    if (after && !held)
         after(code);
     return handled;
 }

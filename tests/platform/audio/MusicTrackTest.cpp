@@ -162,11 +162,16 @@ TEST_F(MusicTrackTest, AWavePieceOpensWithoutItsTagsAndItsSamplerChunkChecked)
     };
     std::string oneLoop(36 + 24, '\0');
     oneLoop[28] = 1;
-    // The tone's format chunk gives its channels at byte 22 of the file.
+    // The tone's format chunk gives its channels at byte 22 of the file, its rate at 24.
     const auto channels = [&](std::uint16_t count) {
         std::string wave = tone;
         wave[22] = static_cast<char>(count & 0xFF);
         wave[23] = static_cast<char>(count >> 8);
+        return wave;
+    };
+    const auto rate = [&](std::uint32_t hz) {
+        std::string wave = tone;
+        testing_support::PutLe32(wave, 24, hz);
         return wave;
     };
     std::string manyLoops(36, '\0');
@@ -188,6 +193,8 @@ TEST_F(MusicTrackTest, AWavePieceOpensWithoutItsTagsAndItsSamplerChunkChecked)
         { "a sampler chunk claiming 1000 loops", withBytes(tone, "smpl", manyLoops), "claims 1000 loops" },
         { "256 channels", channels(256), "gives 256 channels at" },
         { "no channel", channels(0), "gives 0 channels at" },
+        { "a rate of 14 MHz", rate(14688064), "at 14688064 Hz" },
+        { "no rate", rate(0), "at 0 Hz" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
