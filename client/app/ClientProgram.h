@@ -6,6 +6,7 @@
 #include "client/hall/HallCommandLine.h"
 #include "client/panes/AppHtmlCtrl.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/OpenGlIntegration.h"
 #include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ template <class App> int RunHallClient(int argc, char** argv)
 {
     // The pages' links of the program's schemes reach the browser controls.
     CAppHtmlCtrl::RegisterSchemes();
+    platform::ui::DeclineOpenGlIntegration();
     QApplication qt(argc, argv);
     // The waiting dialog and the boxes come and go: only the frame's own end ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

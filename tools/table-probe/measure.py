@@ -21,7 +21,10 @@ and the client's /proc entries, sampled all along, and reports:
   rest_presents_per_s,    the same over the rest window with the result panel shown
   rest_area_frac
   notice_ms               server notice (throw, catch) sent -> first damage after it
-  rss_rest_mb, children_rss_mb  at the end of the rest window
+  rss_rest_mb, children_rss_mb, children_pss_mb
+                          at the end of the rest window (the children's
+                          proportional set counts what they share once)
+  gl_loaded_at_rest       GL libraries mapped by the client then (none expected)
   advert_served           whether the web host served the advert page
 
   measure.py --build BUILD [--run FOLDER] [--runs N] [--cores 0,1] [--rest-seconds S]
@@ -124,6 +127,30 @@ def children_rss(pid):
         except OSError:
             pass
     return total
+
+
+def children_pss(pid):
+    """The children's proportional set: the pages they share with each other
+    and with the client counted once among them all."""
+    total = 0.0
+    for p in descendants(pid):
+        try:
+            with open(f"/proc/{p}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1]) / 1024
+        except OSError:
+            pass
+    return total
+
+
+GL_LIBRARIES = ("libLLVM", "libGLX_mesa", "swrast_dri", "libgallium")
+
+
+def loaded_libraries(pid, names):
+    with open(f"/proc/{pid}/maps") as f:
+        maps = f.read()
+    return sorted({name for name in names if name in maps})
 
 
 class LineWatch:
@@ -392,9 +419,7 @@ def one_run(build, run, cores, rest_seconds):
         launch_cpu = tree_cpu(client)
         time.sleep(max(0.0, (shown[0] + 500 - now_ms()) / 1000))
         rss_table = proc_stat(client)["rss_mb"]
-        with open(f"/proc/{client}/maps") as f:
-            maps = f.read()
-        loaded_at_table = sorted({name for name in ("libLLVM", "libGLX_mesa", "libQt6WebEngineCore") if name in maps})
+        loaded_at_table = loaded_libraries(client, GL_LIBRARIES + ("libQt6WebEngineCore",))
 
         hand_started = log.wait(r"hand 1 started", 60)
         hand_ended = log.wait(r"hand 1 ended", 180)
@@ -435,7 +460,9 @@ def one_run(build, run, cores, rest_seconds):
             "notice_ms": latencies,
             "rss_rest_mb": proc_stat(client)["rss_mb"],
             "children_rss_mb": children_rss(client),
+            "children_pss_mb": children_pss(client),
             "loaded_at_table": loaded_at_table,
+            "gl_loaded_at_rest": loaded_libraries(client, GL_LIBRARIES),
             "advert_served": web_served(os.path.join(scratch, "web.log"), "/advert/window/1001/kx.htm"),
         }
         hall.stdin.write(f"leave {USER} {CHAIR}\n")
@@ -458,7 +485,7 @@ def one_run(build, run, cores, rest_seconds):
 
 
 # What a run reports beside its figures.
-NOT_FIGURES = ("notice_ms", "loaded_at_table", "advert_served")
+NOT_FIGURES = ("notice_ms", "loaded_at_table", "gl_loaded_at_rest", "advert_served")
 
 
 def percentile(values, fraction):
@@ -492,7 +519,8 @@ def main():
         i = len(runs)
         notices = result["notice_ms"]
         print(f"run {i + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items() if k not in NOT_FIGURES)
-              + f", loaded {result['loaded_at_table']}, advert served {result['advert_served']}"
+              + f", loaded {result['loaded_at_table']}, GL at rest {result['gl_loaded_at_rest']}"
+              + f", advert served {result['advert_served']}"
               + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms",
               flush=True)
         runs.append(result)
