@@ -147,6 +147,9 @@ void CScriptContext::SetLocal(int slot, const CScriptValue& value)
     Local& local = m_locals[static_cast<std::size_t>(slot)];
     local.present = true;
     local.value = value;
+    // A variable is read far more often than it is set: its copies should
+    // not each read its text again.
+    local.value.KeepReadings();
     CountBuilt(value);
 }
 

@@ -95,7 +95,7 @@ private:
     bool BindArg(int i, int slot);
     const CScriptValue& ValueOf(const script::NameRef& name) const;
     int Fail(std::string text);
-    void CountBuilt(const CScriptValue& value) { m_bytesBuilt += value.Text().size(); }
+    void CountBuilt(const CScriptValue& value) { m_bytesBuilt += value.TextSize(); }
 
     int RunVariable(const script::Statement& s, bool global);
     int RunBind(const script::Statement& s);

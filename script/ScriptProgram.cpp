@@ -109,7 +109,11 @@ int ScriptProgram::FindSlot(std::string_view name) const
 
 NameRef ScriptProgram::Name(std::string_view text)
 {
-    return NameRef { SlotOf(text), CScriptValue(std::string(text)) };
+    // A name with no variable stands for itself, often a number: every run
+    // pushes a copy of it, which should not read the text again.
+    NameRef ref { SlotOf(text), CScriptValue(std::string(text)) };
+    ref.name.KeepReadings();
+    return ref;
 }
 
 Statement& ScriptProgram::DecodeAt(std::size_t position)
@@ -165,6 +169,7 @@ void ScriptProgram::DecodeList(std::size_t from, Statement& statement)
         if (item.size() >= 2 && item.front() == '"' && item.back() == '"') {
             entry.kind = ListItem::Kind::Literal;
             entry.name = NameRef { -1, CScriptValue(std::string(item.substr(1, item.size() - 2))) };
+            entry.name.name.KeepReadings();
         } else {
             entry.kind = ListItem::Kind::Name;
             entry.name = Name(item);

@@ -4,7 +4,9 @@
 #include "engine/core/IntArithmetic.h"
 #include "resources/StringTable.h"
 
-#include <cstdint>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -27,33 +29,98 @@ TypeClass ClassOf(BYTE type)
 
 constexpr std::uintptr_t kLargestStringId = 0xFFFF;
 
+constexpr std::int64_t kMillion = 1'000'000;
+// Below this magnitude a number times a million, and its rounding to a whole
+// count, are exact in a double.
+constexpr double kExactRoundingLimit = 4.0e9;
+
+// atoi's saturation of a wider value.
+int SaturatedInt(std::int64_t value)
+{
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::size_t DecimalDigits(std::uint32_t value)
+{
+    std::size_t digits = 1;
+    for (std::uint64_t bound = 10; value >= bound; bound *= 10)
+        ++digits;
+    return digits;
+}
+
+// The count of millionths that "%f" writes for value (|value| below the
+// limit): value times a million rounded to the nearest whole number, a tie
+// to the even one, as the exact decimal expansion of value decides it. The
+// product is rounded once, so its exact remainder says which way a product
+// that looks like a tie really lies.
+std::int64_t RoundedMillionths(double value)
+{
+    const double product = value * static_cast<double>(kMillion);
+    const double remainder = std::fma(value, static_cast<double>(kMillion), -product);
+    const double whole = std::floor(product);
+    const double fraction = product - whole;
+    double rounded = whole;
+    if (fraction > 0.5) {
+        rounded = whole + 1.0;
+    } else if (fraction == 0.5) {
+        if (remainder > 0.0)
+            rounded = whole + 1.0;
+        else if (remainder == 0.0 && std::fmod(whole, 2.0) != 0.0)
+            rounded = whole + 1.0;
+    }
+    return static_cast<std::int64_t>(rounded);
+}
+
 } // namespace
 
 CScriptValue::CScriptValue(int value, BYTE flag)
-    : m_text(std::to_string(value))
-    , m_type(SVT_INT)
+    : m_type(SVT_INT)
     , m_flag(flag)
+    , m_source(Source::Int)
+    , m_textWritten(false)
+    , m_int(value)
 {
 }
 
 CScriptValue::CScriptValue(bool value, BYTE flag)
-    : m_text(value ? "TRUE" : "FALSE")
-    , m_type(SVT_BOOL)
+    : m_type(SVT_BOOL)
     , m_flag(flag)
+    , m_source(Source::Bool)
+    , m_textWritten(false)
+    , m_textClass(SVT_STRING)
+    , m_unsigned(value ? 1 : 0)
 {
 }
 
 CScriptValue::CScriptValue(double value, BYTE flag)
-    : m_text(FormatFixed6(value))
-    , m_type(SVT_DOUBLE)
+    : m_type(SVT_DOUBLE)
     , m_flag(flag)
+    , m_source(Source::Double)
+    , m_textWritten(false)
+    , m_double(value)
 {
+    // "nan" and "inf" are texts; every finite number is written as digits with a '.'.
+    m_textClass = std::isfinite(value) ? SVT_DOUBLE : SVT_STRING;
+    m_roundedExact = std::fabs(value) < kExactRoundingLimit;
+    if (m_roundedExact) {
+        m_millionths = RoundedMillionths(value);
+        m_int = SaturatedInt(m_millionths / kMillion);
+    } else {
+        m_intRead = false;
+    }
 }
 
 CScriptValue::CScriptValue(unsigned value, BYTE flag)
-    : m_text(std::to_string(value))
-    , m_type(SVT_HANDLE)
+    : m_type(SVT_HANDLE)
     , m_flag(flag)
+    , m_source(Source::Unsigned)
+    , m_textWritten(false)
+    , m_int(SaturatedInt(value))
+    , m_unsigned(value)
 {
 }
 
@@ -64,13 +131,89 @@ CScriptValue::CScriptValue(const char* text)
 }
 
 CScriptValue::CScriptValue(std::string text)
-    : m_text(std::move(text))
-    , m_type(SVT_STRING)
+    : CScriptValue(std::move(text), SVT_STRING, 0)
 {
+}
+
+CScriptValue::CScriptValue(std::string text, BYTE type, BYTE flag)
+    : m_text(std::move(text))
+    , m_type(type)
+    , m_flag(flag)
+    , m_intRead(false)
+    , m_textClass(SVT_EMPTY)
+{
+}
+
+void CScriptValue::TextChanged()
+{
+    m_source = Source::Text;
+    m_textWritten = true;
+    m_intRead = false;
+    m_textClass = SVT_EMPTY;
+}
+
+std::string& CScriptValue::EditText()
+{
+    Text();
+    TextChanged();
+    return m_text;
+}
+
+void CScriptValue::WriteText() const
+{
+    char buffer[16];
+    switch (m_source) {
+    case Source::Int: {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, m_int);
+        m_text.assign(buffer, written.ptr);
+        break;
+    }
+    case Source::Unsigned: {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, m_unsigned);
+        m_text.assign(buffer, written.ptr);
+        break;
+    }
+    case Source::Bool:
+        m_text = m_unsigned != 0 ? "TRUE" : "FALSE";
+        break;
+    case Source::Double:
+        m_text = FormatFixed6(m_double);
+        break;
+    case Source::Text:
+        break;
+    }
+    m_textWritten = true;
+}
+
+void CScriptValue::ReadInt() const
+{
+    m_int = ::ToInt(Text());
+    m_intRead = true;
+}
+
+void CScriptValue::ReadTextClass() const
+{
+    const std::string& text = Text();
+    bool decimal = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            continue;
+        if (c == '.') {
+            decimal = true;
+            continue;
+        }
+        if ((c == '+' || c == '-') && i == 0)
+            continue;
+        m_textClass = SVT_STRING;
+        return;
+    }
+    m_textClass = decimal ? SVT_DOUBLE : SVT_INT;
 }
 
 void CScriptValue::InitText(const char* text)
 {
+    TextChanged();
     if (text == nullptr) {
         m_text.clear();
         return;
@@ -84,27 +227,9 @@ void CScriptValue::InitText(const char* text)
     m_text = text;
 }
 
-void CScriptValue::DetectType()
-{
-    bool decimal = false;
-    for (std::size_t i = 0; i < m_text.size(); ++i) {
-        const char c = m_text[i];
-        if (c >= '0' && c <= '9')
-            continue;
-        if (c == '.') {
-            decimal = true;
-            continue;
-        }
-        if ((c == '+' || c == '-') && i == 0)
-            continue;
-        m_type = SVT_STRING;
-        return;
-    }
-    m_type = decimal ? SVT_DOUBLE : SVT_INT;
-}
-
 CScriptValue& CScriptValue::operator=(const std::string& text)
 {
+    TextChanged();
     m_text = text;
     m_type = SVT_STRING;
     m_flag = 0;
@@ -113,6 +238,7 @@ CScriptValue& CScriptValue::operator=(const std::string& text)
 
 CScriptValue& CScriptValue::operator=(const char* text)
 {
+    TextChanged();
     m_text = text != nullptr ? text : "";
     m_type = SVT_STRING;
     return *this;
@@ -120,7 +246,8 @@ CScriptValue& CScriptValue::operator=(const char* text)
 
 CScriptValue& CScriptValue::operator+=(const CScriptValue& other)
 {
-    m_text += other.m_text;
+    const std::string& appended = other.Text();
+    EditText() += appended;
     m_type = other.m_type;
     m_flag = other.m_flag;
     return *this;
@@ -128,75 +255,126 @@ CScriptValue& CScriptValue::operator+=(const CScriptValue& other)
 
 CScriptValue& CScriptValue::operator+=(const char* text)
 {
+    std::string& mine = EditText();
     if (text != nullptr)
-        m_text += text;
+        mine += text;
     m_type = SVT_STRING;
     return *this;
 }
 
 CScriptValue& CScriptValue::operator+=(int value)
 {
-    m_text += std::to_string(value);
+    EditText() += CScriptValue(value).Text();
     m_type = SVT_INT;
     return *this;
 }
 
 CScriptValue& CScriptValue::operator+=(double value)
 {
-    m_text += FormatFixed6(value);
+    EditText() += FormatFixed6(value);
     m_type = SVT_DOUBLE;
     return *this;
 }
 
 CScriptValue& CScriptValue::operator+=(unsigned value)
 {
-    m_text += std::to_string(value);
+    EditText() += CScriptValue(value).Text();
     m_type = SVT_HANDLE;
     return *this;
 }
 
-char CScriptValue::GetAt(int i) const
+std::size_t CScriptValue::TextSize() const
 {
-    if (i < 0 || static_cast<std::size_t>(i) >= m_text.size())
-        return '\0';
-    return m_text[static_cast<std::size_t>(i)];
+    if (m_textWritten)
+        return m_text.size();
+    switch (m_source) {
+    case Source::Int: {
+        const std::int64_t value = m_int;
+        return DecimalDigits(static_cast<std::uint32_t>(value < 0 ? -value : value)) + (value < 0 ? 1 : 0);
+    }
+    case Source::Unsigned:
+        return DecimalDigits(m_unsigned);
+    case Source::Bool:
+        return m_unsigned != 0 ? 4 : 5;
+    case Source::Double:
+        if (m_roundedExact) {
+            const std::int64_t whole = (m_millionths < 0 ? -m_millionths : m_millionths) / kMillion;
+            return (std::signbit(m_double) ? 1 : 0) + DecimalDigits(static_cast<std::uint32_t>(whole)) + 7;
+        }
+        break;
+    case Source::Text:
+        break;
+    }
+    return Text().size();
 }
 
-int CScriptValue::ToInt() const
+char CScriptValue::GetAt(int i) const
 {
-    return ::ToInt(m_text);
+    const std::string& text = Text();
+    if (i < 0 || static_cast<std::size_t>(i) >= text.size())
+        return '\0';
+    return text[static_cast<std::size_t>(i)];
 }
 
 double CScriptValue::ToDouble() const
 {
-    return ::ToDouble(m_text);
+    switch (m_source) {
+    case Source::Int:
+        return m_int;
+    case Source::Unsigned:
+        return m_unsigned;
+    case Source::Bool:
+        return 0.0;
+    case Source::Double:
+        if (m_roundedExact) {
+            // "-0.000000" reads back as a negative zero.
+            if (m_millionths == 0)
+                return std::copysign(0.0, m_double);
+            return static_cast<double>(m_millionths) / static_cast<double>(kMillion);
+        }
+        break;
+    case Source::Text:
+        break;
+    }
+    return ::ToDouble(Text());
 }
 
 int CScriptValue::ToBool() const
 {
-    if (m_text == "TRUE")
-        return 1;
-    if (m_text == "FALSE")
-        return 0;
+    switch (m_source) {
+    case Source::Bool:
+        return static_cast<int>(m_unsigned);
+    case Source::Text: {
+        const std::string& text = Text();
+        if (text == "TRUE")
+            return 1;
+        if (text == "FALSE")
+            return 0;
+        break;
+    }
+    default:
+        break;
+    }
     return ToInt();
 }
 
 int CScriptValue::FindUnquoted(char c, int start) const
 {
+    const std::string& text = Text();
     bool inside = false;
     std::size_t i = start > 0 ? static_cast<std::size_t>(start) : 0;
-    for (; i < m_text.size(); ++i) {
-        if (!inside && m_text[i] == c)
+    for (; i < text.size(); ++i) {
+        if (!inside && text[i] == c)
             return static_cast<int>(i);
-        if (m_text[i] == '"')
+        if (text[i] == '"')
             inside = !inside;
     }
-    return static_cast<int>(m_text.size());
+    return static_cast<int>(text.size());
 }
 
 bool CScriptValue::TextEquals(const char* text) const
 {
-    return m_text == (text != nullptr ? text : "");
+    return Text() == (text != nullptr ? text : "");
 }
 
 namespace {
@@ -221,7 +399,7 @@ CScriptValue operator+(const CScriptValue& a, const CScriptValue& b)
     case TypeClass::Text:
         break;
     }
-    return CScriptValue(a.m_text + b.m_text, SVT_STRING, a.m_flag);
+    return CScriptValue(a.Text() + b.Text(), SVT_STRING, a.m_flag);
 }
 
 CScriptValue operator-(const CScriptValue& a, const CScriptValue& b)
@@ -266,7 +444,7 @@ CScriptValue operator/(const CScriptValue& a, const CScriptValue& b)
 CScriptValue operator+(const char* s, const CScriptValue& v)
 {
     std::string text = s != nullptr ? s : "";
-    text += v.m_text;
+    text += v.Text();
     return CScriptValue(std::move(text), SVT_STRING, 0);
 }
 
@@ -280,7 +458,7 @@ bool operator==(const CScriptValue& a, const CScriptValue& b)
     case TypeClass::Text:
         break;
     }
-    return a.m_text == b.m_text;
+    return a.Text() == b.Text();
 }
 
 bool operator<(const CScriptValue& a, const CScriptValue& b)
@@ -294,5 +472,5 @@ bool operator<(const CScriptValue& a, const CScriptValue& b)
         break;
     }
     // std::string compares as unsigned bytes, a prefix being less.
-    return a.m_text < b.m_text;
+    return a.Text() < b.Text();
 }

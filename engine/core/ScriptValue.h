@@ -1,9 +1,15 @@
 // The value of the engine's script language: a GBK text with a type code and
-// a flag byte. Numbers are kept as their text and read back from it on use.
+// a flag byte. A value made from a number keeps the number and writes its
+// text only when the text is asked for; a value made from a text keeps what
+// its readings (the integer value, the detected type) gave the first time.
+// Either way every reading answers what the text would: the number's text is
+// the one the constructors define, and reading it back is what atoi and atof
+// of that text give.
 #pragma once
 
 #include "platform/base/Win32Types.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,7 +49,7 @@ public:
     BYTE GetType() const { return m_type; }
     BYTE GetFlag() const { return m_flag; }
     // Sets the type from the text: 10 for an integer (or empty) text, 30 with a '.', else 5.
-    void DetectType();
+    void DetectType() { m_type = TextClass(); }
 
     CScriptValue& operator=(const CScriptValue&) = default;
     CScriptValue& operator=(CScriptValue&&) noexcept = default;
@@ -56,11 +62,23 @@ public:
     CScriptValue& operator+=(double value); // type 30
     CScriptValue& operator+=(unsigned value); // type 40
 
-    std::string GetText() const { return m_text; }
-    const std::string& Text() const { return m_text; }
+    std::string GetText() const { return Text(); }
+    const std::string& Text() const
+    {
+        if (!m_textWritten)
+            WriteText();
+        return m_text;
+    }
+    // The text's length in bytes, without writing a number's text.
+    std::size_t TextSize() const;
     // Character i, or 0 outside the text.
     char GetAt(int i) const;
-    int ToInt() const;
+    int ToInt() const
+    {
+        if (!m_intRead)
+            ReadInt();
+        return m_int;
+    }
     double ToDouble() const;
     // 1 for "TRUE", 0 for "FALSE", else the text's integer value.
     int ToBool() const;
@@ -68,6 +86,13 @@ public:
     int FindUnquoted(char c, int start) const;
     bool TextEquals(const char* text) const;
     bool TextDiffers(const char* text) const { return !TextEquals(text); }
+    // Takes the text's readings now, so that every copy made from here on
+    // carries them instead of reading its text again.
+    void KeepReadings() const
+    {
+        ToInt();
+        TextClass();
+    }
 
     // The left operand's type decides: integer-like (10, 20, 40) works on
     // ToInt of both, decimal (30) on ToDouble of both, any other type on the texts.
@@ -86,14 +111,41 @@ public:
     bool operator>(double x) const { return ToDouble() > x; }
 
 private:
-    CScriptValue(std::string text, BYTE type, BYTE flag)
-        : m_text(std::move(text))
-        , m_type(type)
-        , m_flag(flag)
-    {
-    }
+    // What the value was made from. A number's text is written from it when
+    // first asked for, and its readings come from it without the text.
+    enum class Source : BYTE { Text, Int, Unsigned, Bool, Double };
 
-    std::string m_text;
+    CScriptValue(std::string text, BYTE type, BYTE flag);
+
+    // The type DetectType gives the text, worked out once.
+    BYTE TextClass() const
+    {
+        if (m_textClass == SVT_EMPTY)
+            ReadTextClass();
+        return m_textClass;
+    }
+    void WriteText() const;
+    void ReadInt() const;
+    void ReadTextClass() const;
+    // The text as it is now becomes the value: the number it came from, and
+    // every reading taken from it, are forgotten.
+    std::string& EditText();
+    void TextChanged();
+
+    mutable std::string m_text;
     BYTE m_type = SVT_EMPTY;
     BYTE m_flag = 0;
+    Source m_source = Source::Text;
+    mutable bool m_textWritten = true;
+    mutable bool m_intRead = true;
+    mutable BYTE m_textClass = SVT_INT; // SVT_EMPTY until read
+    mutable std::int32_t m_int = 0; // atoi of the text, once m_intRead
+    // Source::Unsigned: the number; Source::Bool: 0 or 1.
+    std::uint32_t m_unsigned = 0;
+    // Source::Double: the number, and the six-decimal count its text rounds to
+    // (valid when m_roundedExact: the count is exact, so the text need not be
+    // written to be read).
+    double m_double = 0.0;
+    std::int64_t m_millionths = 0;
+    bool m_roundedExact = false;
 };

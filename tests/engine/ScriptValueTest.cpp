@@ -2,9 +2,15 @@
 
 #include "resources/StringTable.h"
 
+#include <bit>
 #include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -29,6 +35,105 @@ struct Typed {
 Typed Of(const CScriptValue& v)
 {
     return { v.GetType(), v.GetText(), v.GetFlag() };
+}
+
+// A value made from a number keeps the number and writes its text when
+// asked; every reading must still be what the text itself gives. Each
+// number-made value is compared with the value made from its expected text
+// (printf's own, independent of the value's writer) and given the same type.
+void ExpectReadsAsItsText(const CScriptValue& made, const std::string& text)
+{
+    CScriptValue fromText(text);
+    fromText.SetType(made.GetType(), made.GetFlag());
+    const CScriptValue copy = made; // a copy that has not written the text either
+    EXPECT_EQ(made.TextSize(), text.size()) << text;
+    EXPECT_EQ(made.ToInt(), fromText.ToInt()) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(made.ToDouble()), std::bit_cast<std::uint64_t>(fromText.ToDouble()))
+        << text << " reads " << made.ToDouble() << ", its text " << fromText.ToDouble();
+    EXPECT_EQ(made.ToBool(), fromText.ToBool()) << text;
+    CScriptValue detected = made;
+    detected.DetectType();
+    fromText.DetectType();
+    EXPECT_EQ(detected.GetType(), fromText.GetType()) << text;
+    EXPECT_EQ(copy.GetText(), text);
+    EXPECT_EQ(made.GetText(), text);
+    EXPECT_EQ(made.TextSize(), text.size()) << text;
+}
+
+std::string Printed(const char* format, double value)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+TEST(ScriptValue, NumbersReadAsTheirText)
+{
+    for (const int i : { 0, 1, -1, 7, 10, -10, 99, 100, 123456, -999999, 1000000000, INT_MAX, INT_MIN })
+        ExpectReadsAsItsText(CScriptValue(i, 2), std::to_string(i));
+    for (const unsigned u : { 0u, 9u, 10u, 0x7FFFFFFFu, 0x80000000u, 0xFF00FFu, 4294967295u })
+        ExpectReadsAsItsText(CScriptValue(u, 3), std::to_string(u));
+    ExpectReadsAsItsText(CScriptValue(true), "TRUE");
+    ExpectReadsAsItsText(CScriptValue(false), "FALSE");
+
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Ties at the sixth decimal round to even by the exact binary value (1/128,
+    // 3/128), near-ties either way, negative zeros keep their sign, rounding
+    // carries into the whole part, and large and non-finite numbers are
+    // written before they are read.
+    const double decimals[] = { 0.0, -0.0, 1.5, -1.5, 0.1, 0.2, 0.1 + 0.2, 1.0 / 3, -2.0 / 3, 0.0078125, 0.0234375,
+        -0.0078125, 0.0000005, 0.0000015, 2.5e-7, -2.5e-7, -0.0000004, 0.9999995, 1.9999999, -1.9999999, 2147483647.5,
+        2147483648.25, -2147483649.75, 3999999999.9999995, 4.0e9, 4.5e9, -7.0e12, 1e300, -1e-300, 1.0e22,
+        std::nextafter(0.0000005, 1.0), std::nextafter(0.0000005, 0.0), inf, -inf, nan, -nan };
+    for (const double d : decimals)
+        ExpectReadsAsItsText(CScriptValue(d, 4), Printed("%f", d));
+    std::mt19937_64 random(69);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-30, 40);
+    for (int n = 0; n < 20000; ++n) {
+        const double d = std::ldexp(mantissa(random), exponent(random));
+        ExpectReadsAsItsText(CScriptValue(d), Printed("%f", d));
+        // Binary fractions of seven places hit exact ties at the sixth decimal.
+        const double tie = std::ldexp(static_cast<double>(static_cast<std::int64_t>(random() % 2000000) - 1000000), -7);
+        ExpectReadsAsItsText(CScriptValue(tie), Printed("%f", tie));
+    }
+}
+
+TEST(ScriptValue, ANumbersReadingsFollowItsTextOnceChanged)
+{
+    CScriptValue v(12, 1);
+    v += "5";
+    EXPECT_EQ(Of(v), (Typed { 5, "125", 1 }));
+    EXPECT_EQ(v.ToInt(), 125);
+    v = "TRUE";
+    EXPECT_EQ(v.ToBool(), 1);
+    EXPECT_EQ(v.ToInt(), 0);
+    CScriptValue d(0.5);
+    d += 7;
+    EXPECT_EQ(d.GetText(), "0.5000007");
+    EXPECT_DOUBLE_EQ(d.ToDouble(), 0.5000007);
+    d.InitText("3x");
+    EXPECT_EQ(d.ToInt(), 3);
+    d.DetectType();
+    EXPECT_EQ(d.GetType(), SVT_STRING);
+    CScriptValue b(true);
+    b = std::string("-4");
+    EXPECT_EQ(b.ToBool(), -4);
+    CScriptValue self(21);
+    self += self;
+    EXPECT_EQ(Of(self), (Typed { 10, "2121", 0 }));
+    EXPECT_EQ(self.ToInt(), 2121);
+    // A text kept with its readings reads the same as one that reads it again.
+    const CScriptValue kept("  -17.5abc");
+    kept.KeepReadings();
+    CScriptValue keptCopy = kept;
+    EXPECT_EQ(keptCopy.ToInt(), -17);
+    keptCopy.DetectType();
+    EXPECT_EQ(keptCopy.GetType(), SVT_STRING);
+    keptCopy += "0";
+    EXPECT_EQ(keptCopy.ToInt(), -17);
 }
 
 TEST(ScriptValue, ConstructorsWriteTextAndType)
