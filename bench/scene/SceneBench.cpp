@@ -1,13 +1,15 @@
 // A table-like scene at the logical screen size: a pre-rendered background
 // picture, 150 sprites of which 20 move every frame, and 20 canvases with
 // text. Each frame is drawn into a window picture with changed areas only,
-// and with full redraw; memcpy of one frame's bytes is the floor.
+// and with full redraw. The floors beside them: memcpy of one frame's bytes,
+// and memcpy of exactly the changed rectangles of the same frames.
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/GameScreen.h"
 #include "engine/scene/ImageEntity.h"
 #include "tools/sprite-maker/PpsWriter.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,8 @@ constexpr int kHeight = 710;
 constexpr int kSprites = 150;
 constexpr int kMoving = 20;
 constexpr int kCanvases = 20;
+// The moving sprites' steps repeat after this many frames.
+constexpr int kCycle = 60;
 
 // A true-colour sprite; with alpha its corners are transparent.
 std::string Sprite(int width, int height, DWORD seed, bool alpha)
@@ -48,7 +52,9 @@ class Scene {
 public:
     Scene()
     {
-        m_folder = std::filesystem::temp_directory_path() / ("scene-bench-" + std::to_string(::getpid()));
+        static int scenes = 0;
+        m_folder = std::filesystem::temp_directory_path()
+            / ("scene-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++scenes));
         std::filesystem::create_directories(m_folder);
         m_resources.SetBasePath(m_folder.string() + "/");
         const std::int32_t background = Add("table.pps", Sprite(kWidth, kHeight, 40, false));
@@ -96,6 +102,7 @@ public:
         m_screen.Draw(time, m_window.Desc());
     }
     CGameScreen& Screen() { return m_screen; }
+    const std::vector<RECT>& DirtyRects() const { return m_screen.GetDirtyRects(); }
 
 private:
     std::int32_t Add(const std::string& name, const std::string& bytes)
@@ -114,6 +121,33 @@ private:
     int m_step = 0;
 };
 
+// The changed rectangles of each frame of one cycle, as the screen listed them.
+std::vector<std::vector<RECT>> CycleDirtyRects()
+{
+    Scene scene;
+    std::vector<std::vector<RECT>> frames;
+    DWORD time = 100;
+    for (int i = 0; i < kCycle; ++i) {
+        scene.Frame(time += 30);
+        frames.push_back(scene.DirtyRects());
+    }
+    return frames;
+}
+
+// The rectangles' count and their share of the screen, a frame on average.
+void CountDirtyRects(benchmark::State& state, const std::vector<std::vector<RECT>>& frames)
+{
+    double rects = 0;
+    double pixels = 0;
+    for (const auto& frame : frames) {
+        rects += static_cast<double>(frame.size());
+        for (const RECT& r : frame)
+            pixels += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
+    }
+    state.counters["rects"] = rects / static_cast<double>(frames.size());
+    state.counters["screen"] = pixels / static_cast<double>(frames.size()) / (double { kWidth } * kHeight);
+}
+
 void DrawFrames(benchmark::State& state, bool fullRedraw)
 {
     Scene scene;
@@ -123,6 +157,8 @@ void DrawFrames(benchmark::State& state, bool fullRedraw)
         scene.Frame(time += 30);
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("frames");
+    if (!fullRedraw)
+        CountDirtyRects(state, CycleDirtyRects());
 }
 
 void BM_SceneFrameDirtyAreas(benchmark::State& state)
@@ -150,5 +186,32 @@ void BM_MemcpyOneFrame(benchmark::State& state)
     state.SetLabel("frames");
 }
 BENCHMARK(BM_MemcpyOneFrame)->Unit(benchmark::kMicrosecond);
+
+// The floor of the frame with changed areas: each listed rectangle of the
+// same frames copied once, row by row, from one frame picture to another.
+void BM_MemcpyDirtyRects(benchmark::State& state)
+{
+    const std::vector<std::vector<RECT>> frames = CycleDirtyRects();
+    std::vector<DWORD> from(static_cast<std::size_t>(kWidth) * kHeight, 0x11223344u);
+    std::vector<DWORD> to(from.size());
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        for (const RECT& r : frames[frame]) {
+            const LONG left = std::max<LONG>(r.left, 0);
+            const LONG right = std::min<LONG>(r.right, kWidth);
+            for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, kHeight) && left < right; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(left);
+                std::memcpy(to.data() + at, from.data() + at, static_cast<std::size_t>(right - left) * 4);
+            }
+        }
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        frame = (frame + 1) % frames.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("frames");
+    CountDirtyRects(state, frames);
+}
+BENCHMARK(BM_MemcpyDirtyRects)->Unit(benchmark::kMicrosecond);
 
 } // namespace
