@@ -3,6 +3,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/Geometry.h"
 #include "engine/render/ImageScaling.h"
+#include "engine/render/RectClip.h"
 #include "engine/render/SmoothTurnBlit.h"
 #include "engine/render/TurnedBlit.h"
 #include "engine/render/UnrotatedBlit.h"
@@ -23,34 +24,91 @@ RECT TargetClipRect(const SurfaceDesc& target, const DrawRecord& record)
 
 namespace {
 
-// Draws through one turning member, plain or smooth.
-void Turn(const BlitArgs& args, const SurfaceDesc& target, int bytesPerPixel, bool smooth,
-    void (*plain)(const BlitArgs&), void (*smoothMember)(const SmoothTurnArgs&))
+using Member = void (*)(const BlitArgs&);
+
+// A smooth turning member called as the plain ones are.
+template <void (*Smooth)(const SmoothTurnArgs&), int SourceBytes> void SmoothMember(const BlitArgs& a)
 {
-    if (!smooth) {
-        plain(args);
-        return;
-    }
     SmoothTurnArgs s;
-    s.target = target;
-    s.source = SurfaceDesc { const_cast<BYTE*>(args.source), args.sourceStride, args.sourceHeight, bytesPerPixel };
-    s.clip = args.clip;
-    s.left = args.left;
-    s.top = args.top;
-    s.sourceX = args.sourceX;
-    s.sourceY = args.sourceY;
-    s.width = args.width;
-    s.height = args.height;
-    s.angle = args.angle;
-    s.t = args.t;
-    s.palette = args.palette;
-    smoothMember(s);
+    s.target = SurfaceDesc { reinterpret_cast<BYTE*>(a.target), a.targetWidth, a.targetHeight, 4 };
+    s.source = SurfaceDesc { const_cast<BYTE*>(a.source), a.sourceStride, a.sourceHeight, SourceBytes };
+    s.clip = a.clip;
+    s.left = a.left;
+    s.top = a.top;
+    s.sourceX = a.sourceX;
+    s.sourceY = a.sourceY;
+    s.width = a.width;
+    s.height = a.height;
+    s.angle = a.angle;
+    s.t = a.t;
+    s.palette = a.palette;
+    Smooth(s);
+}
+
+void InvertPaletteWithAlpha(const BlitArgs& a)
+{
+    InvertPalette(a, 2);
+}
+
+void InvertPaletteIndexes(const BlitArgs& a)
+{
+    InvertPalette(a, 1);
+}
+
+// The member that draws the image, and whether it draws in the turned square
+// around the centre rather than in the image's own rectangle.
+struct MemberChoice {
+    Member member;
+    bool square;
+};
+
+MemberChoice ChooseMember(const ImageRecord& image, const DrawRecord& record, double t)
+{
+    const bool smooth = (record.flags & DRAW_SMOOTH) != 0;
+    const bool inside = (record.flags & DRAW_INSIDE) != 0;
+    const bool unturned = record.angle == 0.0;
+    // Images without alpha within a degree of 0 are drawn unturned, in their own rectangle.
+    const bool nearlyUnturned = std::trunc(record.angle) == 0.0;
+    const auto turn = [smooth](Member plain, Member smoothMember) {
+        return MemberChoice { smooth ? smoothMember : plain, true };
+    };
+
+    if ((record.flags & DRAW_INVERT) && (image.flags & IMAGE_COLOUR_KEY)) {
+        if (!image.IsPaletteImage())
+            return { &InvertTrueColour, true };
+        return { image.BytesPerPixel() == 2 ? &InvertPaletteWithAlpha : &InvertPaletteIndexes, true };
+    }
+    if (image.IsPaletteImage()) {
+        if (image.HasAlpha()) {
+            if (unturned)
+                return { inside ? &BlitPaletteAlphaInside : &BlitPaletteAlpha, false };
+            return turn(&RotatePaletteAlpha, &SmoothMember<&RotateSmoothPaletteAlpha, 2>);
+        }
+        if (nearlyUnturned)
+            return { &BlitPalette, false };
+        return turn(&RotatePalette, &SmoothMember<&RotateSmoothPalette, 1>);
+    }
+    if (image.HasAlpha()) {
+        if (unturned)
+            return { inside ? &BlitTrueColourAlphaInside : &BlitTrueColourAlpha, false };
+        return turn(&RotateTrueColourAlpha, &SmoothMember<&RotateSmoothTrueColour, 4>);
+    }
+    if (nearlyUnturned)
+        return { ((image.flags & IMAGE_COLOUR_KEY) || t < 1.0) ? &BlitTrueColourKeyed : &CopyTrueColourRows, false };
+    return turn(&RotateTrueColour, &SmoothMember<&RotateSmoothTrueColour, 4>);
 }
 
 } // namespace
 
 void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord& image, int sourceX, int sourceY,
     int sourceWidth, int sourceHeight, double t, DWORD backColour)
+{
+    const RECT whole { 0, 0, target.width, target.height };
+    DrawImage(target, record, image, sourceX, sourceY, sourceWidth, sourceHeight, t, backColour, { &whole, 1 });
+}
+
+void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord& image, int sourceX, int sourceY,
+    int sourceWidth, int sourceHeight, double t, DWORD backColour, std::span<const RECT> regions)
 {
     if (target.pixels == nullptr || target.bytesPerPixel != 4 || target.width <= 0 || target.height <= 0)
         return;
@@ -101,8 +159,6 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
     args.target = reinterpret_cast<DWORD*>(target.pixels);
     args.targetWidth = target.width;
     args.targetHeight = target.height;
-    args.clip
-        = (record.flags & DRAW_CLIP) ? TargetClipRect(target, record) : RECT { 0, 0, target.width, target.height };
     args.width = width;
     args.height = height;
     args.colourKey = palette ? image.colourKey : 256;
@@ -111,65 +167,27 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
     args.t = t;
     args.backColour = backColour;
 
-    // Turned members draw in the square of the radius around the centre.
-    auto placeSquare = [&] {
+    const MemberChoice choice = ChooseMember(image, record, t);
+    RECT drawn;
+    if (choice.square) {
+        // Turned members draw in the square of the radius around the centre.
         if (record.radius < 1)
             record.radius = static_cast<LONG>(EntityRadius(width, height));
         args.left = record.viewX - record.radius;
         args.top = record.viewY - record.radius;
-    };
-    auto placeUnturned = [&] {
+        const int side = 2 * TurnRadius(width, height);
+        drawn = RECT { args.left, args.top, args.left + side, args.top + side };
+    } else {
         args.left = record.viewX - (width + 1) / 2;
         args.top = record.viewY - (height + 1) / 2;
-    };
-    const bool smooth = (record.flags & DRAW_SMOOTH) != 0;
-    const bool inside = (record.flags & DRAW_INSIDE) != 0;
-    const bool unturned = record.angle == 0.0;
-    // Images without alpha within a degree of 0 are drawn unturned, in their own rectangle.
-    const bool nearlyUnturned = std::trunc(record.angle) == 0.0;
-
-    if ((record.flags & DRAW_INVERT) && (image.flags & IMAGE_COLOUR_KEY)) {
-        placeSquare();
-        if (palette)
-            InvertPalette(args, bytesPerPixel);
-        else
-            InvertTrueColour(args);
-        return;
+        drawn = RECT { args.left, args.top, args.left + width, args.top + height };
     }
-    if (palette) {
-        if (image.HasAlpha()) {
-            if (unturned) {
-                placeUnturned();
-                inside ? BlitPaletteAlphaInside(args) : BlitPaletteAlpha(args);
-            } else {
-                placeSquare();
-                Turn(args, target, 2, smooth, &RotatePaletteAlpha, &RotateSmoothPaletteAlpha);
-            }
-        } else if (nearlyUnturned) {
-            placeUnturned();
-            BlitPalette(args);
-        } else {
-            placeSquare();
-            Turn(args, target, 1, smooth, &RotatePalette, &RotateSmoothPalette);
-        }
-        return;
-    }
-    if (image.HasAlpha()) {
-        if (unturned) {
-            placeUnturned();
-            inside ? BlitTrueColourAlphaInside(args) : BlitTrueColourAlpha(args);
-        } else {
-            placeSquare();
-            Turn(args, target, 4, smooth, &RotateTrueColourAlpha, &RotateSmoothTrueColour);
-        }
-    } else if (nearlyUnturned) {
-        placeUnturned();
-        if ((image.flags & IMAGE_COLOUR_KEY) || t < 1.0)
-            BlitTrueColourKeyed(args);
-        else
-            CopyTrueColourRows(args);
-    } else {
-        placeSquare();
-        Turn(args, target, 4, smooth, &RotateTrueColour, &RotateSmoothTrueColour);
+    const RECT clip
+        = (record.flags & DRAW_CLIP) ? TargetClipRect(target, record) : RECT { 0, 0, target.width, target.height };
+    const RECT own = IntersectRects(clip, drawn);
+    for (const RECT& region : regions) {
+        args.clip = IntersectRects(own, region);
+        if (!IsEmptyRect(args.clip))
+            choice.member(args);
     }
 }

@@ -7,12 +7,18 @@
 #include "engine/render/ImageRecord.h"
 #include "engine/render/PixelSurface.h"
 
+#include <span>
+
 // The record's view position is the centre on the target; its size the drawn
 // size (the source is scaled to it); t the translucency (1.0 normal);
 // backColour a COLORREF with an alpha threshold in its top byte, or 0xFF00FF.
 // The record's radius may be recomputed and stored.
 void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord& image, int sourceX, int sourceY,
     int sourceWidth, int sourceHeight, double t, DWORD backColour);
+// The same, drawn only within the regions of the target, rectangles that do
+// not overlap; the pixels there are those the whole draw would give.
+void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord& image, int sourceX, int sourceY,
+    int sourceWidth, int sourceHeight, double t, DWORD backColour, std::span<const RECT> regions);
 
 // The clip rectangle of a record with draw flag 0x02: its clip rectangle
 // taken from world into view coordinates, within the target.

@@ -1,6 +1,7 @@
 #include "engine/render/RawBlit.h"
 
 #include "engine/render/PixelBlend.h"
+#include "engine/render/RectClip.h"
 #include "engine/render/TurnedSquare.h"
 
 #include <algorithm>
@@ -20,16 +21,24 @@ DWORD KeyBits(COLORREF key)
     return key == kNoColour ? 0xFFFFFFFFu : (PixelFromColour(key, 0) & kColourMask);
 }
 
-// Visits every source pixel that lands on the target: put(destination, source).
+RECT WholeSurface(const SurfaceDesc& target)
+{
+    return RECT { 0, 0, target.width, target.height };
+}
+
+// Visits every source pixel that lands on the target within the clip
+// rectangle: put(destination, source).
 template <typename Put>
-void WalkPicture(const SurfaceDesc& target, int x, int y, const DWORD* pixels, int width, int height, Put put)
+void WalkPicture(
+    const SurfaceDesc& target, RECT clip, int x, int y, const DWORD* pixels, int width, int height, Put put)
 {
     if (!Drawable(target, pixels, width, height))
         return;
-    const long long left = std::max<long long>(0, -static_cast<long long>(x));
-    const long long top = std::max<long long>(0, -static_cast<long long>(y));
-    const long long right = std::min<long long>(width, static_cast<long long>(target.width) - x);
-    const long long bottom = std::min<long long>(height, static_cast<long long>(target.height) - y);
+    clip = IntersectRects(clip, WholeSurface(target));
+    const long long left = std::max<long long>(0, static_cast<long long>(clip.left) - x);
+    const long long top = std::max<long long>(0, static_cast<long long>(clip.top) - y);
+    const long long right = std::min<long long>(width, static_cast<long long>(clip.right) - x);
+    const long long bottom = std::min<long long>(height, static_cast<long long>(clip.bottom) - y);
     auto* out = reinterpret_cast<DWORD*>(target.pixels);
     for (long long row = top; row < bottom; ++row) {
         const DWORD* source = pixels + static_cast<std::size_t>(row) * width;
@@ -40,8 +49,8 @@ void WalkPicture(const SurfaceDesc& target, int x, int y, const DWORD* pixels, i
 }
 
 template <typename Put>
-void WalkTurnedPicture(
-    const SurfaceDesc& target, int x, int y, const DWORD* pixels, int width, int height, double angle, Put put)
+void WalkTurnedPicture(const SurfaceDesc& target, const RECT& clip, int x, int y, const DWORD* pixels, int width,
+    int height, double angle, Put put)
 {
     if (!Drawable(target, pixels, width, height))
         return;
@@ -49,7 +58,7 @@ void WalkTurnedPicture(
     a.target = reinterpret_cast<DWORD*>(target.pixels);
     a.targetWidth = target.width;
     a.targetHeight = target.height;
-    a.clip = RECT { 0, 0, target.width, target.height };
+    a.clip = IntersectRects(clip, WholeSurface(target));
     a.source = reinterpret_cast<const BYTE*>(pixels);
     a.sourceStride = width;
     a.sourceHeight = height;
@@ -88,24 +97,38 @@ struct BlendPut {
 
 } // namespace
 
+void RawBlitWithin(const SurfaceDesc& target, const RECT& clip, int x, int y, const DWORD* pixels, int width,
+    int height, COLORREF key, const RawBlitWay& way)
+{
+    const DWORD bits = KeyBits(key);
+    if (way.turned && way.blend)
+        WalkTurnedPicture(target, clip, x, y, pixels, width, height, way.angle, BlendPut { bits });
+    else if (way.turned)
+        WalkTurnedPicture(target, clip, x, y, pixels, width, height, way.angle, CopyPut { bits });
+    else if (way.blend)
+        WalkPicture(target, clip, x, y, pixels, width, height, BlendPut { bits });
+    else
+        WalkPicture(target, clip, x, y, pixels, width, height, CopyPut { bits });
+}
+
 void CopyPixelsAlpha(const SurfaceDesc& target, int x, int y, const DWORD* pixels, int width, int height, COLORREF key)
 {
-    WalkPicture(target, x, y, pixels, width, height, CopyPut { KeyBits(key) });
+    RawBlitWithin(target, WholeSurface(target), x, y, pixels, width, height, key, RawBlitWay {});
 }
 
 void CopyPixelsAlphaRotated(
     const SurfaceDesc& target, int x, int y, const DWORD* pixels, int width, int height, COLORREF key, double angle)
 {
-    WalkTurnedPicture(target, x, y, pixels, width, height, angle, CopyPut { KeyBits(key) });
+    RawBlitWithin(target, WholeSurface(target), x, y, pixels, width, height, key, RawBlitWay { false, true, angle });
 }
 
 void BlendPixels(const SurfaceDesc& target, int x, int y, const DWORD* pixels, int width, int height, COLORREF key)
 {
-    WalkPicture(target, x, y, pixels, width, height, BlendPut { KeyBits(key) });
+    RawBlitWithin(target, WholeSurface(target), x, y, pixels, width, height, key, RawBlitWay { true, false, 0.0 });
 }
 
 void BlendPixelsRotated(
     const SurfaceDesc& target, int x, int y, const DWORD* pixels, int width, int height, COLORREF key, double angle)
 {
-    WalkTurnedPicture(target, x, y, pixels, width, height, angle, BlendPut { KeyBits(key) });
+    RawBlitWithin(target, WholeSurface(target), x, y, pixels, width, height, key, RawBlitWay { true, true, angle });
 }

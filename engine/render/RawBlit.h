@@ -16,3 +16,13 @@ void CopyPixelsAlphaRotated(
 void BlendPixels(const SurfaceDesc& target, int x, int y, const DWORD* pixels, int width, int height, COLORREF key);
 void BlendPixelsRotated(
     const SurfaceDesc& target, int x, int y, const DWORD* pixels, int width, int height, COLORREF key, double angle);
+
+// One of the four within a rectangle of the surface only: blended or copied,
+// turned by the angle when turned.
+struct RawBlitWay {
+    bool blend = false;
+    bool turned = false;
+    double angle = 0.0;
+};
+void RawBlitWithin(const SurfaceDesc& target, const RECT& clip, int x, int y, const DWORD* pixels, int width,
+    int height, COLORREF key, const RawBlitWay& way);

@@ -9,5 +9,8 @@
 // (a * f) >> 8; pixels of alpha 0 are left alone. Answers how many leading
 // pixels it did (a multiple of four); the caller does the rest.
 int OverRowSimd(DWORD* d, const BYTE* s, int count, DWORD f);
+// The same over every pixel of a rectangle of rows (strides in pixels), where
+// the processor has the eight-pixel form; false (nothing done) where not.
+bool OverRectSimd(DWORD* d, int targetStride, const BYTE* s, int sourceStride, int width, int rows, DWORD f);
 // Copies the pixels whose alpha is not 0; answers how many it did.
 int KeyedCopyRowSimd(DWORD* d, const BYTE* s, int count);

@@ -104,9 +104,19 @@ template <bool Inside> void TrueColourAlpha(const BlitArgs& a)
     const DWORD f = TranslucencyByte(a.t);
     const DWORD m = BackPixel(a.backColour);
     const DWORD threshold = BackThreshold(a.backColour);
-    // The common case, over the destination, goes four pixels at a time.
+    // The common case, over the destination, goes several pixels at a time,
+    // the whole rectangle at once where the processor allows.
     const bool wide = !back && !Inside;
     const DWORD wideFactor = translucent ? f : 256;
+    if (wide) {
+        Span span;
+        if (!ClipSpan(a, span))
+            return;
+        DWORD* d = a.target + static_cast<std::size_t>(span.y) * a.targetWidth + span.x;
+        const BYTE* s = a.source + (static_cast<std::size_t>(span.sourceY) * a.sourceStride + span.sourceX) * 4;
+        if (OverRectSimd(d, a.targetWidth, s, a.sourceStride, span.width, span.height, wideFactor))
+            return;
+    }
     WalkRows<4>(a, [&](DWORD* d, const BYTE* s, int count) {
         for (int i = wide ? OverRowSimd(d, s, count, wideFactor) : 0; i < count; ++i) {
             const DWORD p = LoadPixel(s + 4 * i);

@@ -1,7 +1,10 @@
 #include "engine/scene/DirtyRects.h"
 
+#include "engine/render/RectClip.h"
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 void CopyDirtyRects(const SurfaceDesc& destination, const SurfaceDesc& source, const std::vector<RECT>& rects)
 {
@@ -40,4 +43,51 @@ void MergeDirtyRect(std::vector<RECT>& list, const RECT& rect)
         }
     }
     list.push_back(rect);
+}
+
+void DisjointCover(const std::vector<RECT>& rects, const RECT& bounds, std::vector<RECT>& cover)
+{
+    cover.clear();
+    std::vector<RECT> inside;
+    std::vector<LONG> edges;
+    for (const RECT& r : rects) {
+        const RECT clipped = IntersectRects(r, bounds);
+        if (IsEmptyRect(clipped))
+            continue;
+        inside.push_back(clipped);
+        edges.push_back(clipped.top);
+        edges.push_back(clipped.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<LONG, LONG>> runs;
+    std::vector<std::size_t> open; // the rectangles of cover that end where the band starts
+    std::vector<std::size_t> carried;
+    for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+        const LONG top = edges[band];
+        const LONG bottom = edges[band + 1];
+        runs.clear();
+        for (const RECT& r : inside) {
+            if (r.top <= top && r.bottom >= bottom)
+                runs.emplace_back(r.left, r.right);
+        }
+        std::sort(runs.begin(), runs.end());
+        carried.clear();
+        for (std::size_t i = 0; i < runs.size();) {
+            const LONG left = runs[i].first;
+            LONG right = runs[i].second;
+            for (++i; i < runs.size() && runs[i].first <= right; ++i)
+                right = std::max(right, runs[i].second);
+            const auto same = std::find_if(open.begin(), open.end(),
+                [&](std::size_t k) { return cover[k].left == left && cover[k].right == right; });
+            if (same != open.end()) {
+                cover[*same].bottom = bottom;
+                carried.push_back(*same);
+            } else {
+                cover.push_back(RECT { left, top, right, bottom });
+                carried.push_back(cover.size() - 1);
+            }
+        }
+        std::swap(open, carried);
+    }
 }

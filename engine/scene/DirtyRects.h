@@ -1,6 +1,6 @@
-// The changed rectangles of a frame: merging a new one into the list, and
-// copying them from a finished frame to the surface the window shows, each
-// to the same place.
+// The changed rectangles of a frame: merging a new one into the list,
+// covering them with rectangles that do not overlap, and copying rectangles
+// from one surface to the same place of another.
 #pragma once
 
 #include "engine/render/PixelSurface.h"
@@ -15,3 +15,9 @@ void CopyDirtyRects(const SurfaceDesc& destination, const SurfaceDesc& source, c
 // its top and bottom edges, takes that one's place (as the union); any other
 // is appended. Cheap on purpose: overlaps are not looked for.
 void MergeDirtyRect(std::vector<RECT>& list, const RECT& rect);
+
+// The pixels of the rectangles within the bounds, as rectangles that do not
+// overlap (into cover, replacing what it held): the rows between the
+// rectangles' tops and bottoms in bands, each band's runs joined, and a run
+// carried down while the next band has the very same one.
+void DisjointCover(const std::vector<RECT>& rects, const RECT& bounds, std::vector<RECT>& cover);

@@ -6,6 +6,7 @@
 #include "engine/render/ImageScaling.h"
 #include "engine/render/PixelBlend.h"
 #include "engine/render/RawBlit.h"
+#include "engine/render/RectClip.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/DirtyRects.h"
@@ -124,8 +125,6 @@ int CGameScreen::SetViewSize(LONG width, LONG height)
     m_viewport.halfWidth = width / 2;
     m_viewport.halfHeight = height / 2;
     ClampView();
-    m_memory.Resize(SurfaceWidth(), SurfaceHeight());
-    m_backBuffer.Resize(SurfaceWidth(), SurfaceHeight());
     m_background.Resize(SurfaceWidth(), SurfaceHeight());
     SetLayerViewports();
     if (m_pictures.flags & BACKGROUND_PRERENDERED)
@@ -224,7 +223,6 @@ void CGameScreen::MoveViewCentre(LONG x, LONG y, bool rerender)
 LONG CGameScreen::SetBackgroundMode(int mode)
 {
     m_backgroundMode = mode;
-    m_windowReadMode = 2;
     if (m_pictures.flags & BACKGROUND_PRERENDERED)
         RenderBackgroundInto(m_background.Desc());
     InvalidateAll();
@@ -329,7 +327,7 @@ void CGameScreen::InvalidateRect(LONG left, LONG top, LONG right, LONG bottom)
 
 void CGameScreen::InvalidateAll()
 {
-    InvalidateRect(0, 0, m_backBuffer.Width(), m_backBuffer.Height());
+    InvalidateRect(0, 0, m_background.Width(), m_background.Height());
 }
 
 bool CGameScreen::HasDirtyLayers() const
@@ -356,23 +354,14 @@ void CGameScreen::ComputeDirtyRects()
         view.MergeDirtyRects(m_dirtyRects);
 }
 
-void CGameScreen::FillBackBuffer()
+void CGameScreen::LayBackground(const SurfaceDesc& target)
 {
-    if (!(m_pictures.flags & BACKGROUND_PRERENDERED)) {
-        RenderBackgroundInto(m_backBuffer.Desc());
+    // The window's last frame is already where this one is drawn.
+    if (m_backgroundMode == BACKGROUND_WINDOW)
         return;
-    }
-    // Only the changed areas are copied out, so only they need the background.
-    CopyDirtyRects(m_backBuffer.Desc(), m_background.Desc(), m_dirtyRects);
-}
-
-void CGameScreen::ReadWindowBackground(const SurfaceDesc& target)
-{
-    if (m_windowReadMode != 2)
-        return;
-    const std::vector<RECT> whole { SurfaceRect() };
-    CopyDirtyRects(m_memory.Desc(), target, whole);
-    CopyDirtyRects(m_backBuffer.Desc(), m_memory.Desc(), whole);
+    if (!(m_pictures.flags & BACKGROUND_PRERENDERED))
+        RenderBackgroundInto(m_background.Desc());
+    CopyDirtyRects(target, m_background.Desc(), m_drawRegions);
 }
 
 int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
@@ -396,10 +385,13 @@ int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
             view.MergeDirtyRects(dropped);
         }
     }
-    if (m_backgroundMode == BACKGROUND_WINDOW)
-        ReadWindowBackground(target);
-    else
-        FillBackBuffer();
+    // The frame is composed in the target itself, each of its pixels once:
+    // the listed rectangles may overlap, the regions drawn do not. Outside
+    // them the target keeps the frames before.
+    const RECT bounds { 0, 0, std::min<LONG>(m_background.Width(), target.width),
+        std::min<LONG>(m_background.Height(), target.height) };
+    DisjointCover(m_dirtyRects, bounds, m_drawRegions);
+    LayBackground(target);
     const bool whole = m_fullRedraw
         || (m_dirtyRects.size() == 1 && m_dirtyRects[0].left <= 0 && m_dirtyRects[0].top <= 0
             && m_dirtyRects[0].right >= SurfaceWidth() && m_dirtyRects[0].bottom >= SurfaceHeight());
@@ -409,44 +401,37 @@ int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
             view.CollectAllItems();
         else
             view.CollectDirtyItems(m_dirtyRects);
-        DrawLayer(view);
-    }
-    if (m_fullRedraw) {
-        CopyDirtyRects(target, m_backBuffer.Desc(), m_dirtyRects);
-    } else {
-        CopyDirtyRects(m_memory.Desc(), m_backBuffer.Desc(), m_dirtyRects);
-        CopyDirtyRects(target, m_memory.Desc(), m_dirtyRects);
+        DrawLayer(view, target);
     }
     m_changed = true;
     return 0;
 }
 
-void CGameScreen::DrawLayer(CSceneView& view)
+void CGameScreen::DrawLayer(CSceneView& view, const SurfaceDesc& target)
 {
     for (SceneItem& item : view.DrawList())
-        DrawItem(view, item);
+        DrawItem(view, item, target);
     view.ClearDrawList();
 }
 
-void CGameScreen::DrawItem(const CSceneView& view, SceneItem& item)
+void CGameScreen::DrawItem(const CSceneView& view, SceneItem& item, const SurfaceDesc& target)
 {
-    DrawContent(view, item.content, item.record, item.brightness, true);
+    DrawContent(view, item.content, item.record, item.brightness, true, target);
 }
 
-void CGameScreen::DrawContent(
-    const CSceneView& view, const KindData* content, DrawRecord& record, double brightness, bool followLinks)
+void CGameScreen::DrawContent(const CSceneView& view, const KindData* content, DrawRecord& record, double brightness,
+    bool followLinks, const SurfaceDesc& target)
 {
     if (content == nullptr || content->payload == nullptr)
         return;
-    const SurfaceDesc back = m_backBuffer.Desc();
     switch (content->kind) {
     case ENTITY_IMAGE: {
         const auto& state = *static_cast<const ImageState*>(content->payload);
         if (state.imageId == 0)
             return;
         if (const ImageRecord* image = m_resources->GetImage(state.imageId))
-            DrawImage(back, record, *image, state.sourceX, state.sourceY, state.width, state.height, brightness,
-                state.backColour);
+            DrawImage(target, record, *image, state.sourceX, state.sourceY, state.width, state.height, brightness,
+                state.backColour, m_drawRegions);
         return;
     }
     case ENTITY_TRACK: {
@@ -456,13 +441,14 @@ void CGameScreen::DrawContent(
         if (state.imageId == 0)
             return;
         if (const ImageRecord* image = m_resources->GetImage(state.imageId))
-            DrawImage(back, record, *image, state.word1, state.word2, state.segmentWord0, state.segmentWord1,
-                brightness, 0xFF00FF);
+            DrawImage(target, record, *image, state.word1, state.word2, state.segmentWord0, state.segmentWord1,
+                brightness, 0xFF00FF, m_drawRegions);
         return;
     }
     case ENTITY_PLANE: {
         const auto& state = *static_cast<const CanvasState*>(content->payload);
-        DrawImage(back, record, state.image, 0, 0, state.width, state.height, brightness, state.backColour);
+        DrawImage(
+            target, record, state.image, 0, 0, state.width, state.height, brightness, state.backColour, m_drawRegions);
         return;
     }
     case ENTITY_LINK: {
@@ -473,41 +459,46 @@ void CGameScreen::DrawContent(
         const CSceneView* linkedView = Layer(state.layer);
         const SceneItem* linked = linkedView != nullptr ? linkedView->FindItem(Serial(state.item)) : nullptr;
         if (linked != nullptr)
-            DrawContent(view, linked->content, record, brightness, false);
+            DrawContent(view, linked->content, record, brightness, false, target);
         return;
     }
     case ENTITY_FILL:
-        DrawFill(view, *content, record, brightness);
+        DrawFill(view, *content, record, brightness, target);
         return;
     case ENTITY_PARTICLE:
-        DrawParticles(*content);
+        DrawParticles(*content, target);
         return;
     default:
         return;
     }
 }
 
-void CGameScreen::DrawFill(const CSceneView& view, const KindData& content, const DrawRecord& record, double brightness)
+void CGameScreen::DrawFill(const CSceneView& view, const KindData& content, const DrawRecord& record, double brightness,
+    const SurfaceDesc& target)
 {
     // The part of the world the view shows, within the clip rectangle when the item has one.
     const POINT topLeft = view.ViewTopLeftInWorld();
-    RECT area { topLeft.x, topLeft.y, topLeft.x + m_backBuffer.Width(), topLeft.y + m_backBuffer.Height() };
+    RECT area { topLeft.x, topLeft.y, topLeft.x + SurfaceWidth(), topLeft.y + SurfaceHeight() };
     if (record.flags & DRAW_CLIP) {
-        area = RECT { std::max(area.left, record.clip.left), std::max(area.top, record.clip.top),
-            std::min(area.right, record.clip.right), std::min(area.bottom, record.clip.bottom) };
-        if (area.right <= area.left || area.bottom <= area.top)
+        area = IntersectRects(area, record.clip);
+        if (IsEmptyRect(area))
             return;
     }
     const auto& state = *static_cast<const FillState*>(content.payload);
-    DrawPointList(m_backBuffer.Desc(), topLeft, area.left, area.top, area.right, area.bottom, state.points, brightness);
+    for (const RECT& region : m_drawRegions) {
+        const RECT drawn = IntersectRects(area,
+            RECT {
+                topLeft.x + region.left, topLeft.y + region.top, topLeft.x + region.right, topLeft.y + region.bottom });
+        if (!IsEmptyRect(drawn))
+            DrawPointList(target, topLeft, drawn.left, drawn.top, drawn.right, drawn.bottom, state.points, brightness);
+    }
 }
 
-void CGameScreen::DrawParticles(const KindData& content)
+void CGameScreen::DrawParticles(const KindData& content, const SurfaceDesc& target)
 {
     const auto& system = *static_cast<const ParticleSystem*>(content.payload);
     if (system.pixels.empty() || Layer(system.layer) == nullptr)
         return;
-    const SurfaceDesc back = m_backBuffer.Desc();
     const int w = system.width;
     const int h = system.height;
     // Pictures with alpha are blended by it; others are copied where their alpha is not 0.
@@ -528,15 +519,9 @@ void CGameScreen::DrawParticles(const KindData& content)
         }
         const POINT at
             = WorldToScreen(system.layer, POINT { p.baseX + p.x - (w + 1) / 2, p.baseY + p.y - (h + 1) / 2 });
-        const bool turned = IsTurned(p);
-        if (turned && blend)
-            BlendPixelsRotated(back, at.x, at.y, pixels, w, h, kNoBackColour, p.angle);
-        else if (turned)
-            CopyPixelsAlphaRotated(back, at.x, at.y, pixels, w, h, kNoBackColour, p.angle);
-        else if (blend)
-            BlendPixels(back, at.x, at.y, pixels, w, h, kNoBackColour);
-        else
-            CopyPixelsAlpha(back, at.x, at.y, pixels, w, h, kNoBackColour);
+        const RawBlitWay way { blend, IsTurned(p), p.angle };
+        for (const RECT& region : m_drawRegions)
+            RawBlitWithin(target, region, at.x, at.y, pixels, w, h, kNoBackColour, way);
     }
 }
 
@@ -551,8 +536,6 @@ LONG CGameScreen::HitTest(LONG x, LONG y) const
 
 void CGameScreen::FreeSurfaces()
 {
-    m_memory = PixelSurface {};
-    m_backBuffer = PixelSurface {};
     m_background = PixelSurface {};
 }
 

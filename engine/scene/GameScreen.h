@@ -1,8 +1,8 @@
-// The engine's render device: a 32-bit back buffer the size of the view,
-// five display layers, the background, the viewport onto the world and the
-// dirty rectangles of the frame. Each frame it redraws the background and
-// the items that meet the changed areas and copies only those areas to the
-// window's picture.
+// The engine's render device: five display layers, the background (a 32-bit
+// surface the size of the view), the viewport onto the world and the dirty
+// rectangles of the frame. Each frame it composes the background and the
+// items that meet the changed areas straight into the window's picture, the
+// back buffer it is given, and only within those areas.
 #pragma once
 
 #include "engine/render/PixelSurface.h"
@@ -76,7 +76,6 @@ public:
     bool IsChanged() const { return m_changed; }
     void ClearChanged() { m_changed = false; }
     DWORD GetFrameTime() const override { return m_frameTime; }
-    const PixelSurface& BackBuffer() const { return m_backBuffer; }
     void FreeSurfaces();
 
     // The layer forwards.
@@ -107,30 +106,31 @@ private:
     ViewportRecord SurfaceViewport() const;
     RECT SurfaceRect() const { return RECT { 0, 0, SurfaceWidth(), SurfaceHeight() }; }
     void RenderBackgroundInto(const SurfaceDesc& surface);
-    void FillBackBuffer();
-    void ReadWindowBackground(const SurfaceDesc& target);
-    void DrawLayer(CSceneView& view);
-    void DrawItem(const CSceneView& view, SceneItem& item);
-    void DrawContent(
-        const CSceneView& view, const KindData* content, DrawRecord& record, double brightness, bool followLinks);
-    void DrawFill(const CSceneView& view, const KindData& content, const DrawRecord& record, double brightness);
-    void DrawParticles(const KindData& content);
+    // The background under the frame's regions of the target.
+    void LayBackground(const SurfaceDesc& target);
+    void DrawLayer(CSceneView& view, const SurfaceDesc& target);
+    void DrawItem(const CSceneView& view, SceneItem& item, const SurfaceDesc& target);
+    void DrawContent(const CSceneView& view, const KindData* content, DrawRecord& record, double brightness,
+        bool followLinks, const SurfaceDesc& target);
+    void DrawFill(const CSceneView& view, const KindData& content, const DrawRecord& record, double brightness,
+        const SurfaceDesc& target);
+    void DrawParticles(const KindData& content, const SurfaceDesc& target);
 
     ResourceManager* m_resources;
     bool m_changed = false;
     bool m_fullRedraw = false;
-    int m_windowReadMode = 2;
     std::array<LONG, 3> m_preset {};
-    PixelSurface m_memory; // the screen's own picture of the window
-    PixelSurface m_backBuffer;
     int m_backgroundMode = BACKGROUND_COLOUR;
-    PixelSurface m_background; // pre-rendered with flag bit 0
+    // The background at the surfaces' size: kept pre-rendered with flag bit
+    // 0, else rendered again for each frame.
+    PixelSurface m_background;
     BackgroundPictures m_pictures;
     COLORREF m_backgroundColour = 0;
     ViewportRecord m_viewport;
     SIZE m_margin {};
     std::array<CSceneView, kLayerCount> m_layers;
     std::vector<RECT> m_dirtyRects;
+    std::vector<RECT> m_drawRegions; // the dirty rectangles' pixels, without overlaps, where a frame draws
     DWORD m_frameTime = 0;
     std::vector<DWORD> m_fadedParticle; // a fading particle's picture, reused
 };

@@ -1,6 +1,6 @@
 // The screen on real surfaces: pictures decoded from files by the resource
-// manager, drawn through the layers into a back buffer, and only the changed
-// areas copied to the target.
+// manager, drawn through the layers into the target, and only within the
+// changed areas.
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/LinkEntity.h"
 #include "tests/engine/PngFile.h"

@@ -157,4 +157,28 @@ TEST(RawBlit, TheTurnedFormsTurnAboutThePicturesCentre)
     }
 }
 
+TEST(RawBlit, WithinARectangleTheWholeBlitsPixelsThereAndNothingElse)
+{
+    // A 9 x 7 picture of every alpha, put over the edge of the rectangle.
+    std::vector<DWORD> picture(63);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = (static_cast<DWORD>(i * 37 % 256) << 24) | static_cast<DWORD>(i * 0x030507);
+    const RECT clip { 5, 4, 11, 9 };
+    const RawBlitWay ways[]
+        = { { false, false, 0.0 }, { true, false, 0.0 }, { false, true, 30.0 }, { true, true, 200.0 } };
+    for (const RawBlitWay& way : ways) {
+        PixelSurface whole = Ground(16, 12);
+        PixelSurface within = Ground(16, 12);
+        RawBlitWithin(whole.Desc(), RECT { 0, 0, 16, 12 }, 3, 2, picture.data(), 9, 7, 0xFF00FF, way);
+        RawBlitWithin(within.Desc(), clip, 3, 2, picture.data(), 9, 7, 0xFF00FF, way);
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                ASSERT_EQ(within.At(x, y), inside ? whole.At(x, y) : kGround)
+                    << x << "," << y << " blend " << way.blend << " turned " << way.turned;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // The four- and eight-pixel rows against the one-pixel rules, on random
-// pixels, rows of every length around the vector widths.
+// pixels and on runs of opaque and clear ones (the short ways of the wide
+// rows), rectangles of every width around the vector widths.
 #include "engine/render/PixelBlend.h"
 #include "engine/render/UnrotatedBlit.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -11,54 +13,79 @@ namespace {
 TEST(WideRows, AlphaBlitAndKeyedCopyMatchThePixelRules)
 {
     std::mt19937 random(1234);
-    auto pixel = [&] {
-        const DWORD p = random();
+    // Many alphas of 0 and 255 in both source and destination, and some in between.
+    auto alphaOf = [&](DWORD p) {
         const DWORD roll = p % 8;
-        // Many alphas of 0 and 255 in both source and destination, and some in between.
-        const DWORD alpha = roll < 2 ? 0 : (roll < 5 ? 255 : (p >> 24));
-        return (p & 0x00FFFFFF) | (alpha << 24);
+        return roll < 2 ? 0 : (roll < 5 ? 255 : (p >> 24));
     };
-    for (int width = 1; width <= 37; ++width) {
-        for (double t : { 1.0, 0.5, 0.01, 0.999 }) {
-            std::vector<DWORD> source(static_cast<std::size_t>(width));
-            std::vector<DWORD> target(static_cast<std::size_t>(width));
-            for (int i = 0; i < width; ++i) {
-                source[static_cast<std::size_t>(i)] = pixel();
-                target[static_cast<std::size_t>(i)] = pixel();
-            }
-            std::vector<DWORD> expected = target;
-            const DWORD f = TranslucencyByte(t);
-            for (int i = 0; i < width; ++i) {
-                const DWORD s = source[static_cast<std::size_t>(i)];
-                const DWORD a = PixelAlpha(s);
-                if (a != 0)
-                    expected[static_cast<std::size_t>(i)]
-                        = Over(s, expected[static_cast<std::size_t>(i)], t < 1.0 ? (a * f) >> 8 : a);
-            }
-            BlitArgs args;
-            args.target = target.data();
-            args.targetWidth = width;
-            args.targetHeight = 1;
-            args.clip = RECT { 0, 0, width, 1 };
-            args.source = reinterpret_cast<const BYTE*>(source.data());
-            args.sourceStride = width;
-            args.sourceHeight = 1;
-            args.width = width;
-            args.height = 1;
-            args.t = t;
-            std::vector<DWORD> keyed = target;
-            BlitTrueColourAlpha(args);
-            ASSERT_EQ(target, expected) << "width " << width << " t " << t;
-
-            if (t == 1.0) {
-                std::vector<DWORD> keyedExpected = keyed;
-                for (int i = 0; i < width; ++i) {
-                    if (PixelAlpha(source[static_cast<std::size_t>(i)]) != 0)
-                        keyedExpected[static_cast<std::size_t>(i)] = source[static_cast<std::size_t>(i)];
+    const auto anyPixel = [&] {
+        const DWORD p = random();
+        return (p & 0x00FFFFFF) | (alphaOf(p) << 24);
+    };
+    // Runs of 1 to 24 pixels of one alpha: whole vectors opaque or clear,
+    // and vectors that mix them.
+    int runLeft = 0;
+    DWORD runAlpha = 0;
+    const auto runPixel = [&] {
+        const DWORD p = random();
+        if (runLeft-- <= 0) {
+            runLeft = static_cast<int>(p % 24);
+            runAlpha = alphaOf(p >> 5);
+        }
+        return (p & 0x00FFFFFF) | (runAlpha << 24);
+    };
+    constexpr int kRows = 3;
+    for (const std::function<DWORD()>& sourcePixel :
+        { std::function<DWORD()>(anyPixel), std::function<DWORD()>(runPixel) }) {
+        for (int width = 1; width <= 37; ++width) {
+            for (double t : { 1.0, 0.5, 0.01, 0.999 }) {
+                // The target's rows are longer than the source's: the strides differ.
+                const int stride = width + 3;
+                std::vector<DWORD> source(static_cast<std::size_t>(width) * kRows);
+                std::vector<DWORD> target(static_cast<std::size_t>(stride) * kRows);
+                for (DWORD& p : source)
+                    p = sourcePixel();
+                for (DWORD& p : target)
+                    p = anyPixel();
+                std::vector<DWORD> expected = target;
+                const DWORD f = TranslucencyByte(t);
+                for (int y = 0; y < kRows; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        const DWORD s = source[static_cast<std::size_t>(y * width + x)];
+                        DWORD& d = expected[static_cast<std::size_t>(y * stride + x)];
+                        const DWORD a = PixelAlpha(s);
+                        if (a != 0)
+                            d = Over(s, d, t < 1.0 ? (a * f) >> 8 : a);
+                    }
                 }
-                args.target = keyed.data();
-                BlitTrueColourKeyed(args);
-                ASSERT_EQ(keyed, keyedExpected) << "width " << width;
+                BlitArgs args;
+                args.target = target.data();
+                args.targetWidth = stride;
+                args.targetHeight = kRows;
+                args.clip = RECT { 0, 0, width, kRows };
+                args.source = reinterpret_cast<const BYTE*>(source.data());
+                args.sourceStride = width;
+                args.sourceHeight = kRows;
+                args.width = width;
+                args.height = kRows;
+                args.t = t;
+                std::vector<DWORD> keyed = target;
+                BlitTrueColourAlpha(args);
+                ASSERT_EQ(target, expected) << "width " << width << " t " << t;
+
+                if (t == 1.0) {
+                    std::vector<DWORD> keyedExpected = keyed;
+                    for (int y = 0; y < kRows; ++y) {
+                        for (int x = 0; x < width; ++x) {
+                            const DWORD s = source[static_cast<std::size_t>(y * width + x)];
+                            if (PixelAlpha(s) != 0)
+                                keyedExpected[static_cast<std::size_t>(y * stride + x)] = s;
+                        }
+                    }
+                    args.target = keyed.data();
+                    BlitTrueColourKeyed(args);
+                    ASSERT_EQ(keyed, keyedExpected) << "width " << width;
+                }
             }
         }
     }
