@@ -125,19 +125,6 @@ std::string CScriptContext::JoinArgs() const
     return joined;
 }
 
-CScriptContext::Local* CScriptContext::FindLocal(int slot)
-{
-    if (slot < 0 || static_cast<std::size_t>(slot) >= m_locals.size())
-        return nullptr;
-    Local& local = m_locals[static_cast<std::size_t>(slot)];
-    return local.present ? &local : nullptr;
-}
-
-const CScriptContext::Local* CScriptContext::FindLocal(int slot) const
-{
-    return const_cast<CScriptContext*>(this)->FindLocal(slot);
-}
-
 void CScriptContext::SetLocal(int slot, const CScriptValue& value)
 {
     if (slot < 0)

@@ -4,6 +4,7 @@
 
 #include "engine/core/ScriptValue.h"
 #include "script/ScriptProgram.h"
+#include "script/StatementMeter.h"
 
 #include <array>
 #include <cstdint>
@@ -33,7 +34,12 @@ public:
     void SetGlobals(ScriptVariableMap* globals) { m_globals = globals; }
 
     // Runs the statement at the read position and answers its status.
-    int ExecuteStatement();
+    int ExecuteStatement() { return Step(nullptr); }
+    // Runs statements from the read position as long as each goes on, every
+    // one started and charged on the meter: the status of the last, or 14000
+    // without running one when the meter refuses it. What the run leaves is
+    // what running the same statements one by one leaves.
+    int Run(script::StatementMeter& meter);
     // The bytes of the values built since the last take (pushed, stored,
     // computed, copied): what a statement costs besides itself. The script
     // system counts them against its budget, so a loop that grows a text is
@@ -89,11 +95,23 @@ private:
 
     std::string_view Text() const { return m_program->View(); }
     std::string_view TextFrom(std::size_t position) const;
-    Local* FindLocal(int slot);
-    const Local* FindLocal(int slot) const;
+    // Found at every statement that reads a variable: kept inline.
+    Local* FindLocal(int slot)
+    {
+        if (slot < 0 || static_cast<std::size_t>(slot) >= m_locals.size())
+            return nullptr;
+        Local& local = m_locals[static_cast<std::size_t>(slot)];
+        return local.present ? &local : nullptr;
+    }
+    const Local* FindLocal(int slot) const { return const_cast<CScriptContext*>(this)->FindLocal(slot); }
     void SetLocal(int slot, const CScriptValue& value);
     bool BindArg(int i, int slot);
     const CScriptValue& ValueOf(const script::NameRef& name) const;
+    const CScriptValue& ItemValue(const script::ListItem& item) const;
+    // One statement; with a meter, a calculation's three lines in one step
+    // where the meter lets all three run.
+    int Step(script::StatementMeter* meter);
+    int RunCalculation(const script::Statement& list, script::StatementMeter& meter);
     int Fail(std::string text);
     void CountBuilt(const CScriptValue& value) { m_bytesBuilt += value.TextSize(); }
 

@@ -119,8 +119,25 @@ NameRef ScriptProgram::Name(std::string_view text)
 Statement& ScriptProgram::DecodeAt(std::size_t position)
 {
     m_statements.push_back(Decode(position));
-    m_statementAt[position] = &m_statements.back();
-    return m_statements.back();
+    Statement& decoded = m_statements.back();
+    m_statementAt[position] = &decoded;
+    return decoded;
+}
+
+void ScriptProgram::LinkCalculation(Statement& list)
+{
+    list.calculationLinked = true;
+    if (list.kind != StatementKind::List || list.items.size() != 2 || list.next >= Length())
+        return;
+    const Statement& operation = StatementAt(list.next);
+    if (operation.kind != StatementKind::Operation || !operation.operatorRead || operation.op == Operator::Unknown
+        || operation.next >= Length())
+        return;
+    const Statement& binding = StatementAt(operation.next);
+    if (binding.kind != StatementKind::Bind || binding.names.size() != 1 || binding.emptyNameAfterNames)
+        return;
+    list.operation = &operation;
+    list.binding = &binding;
 }
 
 void ScriptProgram::DecodeBinding(std::size_t from, Statement& statement)

@@ -98,11 +98,22 @@ struct Statement {
     bool scanDone = false;
     std::uint32_t resume = 0; // %WhileStart%, %ForStart%: the loop's resume position
     std::size_t selectEnd = 0; // 匹配: where "匹配完毕" starts (kNotFound when none)
+    // 传出 of two items right before a 运算 of a known operator and a 传入 of
+    // one name, the three lines an operation of an expression lowers to: the
+    // two that follow, so that a run can do the three in one step. Linked
+    // when the list first runs, not when it is decoded: finding the two
+    // decodes them, and a list among them must not link on in turn.
+    bool calculationLinked = false;
+    const Statement* operation = nullptr;
+    const Statement* binding = nullptr;
 };
 
 class ScriptProgram {
 public:
     explicit ScriptProgram(std::string text);
+    // Decoded statements point at each other and are found by pointer.
+    ScriptProgram(const ScriptProgram&) = delete;
+    ScriptProgram& operator=(const ScriptProgram&) = delete;
 
     const std::string& Text() const { return m_text; }
     std::string_view View() const { return m_text; }
@@ -114,6 +125,9 @@ public:
         Statement* decoded = m_statementAt[position];
         return decoded != nullptr ? *decoded : DecodeAt(position);
     }
+
+    // Links a 传出 to the 运算 and 传入 that complete its calculation, when they do.
+    void LinkCalculation(Statement& list);
 
     // The slot of a variable name, made on first use.
     int SlotOf(std::string_view name);

@@ -14,54 +14,51 @@ namespace {
 
 constexpr std::int32_t kPlainBlock = 0;
 
-// Gives an operand the type of the context's operand type (its own detected
-// type in automatic mode). The operands are taken off the stack right after,
-// so they are typed where they lie.
-void ApplyOperandType(CScriptValue& value, int operandType)
+// The type an operand takes for "运算": the context's operand type, or in
+// automatic mode the one its text shows.
+BYTE OperationType(const CScriptValue& value, int operandType)
 {
     switch (operandType) {
     case SCRIPT_OPERAND_INT:
-        value.SetType(SVT_INT, value.GetFlag());
-        break;
+        return SVT_INT;
     case SCRIPT_OPERAND_HANDLE:
-        value.SetType(SVT_HANDLE, value.GetFlag());
-        break;
+        return SVT_HANDLE;
     case SCRIPT_OPERAND_DOUBLE:
-        value.SetType(SVT_DOUBLE, value.GetFlag());
-        break;
+        return SVT_DOUBLE;
     case SCRIPT_OPERAND_STRING:
-        value.SetType(SVT_STRING, value.GetFlag());
-        break;
+        return SVT_STRING;
     default:
-        value.DetectType();
-        break;
+        return value.DetectedType();
     }
 }
 
-CScriptValue Compute(Operator op, const CScriptValue& left, const CScriptValue& right)
+// The operation with the left operand of the given type; only the left
+// operand's type decides what an operator does.
+CScriptValue Compute(Operator op, const CScriptValue& left, BYTE leftType, const CScriptValue& right)
 {
+    using Arithmetic = CScriptValue::Arithmetic;
     switch (op) {
     case Operator::Add:
-        return left + right;
+        return CScriptValue::Calculate(Arithmetic::Add, left, leftType, right);
     case Operator::Subtract:
-        return left - right;
+        return CScriptValue::Calculate(Arithmetic::Subtract, left, leftType, right);
     case Operator::Multiply:
-        return left * right;
+        return CScriptValue::Calculate(Arithmetic::Multiply, left, leftType, right);
     case Operator::Divide:
-        return left / right;
+        return CScriptValue::Calculate(Arithmetic::Divide, left, leftType, right);
     case Operator::Remainder:
         // A zero divisor gives 0 (the engine's safe remainder) instead of stopping the program.
         return CScriptValue(SafeIntRemainder(left.ToInt(), right.ToInt()));
     case Operator::Equal:
-        return CScriptValue(left == right);
+        return CScriptValue(CScriptValue::Equal(left, leftType, right));
     case Operator::NotEqual:
-        return CScriptValue(left != right);
+        return CScriptValue(!CScriptValue::Equal(left, leftType, right));
     case Operator::Less:
-        return CScriptValue(left < right);
+        return CScriptValue(CScriptValue::Less(left, leftType, right));
     case Operator::GreaterOrEqual:
-        return CScriptValue(left >= right);
+        return CScriptValue(!CScriptValue::Less(left, leftType, right));
     case Operator::LessOrEqual:
-        return CScriptValue(left < right || left == right);
+        return CScriptValue(CScriptValue::Less(left, leftType, right) || CScriptValue::Equal(left, leftType, right));
     case Operator::Greater:
         return CScriptValue(left.ToInt() > right.ToInt());
     case Operator::And:
@@ -80,7 +77,19 @@ CScriptValue Compute(Operator op, const CScriptValue& left, const CScriptValue& 
 
 } // namespace
 
-int CScriptContext::ExecuteStatement()
+int CScriptContext::Run(script::StatementMeter& meter)
+{
+    for (;;) {
+        if (!meter.Start())
+            return SCRIPT_STOPPED;
+        const int status = Step(&meter);
+        meter.Charge(TakeBytesBuilt());
+        if (status != SCRIPT_CONTINUE)
+            return status;
+    }
+}
+
+int CScriptContext::Step(script::StatementMeter* meter)
 {
     if (m_readPosition >= Text().size()) {
         m_state = SCRIPT_END;
@@ -103,7 +112,9 @@ int CScriptContext::ExecuteStatement()
         status = RunBind(s);
         break;
     case StatementKind::List:
-        status = RunList(s);
+        if (meter != nullptr && !s.calculationLinked)
+            m_program->LinkCalculation(s);
+        status = meter != nullptr && s.operation != nullptr ? RunCalculation(s, *meter) : RunList(s);
         break;
     case StatementKind::Function:
         m_functionName = s.indirect ? GetVariable(s.name.name.Text()) : s.name.name;
@@ -212,25 +223,27 @@ int CScriptContext::RunBind(const Statement& s)
     return SCRIPT_CONTINUE;
 }
 
+const CScriptValue& CScriptContext::ItemValue(const script::ListItem& item) const
+{
+    static const CScriptValue kEmpty;
+    switch (item.kind) {
+    case script::ListItem::Kind::Empty:
+        return kEmpty;
+    case script::ListItem::Kind::Literal:
+        return item.name.name;
+    case script::ListItem::Kind::Name:
+        break;
+    }
+    if (const Local* local = FindLocal(item.name.slot))
+        return local->value;
+    return item.name.name;
+}
+
 int CScriptContext::RunList(const Statement& s)
 {
     m_args.clear();
     for (const script::ListItem& item : s.items) {
-        switch (item.kind) {
-        case script::ListItem::Kind::Empty:
-            m_args.emplace_back();
-            break;
-        case script::ListItem::Kind::Literal:
-            m_args.push_back(item.name.name);
-            break;
-        case script::ListItem::Kind::Name:
-            if (const Local* local = FindLocal(item.name.slot)) {
-                m_args.push_back(local->value);
-            } else {
-                m_args.push_back(item.name.name);
-            }
-            break;
-        }
+        m_args.push_back(ItemValue(item));
         CountBuilt(m_args.back());
     }
     return SCRIPT_CONTINUE;
@@ -246,12 +259,43 @@ int CScriptContext::RunOperation(const Statement& s)
     }
     if (s.op == Operator::Unknown)
         return Fail(script::FormatText("无法匹配的运算操作符%s!", s.value.Text()));
-    ApplyOperandType(m_args[0], m_operandType);
-    ApplyOperandType(m_args[1], m_operandType);
-    CScriptValue result = Compute(s.op, m_args[0], m_args[1]);
+    CScriptValue result = Compute(s.op, m_args[0], OperationType(m_args[0], m_operandType), m_args[1]);
     CountBuilt(result);
     m_args.clear();
     m_args.push_back(std::move(result));
+    return SCRIPT_CONTINUE;
+}
+
+// "传出 a,b; 运算 op; 传入 t;" without the copies of a and b on the argument
+// stack: the operands are read where they are, and the statements and bytes
+// are charged as the three would charge them one by one. Where the meter
+// would stop the run after the first or the second line, the run stops
+// there with what that line leaves behind.
+int CScriptContext::RunCalculation(const Statement& list, script::StatementMeter& meter)
+{
+    const Statement& operation = *list.operation;
+    const Statement& binding = *list.binding;
+    const CScriptValue& left = ItemValue(list.items[0]);
+    const CScriptValue& right = ItemValue(list.items[1]);
+    const std::uint64_t listed = left.TextSize() + right.TextSize();
+    if (!meter.AllowsAfter(listed))
+        return RunList(list);
+    meter.Charge(listed);
+    meter.Start();
+    CScriptValue result = Compute(operation.op, left, OperationType(left, m_operandType), right);
+    m_args.clear();
+    m_readPosition = operation.next;
+    const std::uint64_t computed = result.TextSize();
+    if (!meter.AllowsAfter(computed)) {
+        m_args.push_back(std::move(result));
+        CountBuilt(m_args.back());
+        return SCRIPT_CONTINUE;
+    }
+    meter.Charge(computed);
+    meter.Start();
+    SetLocal(binding.names[0].slot, result);
+    m_args.push_back(std::move(result));
+    m_readPosition = binding.next;
     return SCRIPT_CONTINUE;
 }
 

@@ -131,7 +131,7 @@ int CScriptSystem::RunScriptByName(std::string_view name, std::string_view argum
 int CScriptSystem::RunContext(CScriptContext* context)
 {
     if (m_runDepth == 0)
-        m_statementsLeft = m_statementBudget;
+        m_meter.Restart(m_statementBudget);
     if (m_runDepth >= m_callDepthLimit) {
         context->SetState(SCRIPT_ERROR);
         ReportError(script::FormatText(kTooDeep, context->GetScriptName().Text(), std::to_string(m_callDepthLimit)));
@@ -139,22 +139,12 @@ int CScriptSystem::RunContext(CScriptContext* context)
     }
     const DepthGuard guard(m_runDepth);
     for (;;) {
-        if (m_statementBudget != 0) {
-            if (m_statementsLeft == 0) {
-                context->SetState(SCRIPT_STOPPED);
-                ReportError(
-                    script::FormatText(kStopped, context->GetScriptName().Text(), std::to_string(m_statementBudget)));
-                return SCRIPT_STOPPED;
-            }
-            --m_statementsLeft;
-        }
-        const int status = context->ExecuteStatement();
-        ChargeBytesBuilt(*context);
+        const int status = context->Run(m_meter);
         if (status == SCRIPT_END)
             break;
         if (status == SCRIPT_CALL) {
             const int called = CallFunction(context);
-            ChargeBytesBuilt(*context);
+            m_meter.Charge(context->TakeBytesBuilt());
             if (called == SCRIPT_WAITING || called == SCRIPT_STOPPED)
                 return called;
             if (called == SCRIPT_ERROR) {
@@ -168,8 +158,14 @@ int CScriptSystem::RunContext(CScriptContext* context)
             ReportError(context->GetErrorText().Text());
             return SCRIPT_ERROR;
         }
-        if (status == SCRIPT_STOPPED)
+        if (status == SCRIPT_STOPPED) {
+            if (m_meter.Refused()) {
+                context->SetState(SCRIPT_STOPPED);
+                ReportError(
+                    script::FormatText(kStopped, context->GetScriptName().Text(), std::to_string(m_statementBudget)));
+            }
             return SCRIPT_STOPPED;
+        }
     }
 
     CScriptContext* caller = context->GetCaller();
@@ -184,14 +180,6 @@ int CScriptSystem::RunContext(CScriptContext* context)
         RunContext(caller);
     }
     return SCRIPT_END;
-}
-
-void CScriptSystem::ChargeBytesBuilt(CScriptContext& context)
-{
-    // Every byte a statement or a call built costs as much as a statement.
-    const std::uint64_t bytes = context.TakeBytesBuilt();
-    if (m_statementBudget != 0)
-        m_statementsLeft -= std::min(bytes, m_statementsLeft);
 }
 
 int CScriptSystem::CallFunction(CScriptContext* context)

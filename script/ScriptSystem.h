@@ -83,7 +83,6 @@ private:
     CScriptContext* StartCopy(const CScriptContext& prototype);
     bool IsRunning(const CScriptContext* context) const;
     void Destroy(CScriptContext* context);
-    void ChargeBytesBuilt(CScriptContext& context);
 
     ScriptHost& m_host;
     int m_featureBits = 0;
@@ -94,7 +93,7 @@ private:
     script::ScriptCompiler m_compiler;
 
     std::uint64_t m_statementBudget = kDefaultStatementBudget;
-    std::uint64_t m_statementsLeft = 0;
+    script::StatementMeter m_meter;
     int m_callDepthLimit = kDefaultCallDepthLimit;
     int m_runDepth = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/IntArithmetic.h"
 #include "resources/StringTable.h"
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -44,12 +45,16 @@ int SaturatedInt(std::int64_t value)
     return static_cast<int>(value);
 }
 
+// Without a loop whose end depends on the number: lengths that change from
+// one value to the next would cost a mispredicted branch each.
 std::size_t DecimalDigits(std::uint32_t value)
 {
-    std::size_t digits = 1;
-    for (std::uint64_t bound = 10; value >= bound; bound *= 10)
-        ++digits;
-    return digits;
+    static constexpr std::uint32_t kPowersOfTen[]
+        = { 1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000 };
+    // An estimate of log10 from log2 (1233 / 4096 is just above log10(2)), corrected by one comparison.
+    const std::uint32_t nonZero = value | 1u; // as many digits as value
+    const int estimate = (std::bit_width(nonZero) * 1233) >> 12;
+    return static_cast<std::size_t>(estimate) + (nonZero >= kPowersOfTen[estimate] ? 1 : 0);
 }
 
 // The count of millionths that "%f" writes for value (|value| below the
@@ -283,10 +288,8 @@ CScriptValue& CScriptValue::operator+=(unsigned value)
     return *this;
 }
 
-std::size_t CScriptValue::TextSize() const
+std::size_t CScriptValue::NumberTextSize() const
 {
-    if (m_textWritten)
-        return m_text.size();
     switch (m_source) {
     case Source::Int: {
         const std::int64_t value = m_int;
@@ -377,68 +380,76 @@ bool CScriptValue::TextEquals(const char* text) const
     return Text() == (text != nullptr ? text : "");
 }
 
-namespace {
-
-// The text operand of "-" and "/": b's text where a holds it, else a.
-CScriptValue TextOccurrence(const CScriptValue& a, const CScriptValue& b)
+CScriptValue CScriptValue::Calculate(Arithmetic op, const CScriptValue& a, BYTE aType, const CScriptValue& b)
 {
-    if (a.Text().find(b.Text()) != std::string::npos)
-        return CScriptValue(b.Text());
-    return a;
-}
-
-} // namespace
-
-CScriptValue operator+(const CScriptValue& a, const CScriptValue& b)
-{
-    switch (ClassOf(a.m_type)) {
-    case TypeClass::IntegerLike:
-        return CScriptValue(WrapAdd(a.ToInt(), b.ToInt()), a.m_flag);
-    case TypeClass::Decimal:
-        return CScriptValue(a.ToDouble() + b.ToDouble(), b.m_flag);
+    switch (ClassOf(aType)) {
+    case TypeClass::IntegerLike: {
+        const int x = a.ToInt();
+        const int y = b.ToInt();
+        switch (op) {
+        case Arithmetic::Add:
+            return CScriptValue(WrapAdd(x, y), a.m_flag);
+        case Arithmetic::Subtract:
+            return CScriptValue(WrapSubtract(x, y), a.m_flag);
+        case Arithmetic::Multiply:
+            return CScriptValue(WrapMultiply(x, y), a.m_flag);
+        case Arithmetic::Divide:
+            return CScriptValue(SafeIntDivide(x, y), a.m_flag);
+        }
+        break;
+    }
+    case TypeClass::Decimal: {
+        const double x = a.ToDouble();
+        const double y = b.ToDouble();
+        switch (op) {
+        case Arithmetic::Add:
+            return CScriptValue(x + y, b.m_flag);
+        case Arithmetic::Subtract:
+            return CScriptValue(x - y, b.m_flag);
+        case Arithmetic::Multiply:
+            return CScriptValue(x * y, b.m_flag);
+        case Arithmetic::Divide:
+            return CScriptValue(x / y, b.m_flag);
+        }
+        break;
+    }
     case TypeClass::Text:
         break;
     }
-    return CScriptValue(a.Text() + b.Text(), SVT_STRING, a.m_flag);
+    switch (op) {
+    case Arithmetic::Add:
+    case Arithmetic::Multiply:
+        return CScriptValue(a.Text() + b.Text(), SVT_STRING, a.m_flag);
+    case Arithmetic::Subtract:
+    case Arithmetic::Divide:
+        break;
+    }
+    // The text operand of "-" and "/": b's text where a holds it, else a.
+    if (a.Text().find(b.Text()) != std::string::npos)
+        return CScriptValue(b.Text());
+    CScriptValue unchanged = a;
+    unchanged.m_type = aType;
+    return unchanged;
+}
+
+CScriptValue operator+(const CScriptValue& a, const CScriptValue& b)
+{
+    return CScriptValue::Calculate(CScriptValue::Arithmetic::Add, a, a.m_type, b);
 }
 
 CScriptValue operator-(const CScriptValue& a, const CScriptValue& b)
 {
-    switch (ClassOf(a.m_type)) {
-    case TypeClass::IntegerLike:
-        return CScriptValue(WrapSubtract(a.ToInt(), b.ToInt()), a.m_flag);
-    case TypeClass::Decimal:
-        return CScriptValue(a.ToDouble() - b.ToDouble(), b.m_flag);
-    case TypeClass::Text:
-        break;
-    }
-    return TextOccurrence(a, b);
+    return CScriptValue::Calculate(CScriptValue::Arithmetic::Subtract, a, a.m_type, b);
 }
 
 CScriptValue operator*(const CScriptValue& a, const CScriptValue& b)
 {
-    switch (ClassOf(a.m_type)) {
-    case TypeClass::IntegerLike:
-        return CScriptValue(WrapMultiply(a.ToInt(), b.ToInt()), a.m_flag);
-    case TypeClass::Decimal:
-        return CScriptValue(a.ToDouble() * b.ToDouble(), b.m_flag);
-    case TypeClass::Text:
-        break;
-    }
-    return a + b;
+    return CScriptValue::Calculate(CScriptValue::Arithmetic::Multiply, a, a.m_type, b);
 }
 
 CScriptValue operator/(const CScriptValue& a, const CScriptValue& b)
 {
-    switch (ClassOf(a.m_type)) {
-    case TypeClass::IntegerLike:
-        return CScriptValue(SafeIntDivide(a.ToInt(), b.ToInt()), a.m_flag);
-    case TypeClass::Decimal:
-        return CScriptValue(a.ToDouble() / b.ToDouble(), b.m_flag);
-    case TypeClass::Text:
-        break;
-    }
-    return TextOccurrence(a, b);
+    return CScriptValue::Calculate(CScriptValue::Arithmetic::Divide, a, a.m_type, b);
 }
 
 CScriptValue operator+(const char* s, const CScriptValue& v)
@@ -448,9 +459,9 @@ CScriptValue operator+(const char* s, const CScriptValue& v)
     return CScriptValue(std::move(text), SVT_STRING, 0);
 }
 
-bool operator==(const CScriptValue& a, const CScriptValue& b)
+bool CScriptValue::Equal(const CScriptValue& a, BYTE aType, const CScriptValue& b)
 {
-    switch (ClassOf(a.m_type)) {
+    switch (ClassOf(aType)) {
     case TypeClass::IntegerLike:
         return a.ToInt() == b.ToInt();
     case TypeClass::Decimal:
@@ -461,9 +472,9 @@ bool operator==(const CScriptValue& a, const CScriptValue& b)
     return a.Text() == b.Text();
 }
 
-bool operator<(const CScriptValue& a, const CScriptValue& b)
+bool CScriptValue::Less(const CScriptValue& a, BYTE aType, const CScriptValue& b)
 {
-    switch (ClassOf(a.m_type)) {
+    switch (ClassOf(aType)) {
     case TypeClass::IntegerLike:
         return a.ToInt() < b.ToInt();
     case TypeClass::Decimal:
@@ -473,4 +484,14 @@ bool operator<(const CScriptValue& a, const CScriptValue& b)
     }
     // std::string compares as unsigned bytes, a prefix being less.
     return a.Text() < b.Text();
+}
+
+bool operator==(const CScriptValue& a, const CScriptValue& b)
+{
+    return CScriptValue::Equal(a, a.m_type, b);
+}
+
+bool operator<(const CScriptValue& a, const CScriptValue& b)
+{
+    return CScriptValue::Less(a, a.m_type, b);
 }

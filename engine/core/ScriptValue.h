@@ -50,6 +50,8 @@ public:
     BYTE GetFlag() const { return m_flag; }
     // Sets the type from the text: 10 for an integer (or empty) text, 30 with a '.', else 5.
     void DetectType() { m_type = TextClass(); }
+    // The type DetectType would set.
+    BYTE DetectedType() const { return TextClass(); }
 
     CScriptValue& operator=(const CScriptValue&) = default;
     CScriptValue& operator=(CScriptValue&&) noexcept = default;
@@ -70,7 +72,7 @@ public:
         return m_text;
     }
     // The text's length in bytes, without writing a number's text.
-    std::size_t TextSize() const;
+    std::size_t TextSize() const { return m_textWritten ? m_text.size() : NumberTextSize(); }
     // Character i, or 0 outside the text.
     char GetAt(int i) const;
     int ToInt() const
@@ -103,6 +105,14 @@ public:
     // s followed by v's text, type 5, flag 0.
     friend CScriptValue operator+(const char* s, const CScriptValue& v);
 
+    // The operators above and below with a taken as being of type aType
+    // (its text and flag as they are): what an operand typed for one
+    // operation gives, without a typed copy of it.
+    enum class Arithmetic : BYTE { Add, Subtract, Multiply, Divide };
+    static CScriptValue Calculate(Arithmetic op, const CScriptValue& a, BYTE aType, const CScriptValue& b);
+    static bool Equal(const CScriptValue& a, BYTE aType, const CScriptValue& b);
+    static bool Less(const CScriptValue& a, BYTE aType, const CScriptValue& b);
+
     friend bool operator==(const CScriptValue& a, const CScriptValue& b);
     friend bool operator!=(const CScriptValue& a, const CScriptValue& b) { return !(a == b); }
     // Also the key order of the script system's maps.
@@ -125,6 +135,7 @@ private:
         return m_textClass;
     }
     void WriteText() const;
+    std::size_t NumberTextSize() const;
     void ReadInt() const;
     void ReadTextClass() const;
     // The text as it is now becomes the value: the number it came from, and

@@ -381,3 +381,80 @@ TEST(ScriptInterpreter, ScriptErrorCodesFormatTheirTexts)
     EXPECT_EQ(
         Gbk(system.host.texts[1]), Gbk("<color=255>调用脚本<rgb=0,0,255;>t<rgb=255,255,255>失败,串行调用被打断!"));
 }
+
+namespace {
+
+struct ContextPicture {
+    std::uint32_t position = 0;
+    int blockDepth = 0;
+    int operandType = 0;
+    std::vector<std::string> values; // arguments, then the variables, each as type:flag:text
+
+    friend bool operator==(const ContextPicture&, const ContextPicture&) = default;
+    friend void PrintTo(const ContextPicture& p, std::ostream* os)
+    {
+        *os << "at " << p.position << ", depth " << p.blockDepth << ", type " << p.operandType;
+        for (const std::string& v : p.values)
+            *os << " | " << platform::GbkToUtf8(v);
+    }
+};
+
+ContextPicture PictureOf(const CScriptContext& context)
+{
+    ContextPicture picture { context.GetReadPosition(), context.GetBlockDepth(), context.GetOperandType(), {} };
+    auto add = [&](const CScriptValue& v) {
+        picture.values.push_back(std::to_string(v.GetType()) + ":" + std::to_string(v.GetFlag()) + ":" + v.GetText());
+    };
+    picture.values.push_back("args " + std::to_string(context.GetArgCount()));
+    for (const CScriptValue& arg : context.Args())
+        add(arg);
+    for (const char* name : { "s", "t", "d", "e", "u", "i", "w", "缓存0", "缓存1" })
+        add(context.GetVariable(name));
+    return picture;
+}
+
+} // namespace
+
+TEST(ScriptInterpreter, ARunStoppedByItsBudgetLeavesWhatOneStatementAtATimeLeaves)
+{
+    // A run does an operation's three lowered lines in one step where it can;
+    // wherever the budget stops it, in the middle of such lines too, the
+    // context must be as running the lines one by one leaves it.
+    const std::string body = "s = 0; t = \"ab\"; d = 1.5; w = \"\";\r\n"
+                             "从(i = 0; i < 5; i = i + 1) {\r\n"
+                             "    s = s + i * 3 % 7;\r\n"
+                             "    如果(s > 6) { s = s - 6; } 否则 { w = w + \"<\" + s; }\r\n"
+                             "    t = t + i; u = t - \"b1\";\r\n"
+                             "    小数; d = d * 2; e = d / 3; 字符; e = e + 1; 默认类型;\r\n"
+                             "}\r\n"
+                             "返回;";
+    std::uint64_t endedAt = 0;
+    for (std::uint64_t budget = 1; budget < 5'000 && endedAt == 0; ++budget) {
+        TestScriptSystem system;
+        ASSERT_EQ(system.LoadScripts(TestScriptSystem::Script(body)), 1);
+        system.SetStatementBudget(budget);
+
+        CScriptContext stepwise = *system.FindTemplate("t");
+        std::uint64_t left = budget;
+        int stepStatus = SCRIPT_CONTINUE;
+        while (stepStatus == SCRIPT_CONTINUE && left > 0) {
+            --left;
+            stepStatus = stepwise.ExecuteStatement();
+            left -= std::min(stepwise.TakeBytesBuilt(), left);
+        }
+
+        const int status = system.RunScriptByName("t", "");
+        if (status == SCRIPT_END) {
+            endedAt = budget;
+            EXPECT_EQ(stepStatus, SCRIPT_END) << "budget " << budget;
+            break;
+        }
+        ASSERT_EQ(status, SCRIPT_STOPPED) << "budget " << budget;
+        ASSERT_EQ(stepStatus, SCRIPT_CONTINUE) << "budget " << budget;
+        const CScriptContext* stopped = system.FindRunning(1);
+        ASSERT_NE(stopped, nullptr);
+        ASSERT_EQ(PictureOf(*stopped), PictureOf(stepwise)) << "budget " << budget;
+    }
+    // The loop ran to its end: every stop on the way was compared.
+    EXPECT_GT(endedAt, 300u);
+}
