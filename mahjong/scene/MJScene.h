@@ -382,6 +382,12 @@ public:
     // Whether the own row may be reordered: no claim is being chosen and no
     // tile is marked.
     bool OwnRowIsFree();
+    // A caught tile has landed in the drawn-tile slot: the flying tile goes,
+    // the hand shows it, and a joker shows itself off.
+    void LandCaughtTile();
+    // A thrown tile has landed: the flying tile goes, the thrown tile shows
+    // and speaks, the marks are cleared and the hand shows what is left.
+    void LandThrownTile();
     virtual void ChangeSkin() { }
     virtual void ToggleAutoPlay() { }
     virtual void ShowWaitForTable() { }

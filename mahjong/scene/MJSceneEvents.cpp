@@ -258,24 +258,10 @@ int CMJScene::OnSceneEvent(LONG type, EventData& data, LONG /*target*/)
             ShowEntity(note, 0);
         break;
     case EV_CATCH_LANDED:
-        if (CEntity* spare = FindEntity(SpareTileEntity())) {
-            spare->Hide();
-            spare->Refresh();
-        }
-        RefreshHand(kOwnPosition);
-        if (TestJoker(Hand(kOwnPosition, 0).nTile) != 0 && HasJokerEffects() == 1)
-            ShowJokerAnimation();
+        LandCaughtTile();
         break;
     case EV_THROW_LANDED:
-        if (CEntity* spare = FindEntity(SpareTileEntity())) {
-            spare->Hide();
-            spare->Refresh();
-        }
-        RefreshThrownTile(kOwnPosition);
-        if (Thrown(kOwnPosition).bPresent != 0)
-            PlayTileVoice(kOwnPosition, Thrown(kOwnPosition).nTile);
-        ClearOwnMarks();
-        RefreshHand(kOwnPosition);
+        LandThrownTile();
         break;
     case EV_SORT_ARRIVED: {
         SortOwnRow();
@@ -446,6 +432,30 @@ void CMJScene::OnTileClickTurn(TileRecord& record, TileBinding& binding)
         ReplaceFlower(binding.nIndex);
     else
         ThrowTile(binding.nIndex);
+}
+
+void CMJScene::LandCaughtTile()
+{
+    if (CEntity* spare = FindEntity(SpareTileEntity())) {
+        spare->Hide();
+        spare->Refresh();
+    }
+    RefreshHand(kOwnPosition);
+    if (TestJoker(Hand(kOwnPosition, 0).nTile) != 0 && HasJokerEffects() == 1)
+        ShowJokerAnimation();
+}
+
+void CMJScene::LandThrownTile()
+{
+    if (CEntity* spare = FindEntity(SpareTileEntity())) {
+        spare->Hide();
+        spare->Refresh();
+    }
+    RefreshThrownTile(kOwnPosition);
+    if (Thrown(kOwnPosition).bPresent != 0)
+        PlayTileVoice(kOwnPosition, Thrown(kOwnPosition).nTile);
+    ClearOwnMarks();
+    RefreshHand(kOwnPosition);
 }
 
 void CMJScene::SortAnimated()

@@ -92,9 +92,6 @@ int CVariantScene::CatchTile()
     if (Table().Wall().TakeFromWall(wallIndex))
         LayoutWall();
 
-    // The hand shows the tile when its flight lands (and runs the joker's
-    // animation for a joker there).
-    FlyCaughtTile(tile);
     TileRecord& drawn = hands.Record(kOwnPosition, mjplay::kDrawnSlot);
     drawn.nTile = tile;
     drawn.bPresent = 1;
@@ -113,6 +110,9 @@ int CVariantScene::CatchTile()
         mjplay::LockAllButDrawn(hands.Hand(kOwnPosition));
         RefreshHand(kOwnPosition);
     }
+    // The hand shows the tile when its flight lands (and runs the joker's
+    // animation for a joker there), once its slot and marks are set.
+    FlyCaughtTile(tile);
     return 1;
 }
 
@@ -143,8 +143,12 @@ POINT CVariantScene::OwnSlotCentre(int slot)
 void CVariantScene::FlyCaughtTile(std::int32_t tile)
 {
     CImageEntity* flying = FlyingTile(tile);
-    if (flying == nullptr)
+    if (flying == nullptr) {
+        // No flying tile (the classic table has no engine to fly it on): the
+        // tile lands at once, or the hand would go on showing the row without it.
+        LandCaughtTile();
         return;
+    }
     const POINT to = OwnSlotCentre(mjplay::kDrawnSlot);
     flying->SetZ(Table().Hands().Record(kOwnPosition, mjplay::kDrawnSlot).z);
     MoveEntityTo(flying, to.x - kCatchFlightOffset, to.y - kCatchFlightOffset);
@@ -155,8 +159,12 @@ void CVariantScene::FlyCaughtTile(std::int32_t tile)
 void CVariantScene::FlyThrownTile(int slot, std::int32_t tile)
 {
     CImageEntity* flying = FlyingTile(tile);
-    if (flying == nullptr)
+    if (flying == nullptr) {
+        // No flying tile: the tile lands at once, or the hand would go on
+        // showing the thrown tile where the row has moved on.
+        LandThrownTile();
         return;
+    }
     const POINT from = OwnSlotCentre(slot);
     flying->SetZ(kThrowFlightZ);
     MoveEntityTo(flying, from.x, from.y);
@@ -198,8 +206,6 @@ int CVariantScene::ThrowTile(int index)
         ShowEntity(binding->pEntity, 0);
     SetAllOperationButtons(0);
     PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundAsync);
-    // Its landing shows the thrown tile, speaks it and redraws the hand.
-    FlyThrownTile(index, tile);
 
     SetClaimState(CLAIM_NONE);
     const CMJGameDesc* desc = GetTableDesc();
@@ -226,6 +232,9 @@ int CVariantScene::ThrowTile(int index)
         SetOperationButton(kHuRecord, 1);
         SetOperationButton(kPassRecord, 1);
     }
+    // Its landing shows the thrown tile, speaks it and redraws the hand that
+    // is left; the flight starts from the slot's place, which stays where it was.
+    FlyThrownTile(index, tile);
     return 1;
 }
 

@@ -67,6 +67,28 @@ TEST(ClassicSceneTest, TheGameObjectsHooksPaintThroughTheClassicTable)
     EXPECT_EQ(engine.ClassicTable(), nullptr);
 }
 
+// The classic table has no engine to fly a tile on: a caught or thrown tile
+// lands at once, so the hand shows what it holds as soon as the tile has
+// moved (the thrown tile in front of it), not a row the tile has left.
+TEST(ClassicSceneTest, ACaughtOrThrownTileLandsAtOnceWithoutAFlight)
+{
+    SceneOnView rig;
+    ASSERT_NE(rig.table, nullptr);
+    rig.DealOwnHand(true);
+    rig.scene.FlyCaughtTile(40);
+    EXPECT_EQ(rig.scene.calls, (std::vector<std::string> { "RefreshHand 3" }));
+
+    rig.scene.calls.clear();
+    TileRecord& thrown = rig.scene.Thrown(3);
+    thrown.nTile = 45;
+    thrown.bPresent = 1;
+    rig.scene.FlyThrownTile(5, 45);
+    EXPECT_EQ(rig.scene.calls, (std::vector<std::string> { "RefreshHand 3" }));
+    const RECT place = rig.table->Geometry().GetThrownTileRect(3);
+    EXPECT_EQ(classic_testing::Mismatches(rig.screen.screen, place.left, place.top, P::kLarge1, ImageOfTile(45)), 0)
+        << "the thrown tile shows";
+}
+
 TEST(ClassicSceneTest, TheDisplayChangesOnlyWithTheDeclaredMode)
 {
     SceneOnView rig;
