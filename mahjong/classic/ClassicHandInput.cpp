@@ -340,9 +340,13 @@ void CClassicHandInput::ChooseForChi(int slot)
         return;
     const std::int32_t countdown = m_scene.GetCountdown();
     if (m_scene.Operation(mjplay::kChiButton).bOthersMayClaim != 0 && countdown >= m_chiSecondsPassed) {
-        // Another chair may still take the tile: the choice waits for the window's end.
+        // Another chair may still take the tile: the choice waits for the
+        // window's end as a claim waiting to be sent, which the resolution
+        // there executes (a choice not waiting would be dropped there and the
+        // player made to catch instead).
         m_scene.SetCountdown(countdown - m_chiSecondsPassed);
         m_chiSecondsPassed = 0;
+        m_scene.SetClaimPending(1);
         if (m_scene.GetCountdown() > 0)
             return;
         m_scene.ResolveClaim();

@@ -213,13 +213,14 @@ TEST(ClassicHandInputTest, AChiChoiceWaitsForTheRestOfTheWindowWhileAnotherChair
         std::int32_t countdownAtChoice;
         std::vector<std::string> calls;
         std::int32_t countdownAfter;
+        std::int32_t waiting; // the chi waits for the window's end as a pending claim
     };
     const Case cases[] = {
         // 3 s had passed at the press: 9 - 3 = 6 s of the window are left.
-        { "waits", 1, 7, 9, {}, 6 },
-        { "the window is over", 1, 7, 3, { "ResolveClaim" }, 0 },
-        { "less left than had passed", 1, 7, 2, { "ExecuteChi" }, 2 },
-        { "nobody else may take it", 0, 7, 9, { "ExecuteChi" }, 9 },
+        { "waits", 1, 7, 9, {}, 6, 1 },
+        { "the window is over", 1, 7, 3, { "ResolveClaim" }, 0, 1 },
+        { "less left than had passed", 1, 7, 2, { "ExecuteChi" }, 2, 0 },
+        { "nobody else may take it", 0, 7, 9, { "ExecuteChi" }, 9, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,6 +241,14 @@ TEST(ClassicHandInputTest, AChiChoiceWaitsForTheRestOfTheWindowWhileAnotherChair
         rig.input.OnHandLeftDown(0, rig.At(3).x, rig.At(3).y);
         EXPECT_EQ(rig.scene.calls, c.calls);
         EXPECT_EQ(rig.scene.GetCountdown(), c.countdownAfter);
+        EXPECT_EQ(rig.scene.IsClaimPending(), c.waiting);
+        if (c.waiting == 0)
+            continue;
+        // The window's end: the resolution sends the chi chosen, with its two tiles still raised.
+        rig.scene.calls.clear();
+        rig.context.clockTimerId = 10000;
+        rig.scene.CVariantScene::ResolveClaim();
+        EXPECT_EQ(rig.scene.calls, (std::vector<std::string> { "ExecuteChi" }));
     }
 }
 
