@@ -1,153 +1,43 @@
-// Whole hands against the test game server, played with the mouse on the
-// offscreen table view: tiles thrown by clicks on them, the claims of 碰
-// and 吃 (its two tiles picked by clicks) taken whenever offered, a throw
-// left to the time-out now and then. After every notice the client handles
-// the own row is read back from the frame and the hit test: each slot shows
-// the tile its record holds, a click there throws that tile, as many tiles
-// are shown as are held, and the row holds what the server holds for the
-// chair. A click throws the tile its place shows.
-#include "client/net/GameRequestCodes.h"
+// The own row on the engine table, read back from the frame the engine drew
+// and its hit test while whole hands are played with the mouse on the
+// offscreen table view; and a looker-on shown the hand, whose row follows
+// the catches and throws the server makes for the chair he watches.
 #include "engine/input/ImageButton.h"
-#include "foundation/KeySettings.h"
-#include "mahjong/app/MJRequestBodies.h"
-#include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/scene/SceneContext.h"
-#include "rules/MeldTests.h"
-#include "tests/mahjong/e2e/OwnRowProbe.h"
-#include "tests/mahjong/play/PlaySession.h"
+#include "tests/mahjong/e2e/OwnRowPlaying.h"
 #include "tests/support/EngineWindowPoint.h"
 #include "tests/support/MouseClick.h"
-#include "tests/tools/test-server/support/ScriptedTableClient.h"
 
-#include <cstddef>
 #include <gtest/gtest.h>
-#include <random>
 
-using namespace client_e2e;
-using namespace play_test;
 using namespace mjscene;
 
 namespace {
 
-constexpr std::int32_t kWatchedUser = 10002;
-
-// The dispatcher of the application, counting the notices it hands on.
-class CountingNotify : public CVariantNotify {
-public:
-    using CVariantNotify::CVariantNotify;
-    int Dispatch(std::int32_t code, Body body) override
-    {
-        // One that the hand's opening holds is counted when it is handled at the opening's end.
-        const bool held = Game() != nullptr && Game()->HeldNotices().IsHolding();
-        const int result = CVariantNotify::Dispatch(code, body);
-        if (held)
-            return result;
-        ++handled;
-        lastCode = code;
-        return result;
-    }
-    int handled = 0;
-    std::int32_t lastCode = 0;
-};
-
-class CountingApp : public PlayApp {
-public:
-    CNotifyDispatcher* GetNotifyDispatcher() override { return &m_counting; }
-    CountingNotify& Notices() { return m_counting; }
-
-private:
-    CountingNotify m_counting { *this };
-};
-
-// What a hand's play covered.
-struct Played {
-    int checks = 0;
-    int clickedThrows = 0;
-    int timeOutThrows = 0;
-    int pengs = 0;
-    int chis = 0;
-};
-
-class OwnRowPlaying : public PlaySessionTest {
+class OwnRowPlaying : public own_row::RowPlaying {
 protected:
-    std::unique_ptr<PlayApp> MakeApp() override { return std::make_unique<CountingApp>(); }
-    CountingApp& App() { return static_cast<CountingApp&>(*app); }
-    RecordingScene& Scene() { return app->Scene(); }
-    CHands& Hands() { return Scene().Table().Hands(); }
-
-    // The computer players at the other chairs, dealt from the seed, with
-    // clocks long enough to click in and a claim window to claim in.
-    static SessionOptions Table(std::uint64_t seed)
+    std::unique_ptr<own_row::RowView> MakeProbe() override
     {
-        SessionOptions options = BotTable({ 1, 2, 3 }, false);
-        options.serverTable.seed = seed;
-        options.serverTable.throwSeconds = 30;
-        options.serverTable.claimSeconds = 4;
-        options.serverTable.botDelayMs = 80;
-        options.serverTable.dealPauseMs = 3000;
-        options.serverTable.nextHandPauseMs = 600000;
-        return options;
-    }
-    void StartTable(const SessionOptions& options)
-    {
-        Start(options);
-        if (HasFatalFailure())
-            return;
-        probe = std::make_unique<own_row::EngineRowView>(
+        return std::make_unique<own_row::EngineRowView>(
             Scene(), session->ProgramFolder() + "/skins/" + Scene().SkinName());
     }
 
-    std::vector<std::int32_t> ServerHand()
+    // The sweep and the flying tile pass over the row.
+    bool RowAtRest() override
     {
-        std::vector<std::int32_t> ids;
-        Server().Game().Inspect([&](CServerTable& table) {
-            int tiles[32];
-            const int n = table.GetHandTiles(kChair, tiles, 32);
-            ids.assign(tiles, tiles + std::max(n, 0));
-        });
-        return ids;
+        const CEntity* flying = Scene().FindEntity(Scene().SpareTileEntity());
+        return Scene().IsChannelBusy(Scene().HandSpriteChain()) == 0 && (flying == nullptr || !flying->IsVisible());
     }
-    // The row agrees with its records and the server once the frames that
-    // follow the last change are drawn, and the server has seen what this
-    // client sent; the text of the last disagreement otherwise.
-    std::string RowAgrees()
-    {
-        // The sweep and the flying tile pass over the row: it is read once they are done.
-        PumpUntil([&] { return SweepDone() && FlightDone(); }, 15000);
-        std::string problem;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        do {
-            problem = own_row::Disagreement(*probe, Scene(), ServerHand(), !lookerOn);
-            if (problem.empty())
-                break;
-            testing_support::PumpFor(100); // frames and notices between two looks
-        } while (std::chrono::steady_clock::now() < until);
-        return problem;
-    }
+    bool CurrentTileShown() override { return Hands().Record(kOwnPosition, 0).nObject != 0; }
 
-    // A claim offered on the discard: its button lit.
-    bool Lit(VariantButton which)
+    bool Lit(VariantButton which) override
     {
         const CImageButton* button = Scene().Button(which);
         return button != nullptr && button->IsVisible() != 0 && button->IsEnabled() != 0;
     }
-    bool SweepDone() { return Scene().IsChannelBusy(Scene().HandSpriteChain()) == 0; }
-    bool FlightDone()
-    {
-        const CEntity* flying = Scene().FindEntity(Scene().SpareTileEntity());
-        return flying == nullptr || !flying->IsVisible();
-    }
-    bool OwnTurn()
-    {
-        const TableStateBlock& state = Scene().StateBlock();
-        return Scene().PlayingFlag() != 0 && state.bClockStarted != 0 && state.nClockTarget == kOwnClockTarget
-            && Hands().HasCurrentTile(kOwnPosition) && Hands().Record(kOwnPosition, 0).nObject != 0
-            && Scene().GetClaimState() == CLAIM_NONE && Scene().IsClaimPending() == 0 && SweepDone() && FlightDone();
-    }
 
     // ---- the mouse, on the table view ----
     CKxGameTableView& View() { return *dynamic_cast<CKxGameTableView*>(app->GetMainFrame()->GetTableView()); }
-    void ClickAt(POINT logical)
+    void ClickAt(POINT logical) override
     {
         const QPointF shown = testing_support::WindowPointOf(Scene(), logical.x + 0.5, logical.y + 0.5);
         const QPoint at(static_cast<int>(shown.x()), static_cast<int>(shown.y()));
@@ -156,163 +46,21 @@ protected:
         view.SetCursorReader([this] { return pointer; });
         testing_support::SendLeftClick(view, at, [] { testing_support::PumpFor(30); });
     }
-    void ClickButton(VariantButton which)
+    void ClickButton(VariantButton which) override
     {
         const CEntity* face = Scene().Button(which)->GetFace();
         ASSERT_NE(face, nullptr);
         ClickAt(POINT { face->GetX(), face->GetY() });
     }
-    // The standing own slots a click may choose.
-    std::vector<int> FreeSlots()
-    {
-        std::vector<int> choices;
-        for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
-            const TileRecord& r = Hands().Record(kOwnPosition, slot);
-            if (r.bPresent != 0 && r.bInHand != 0 && r.bLocked == 0)
-                choices.push_back(slot);
-        }
-        return choices;
-    }
 
-    // One own turn: a click on a tile the generator picks, or, every fourth
-    // turn, the clock left to run out. The click throws the tile its place
-    // shows (a flower is replaced instead).
-    void TakeTurn(std::mt19937& random, Played& played)
-    {
-        const int throws = Server().CountRequests(MJ_THROW);
-        const int flowers = Server().CountRequests(MJ_FLOWER);
-        if (++turns % 4 == 0) {
-            Scene().StateBlock().nCountdown = 1;
-            ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(MJ_THROW) > throws
-                                        || Server().CountRequests(MJ_FLOWER) > flowers; }))
-                << "the time-out never threw";
-            ++played.timeOutThrows;
-            return;
-        }
-        const std::vector<int> choices = FreeSlots();
-        ASSERT_FALSE(choices.empty());
-        std::uniform_int_distribution<std::size_t> pick(0, choices.size() - 1);
-        const int slot = choices.at(pick(random));
-        probe->Capture();
-        const own_row::Face shown = probe->FaceShownAt(slot, Hands().Record(kOwnPosition, slot));
-        ClickAt(probe->CentreOf(slot));
-        ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(MJ_THROW) > throws
-                                    || Server().CountRequests(MJ_FLOWER) > flowers; }))
-            << "the click on slot " << slot << " threw nothing";
-        ServerRequest sent;
-        const int code = Server().CountRequests(MJ_THROW) > throws ? MJ_THROW : MJ_FLOWER;
-        for (ServerRequest next; Server().WaitForRequest(code, next, 50);)
-            sent = next;
-        const std::int32_t tile
-            = WordAt(sent.data, code == MJ_THROW ? mjwire::kThrowHeadSize : offsetof(mjwire::FlowerBody, nTile));
-        EXPECT_EQ(probe->FaceOf(tile), shown) << "the click on slot " << slot << " threw " << tile << ", the place showed "
-                                              << own_row::Describe(shown);
-        ++played.clickedThrows;
-    }
-
-    // 吃: the button, then two tiles that make the sequence with the discard, by clicks.
-    void TakeChi(Played& played)
-    {
-        ClickButton(VB_CHI);
-        ASSERT_TRUE(PumpUntil([&] { return Scene().GetClaimState() == CLAIM_CHI; }, 5000)) << "no chi selection";
-        const OperationRecord& chi = Scene().Operation(3);
-        for (int a = 0; a < chi.nCount; ++a)
-            for (int b = a + 1; b < chi.nCount; ++b) {
-                int hand[32];
-                std::fill(std::begin(hand), std::end(hand), -1);
-                hand[0] = chi.nCandidates[a];
-                hand[1] = chi.nCandidates[b];
-                int out[32];
-                const CMJGameDesc* desc = Scene().GetTableDesc();
-                if ((rules::CanChi(hand, 32, chi.nTile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(),
-                         Scene().GetRuleOptions(), out)
-                        & 4)
-                    == 0)
-                    continue;
-                const int chis = Server().CountRequests(MJ_CHI_EXECUTE);
-                for (const std::int32_t id : { hand[0], hand[1] }) {
-                    const int slot = Hands().FindHandTile(kOwnPosition, id);
-                    ASSERT_GE(slot, 0);
-                    ClickAt(probe->CentreOf(slot));
-                    testing_support::PumpFor(60);
-                }
-                ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(MJ_CHI_EXECUTE) > chis; }, 5000))
-                    << "the two tiles clicked sent no chi";
-                ++played.chis;
-                return;
-            }
-        ADD_FAILURE() << "no two candidates make a chi";
-    }
-
-    // Whole hands until the hand ends; every notice handled is followed by a check of the row.
-    Played PlayHand(std::uint64_t seed)
-    {
-        Played played;
-        std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-        EXPECT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1; }, 20000)) << "the hand never started";
-        // The dice and the deal bring the tiles in one position after another:
-        // the row is read from the deal's end on.
-        EXPECT_TRUE(PumpUntil([&] { return Scene().StateBlock().bClockShown == 1; }, 20000)) << "the deal never ended";
-        int checked = -1;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
-        while (Scene().PlayingFlag() == 1 && std::chrono::steady_clock::now() < deadline) {
-            PumpUntil(
-                [&] {
-                    return App().Notices().handled != checked || OwnTurn() || Lit(VB_PENG) || Lit(VB_CHI);
-                },
-                1000);
-            // At the hand's end every hand is laid down face up: no row stands.
-            if (Scene().PlayingFlag() != 1)
-                break;
-            if (App().Notices().handled != checked) {
-                checked = App().Notices().handled;
-                const std::int32_t code = App().Notices().lastCode;
-                const std::string problem = RowAgrees();
-                ++played.checks;
-                if (!problem.empty()) {
-                    ADD_FAILURE() << "seed " << seed << ", notice " << checked << " (code " << code << "): " << problem;
-                    return played;
-                }
-                continue;
-            }
-            if (lookerOn)
-                continue; // he only watches
-            if (Lit(VB_PENG)) {
-                const int pengs = Server().CountRequests(MJ_PENG_EXECUTE);
-                ClickButton(VB_PENG);
-                if (PumpUntil([&] { return Server().CountRequests(MJ_PENG_EXECUTE) > pengs; }, 5000))
-                    ++played.pengs;
-            } else if (Lit(VB_CHI)) {
-                TakeChi(played);
-            } else if (OwnTurn()) {
-                TakeTurn(random, played);
-            }
-            if (testing::Test::HasFatalFailure())
-                return played;
-        }
-        EXPECT_EQ(Scene().PlayingFlag(), 0) << "the hand never ended";
-        return played;
-    }
-
-    bool lookerOn = false;
-    std::unique_ptr<own_row::RowView> probe;
     QPoint pointer;
-    int turns = 0;
 };
 
 class OwnRowPlayTest : public OwnRowPlaying, public testing::WithParamInterface<std::uint64_t> { };
 
 TEST_P(OwnRowPlayTest, EveryNoticeLeavesTheRowShowingAndThrowingWhatItAndTheServerHold)
 {
-    StartTable(Table(GetParam()));
-    if (HasFatalFailure())
-        return;
-    const Played played = PlayHand(GetParam());
-    EXPECT_GT(played.checks, 10);
-    EXPECT_GT(played.clickedThrows + played.timeOutThrows, 0);
-    RecordProperty("played", std::to_string(played.checks) + " checks, " + std::to_string(played.clickedThrows)
-            + " clicked throws, " + std::to_string(played.timeOutThrows) + " time-out throws, "
-            + std::to_string(played.pengs) + " pengs, " + std::to_string(played.chis) + " chis");
+    PlaySeatedHand(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OwnRowPlayTest, testing::Values(7U, 11U, 23U, 42U, 99U));
@@ -322,36 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, OwnRowPlayTest, testing::Values(7U, 11U, 23U, 42
 // row follows the catches and throws the server makes for that chair.
 TEST_F(OwnRowPlaying, ALookerOnShownTheHandSeesTheRowTheServerHoldsAfterEveryNotice)
 {
-    SessionOptions options = BotTable({ 1, 2, 3 }, true);
-    options.serverTable.seed = 11;
-    options.serverTable.throwSeconds = 1;
-    options.serverTable.throwGraceMs = 0;
-    options.serverTable.claimSeconds = 1;
-    options.serverTable.botDelayMs = 50;
-    options.serverTable.dealPauseMs = 8000;
-    options.serverTable.nextHandPauseMs = 600000;
-    StartTable(options);
-    if (HasFatalFailure())
-        return;
-    const CKeySettings keys = CKeySettings::LoadFile(session->KeysFile());
-    ASSERT_NE(keys.GameKey(), nullptr);
-    server_test::ScriptedTableClient watched(kWatchedUser, kChair, *keys.GameKey(), *keys.Greeting());
-    ASSERT_TRUE(watched.Connect(Server().Port()));
-    auto entered = InBackground([&] { return watched.Enter(); });
-    ASSERT_TRUE(PumpUntil([&] { return entered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    ASSERT_EQ(entered.get().code, REPLY_ENTERED);
-    ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1 && Scene().StateBlock().bClockShown == 1; }, 20000))
-        << "the looker-on never saw the deal end";
-    Scene().AskToWatch();
-    auto asked = InBackground([&] { return watched.Take(MJ_KANPAI_ASK, static_cast<int>(kWaitMs)); });
-    ASSERT_TRUE(PumpUntil([&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    ASSERT_TRUE(asked.get().has_value()) << "the request never reached the watched player";
-    ASSERT_TRUE(watched.Send(MJ_KANPAI_PERMIT, watched.Body(40, { { 16, kUser }, { 20, 1 } })));
-    ASSERT_TRUE(PumpUntil([&] { return Hands().IsHandFaceUp(kOwnPosition); }, 20000)) << "the hand was never shown";
-
-    lookerOn = true;
-    const Played played = PlayHand(11);
-    EXPECT_GT(played.checks, 10);
+    WatchAShownHand();
 }
 
 } // namespace

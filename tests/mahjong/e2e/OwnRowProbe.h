@@ -53,6 +53,34 @@ inline std::string Ids(const std::vector<std::int32_t>& ids)
 // The mean difference per colour a face may show and still be that face.
 inline constexpr double kFaceTolerance = 12.0;
 
+// What a display's pixel reader answers past the display's edges, and for a
+// pixel that something else covers (a control over the table).
+inline constexpr px::Rgb kOffDisplay { -1, -1, -1 };
+inline constexpr px::Rgb kCovered { -2, -2, -2 };
+
+// The mean difference per colour of a display's pixels (read by `at`) from a
+// picture cell at (left, top), the cell's pixels of the key colour and the
+// covered pixels left out, the cell's colours scaled by the brightness.
+template <typename PixelAt>
+double CellScore(PixelAt&& at, int left, int top, const platform::Picture& strip, int cellX, int w, int h,
+    const px::Rgb& key, double brightness = 1.0)
+{
+    long sum = 0, counted = 0;
+    for (int y = 1; y < h; y += 2)
+        for (int x = 1; x < w; x += 2) {
+            const px::Rgb got = at(left + x, top + y);
+            if (got.r == kOffDisplay.r)
+                return 1e9;
+            const px::Rgb want = px::CellAt(strip, cellX + x, y);
+            if (got.r == kCovered.r || (want.r == key.r && want.g == key.g && want.b == key.b))
+                continue;
+            sum += std::lround(std::abs(got.r - want.r * brightness) + std::abs(got.g - want.g * brightness)
+                + std::abs(got.b - want.b * brightness));
+            ++counted;
+        }
+    return counted == 0 ? 1e9 : static_cast<double>(sum) / (3.0 * counted);
+}
+
 // One display's view of the own row.
 class RowView {
 public:
@@ -79,6 +107,8 @@ public:
     }
     // The tile a click at the point (display pixels) would throw; -1 none.
     virtual std::int32_t ClickTargetAt(POINT at) const = 0;
+    // The tile a click on a slot holding the record should throw; -1 none.
+    virtual std::int32_t ClickTargetOf(const TileRecord& record) const { return record.nTile; }
     // How many own standing tiles the display shows; -1 when it does not keep count.
     virtual int ShownTiles() const { return -1; }
     // The own hand's rectangle in display pixels.
@@ -160,9 +190,12 @@ public:
         // The engine draws an odd height from the centre less half of it rounded up.
         const int left = static_cast<int>(x + margin.cx);
         const int top = px::TopOf(static_cast<int>(y + margin.cy), metrics.nLargeHeight);
-        return Score(m_scene.GetBackSurface(), left, top, face.joker ? m_joker : m_plain,
-            face.cell * metrics.nLargeWidth, metrics.nLargeWidth, metrics.nLargeHeight,
-            record.bLocked != 0 ? 0.6 : 1.0);
+        const PixelSurface& frame = m_scene.GetBackSurface();
+        const auto at = [&frame](int fx, int fy) {
+            return fx < 0 || fy < 0 || fx >= frame.Width() || fy >= frame.Height() ? kOffDisplay : px::At(frame, fx, fy);
+        };
+        return CellScore(at, left, top, face.joker ? m_joker : m_plain, face.cell * metrics.nLargeWidth,
+            metrics.nLargeWidth, metrics.nLargeHeight, kClear, record.bLocked != 0 ? 0.6 : 1.0);
     }
 
     std::vector<Face> Faces() const override
@@ -210,27 +243,8 @@ public:
     }
 
 private:
-    // The mean difference per colour of the frame's pixels from the cell's
-    // (its clear pixels left out), the cell's colours scaled by the brightness.
-    static double Score(const PixelSurface& frame, int left, int top, const platform::Picture& strip, int cellX, int w,
-        int h, double brightness)
-    {
-        long sum = 0, counted = 0;
-        for (int y = 1; y < h; y += 2)
-            for (int x = 1; x < w; x += 2) {
-                const int fx = left + x, fy = top + y;
-                if (fx < 0 || fy < 0 || fx >= frame.Width() || fy >= frame.Height())
-                    return 1e9;
-                const px::Rgb want = px::CellAt(strip, cellX + x, y);
-                if (px::IsClear(want))
-                    continue;
-                const px::Rgb got = px::At(frame, fx, fy);
-                sum += std::lround(std::abs(got.r - want.r * brightness) + std::abs(got.g - want.g * brightness)
-                    + std::abs(got.b - want.b * brightness));
-                ++counted;
-            }
-        return counted == 0 ? 1e9 : static_cast<double>(sum) / (3.0 * counted);
-    }
+    // The engine's strips are clear where they are magenta.
+    static constexpr px::Rgb kClear { 255, 0, 255 };
 
     platform::Picture m_plain;
     platform::Picture m_joker;
@@ -267,9 +281,9 @@ inline std::string Disagreement(
                 + ") and shows " + Describe(shown) + "; ";
         if (clicks) {
             const std::int32_t target = view.ClickTargetAt(view.CentreOf(slot));
-            if (target != r.nTile)
+            if (const std::int32_t want = view.ClickTargetOf(r); target != want)
                 problems += "a click on slot " + std::to_string(slot) + " throws " + std::to_string(target) + ", not "
-                    + std::to_string(r.nTile) + "; ";
+                    + std::to_string(want) + "; ";
         }
     }
     const int shown = view.ShownTiles();
