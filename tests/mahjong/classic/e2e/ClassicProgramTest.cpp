@@ -129,6 +129,47 @@ std::string Joined(const std::vector<std::string>& lines)
     return all;
 }
 
+// The screen as the test reads it, through the real decoder: the classic
+// table fills the left of the screen, its own hand of light tile faces along
+// the bottom (4 pixels above the edge, 70 high) and the cloth above it, and
+// the five operation buttons of a seated player, 28 x 28 each, 102 above the
+// bottom margin of 20 (the screen of 1024 x 768 gives the table view about
+// 800 x 768). Each figure is the share of light pixels in its area.
+struct ClassicScreen {
+    bool read = false;
+    double ownHand = 0;
+    double clothAboveHand = 1;
+    double buttons = 0;
+};
+
+ClassicScreen ReadClassicScreen(const std::string& shot)
+{
+    ClassicScreen screen;
+    if (RunProgram({ SCREENSHOT_PROGRAM, shot }) != 0)
+        return screen;
+    const QImage picture(QString::fromStdString(shot));
+    if (picture.isNull())
+        return screen;
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    const auto lightShare = [&](int left, int top, int right, int bottom) {
+        int light = 0;
+        int all = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                light += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200 ? 1 : 0;
+                ++all;
+            }
+        return all > 0 ? static_cast<double>(light) / all : 0.0;
+    };
+    const int h = pixels.height();
+    screen.read = true;
+    screen.ownHand = lightShare(160, h - 64, 560, h - 20);
+    screen.clothAboveHand = lightShare(160, h - 180, 560, h - 120);
+    screen.buttons = lightShare(562, h - 120, 714, h - 96);
+    return screen;
+}
+
 // Waits on the test's own thread while the client runs in its own process.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 {
@@ -183,10 +224,19 @@ TEST(ClassicProgramTest, TheClassicTablePlaysAHandByTimeOutThrowsToItsEnd)
     };
     ASSERT_TRUE(WaitFor(ownTimeOut, std::chrono::seconds(90)))
         << Joined(session.Server().LogLines()) << platform::GbkToUtf8(session.ClientLog());
+    // The screen is read until it shows the table of a hand under way (the
+    // client draws in its own time, later still on a busy machine).
     const std::string shot = std::string(MJ_TEST_IMAGE_FOLDER) + "classic-table.png";
     std::filesystem::create_directories(MJ_TEST_IMAGE_FOLDER);
-    EXPECT_EQ(RunProgram({ SCREENSHOT_PROGRAM, shot }), 0);
+    ClassicScreen screen;
+    WaitFor(
+        [&] {
+            screen = ReadClassicScreen(shot);
+            return screen.ownHand > 0.3 && screen.clothAboveHand < 0.05 && screen.buttons > 0.2;
+        },
+        std::chrono::seconds(60));
     setenv("QT_QPA_PLATFORM", ownPlatform.c_str(), 1);
+    ASSERT_TRUE(screen.read) << "no screenshot: " << shot;
 
     ASSERT_TRUE(
         WaitFor([&] { return HasLine(session.Server().LogLines(), "hand 1 ended"); }, std::chrono::seconds(240)))
@@ -203,29 +253,9 @@ TEST(ClassicProgramTest, TheClassicTablePlaysAHandByTimeOutThrowsToItsEnd)
     EXPECT_TRUE(session.Hall().WaitForClientGone(kWaitMs));
     EXPECT_EQ(GetPrivateProfileInt("GAMESET", "DisplayMode", -1, ini.c_str()), 1u);
 
-    // The screenshot, through the real decoder: the classic table fills the
-    // left of the screen, its own hand of light tile faces along the bottom
-    // (4 pixels above the edge, 70 high) and the cloth above it.
-    QImage picture(QString::fromStdString(shot));
-    ASSERT_FALSE(picture.isNull());
-    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-    const auto lightShare = [&](int left, int top, int right, int bottom) {
-        int light = 0;
-        int all = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const QRgb p = pixels.pixel(x, y);
-                light += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200 ? 1 : 0;
-                ++all;
-            }
-        return all > 0 ? static_cast<double>(light) / all : 0.0;
-    };
-    const int h = pixels.height();
-    EXPECT_GT(lightShare(160, h - 64, 560, h - 20), 0.3) << "no own hand at the classic place: " << shot;
-    EXPECT_LT(lightShare(160, h - 180, 560, h - 120), 0.05) << "no cloth above the own hand: " << shot;
-    // The five operation buttons of a seated player, 28 x 28 each, 102 above the bottom margin of 20
-    // (the screen of 1024 x 768 gives the table view about 800 x 768).
-    EXPECT_GT(lightShare(562, h - 120, 714, h - 96), 0.2) << "no operation buttons: " << shot;
+    EXPECT_GT(screen.ownHand, 0.3) << "no own hand at the classic place: " << shot;
+    EXPECT_LT(screen.clothAboveHand, 0.05) << "no cloth above the own hand: " << shot;
+    EXPECT_GT(screen.buttons, 0.2) << "no operation buttons: " << shot;
 }
 
 } // namespace
