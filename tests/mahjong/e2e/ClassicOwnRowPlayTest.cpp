@@ -94,7 +94,7 @@ TEST_P(ClassicOwnRowPlayTest, EveryNoticeLeavesTheRowShowingAndThrowingWhatItAnd
     PlaySeatedHand(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ClassicOwnRowPlayTest, testing::Values(7U, 23U, 42U));
+INSTANTIATE_TEST_SUITE_P(Seeds, ClassicOwnRowPlayTest, testing::Values(7U, 11U, 23U, 42U, 99U));
 
 TEST_F(ClassicOwnRowPlaying, ALookerOnShownTheHandSeesTheRowTheServerHoldsAfterEveryNotice)
 {
