@@ -40,10 +40,11 @@ public:
     // without running one when the meter refuses it. What the run leaves is
     // what running the same statements one by one leaves.
     int Run(script::StatementMeter& meter);
-    // The bytes of the values built since the last take (pushed, stored,
-    // computed, copied): what a statement costs besides itself. The script
-    // system counts them against its budget, so a loop that grows a text is
-    // bounded by its work, not only by its statements.
+    // The bytes of text of the values built since the last take (pushed,
+    // stored, computed, copied): what a statement costs besides itself. The
+    // script system counts them against its budget, so a loop that grows a
+    // text is bounded by its work, not only by its statements. A value made
+    // from a number costs nothing more.
     std::uint64_t TakeBytesBuilt() { return std::exchange(m_bytesBuilt, 0); }
 
     int GetArgCount() const { return static_cast<int>(m_args.size()); }
@@ -113,7 +114,7 @@ private:
     int Step(script::StatementMeter* meter);
     int RunCalculation(const script::Statement& list, script::StatementMeter& meter);
     int Fail(std::string text);
-    void CountBuilt(const CScriptValue& value) { m_bytesBuilt += value.TextSize(); }
+    void CountBuilt(const CScriptValue& value) { m_bytesBuilt += value.MadeTextSize(); }
 
     int RunVariable(const script::Statement& s, bool global);
     int RunBind(const script::Statement& s);

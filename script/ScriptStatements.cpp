@@ -277,7 +277,7 @@ int CScriptContext::RunCalculation(const Statement& list, script::StatementMeter
     const Statement& binding = *list.binding;
     const CScriptValue& left = ItemValue(list.items[0]);
     const CScriptValue& right = ItemValue(list.items[1]);
-    const std::uint64_t listed = left.TextSize() + right.TextSize();
+    const std::uint64_t listed = left.MadeTextSize() + right.MadeTextSize();
     if (!meter.AllowsAfter(listed))
         return RunList(list);
     meter.Charge(listed);
@@ -285,7 +285,7 @@ int CScriptContext::RunCalculation(const Statement& list, script::StatementMeter
     CScriptValue result = Compute(operation.op, left, OperationType(left, m_operandType), right);
     m_args.clear();
     m_readPosition = operation.next;
-    const std::uint64_t computed = result.TextSize();
+    const std::uint64_t computed = result.MadeTextSize();
     if (!meter.AllowsAfter(computed)) {
         m_args.push_back(std::move(result));
         CountBuilt(m_args.back());

@@ -72,9 +72,9 @@ public:
     // How many statements one run from the host (a start, a resumption, a
     // deferred call, with every nested call) may execute before it is stopped
     // with 14000: a loop that never ends cannot hold the engine's thread.
-    // Each byte of a value a statement builds (a text grown, copied, pushed
-    // or stored) counts as one statement more, so the budget bounds the
-    // run's work as well: any run within the default ends in seconds.
+    // Each byte of text a statement builds (a text grown, copied, pushed or
+    // stored) counts as one statement more, so the budget bounds the run's
+    // work as well: any run within the default ends in seconds.
     void SetStatementBudget(std::uint64_t statements) { m_statementBudget = statements; }
     // How deep synchronous script calls may nest before the innermost fails.
     void SetCallDepthLimit(int depth) { m_callDepthLimit = depth; }

@@ -4,7 +4,6 @@
 #include "engine/core/IntArithmetic.h"
 #include "resources/StringTable.h"
 
-#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -45,18 +44,6 @@ int SaturatedInt(std::int64_t value)
     return static_cast<int>(value);
 }
 
-// Without a loop whose end depends on the number: lengths that change from
-// one value to the next would cost a mispredicted branch each.
-std::size_t DecimalDigits(std::uint32_t value)
-{
-    static constexpr std::uint32_t kPowersOfTen[]
-        = { 1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000 };
-    // An estimate of log10 from log2 (1233 / 4096 is just above log10(2)), corrected by one comparison.
-    const std::uint32_t nonZero = value | 1u; // as many digits as value
-    const int estimate = (std::bit_width(nonZero) * 1233) >> 12;
-    return static_cast<std::size_t>(estimate) + (nonZero >= kPowersOfTen[estimate] ? 1 : 0);
-}
-
 // The count of millionths that "%f" writes for value (|value| below the
 // limit): value times a million rounded to the nearest whole number, a tie
 // to the even one, as the exact decimal expansion of value decides it. The
@@ -82,32 +69,13 @@ std::int64_t RoundedMillionths(double value)
 
 } // namespace
 
-CScriptValue::CScriptValue(int value, BYTE flag)
-    : m_type(SVT_INT)
-    , m_flag(flag)
-    , m_source(Source::Int)
-    , m_textWritten(false)
-    , m_int(value)
-{
-}
-
-CScriptValue::CScriptValue(bool value, BYTE flag)
-    : m_type(SVT_BOOL)
-    , m_flag(flag)
-    , m_source(Source::Bool)
-    , m_textWritten(false)
-    , m_textClass(SVT_STRING)
-    , m_unsigned(value ? 1 : 0)
-{
-}
-
 CScriptValue::CScriptValue(double value, BYTE flag)
     : m_type(SVT_DOUBLE)
     , m_flag(flag)
     , m_source(Source::Double)
-    , m_textWritten(false)
     , m_double(value)
 {
+    m_text.written = false;
     // "nan" and "inf" are texts; every finite number is written as digits with a '.'.
     m_textClass = std::isfinite(value) ? SVT_DOUBLE : SVT_STRING;
     m_roundedExact = std::fabs(value) < kExactRoundingLimit;
@@ -123,10 +91,10 @@ CScriptValue::CScriptValue(unsigned value, BYTE flag)
     : m_type(SVT_HANDLE)
     , m_flag(flag)
     , m_source(Source::Unsigned)
-    , m_textWritten(false)
     , m_int(SaturatedInt(value))
     , m_unsigned(value)
 {
+    m_text.written = false;
 }
 
 CScriptValue::CScriptValue(const char* text)
@@ -152,7 +120,7 @@ CScriptValue::CScriptValue(std::string text, BYTE type, BYTE flag)
 void CScriptValue::TextChanged()
 {
     m_source = Source::Text;
-    m_textWritten = true;
+    m_text.written = true;
     m_intRead = false;
     m_textClass = SVT_EMPTY;
 }
@@ -161,7 +129,7 @@ std::string& CScriptValue::EditText()
 {
     Text();
     TextChanged();
-    return m_text;
+    return m_text.text;
 }
 
 void CScriptValue::WriteText() const
@@ -170,24 +138,24 @@ void CScriptValue::WriteText() const
     switch (m_source) {
     case Source::Int: {
         const auto written = std::to_chars(buffer, buffer + sizeof buffer, m_int);
-        m_text.assign(buffer, written.ptr);
+        m_text.text.assign(buffer, written.ptr);
         break;
     }
     case Source::Unsigned: {
         const auto written = std::to_chars(buffer, buffer + sizeof buffer, m_unsigned);
-        m_text.assign(buffer, written.ptr);
+        m_text.text.assign(buffer, written.ptr);
         break;
     }
     case Source::Bool:
-        m_text = m_unsigned != 0 ? "TRUE" : "FALSE";
+        m_text.text = m_unsigned != 0 ? "TRUE" : "FALSE";
         break;
     case Source::Double:
-        m_text = FormatFixed6(m_double);
+        m_text.text = FormatFixed6(m_double);
         break;
     case Source::Text:
         break;
     }
-    m_textWritten = true;
+    m_text.written = true;
 }
 
 void CScriptValue::ReadInt() const
@@ -220,22 +188,22 @@ void CScriptValue::InitText(const char* text)
 {
     TextChanged();
     if (text == nullptr) {
-        m_text.clear();
+        m_text.text.clear();
         return;
     }
     const auto address = reinterpret_cast<std::uintptr_t>(text);
     if (address <= kLargestStringId) {
         const char* loaded = resources::FindResourceString(static_cast<UINT>(address));
-        m_text = loaded != nullptr ? loaded : "";
+        m_text.text = loaded != nullptr ? loaded : "";
         return;
     }
-    m_text = text;
+    m_text.text = text;
 }
 
 CScriptValue& CScriptValue::operator=(const std::string& text)
 {
     TextChanged();
-    m_text = text;
+    m_text.text = text;
     m_type = SVT_STRING;
     m_flag = 0;
     return *this;
@@ -244,7 +212,7 @@ CScriptValue& CScriptValue::operator=(const std::string& text)
 CScriptValue& CScriptValue::operator=(const char* text)
 {
     TextChanged();
-    m_text = text != nullptr ? text : "";
+    m_text.text = text != nullptr ? text : "";
     m_type = SVT_STRING;
     return *this;
 }
@@ -286,29 +254,6 @@ CScriptValue& CScriptValue::operator+=(unsigned value)
     EditText() += CScriptValue(value).Text();
     m_type = SVT_HANDLE;
     return *this;
-}
-
-std::size_t CScriptValue::NumberTextSize() const
-{
-    switch (m_source) {
-    case Source::Int: {
-        const std::int64_t value = m_int;
-        return DecimalDigits(static_cast<std::uint32_t>(value < 0 ? -value : value)) + (value < 0 ? 1 : 0);
-    }
-    case Source::Unsigned:
-        return DecimalDigits(m_unsigned);
-    case Source::Bool:
-        return m_unsigned != 0 ? 4 : 5;
-    case Source::Double:
-        if (m_roundedExact) {
-            const std::int64_t whole = (m_millionths < 0 ? -m_millionths : m_millionths) / kMillion;
-            return (std::signbit(m_double) ? 1 : 0) + DecimalDigits(static_cast<std::uint32_t>(whole)) + 7;
-        }
-        break;
-    case Source::Text:
-        break;
-    }
-    return Text().size();
 }
 
 char CScriptValue::GetAt(int i) const

@@ -27,8 +27,23 @@ public:
     CScriptValue() = default;
     CScriptValue(const CScriptValue&) = default;
     CScriptValue(CScriptValue&&) noexcept = default;
-    explicit CScriptValue(int value, BYTE flag = 0);
-    explicit CScriptValue(bool value, BYTE flag = 0);
+    explicit CScriptValue(int value, BYTE flag = 0)
+        : m_type(SVT_INT)
+        , m_flag(flag)
+        , m_source(Source::Int)
+        , m_int(value)
+    {
+        m_text.written = false;
+    }
+    explicit CScriptValue(bool value, BYTE flag = 0)
+        : m_type(SVT_BOOL)
+        , m_flag(flag)
+        , m_source(Source::Bool)
+        , m_textClass(SVT_STRING)
+        , m_unsigned(value ? 1 : 0)
+    {
+        m_text.written = false;
+    }
     explicit CScriptValue(double value, BYTE flag = 0);
     explicit CScriptValue(unsigned value, BYTE flag = 0);
     // A text value (type 5, flag 0); a pointer of 0xFFFF or less is a string id.
@@ -67,12 +82,13 @@ public:
     std::string GetText() const { return Text(); }
     const std::string& Text() const
     {
-        if (!m_textWritten)
+        if (!m_text.written)
             WriteText();
-        return m_text;
+        return m_text.text;
     }
-    // The text's length in bytes, without writing a number's text.
-    std::size_t TextSize() const { return m_textWritten ? m_text.size() : NumberTextSize(); }
+    // The length of the text the value was made with: none for a value
+    // made from a number, whether its few bytes of text are written yet or not.
+    std::size_t MadeTextSize() const { return m_source == Source::Text ? m_text.text.size() : 0; }
     // Character i, or 0 outside the text.
     char GetAt(int i) const;
     int ToInt() const
@@ -135,7 +151,6 @@ private:
         return m_textClass;
     }
     void WriteText() const;
-    std::size_t NumberTextSize() const;
     void ReadInt() const;
     void ReadTextClass() const;
     // The text as it is now becomes the value: the number it came from, and
@@ -143,11 +158,40 @@ private:
     std::string& EditText();
     void TextChanged();
 
-    mutable std::string m_text;
+    // The text and whether it is written: a copy of a number whose text is
+    // not written yet has no text to copy either.
+    struct WrittenText {
+        std::string text;
+        bool written = true;
+
+        WrittenText() = default;
+        explicit WrittenText(std::string t)
+            : text(std::move(t))
+        {
+        }
+        WrittenText(const WrittenText& other)
+            : written(other.written)
+        {
+            if (other.written)
+                text = other.text;
+        }
+        WrittenText(WrittenText&&) noexcept = default;
+        WrittenText& operator=(const WrittenText& other)
+        {
+            if (other.written)
+                text = other.text;
+            else
+                text.clear();
+            written = other.written;
+            return *this;
+        }
+        WrittenText& operator=(WrittenText&&) noexcept = default;
+    };
+
+    mutable WrittenText m_text;
     BYTE m_type = SVT_EMPTY;
     BYTE m_flag = 0;
     Source m_source = Source::Text;
-    mutable bool m_textWritten = true;
     mutable bool m_intRead = true;
     mutable BYTE m_textClass = SVT_INT; // SVT_EMPTY until read
     mutable std::int32_t m_int = 0; // atoi of the text, once m_intRead

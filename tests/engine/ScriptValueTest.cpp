@@ -46,7 +46,6 @@ void ExpectReadsAsItsText(const CScriptValue& made, const std::string& text)
     CScriptValue fromText(text);
     fromText.SetType(made.GetType(), made.GetFlag());
     const CScriptValue copy = made; // a copy that has not written the text either
-    EXPECT_EQ(made.TextSize(), text.size()) << text;
     EXPECT_EQ(made.ToInt(), fromText.ToInt()) << text;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(made.ToDouble()), std::bit_cast<std::uint64_t>(fromText.ToDouble()))
         << text << " reads " << made.ToDouble() << ", its text " << fromText.ToDouble();
@@ -57,7 +56,7 @@ void ExpectReadsAsItsText(const CScriptValue& made, const std::string& text)
     EXPECT_EQ(detected.GetType(), fromText.GetType()) << text;
     EXPECT_EQ(copy.GetText(), text);
     EXPECT_EQ(made.GetText(), text);
-    EXPECT_EQ(made.TextSize(), text.size()) << text;
+    EXPECT_EQ(made.MadeTextSize(), 0u) << text;
 }
 
 std::string Printed(const char* format, double value)
