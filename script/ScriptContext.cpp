@@ -10,6 +10,7 @@ bool CScriptContext::SetSource(const CScriptValue& lowered)
 {
     Reset();
     m_program = std::make_shared<script::ScriptProgram>(lowered.Text());
+    m_nextStatement = nullptr;
     m_version = 1.0;
     m_readPosition = 0;
     m_state = 0;
@@ -46,6 +47,7 @@ void CScriptContext::Reset()
     m_version = 0.0;
     m_readPosition = 0;
     m_program = std::make_shared<script::ScriptProgram>(std::string());
+    m_nextStatement = nullptr;
 }
 
 std::string_view CScriptContext::TextFrom(std::size_t position) const
@@ -125,19 +127,10 @@ std::string CScriptContext::JoinArgs() const
     return joined;
 }
 
-void CScriptContext::SetLocal(int slot, const CScriptValue& value)
+void CScriptContext::GrowLocals(int slot)
 {
-    if (slot < 0)
-        return;
-    if (static_cast<std::size_t>(slot) >= m_locals.size())
-        m_locals.resize(m_program->SlotCount() > static_cast<std::size_t>(slot) ? m_program->SlotCount() : slot + 1);
-    Local& local = m_locals[static_cast<std::size_t>(slot)];
-    local.present = true;
-    local.value = value;
-    // A variable is read far more often than it is set: its copies should
-    // not each read its text again.
-    local.value.KeepReadings();
-    CountBuilt(value);
+    const auto wanted = static_cast<std::size_t>(slot) + 1;
+    m_locals.resize(m_program->SlotCount() > wanted ? m_program->SlotCount() : wanted);
 }
 
 const CScriptValue& CScriptContext::ValueOf(const script::NameRef& name) const

@@ -105,13 +105,60 @@ private:
         return local.present ? &local : nullptr;
     }
     const Local* FindLocal(int slot) const { return const_cast<CScriptContext*>(this)->FindLocal(slot); }
-    void SetLocal(int slot, const CScriptValue& value);
+    void SetLocal(int slot, const CScriptValue& value)
+    {
+        if (slot < 0)
+            return;
+        if (static_cast<std::size_t>(slot) >= m_locals.size())
+            GrowLocals(slot);
+        Local& local = m_locals[static_cast<std::size_t>(slot)];
+        local.present = true;
+        local.value = value;
+        // A variable is read far more often than it is set: its copies should
+        // not each read its text again.
+        local.value.KeepReadings();
+        CountBuilt(value);
+    }
+    void GrowLocals(int slot);
     bool BindArg(int i, int slot);
     const CScriptValue& ValueOf(const script::NameRef& name) const;
-    const CScriptValue& ItemValue(const script::ListItem& item) const;
+    // What a list item pushes: empty items and literals have no slot and
+    // stand for their own value, as does a name that no variable holds.
+    const CScriptValue& ItemValue(const script::ListItem& item) const
+    {
+        const Local* local = FindLocal(item.name.slot);
+        return local != nullptr ? local->value : item.name.name;
+    }
+    // The argument stack becomes this one value.
+    void SetOnlyArg(CScriptValue&& value)
+    {
+        if (m_args.size() == 1) {
+            m_args.front() = std::move(value);
+            return;
+        }
+        m_args.clear();
+        m_args.push_back(std::move(value));
+    }
     // One statement; with a meter, a calculation's three lines in one step
     // where the meter lets all three run.
     int Step(script::StatementMeter* meter);
+    script::Statement& StatementAtReadPosition()
+    {
+        if (m_nextStatement != nullptr && m_nextPosition == m_readPosition)
+            return *m_nextStatement;
+        return m_program->StatementAt(m_readPosition);
+    }
+    // Where control went on to the statement after this one, that statement
+    // is kept for the next step.
+    void KeepFollowing(script::Statement& ran)
+    {
+        if (m_readPosition != ran.next || ran.next >= Text().size())
+            return;
+        if (ran.following == nullptr)
+            ran.following = &m_program->StatementAt(ran.next);
+        m_nextStatement = ran.following;
+        m_nextPosition = ran.next;
+    }
     int RunCalculation(const script::Statement& list, script::StatementMeter& meter);
     int Fail(std::string text);
     void CountBuilt(const CScriptValue& value) { m_bytesBuilt += value.MadeTextSize(); }
@@ -129,6 +176,9 @@ private:
 
     int m_deferredCalls = 0;
     std::shared_ptr<script::ScriptProgram> m_program = std::make_shared<script::ScriptProgram>(std::string());
+    // The program's statement at m_nextPosition, when known.
+    script::Statement* m_nextStatement = nullptr;
+    std::uint32_t m_nextPosition = 0;
     CScriptContext* m_caller = nullptr;
     CScriptValue m_scriptName;
     CScriptValue m_errorText;

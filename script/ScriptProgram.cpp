@@ -129,11 +129,11 @@ void ScriptProgram::LinkCalculation(Statement& list)
     list.calculationLinked = true;
     if (list.kind != StatementKind::List || list.items.size() != 2 || list.next >= Length())
         return;
-    const Statement& operation = StatementAt(list.next);
+    Statement& operation = StatementAt(list.next);
     if (operation.kind != StatementKind::Operation || !operation.operatorRead || operation.op == Operator::Unknown
         || operation.next >= Length())
         return;
-    const Statement& binding = StatementAt(operation.next);
+    Statement& binding = StatementAt(operation.next);
     if (binding.kind != StatementKind::Bind || binding.names.size() != 1 || binding.emptyNameAfterNames)
         return;
     list.operation = &operation;

@@ -104,8 +104,11 @@ struct Statement {
     // when the list first runs, not when it is decoded: finding the two
     // decodes them, and a list among them must not link on in turn.
     bool calculationLinked = false;
-    const Statement* operation = nullptr;
-    const Statement* binding = nullptr;
+    Statement* operation = nullptr;
+    Statement* binding = nullptr;
+    // The statement at next, once a run has gone on to it: the usual way on
+    // is found without looking the position up.
+    Statement* following = nullptr;
 };
 
 class ScriptProgram {

@@ -98,7 +98,7 @@ int CScriptContext::Step(script::StatementMeter* meter)
     if (m_state == SCRIPT_STOPPED || m_state == SCRIPT_END)
         return m_state;
     m_state = SCRIPT_CONTINUE;
-    Statement& s = m_program->StatementAt(m_readPosition);
+    Statement& s = StatementAtReadPosition();
     m_readPosition = s.next;
     int status = SCRIPT_CONTINUE;
     switch (s.kind) {
@@ -194,6 +194,7 @@ int CScriptContext::Step(script::StatementMeter* meter)
         break;
     }
     m_state = status;
+    KeepFollowing(s.operation != nullptr && m_readPosition == s.binding->next ? *s.binding : s);
     return status;
 }
 
@@ -221,22 +222,6 @@ int CScriptContext::RunBind(const Statement& s)
     if (s.emptyNameAfterNames)
         return Fail("传入：接受参数名不能为空!");
     return SCRIPT_CONTINUE;
-}
-
-const CScriptValue& CScriptContext::ItemValue(const script::ListItem& item) const
-{
-    static const CScriptValue kEmpty;
-    switch (item.kind) {
-    case script::ListItem::Kind::Empty:
-        return kEmpty;
-    case script::ListItem::Kind::Literal:
-        return item.name.name;
-    case script::ListItem::Kind::Name:
-        break;
-    }
-    if (const Local* local = FindLocal(item.name.slot))
-        return local->value;
-    return item.name.name;
 }
 
 int CScriptContext::RunList(const Statement& s)
@@ -283,18 +268,17 @@ int CScriptContext::RunCalculation(const Statement& list, script::StatementMeter
     meter.Charge(listed);
     meter.Start();
     CScriptValue result = Compute(operation.op, left, OperationType(left, m_operandType), right);
-    m_args.clear();
     m_readPosition = operation.next;
     const std::uint64_t computed = result.MadeTextSize();
     if (!meter.AllowsAfter(computed)) {
-        m_args.push_back(std::move(result));
-        CountBuilt(m_args.back());
+        CountBuilt(result);
+        SetOnlyArg(std::move(result));
         return SCRIPT_CONTINUE;
     }
     meter.Charge(computed);
     meter.Start();
     SetLocal(binding.names[0].slot, result);
-    m_args.push_back(std::move(result));
+    SetOnlyArg(std::move(result));
     m_readPosition = binding.next;
     return SCRIPT_CONTINUE;
 }
