@@ -5,6 +5,7 @@
 #include "script/ScriptSystem.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <lua.hpp>
 #include <string>
 
@@ -52,11 +53,11 @@ long long CountStatements(CScriptSystem& system)
     return count + 1;
 }
 
-void BM_ScriptLoop(benchmark::State& state)
+void RunScriptLoop(benchmark::State& state, std::uint64_t budget)
 {
     BenchHost host;
     CScriptSystem system(host);
-    system.SetStatementBudget(0);
+    system.SetStatementBudget(budget);
     if (system.LoadScripts(kScript) != 1) {
         state.SkipWithError("the script did not load");
         return;
@@ -74,6 +75,17 @@ void BM_ScriptLoop(benchmark::State& state)
     state.counters["statements/s"]
         = benchmark::Counter(static_cast<double>(statements) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["statements/round"] = static_cast<double>(statements) / kRounds;
+}
+
+void BM_ScriptLoop(benchmark::State& state)
+{
+    RunScriptLoop(state, 0);
+}
+
+// As the client runs its scripts: every statement and byte counted against the default budget.
+void BM_ScriptLoopWithBudget(benchmark::State& state)
+{
+    RunScriptLoop(state, CScriptSystem::kDefaultStatementBudget);
 }
 
 void BM_LuaLoop(benchmark::State& state)
@@ -106,4 +118,5 @@ void BM_LuaLoop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptLoopWithBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
