@@ -9,6 +9,7 @@
 #include "engine/render/UnrotatedBlit.h"
 
 #include <cmath>
+#include <optional>
 
 RECT TargetClipRect(const SurfaceDesc& target, const DrawRecord& record)
 {
@@ -129,7 +130,8 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
         return;
 
     const bool palette = image.IsPaletteImage();
-    PaletteLookup lookup;
+    // Made only for palette images: a true-colour draw does not clear its 1 KB.
+    std::optional<PaletteLookup> lookup;
     if (palette) {
         if (image.Palette() == nullptr) {
             WriteGameLog("256color pic without rgbquad!");
@@ -162,7 +164,7 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
     args.width = width;
     args.height = height;
     args.colourKey = palette ? image.colourKey : 256;
-    args.palette = palette ? &lookup : nullptr;
+    args.palette = lookup ? &*lookup : nullptr;
     args.angle = record.angle;
     args.t = t;
     args.backColour = backColour;
