@@ -1,5 +1,7 @@
 #include "platform/audio/WaveChunks.h"
 
+#include "platform/base/WireReader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,12 +11,6 @@ namespace {
 
 constexpr std::size_t kChunkHead = 8; // id, size
 constexpr std::size_t kRiffHead = 12; // "RIFF", size, "WAVE"
-
-std::uint32_t Le32(const std::uint8_t* at)
-{
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8
-        | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
 
 unsigned Le16(const std::uint8_t* at)
 {
@@ -37,6 +33,24 @@ std::string Claim(const std::string& what, std::uint64_t claimed, std::uint64_t 
         + " remain";
 }
 
+// Every chunk header that lies before riffEnd, in order: visit(head,
+// claimed, held) with the size the chunk claims and the bytes it can hold
+// there; false from visit stops the walk. The walk steps over what the chunk
+// holds, with its pad byte.
+template <class Visit> bool ForEachChunk(std::span<const std::uint8_t> bytes, std::uint64_t riffEnd, Visit visit)
+{
+    for (std::uint64_t at = kRiffHead; at + kChunkHead <= riffEnd;) {
+        const std::uint8_t* head = bytes.data() + at;
+        const std::uint64_t claimed = CWireReader::Load32(head + 4);
+        const std::uint64_t held = riffEnd - at - kChunkHead;
+        if (!visit(head, claimed, held))
+            return false;
+        const std::uint64_t size = std::min(claimed, held);
+        at += kChunkHead + size + (size & 1);
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsRiffWave(std::span<const std::uint8_t> bytes)
@@ -50,23 +64,17 @@ bool WaveChunksFit(std::span<const std::uint8_t> bytes, std::string& error)
     const std::size_t n = bytes.size();
     if (!IsRiffWave(bytes))
         return true;
-    const std::uint64_t riffEnd = kChunkHead + static_cast<std::uint64_t>(Le32(bytes.data() + 4));
+    const std::uint64_t riffEnd = kChunkHead + static_cast<std::uint64_t>(CWireReader::Load32(bytes.data() + 4));
     if (riffEnd > n) {
         error = Claim("RIFF chunk", riffEnd - kChunkHead, n - kChunkHead);
         return false;
     }
-    std::uint64_t at = kRiffHead;
-    while (at + kChunkHead <= riffEnd) {
-        const std::uint8_t* head = bytes.data() + at;
-        const std::uint64_t size = Le32(head + 4);
-        const std::uint64_t held = riffEnd - at - kChunkHead;
-        if (size > held) {
-            error = Claim("chunk \"" + ChunkName(head) + "\"", size, held);
-            return false;
-        }
-        at += kChunkHead + size + (size & 1);
-    }
-    return true;
+    return ForEachChunk(bytes, riffEnd, [&](const std::uint8_t* head, std::uint64_t claimed, std::uint64_t held) {
+        if (claimed <= held)
+            return true;
+        error = Claim("chunk \"" + ChunkName(head) + "\"", claimed, held);
+        return false;
+    });
 }
 
 std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> bytes, std::string& error)
@@ -77,37 +85,39 @@ std::optional<std::string> WaveForMusicLoader(std::span<const std::uint8_t> byte
     constexpr std::uint64_t kSamplerHead = 36; // the loop table follows
     constexpr std::uint64_t kSamplerLoopCount = 28;
     constexpr std::uint64_t kSamplerLoop = 24;
-    const std::uint64_t riffEnd
-        = std::min<std::uint64_t>(bytes.size(), kChunkHead + static_cast<std::uint64_t>(Le32(bytes.data() + 4)));
+    const std::uint64_t riffEnd = std::min<std::uint64_t>(
+        bytes.size(), kChunkHead + static_cast<std::uint64_t>(CWireReader::Load32(bytes.data() + 4)));
     std::string kept(reinterpret_cast<const char*>(bytes.data()), kRiffHead);
-    for (std::uint64_t at = kRiffHead; at + kChunkHead <= riffEnd;) {
-        const std::uint8_t* head = bytes.data() + at;
-        const std::uint64_t size = std::min<std::uint64_t>(Le32(head + 4), riffEnd - at - kChunkHead);
+    const auto keep = [&](const std::uint8_t* head, std::uint64_t claimed, std::uint64_t held) {
+        const std::uint64_t size = std::min(claimed, held);
         const bool tags = std::memcmp(head, "LIST", 4) == 0 || std::memcmp(head, "id3 ", 4) == 0;
         if (std::memcmp(head, "fmt ", 4) == 0) {
             // Its channel count is kept in a byte, the stream divides by it and
             // the rate, and its resampler miscounts its buffer at rates in the
             // megahertz.
             const unsigned channels = size >= kFormatHead ? Le16(head + kChunkHead + 2) : 0;
-            const std::uint32_t rate = size >= kFormatHead ? Le32(head + kChunkHead + 4) : 0;
+            const std::uint32_t rate = size >= kFormatHead ? CWireReader::Load32(head + kChunkHead + 4) : 0;
             if (channels < 1 || channels > kMaxChannels || rate == 0 || rate > kMaxRate) {
                 error = "a WAV file whose format chunk of " + std::to_string(size) + " bytes gives "
                     + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
-                return std::nullopt;
+                return false;
             }
         }
         if (std::memcmp(head, "smpl", 4) == 0) {
-            const std::uint64_t loops = size >= kSamplerHead ? Le32(head + kChunkHead + kSamplerLoopCount) : 0;
+            const std::uint64_t loops
+                = size >= kSamplerHead ? CWireReader::Load32(head + kChunkHead + kSamplerLoopCount) : 0;
             if (size < kSamplerHead || loops > (size - kSamplerHead) / kSamplerLoop) {
                 error = "a WAV file whose sampler chunk of " + std::to_string(size) + " bytes claims "
                     + std::to_string(loops) + " loops";
-                return std::nullopt;
+                return false;
             }
         }
         if (!tags)
             kept.append(reinterpret_cast<const char*>(head), kChunkHead + size);
-        at += kChunkHead + size + (size & 1);
-    }
+        return true;
+    };
+    if (!ForEachChunk(bytes, riffEnd, keep))
+        return std::nullopt;
     const std::uint32_t riffSize = static_cast<std::uint32_t>(kept.size() - kChunkHead);
     for (int i = 0; i < 4; ++i)
         kept[4 + static_cast<std::size_t>(i)] = static_cast<char>(riffSize >> (8 * i));
