@@ -295,8 +295,9 @@ void CGameScreen::RenderBackgroundInto(const SurfaceDesc& surface)
         RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, m_viewport, *m_resources);
         return;
     }
-    // A colour fills the margins too; a picture is drawn where the view lies
-    // and its edges carry on outwards, so that the margins continue it.
+    // A colour fills the margins too; a picture is drawn where the view lies,
+    // with whatever it holds around its cell, and its edges carry on
+    // outwards, so that the margins continue it.
     if (m_backgroundMode == BACKGROUND_COLOUR) {
         RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, SurfaceViewport(), *m_resources);
         return;
@@ -305,8 +306,10 @@ void CGameScreen::RenderBackgroundInto(const SurfaceDesc& surface)
     inset.halfWidth += m_margin.cx;
     inset.halfHeight += m_margin.cy;
     RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, inset, *m_resources);
-    ExtendEdges(surface,
-        RECT { m_margin.cx, m_margin.cy, m_margin.cx + m_viewport.viewWidth, m_margin.cy + m_viewport.viewHeight });
+    RECT covered { m_margin.cx, m_margin.cy, m_margin.cx + m_viewport.viewWidth, m_margin.cy + m_viewport.viewHeight };
+    if (m_backgroundMode == BACKGROUND_IMAGE && m_pictures.pictureMode == 1)
+        covered = DrawCellSurroundings(surface, m_pictures.cells[0], covered, *m_resources);
+    ExtendEdges(surface, covered);
 }
 
 void CGameScreen::InvalidateRect(LONG left, LONG top, LONG right, LONG bottom)

@@ -133,6 +133,36 @@ void ExtendEdges(const SurfaceDesc& surface, const RECT& inner)
         std::memcpy(row(y), row(bottom - 1), bytes);
 }
 
+RECT DrawCellSurroundings(
+    const SurfaceDesc& surface, const PictureCell& cell, const RECT& view, ResourceManager& resources)
+{
+    const ImageRecord* image = cell.imageId != 0 ? resources.GetImage(cell.imageId) : nullptr;
+    if (image == nullptr || surface.pixels == nullptr || surface.bytesPerPixel != 4
+        || cell.width != view.right - view.left || cell.height != view.bottom - view.top)
+        return view;
+    const LONG rows = image->frameCount > 1 ? LONG { image->height } * image->frameCount : image->height;
+    // How far the picture reaches past the cell on each side, within the surface.
+    const auto reach = [](LONG inPicture, LONG onSurface) { return std::max<LONG>(std::min(inPicture, onSurface), 0); };
+    const LONG left = reach(cell.sourceX, view.left);
+    const LONG top = reach(cell.sourceY, view.top);
+    const LONG right = reach(image->width - cell.sourceX - cell.width, surface.width - view.right);
+    const LONG bottom = reach(rows - cell.sourceY - cell.height, surface.height - view.bottom);
+    if (left == 0 && top == 0 && right == 0 && bottom == 0)
+        return view;
+    const RECT covered { view.left - left, view.top - top, view.right + right, view.bottom + bottom };
+    DrawRecord record;
+    record.width = covered.right - covered.left;
+    record.height = covered.bottom - covered.top;
+    // The engine draws from the centre less half the size rounded up.
+    record.viewX = covered.left + (record.width + 1) / 2;
+    record.viewY = covered.top + (record.height + 1) / 2;
+    record.x = record.viewX;
+    record.y = record.viewY;
+    DrawImage(surface, record, *image, cell.sourceX - left, cell.sourceY - top, record.width, record.height, 1.0,
+        0xFF00FF);
+    return covered;
+}
+
 void RenderBackground(const SurfaceDesc& surface, int mode, const BackgroundPictures& pictures, COLORREF colour,
     const ViewportRecord& viewport, ResourceManager& resources)
 {

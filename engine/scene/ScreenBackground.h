@@ -38,5 +38,14 @@ void FillSurfaceRect(const SurfaceDesc& surface, const DrawRecord& record, COLOR
 // pixel: a picture drawn inside carries on to the surface's borders.
 void ExtendEdges(const SurfaceDesc& surface, const RECT& inner);
 
+// A background cell drawn at its own size over the view's rectangle of the
+// surface: where its picture reaches beyond the cell, those pixels are drawn
+// around the view as far as the surface goes, so that a picture made larger
+// than the view shows its own art in the margins. Answers the rectangle the
+// picture now covers (the view's when there is nothing around the cell, or
+// when the cell is stretched and its surroundings would not line up).
+RECT DrawCellSurroundings(
+    const SurfaceDesc& surface, const PictureCell& cell, const RECT& view, ResourceManager& resources);
+
 void RenderBackground(const SurfaceDesc& surface, int mode, const BackgroundPictures& pictures, COLORREF colour,
     const ViewportRecord& viewport, ResourceManager& resources);

@@ -12,6 +12,7 @@
 #include "mahjong/scene/SceneContext.h"
 #include "platform/base/Profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -52,11 +53,20 @@ int CMJScene::LoadDefaults()
     return result;
 }
 
+void CMJScene::LayTableCloth()
+{
+    const std::int32_t cloth = ImageId(IMG_CLOTH);
+    const ImageRecord* picture = GetImageRecordPtr(cloth);
+    const LONG x = picture != nullptr ? std::max<LONG>((LONG { picture->width } - kWorldWidth) / 2, 0) : 0;
+    const LONG y = picture != nullptr ? std::max<LONG>((LONG { picture->height } - kWorldHeight) / 2, 0) : 0;
+    GetScreen().SetBackgroundImage(cloth, x, y, kWorldWidth, kWorldHeight, 1);
+}
+
 void CMJScene::InitGameData()
 {
     SetFullRedraw(0);
     WriteLog("游戏数据初始化开始");
-    GetScreen().SetBackgroundImage(ImageId(IMG_CLOTH), 0, 0, kWorldWidth, kWorldHeight, 1);
+    LayTableCloth();
     CreateToolbar();
     CreateTilePool();
     CreateControlPool();

@@ -179,6 +179,12 @@ public:
     static constexpr LONG kTableMarginY = 8;
     // The whole table in the window: the margin kept, tiles scaled both ways alike.
     void ShowWholeTable() { SetViewMargin(kTableMarginX, kTableMarginY, true); }
+    // The style's cloth under the world, redrawn every frame. A cloth larger
+    // than the world has the world's part in its middle and its art around
+    // that part in the margins (the made styles draw their frame line out
+    // there, round the own row and melds); a cloth of the world's size is
+    // laid at (0, 0).
+    void LayTableCloth();
     static constexpr UINT TIMER_ASK_WATCH = 7;
     static constexpr UINT kAskWatchMs = 15000;
     static constexpr UINT kFirstClockTimerId = 10000;

@@ -62,7 +62,7 @@ void CVariantScene::LoadGameResources()
     LoadTableImages(Style(index));
     SetMusicFlag(platform::ReadProfileInt("GAMESET", "Music", 0, ini) != 0 ? 1 : 0);
     nAutoPlayInterval = 2;
-    GetScreen().SetBackgroundImage(ImageId(IMG_CLOTH), 0, 0, kWorldWidth, kWorldHeight, 1);
+    LayTableCloth();
 }
 
 void CVariantScene::OnGameStart()

@@ -312,7 +312,7 @@ void CVariantScene::ChangeSkin()
     if (BUTTONFRAME* bar = OperateBar())
         bar->Resize(-1, OperateBarSkin(), BUTTONFRAME::kKeepLeftOver);
     // The engine's bars and icon buttons stay hidden here; the image buttons keep their state.
-    GetScreen().SetBackgroundImage(ImageId(IMG_CLOTH), 0, 0, kWorldWidth, kWorldHeight, 1);
+    LayTableCloth();
     Relayout(kRelayoutAll);
     ResetView();
     CSoundPlayer& player = GetObjectManager().GetSoundPlayer();

@@ -144,6 +144,46 @@ TEST_F(GameScreenTest, BackgroundImageNarrowedToTheImageAndRefusedBeyondIt)
     EXPECT_EQ(target.At(63, 47), 0xFF000000u);
 }
 
+TEST_F(GameScreenTest, APictureLargerThanItsCellShowsItsOwnArtInTheMarginsAndCarriesOnPastIt)
+{
+    // 80 x 48: a white first and last column, blue and green beside the
+    // 64-wide red cell in its middle.
+    WriterImage picture = Solid(80, 48, kRed);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 80; ++x) {
+            DWORD& c = picture.colours[static_cast<std::size_t>(y * 80 + x)];
+            c = x == 0 || x == 79 ? kWhite : x < 8 ? kBlue : x >= 72 ? kGreen : kRed;
+        }
+    const std::int32_t id = AddPng("wide", picture);
+    screen.SetViewMargin(10, 4);
+    target.Resize(84, 56);
+    ASSERT_EQ(screen.SetBackgroundImage(id, 8, 0, 64, 48, BACKGROUND_PRERENDERED), 999999);
+    ASSERT_EQ(Frame(), 0);
+    // The view: the cell.
+    EXPECT_EQ(target.At(10, 4), kRed);
+    EXPECT_EQ(target.At(73, 51), kRed);
+    // The margins: the picture around the cell, as far as it goes.
+    EXPECT_EQ(target.At(3, 20), kBlue);
+    EXPECT_EQ(target.At(9, 20), kBlue);
+    EXPECT_EQ(target.At(74, 20), kGreen);
+    EXPECT_EQ(target.At(80, 20), kGreen);
+    // Past the picture its edges carry on: across and up and down.
+    EXPECT_EQ(target.At(0, 20), kWhite);
+    EXPECT_EQ(target.At(2, 20), kWhite);
+    EXPECT_EQ(target.At(81, 20), kWhite);
+    EXPECT_EQ(target.At(83, 20), kWhite);
+    EXPECT_EQ(target.At(5, 0), kBlue);
+    EXPECT_EQ(target.At(40, 55), kRed);
+    EXPECT_EQ(target.At(83, 55), kWhite);
+
+    // A cell stretched over the view would not line up with what lies
+    // around it: the margins carry its own edges on.
+    ASSERT_EQ(screen.SetBackgroundImage(id, 8, 0, 32, 24, BACKGROUND_PRERENDERED), 999999);
+    ASSERT_EQ(Frame(), 0);
+    EXPECT_EQ(target.At(5, 20), kRed);
+    EXPECT_EQ(target.At(80, 20), kRed);
+}
+
 TEST_F(GameScreenTest, WindowBackgroundReadsTheTargetsLastFrame)
 {
     const std::int32_t red = AddPng("red", Solid(4, 4, kRed));

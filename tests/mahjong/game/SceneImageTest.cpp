@@ -66,13 +66,20 @@ SpriteOnFrame FindSprite(const PixelSurface& frame, const ImageRecord& sprite, i
     return found;
 }
 
+// The cloth's pixel under a point of the 744 x 710 world, which lies in the
+// middle of a larger cloth.
+DWORD ClothPixel(const ImageRecord& cloth, LONG x, LONG y)
+{
+    return ImagePixel(cloth, static_cast<int>(x + (cloth.width - 744) / 2), static_cast<int>(y + (cloth.height - 710) / 2));
+}
+
 // Pixels of the frame inside the rectangle that are the cloth's.
 int CountCloth(const PixelSurface& frame, const ImageRecord& cloth, const RECT& area)
 {
     int n = 0;
     for (LONG y = area.top; y < area.bottom; ++y)
         for (LONG x = area.left; x < area.right; ++x)
-            n += (frame.At(x, y) & kRgb) == (ImagePixel(cloth, x, y) & kRgb) ? 1 : 0;
+            n += (frame.At(x, y) & kRgb) == (ClothPixel(cloth, x, y) & kRgb) ? 1 : 0;
     return n;
 }
 
@@ -146,11 +153,12 @@ TEST_F(EnteredTable, TheClothOfTheStyleLiesUnderTheTable)
     ASSERT_EQ(frame.Width(), 744);
     ASSERT_EQ(frame.Height(), 710);
     const ImageRecord cloth = rig.scene.GetImageRecord(rig.scene.ImageId(IMG_CLOTH));
-    ASSERT_EQ(cloth.width, 744);
+    // The world and 40 more on each side for the view's margins.
+    ASSERT_EQ(cloth.width, 824);
     ASSERT_EQ(cloth.height, 710);
-    // Where nothing stands on the table, the frame is the cloth.
+    // Where nothing stands on the table, the frame is the cloth's middle.
     for (const POINT p : { POINT { 372, 150 }, POINT { 300, 420 }, POINT { 560, 300 }, POINT { 200, 520 } })
-        EXPECT_EQ(frame.At(p.x, p.y) & kRgb, ImagePixel(cloth, p.x, p.y) & kRgb) << p.x << ", " << p.y;
+        EXPECT_EQ(frame.At(p.x, p.y) & kRgb, ClothPixel(cloth, p.x, p.y) & kRgb) << p.x << ", " << p.y;
 }
 
 TEST_F(EnteredTable, ThePlatesShowThePlayersNamesBesideTheirHands)
