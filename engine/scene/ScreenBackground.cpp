@@ -158,8 +158,8 @@ RECT DrawCellSurroundings(
     record.viewY = covered.top + (record.height + 1) / 2;
     record.x = record.viewX;
     record.y = record.viewY;
-    DrawImage(surface, record, *image, cell.sourceX - left, cell.sourceY - top, record.width, record.height, 1.0,
-        0xFF00FF);
+    DrawImage(
+        surface, record, *image, cell.sourceX - left, cell.sourceY - top, record.width, record.height, 1.0, 0xFF00FF);
     return covered;
 }
 

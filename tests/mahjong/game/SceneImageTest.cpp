@@ -70,7 +70,8 @@ SpriteOnFrame FindSprite(const PixelSurface& frame, const ImageRecord& sprite, i
 // middle of a larger cloth.
 DWORD ClothPixel(const ImageRecord& cloth, LONG x, LONG y)
 {
-    return ImagePixel(cloth, static_cast<int>(x + (cloth.width - 744) / 2), static_cast<int>(y + (cloth.height - 710) / 2));
+    return ImagePixel(
+        cloth, static_cast<int>(x + (cloth.width - 744) / 2), static_cast<int>(y + (cloth.height - 710) / 2));
 }
 
 // Pixels of the frame inside the rectangle that are the cloth's.

@@ -23,20 +23,22 @@ using scene_testing::SceneRig;
 
 constexpr DWORD kRgb = 0x00FFFFFF;
 
-// The table pane (the engine's window) at the frame's least size, at its
-// default size and maximised, on 1280 x 800, 1366 x 768 and 1400 x 900
-// screens with a window manager's title bar and panel.
+// The table pane (the engine's window) at the frame's least size, and at
+// its default and maximised sizes on 1280 x 800, 1366 x 768 and 1400 x 900
+// screens, as measured under a window manager with its title bar.
 struct PaneCase {
     const char* what;
     LONG width;
     LONG height;
 };
 constexpr PaneCase kPanes[] = {
-    { "least frame", 778, 614 },
-    { "1280 x 800 maximised", 742, 717 },
-    { "1366 x 768 maximised", 828, 685 },
-    { "1400 x 900 default", 1062, 777 },
-    { "1400 x 900 maximised", 1062, 817 },
+    { "least frame", 605, 539 },
+    { "1280 x 800 default", 910, 720 },
+    { "1280 x 800 maximised", 1000, 781 },
+    { "1366 x 768 default", 987, 691 },
+    { "1366 x 768 maximised", 1067, 749 },
+    { "1400 x 900 default", 1018, 810 },
+    { "1400 x 900 maximised", 1093, 881 },
 };
 
 // Box of the own position's shown tiles, standing and lying, in the world.
@@ -159,10 +161,11 @@ TEST_P(OwnRowFrameLine, TheFrameLineRunsOutsideTheOwnRowAndMeldsAtEveryPaneSize)
         ASSERT_EQ(right.size(), 1u) << "one right line";
         EXPECT_LT(left[0], surfaceX(tiles.left));
         EXPECT_GE(right[0], surfaceX(tiles.right));
-        for (LONG y = surfaceY(tiles.top); y < surfaceY(tiles.bottom); ++y) {
-            EXPECT_EQ(frame.At(left[0], y) & kRgb, line & kRgb) << "left line beside the row, row " << y;
-            EXPECT_EQ(frame.At(right[0], y) & kRgb, line & kRgb) << "right line beside the row, row " << y;
-        }
+        int broken = 0;
+        for (LONG y = surfaceY(tiles.top); y < surfaceY(tiles.bottom); ++y)
+            for (const LONG x : { left[0], right[0] })
+                broken += (frame.At(x, y) & kRgb) != (line & kRgb) ? 1 : 0;
+        EXPECT_EQ(broken, 0) << "rows where a side line does not show beside the row";
         // No line pixel anywhere inside the row's and the meld's box.
         int inside = 0;
         for (LONG y = surfaceY(tiles.top); y < surfaceY(tiles.bottom); ++y)
@@ -196,25 +199,36 @@ TEST_P(OwnRowFrameLine, TheFrameLineRunsOutsideTheOwnRowAndMeldsAtEveryPaneSize)
         EXPECT_GT(windowX(worldRightLine), rowRight);
         const QPointF rowMiddle = testing_support::WindowPointOf(scene, 0, (tiles.top + tiles.bottom) / 2.0);
         const LONG y = static_cast<LONG>(rowMiddle.y());
-        const auto nearestToLine = [&](double from, double to) {
+        // How far a window pixel has gone from the cloth towards the line (1: the line's colour).
+        const auto towardsLine = [&](LONG x) {
+            const DWORD p = window.At(x, y);
+            double dot = 0, length = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const double along
+                    = static_cast<double>((line >> shift) & 255) - static_cast<double>((plain >> shift) & 255);
+                dot += (static_cast<double>((p >> shift) & 255) - static_cast<double>((plain >> shift) & 255)) * along;
+                length += along * along;
+            }
+            return dot / length;
+        };
+        // The column nearest the line's colour where the stretch puts the line.
+        const auto lineColumn = [&](double worldX) {
             LONG best = -1;
-            double bestDistance = 1e9;
-            for (LONG x = static_cast<LONG>(std::floor(from)); x <= static_cast<LONG>(std::ceil(to)); ++x) {
-                const double d = Distance(window.At(x, y), line);
-                if (d < bestDistance) {
-                    bestDistance = d;
+            double most = -1;
+            for (LONG x = static_cast<LONG>(std::floor(windowX(worldX))) - 1;
+                 x <= static_cast<LONG>(std::ceil(windowX(worldX + 1))) + 1; ++x)
+                if (towardsLine(x) > most) {
+                    most = towardsLine(x);
                     best = x;
                 }
-            }
-            return std::pair { best, bestDistance };
+            return std::pair { best, most };
         };
-        const auto [leftX, leftDistance] = nearestToLine(windowX(worldLeftLine) - 1, windowX(worldLeftLine + 1) + 1);
-        const auto [rightX, rightDistance] = nearestToLine(windowX(worldRightLine) - 1, windowX(worldRightLine + 1) + 1);
+        const auto [leftX, leftShare] = lineColumn(worldLeftLine);
+        const auto [rightX, rightShare] = lineColumn(worldRightLine);
         // A pane narrower than the surface blends the one-pixel line with
-        // the cloth beside it, about half and half at the worst.
-        const double clothToLine = Distance(plain, line);
-        EXPECT_LT(leftDistance, 0.7 * clothToLine) << "the left line shows beside the row";
-        EXPECT_LT(rightDistance, 0.7 * clothToLine) << "the right line shows beside the row";
+        // the cloth beside it: at the least frame about a third of it stays.
+        EXPECT_GT(leftShare, 0.2) << "the left line shows beside the row";
+        EXPECT_GT(rightShare, 0.2) << "the right line shows beside the row";
         EXPECT_LT(leftX, rowLeft);
         EXPECT_GE(rightX, rowRight);
     }
