@@ -150,7 +150,8 @@ bool CGameBase::FitMarginToDevice()
 int CGameBase::CreateBackBuffers(SurfaceDesc* /*dc*/, LONG width, LONG height)
 {
     m_back.Resize(static_cast<int>(width), static_cast<int>(height));
-    m_overlay.Resize(static_cast<int>(width), static_cast<int>(height));
+    // The overlay is made from the back buffer when a diagnostic frame asks for it.
+    m_overlay = PixelSurface();
     m_stretchHoldsBack = false;
     // The old surfaces are gone: nothing is presented until a frame is.
     if (m_present == &m_back || m_present == &m_overlay)
@@ -201,6 +202,9 @@ void CGameBase::Draw()
     const bool overlay = DrawOverlay() == 1;
     if (overlay)
         m_present = &m_overlay;
+    else if (m_overlayPresented)
+        // A screen's worth of pixels is not kept for diagnostics that are off.
+        m_overlay = PixelSurface();
     // The overlay's text and outlines lie outside the changed areas, and so
     // do the marks of the last overlay frame that this one wipes out.
     bool whole = overlay || m_overlayPresented;

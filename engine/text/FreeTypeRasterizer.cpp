@@ -48,18 +48,20 @@ FT_Face FreeTypeRasterizer::OpenFace(const FontFile& file)
 {
     if (!m_library || file.path.empty())
         return nullptr;
-    auto& slot = m_faces[{ file.path, file.index }];
-    if (!slot) {
+    OpenedFace& slot = m_faces[{ file.path, file.index }];
+    if (!slot.face) {
+        std::unique_ptr<FontFileStream> stream = FontFileStream::Open(file.path);
         FT_Face face = nullptr;
-        if (FT_New_Face(m_library.get(), file.path.c_str(), file.index, &face) != 0)
+        if (stream == nullptr || stream->OpenFace(m_library.get(), file.index, &face) != 0)
             return nullptr;
-        slot.reset(face);
         if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
-            slot.reset();
+            FT_Done_Face(face);
             return nullptr;
         }
+        slot.file = std::move(stream);
+        slot.face.reset(face);
     }
-    return slot.get();
+    return slot.face.get();
 }
 
 bool FreeTypeRasterizer::Activate(ActiveFace& active, const FontFile& file, const GlyphFont& font)

@@ -3,6 +3,7 @@
 // sheared); a character the face lacks comes from the CJK stand-in face.
 #pragma once
 
+#include "engine/text/FontFileStream.h"
 #include "engine/text/GlyphRasterizer.h"
 
 #include <ft2build.h>
@@ -44,6 +45,11 @@ private:
     struct FaceDeleter {
         void operator()(FT_Face face) const { FT_Done_Face(face); }
     };
+    // The face and the file it reads, which it must not outlive.
+    struct OpenedFace {
+        std::unique_ptr<FontFileStream> file;
+        std::unique_ptr<FT_FaceRec_, FaceDeleter> face;
+    };
     struct ActiveFace {
         FT_Face face = nullptr;
         bool embolden = false;
@@ -54,7 +60,7 @@ private:
     bool Activate(ActiveFace& active, const FontFile& file, const GlyphFont& font);
 
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> m_library; // before the faces: they go first
-    std::map<std::pair<std::string, int>, std::unique_ptr<FT_FaceRec_, FaceDeleter>> m_faces;
+    std::map<std::pair<std::string, int>, OpenedFace> m_faces;
     ActiveFace m_primary;
     ActiveFace m_fallback;
     int m_ascent = 0;

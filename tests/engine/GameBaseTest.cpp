@@ -303,6 +303,25 @@ TEST(GameBaseFrames, TheOverlayOutlinesTheChangedAreasAndShowsTheFrameCost)
     EXPECT_GT(red, 20) << "the text FCT:12 in red";
     // The shared renderer keeps its own colour.
     EXPECT_NE(rig.game.GetTextRenderer().State().colour, 0x0000FFu);
+
+    // With the diagnostics off the back buffer is shown again, and no
+    // overlay's pixels are kept beside it.
+    rig.game.SetShowFrameCost(0);
+    rig.game.ResetView();
+    rig.game.Draw();
+    EXPECT_EQ(rig.game.GetPresentedSurface(), &rig.game.GetBackSurface());
+    EXPECT_EQ(overlay.Width() * overlay.Height(), 0);
+}
+
+TEST(GameBaseFrames, NoOverlayIsMadeWhileNoDiagnosticIsShown)
+{
+    GameRig rig;
+    ShownPlane(rig.game, 300, 300, 40, 20, RGB(255, 255, 255));
+    rig.game.Draw();
+    rig.game.ResetView();
+    rig.game.Draw();
+    EXPECT_GT(rig.game.GetBackSurface().Width(), 0);
+    EXPECT_EQ(rig.game.GetOverlaySurface().Width(), 0);
 }
 
 TEST(GameBaseFrames, PaintCopiesNothingBeforeTheScreenIsMade)
