@@ -198,7 +198,10 @@ function(mj_test target)
   endwhile()
 
   if(ARG_PER_TEST)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+    # The listing runs when ctest starts: a sanitizer build on a busy machine
+    # takes far longer than the default five seconds to list its tests, and a
+    # listing cut short leaves no test to run.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
     # The discovery writes each list item of its PROPERTIES as an argument of
     # its own, which would keep only the first variable of the environment;
     # so the environment is set on the discovered tests by a file read after

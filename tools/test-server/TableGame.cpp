@@ -111,7 +111,7 @@ CTableGame::~CTableGame() = default;
 
 CTableGame::Clock CTableGame::Now() const
 {
-    return platform::SystemClock().NowMs();
+    return (m_frozen ? m_frozenAt : platform::SystemClock().NowMs()) - m_frozenFor;
 }
 
 void CTableGame::LogClientHand(int chair)
@@ -1018,9 +1018,25 @@ bool CTableGame::IsHandRunning() const
     return HandRunning();
 }
 
+void CTableGame::SetFrozen(bool frozen)
+{
+    std::lock_guard guard(m_lock);
+    if (frozen == m_frozen)
+        return;
+    const Clock wall = platform::SystemClock().NowMs();
+    if (frozen)
+        m_frozenAt = wall;
+    else
+        m_frozenFor += wall - m_frozenAt;
+    m_frozen = frozen;
+    Log(frozen ? "the table's clock stands still" : "the table's clock runs again");
+}
+
 void CTableGame::Tick()
 {
     std::lock_guard guard(m_lock);
+    if (m_frozen)
+        return;
     CheckPresence();
     SendDueQuitAnswers();
     if (!HandRunning()) {

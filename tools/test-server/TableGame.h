@@ -91,6 +91,11 @@ public:
     void Tick();
     // Whether a hand is under way (dealt and not yet ended).
     bool IsHandRunning() const;
+    // The table's clock stands still while frozen: no computer player moves,
+    // no window closes and no chair runs out of time, though requests are
+    // still answered. A test looks at its clients against a table that does
+    // not move on meanwhile, however slowly they follow it.
+    void SetFrozen(bool frozen);
 
     // The table as the server holds it, looked at under the table's lock.
     void Inspect(const std::function<void(CServerTable&)>& look);
@@ -147,6 +152,7 @@ private:
     };
     using Clock = std::uint64_t;
 
+    // The table's clock: the system's, less the time it stood frozen.
     Clock Now() const;
     void Log(const std::string& line);
     // The standing tiles the table holds for a client's chair, logged after
@@ -232,6 +238,9 @@ private:
     int m_turnChair = -1;
     int m_discarder = -1;
     int m_drawnTile = -1;
+    bool m_frozen = false;
+    Clock m_frozenAt = 0; // the system's clock when the table froze
+    Clock m_frozenFor = 0; // how long it stood frozen before
     Clock m_turnStart = 0;
     Clock m_turnDeadline = 0;
     Clock m_proxyCatchAt = 0;

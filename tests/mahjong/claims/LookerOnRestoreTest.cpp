@@ -29,11 +29,17 @@ TEST_F(LookerOnRestoreTest, ALookerOnOfAHandTheComputerPlaysSeesItRebuiltAndRepo
     if (HasFatalFailure())
         return;
     CVariantScene& scene = app->Scene();
+    // He may come in before the hand starts, and then watch the deal take
+    // the tiles off the wall one after another rather than find them taken.
+    const auto drawn = [&] {
+        int off = 0;
+        for (int i = 0; i < 136; ++i)
+            off += scene.Wall(i).bPresent == 0 ? 1 : 0;
+        return off;
+    };
     ASSERT_TRUE(PumpUntil([&] { return scene.PlayingFlag() != 0; }, 20000)) << "no running hand shown";
-    int drawn = 0;
-    for (int i = 0; i < 136; ++i)
-        drawn += scene.Wall(i).bPresent == 0 ? 1 : 0;
-    EXPECT_GE(drawn, 52) << "the dealt tiles are off the wall";
+    EXPECT_TRUE(PumpUntil([&] { return drawn() >= 52; }, 20000))
+        << "the dealt tiles are off the wall: " << drawn() << " drawn";
 
     app->Resync();
     EXPECT_EQ(app->Scene().restores, 1);

@@ -11,6 +11,7 @@
 #include "tests/mahjong/e2e/OwnRowPlaying.h"
 #include "tests/support/MouseClick.h"
 
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace mjscene;
@@ -45,7 +46,12 @@ protected:
     void PrepareTable() override
     {
         ASSERT_NE(CMJGameTableView::Current(), nullptr) << "no classic table view";
-        app->GetMainFrame()->resize(1024, 768);
+        // Shown with no window manager, the frame lays itself over the work
+        // area when its window is first exposed: the size is set after that.
+        QWidget* frame = app->GetMainFrame();
+        ASSERT_TRUE(client_e2e::PumpUntil([&] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }))
+            << "the frame's window was never shown";
+        frame->resize(1024, 768);
         const auto fits = [&] {
             const RECT hand = Scene().Table().Layout().GetHandRect(kOwnPosition);
             return hand.left >= 0 && hand.right <= View().width() && hand.bottom <= View().height();

@@ -51,6 +51,12 @@ public:
                 m_controls += control->geometry();
     }
     const QImage& Shown() const { return m_shown; }
+    std::string SaveCapture(const std::string& name) const override
+    {
+        const std::string file = std::string(MJ_TEST_IMAGE_FOLDER) + name + ".png";
+        std::filesystem::create_directories(MJ_TEST_IMAGE_FOLDER);
+        return m_shown.save(QString::fromStdString(file)) ? file : std::string();
+    }
 
     RECT HandRect() const override { return m_table.Geometry().GetHandRect(CHands::kOwn); }
 

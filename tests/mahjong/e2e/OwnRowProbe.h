@@ -92,6 +92,13 @@ public:
 
     // A fresh look at what the display shows now.
     virtual void Capture() { }
+    // The last look kept as a picture file, for a failure to be looked at; the
+    // file's name, or empty where the display keeps no picture of its own.
+    virtual std::string SaveCapture(const std::string& name) const
+    {
+        (void)name;
+        return {};
+    }
     // Every face the display's pictures hold.
     virtual std::vector<Face> Faces() const = 0;
     // The face its pixels show best at the corner (display pixels), with its score.

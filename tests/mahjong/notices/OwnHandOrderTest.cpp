@@ -7,13 +7,12 @@
 // they stand on screen, left to right.
 #include "client/net/GameRequestCodes.h"
 #include "engine/scene/ImageEntity.h"
-#include "foundation/KeySettings.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/table/TileHelpers.h"
 #include "tests/mahjong/play/PlaySession.h"
-#include "tests/tools/test-server/support/ScriptedTableClient.h"
+#include "tests/mahjong/play/WatchedPlayer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -25,8 +24,6 @@ using namespace client_e2e;
 using namespace mjscene;
 
 namespace {
-
-constexpr std::int32_t kWatchedUser = 10002;
 
 std::string Ids(const std::vector<std::int32_t>& ids)
 {
@@ -133,24 +130,17 @@ TEST_F(OwnHandOrderTest, ALookerOnLetInSortsTheHandTheServerSendsHim)
     Start(Table({ 1, 2, 3 }, true));
     if (HasFatalFailure())
         return;
-    const CKeySettings keys = CKeySettings::LoadFile(session->KeysFile());
-    ASSERT_NE(keys.GameKey(), nullptr);
-    server_test::ScriptedTableClient watched(kWatchedUser, kChair, *keys.GameKey(), *keys.Greeting());
-    ASSERT_TRUE(watched.Connect(Server().Port()));
-    auto entered = InBackground([&] { return watched.Enter(); });
-    ASSERT_TRUE(PumpUntil([&] { return entered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    ASSERT_EQ(entered.get().code, REPLY_ENTERED);
+    const auto watched = play_test::SeatWatchedPlayer(*session);
+    ASSERT_NE(watched, nullptr);
     ASSERT_TRUE(Server().WaitForLog("hand 1 started", 10000));
     ASSERT_TRUE(PumpUntil([&] { return Scene().PlayingFlag() == 1 && Scene().StateBlock().bClockShown == 1; }, 20000))
         << "the looker-on never saw the deal end";
     ASSERT_TRUE(PumpUntil([&] { return SweepDone(); }, 10000)) << "the deal's sweep never ended";
     EXPECT_FALSE(Hands().IsHandFaceUp(kOwnPosition)) << "the watched hand is hidden until he lets the looker-on in";
 
-    Scene().AskToWatch();
-    auto asked = InBackground([&] { return watched.Take(MJ_KANPAI_ASK, static_cast<int>(kWaitMs)); });
-    ASSERT_TRUE(PumpUntil([&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    ASSERT_TRUE(asked.get().has_value()) << "the request never reached the watched player";
-    ASSERT_TRUE(watched.Send(MJ_KANPAI_PERMIT, watched.Body(40, { { 16, kUser }, { 20, 1 } })));
+    play_test::LetLookerOnIn(Scene(), *watched);
+    if (HasFatalFailure())
+        return;
 
     // The hand comes in the server's order, read from the notice as it came
     // (the row may be sorted by the time a test first sees it); the sweep

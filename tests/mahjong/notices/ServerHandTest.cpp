@@ -51,7 +51,8 @@ TEST_F(ServerHandTest, AHandTheServerDealsReachesTheOwnRecords)
     // tiles and discards appear and the clock follows.
     const int wallAtDeal = PresentWall();
     ASSERT_TRUE(PumpUntil([&] { return PresentWall() < wallAtDeal; }, 15000)) << "no catch reached the wall";
-    EXPECT_TRUE(PumpUntil([&] { return Scene().StateBlock().bClockShown == 1; }, 10000)) << "the clock never started";
+    // The deal's end starts it: on a busy machine the engine's clock runs the deal slowly.
+    EXPECT_TRUE(PumpUntil([&] { return Scene().StateBlock().bClockShown == 1; }, 30000)) << "the clock never started";
     const auto anyThrown = [&] {
         for (int position = 0; position < 4; ++position)
             if (Scene().Thrown(position).bPresent != 0 || Scene().Discard(position, 0).bPresent != 0)

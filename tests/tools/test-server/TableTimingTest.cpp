@@ -149,6 +149,26 @@ TEST(TimedTable, ASilentChairIsThrownForAtItsTimeOut)
     EXPECT_TRUE(table.Server().WaitForLog("chair " + std::to_string(banker) + " ran out of time"));
 }
 
+TEST(TimedTable, AFrozenTableLetsNoTimeRunOutAndGoesOnWithTheRestOfItsTimeWhenItRunsAgain)
+{
+    TableSession table(Quick());
+    table.Seat({ 0, 1, 2, 3 });
+    const auto dealt = Clock::now();
+    table.TakeStartRecords();
+    const int banker = table.Banker();
+    table.Server().Game().SetFrozen(true);
+    const auto left = std::chrono::milliseconds(3000) - (Clock::now() - dealt);
+    // The banker's 1 + 2 seconds pass on the system's clock, not on the table's.
+    EXPECT_FALSE(table.Client((banker + 1) % 4).Take(mj::kTileThrown, 3500)) << "thrown while frozen";
+    table.Server().Game().SetFrozen(false);
+    const auto thawed = Clock::now();
+    const auto thrown = table.Client((banker + 1) % 4).Take(mj::kTileThrown, 6000);
+    ASSERT_TRUE(thrown) << "never thrown once the clock ran again";
+    EXPECT_EQ(thrown->Word(4), banker);
+    // What was left of the time when the table froze runs first.
+    EXPECT_GE(Clock::now() - thawed, left - std::chrono::milliseconds(300));
+}
+
 TEST(TimedTable, TheThrowGraceIsTheTimePastTheThrowTimeBeforeTheTableThrowsForAChair)
 {
     struct Case {
