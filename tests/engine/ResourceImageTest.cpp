@@ -170,6 +170,58 @@ TEST(ResourceImages, MagentaPixelsOfABitmapBecomeClearAndKeepTheKeyFlag)
     EXPECT_EQ(Draw(*keyed8).At(3, 0), 0x00000000u);
 }
 
+// A picture of a few colours on the key (a die on its ground): drawn over a
+// patterned target, the 8-bit file and the 24-bit one give the same pixels,
+// opaque and translucent, so an asset may be either.
+TEST(ResourceImages, AFewColouredKeyedPictureDrawsAlikeFromAn8BitAndA24BitBitmap)
+{
+    const COLORREF colours[] = { RGB(255, 0, 255), RGB(250, 250, 244), RGB(154, 154, 144), RGB(32, 32, 32) };
+    WriterImage indexed;
+    indexed.width = 23;
+    indexed.height = 9;
+    indexed.palette.assign(std::begin(colours), std::end(colours));
+    for (int i = 0; i < indexed.width * indexed.height; ++i)
+        indexed.indices.push_back(static_cast<BYTE>((i * 7 / 5) % 4));
+    WriterImage trueColour;
+    trueColour.width = indexed.width;
+    trueColour.height = indexed.height;
+    for (int y = 0; y < indexed.height; ++y)
+        for (int x = 0; x < indexed.width; ++x)
+            trueColour.colours.push_back(indexed.ColourAt(x, y) | 0xFF000000u);
+
+    ManagerInFolder m;
+    m.Write("die8.bmp", WriteBmp(indexed, 8));
+    m.Write("die24.bmp", WriteBmp(trueColour, 24));
+    const ImageRecord* eight = m.manager.GetImage(m.manager.RegisterResource("die8.bmp", nullptr, ".imge", false, 1));
+    const ImageRecord* full = m.manager.GetImage(m.manager.RegisterResource("die24.bmp", nullptr, ".imge", false, 1));
+    ASSERT_NE(eight, nullptr);
+    ASSERT_NE(full, nullptr);
+    ASSERT_TRUE(eight->IsPaletteImage());
+    ASSERT_FALSE(full->IsPaletteImage());
+    EXPECT_EQ(eight->pixels.size() * 4, full->pixels.size());
+
+    for (const double t : { 1.0, 0.5 }) {
+        SCOPED_TRACE(t);
+        const auto drawOver = [t](const ImageRecord& image) {
+            PixelSurface surface(31, 15);
+            for (int y = 0; y < surface.Height(); ++y)
+                for (int x = 0; x < surface.Width(); ++x)
+                    surface.At(x, y) = 0xFF000000u | static_cast<DWORD>(x * 8) << 16 | static_cast<DWORD>(y * 16);
+            DrawRecord record;
+            record.viewX = record.x = 15;
+            record.viewY = record.y = 7;
+            record.width = image.width;
+            record.height = image.height;
+            DrawImage(surface.Desc(), record, image, 0, 0, image.width, image.height, t, 0xFF00FFu);
+            return surface;
+        };
+        const PixelSurface a = drawOver(*eight), b = drawOver(*full);
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                ASSERT_EQ(a.At(x, y) & 0xFFFFFFu, b.At(x, y) & 0xFFFFFFu) << x << "," << y;
+    }
+}
+
 TEST(ResourceImages, AnAnimatedGifKeepsEveryFrameWithItsDelay)
 {
     WriterImage frame = Indexed(false);

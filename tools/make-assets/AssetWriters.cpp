@@ -20,6 +20,7 @@ std::vector<std::unique_ptr<AssetWriter>> MakeWriters()
 {
     std::vector<std::unique_ptr<AssetWriter>> writers;
     writers.push_back(std::make_unique<PictureWriter>("bitmap", BitmapFileBytes));
+    writers.push_back(std::make_unique<PictureWriter>("bitmap8", PaletteBitmapFileBytes));
     writers.push_back(std::make_unique<PictureWriter>("icon", IconFileBytes));
     writers.push_back(std::make_unique<IniWriter>());
     writers.push_back(std::make_unique<PictureWriter>("png", PngFileBytes));

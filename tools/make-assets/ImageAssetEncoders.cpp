@@ -53,6 +53,12 @@ WriterImage Indexed(const PixelCanvas& picture, bool keepClear)
 
 } // namespace
 
+std::string PaletteBitmapFileBytes(const PixelCanvas& picture)
+{
+    const WriterImage indexed = Indexed(picture, false);
+    return indexed.Indexed() ? WriteBmp(indexed, 8) : std::string {};
+}
+
 std::string PngFileBytes(const PixelCanvas& picture)
 {
     return WritePng(TrueColour(picture, true));

@@ -8,6 +8,9 @@
 
 #include <string>
 
+// An 8-bit bitmap: the engine keeps its pixels as one index each, a
+// quarter of what a 24-bit one of the same picture takes once loaded.
+std::string PaletteBitmapFileBytes(const PixelCanvas& picture);
 std::string PngFileBytes(const PixelCanvas& picture);
 std::string JpegFileBytes(const PixelCanvas& picture);
 std::string GifFileBytes(const PixelCanvas& picture);

@@ -21,6 +21,7 @@ TEST(ImageAssets, EveryFormatKindDrawsThePictureItDescribes)
         int tolerance;
     } kinds[] = {
         { "png", "p.png", ImageFormat::Png, 0 },
+        { "bitmap8", "p8.bmp", ImageFormat::Bmp, 0 },
         { "jpeg", "p.jpg", ImageFormat::Jpeg, 20 },
         { "gif", "p.gif", ImageFormat::Gif, 0 },
         { "tga", "p.tga", ImageFormat::Tga, 0 },
@@ -51,6 +52,13 @@ TEST(ImageAssets, EveryFormatKindDrawsThePictureItDescribes)
         EXPECT_LE(std::abs(fill.red - 0x20), k.tolerance);
         EXPECT_LE(std::abs(fill.blue - 0xA0), k.tolerance);
     }
+    // The 8-bit bitmap holds the picture's two colours as a palette.
+    const std::string bitmap8 = testing_support::ReadFile(out.File("p8.bmp"));
+    platform::Picture indexed;
+    ASSERT_TRUE(indexed.Decode(reinterpret_cast<const BYTE*>(bitmap8.data()), bitmap8.size(), ImageFormat::Bmp));
+    EXPECT_EQ(indexed.GetPaletteSize() / 4, 2u);
+    EXPECT_NE(indexed.GetPixelIndex(1, 6), indexed.GetPixelIndex(12, 1));
+
     const std::string wbmp = testing_support::ReadFile(out.File("p.wbmp"));
     platform::Picture mono;
     ASSERT_TRUE(mono.Decode(reinterpret_cast<const BYTE*>(wbmp.data()), wbmp.size(), ImageFormat::Wbmp));
@@ -58,16 +66,20 @@ TEST(ImageAssets, EveryFormatKindDrawsThePictureItDescribes)
     EXPECT_EQ(mono.GetPixelIndex(7, 1), 0);
 }
 
-TEST(ImageAssets, AGifOfMoreThan256ColoursIsRefusedWithItsLine)
+TEST(ImageAssets, APaletteFileOfMoreThan256ColoursIsRefusedWithItsLine)
 {
-    TempDir in, out;
-    testing_support::WriteFile(in.File("many.asset"),
-        "gif many.gif\n  size 300 2\n  hgradient 0 0 300 1 #000000 #FFFFFF\n"
-        "  hgradient 0 1 300 1 #FF0000 #0000FF\n");
-    AssetMakerReport report;
-    std::string error;
-    EXPECT_FALSE(MakeAssets(in.Path(), out.Path(), report, error));
-    EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
+    for (const char* kind : { "gif", "bitmap8" }) {
+        SCOPED_TRACE(kind);
+        TempDir in, out;
+        testing_support::WriteFile(in.File("many.asset"),
+            std::string(kind)
+                + " many.pic\n  size 300 2\n  hgradient 0 0 300 1 #000000 #FFFFFF\n"
+                  "  hgradient 0 1 300 1 #FF0000 #0000FF\n");
+        AssetMakerReport report;
+        std::string error;
+        EXPECT_FALSE(MakeAssets(in.Path(), out.Path(), report, error));
+        EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
+    }
 }
 
 } // namespace
