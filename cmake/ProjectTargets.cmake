@@ -46,17 +46,46 @@ function(_mj_folder_files target out extension)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# mj_library(<target> [FOLDERS <subfolders...>] [DEPS <targets...>])
+# Unity builds of the libraries: most of a source's compile is the Qt and
+# standard headers it includes, which a batch parses once for all its files.
+# Off, each file compiles alone: the way to find which file of a batch a name
+# collides with, and a check that each file includes what it uses.
+option(MJ_UNITY_BUILD "Compile the libraries' sources in batches (unity builds)" ON)
+set(MJ_UNITY_BATCH_SIZE 16 CACHE STRING "Library sources per unity batch")
+
+# _mj_library_unity(<target> <alone...>): the library's sources compiled in
+# unity batches, when MJ_UNITY_BUILD is on, but for the files named (relative
+# to the current folder), which compile alone: each has a helper in its
+# anonymous namespace named as one of another file of the library.
+function(_mj_library_unity target)
+  if(NOT MJ_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MJ_UNITY_BATCH_SIZE})
+  foreach(file IN LISTS ARGN)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+      message(FATAL_ERROR "${target}: ALONE names ${file}, which is not in ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+  endforeach()
+  if(ARGN)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# mj_library(<target> [FOLDERS <subfolders...>] [DEPS <targets...>] [ALONE <files...>])
 # One library of every .cpp of the folder (not of its subfolders), or, with
 # FOLDERS, of every .cpp of each subfolder named: a folder in groups is still
-# one library, and a subfolder joins it only by being named here.
+# one library, and a subfolder joins it only by being named here. ALONE: the
+# sources left out of the unity batches (see above).
 function(mj_library target)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;ALONE" ${ARGN})
   _mj_folder_files(${target} sources cpp ${ARG_FOLDERS})
   _mj_folder_files(${target} headers h ${ARG_FOLDERS})
   if(sources)
     add_library(${target} STATIC ${sources} ${headers})
     target_link_libraries(${target} PUBLIC mj_options ${ARG_DEPS})
+    _mj_library_unity(${target} ${ARG_ALONE})
   else()
     add_library(${target} INTERFACE ${headers})
     target_link_libraries(${target} INTERFACE mj_options ${ARG_DEPS})
