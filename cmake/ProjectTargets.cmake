@@ -17,7 +17,12 @@ else()
     # Sources are UTF-8; every narrow literal becomes GBK bytes at run time.
     # GB18030 agrees with GBK on every GBK character and, unlike GBK, also
     # accepts the few other characters inside the standard headers.
-    -fexec-charset=GB18030)
+    -fexec-charset=GB18030
+    # Line tables only (GCC's -g1 after the build type's -g): a backtrace and
+    # a sanitizer's report still name each frame's file and line, at a
+    # fraction of full debug info's compile and link time. A Debug build
+    # keeps full debug info.
+    $<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
 if(MJ_SANITIZE)
   target_compile_options(mj_options INTERFACE
@@ -92,12 +97,9 @@ function(mj_library target)
   endif()
 endfunction()
 
-# The test programs' own settings: lighter debug info than the product's
-# (line tables: a failing test's stack still names its lines) and a faster
-# linker where there is one. The product's libraries keep their flags.
+# The test programs' own settings: a faster linker where there is one.
 find_program(MJ_MOLD_LINKER mold)
 add_library(mj_test_options INTERFACE)
-target_compile_options(mj_test_options INTERFACE -g1)
 if(MJ_MOLD_LINKER)
   target_link_options(mj_test_options INTERFACE -fuse-ld=mold)
 endif()
