@@ -97,9 +97,17 @@ function(mj_library target)
   endif()
 endfunction()
 
-# The test programs' own settings: a faster linker where there is one.
+# The test programs' own settings: a faster linker where there is one, and
+# in the sanitizer build their own code optimised less. GCC's address
+# sanitizer at -O2 spends most of a test file's compile on the test bodies'
+# inlined assertions (a unity batch of the mahjong suite: 182 s at -O2, 83 s
+# at -O1, 44 s without the sanitizers); the libraries under test keep the
+# build's optimisation and every check of the sanitizers.
 find_program(MJ_MOLD_LINKER mold)
 add_library(mj_test_options INTERFACE)
+if(MJ_SANITIZE)
+  target_compile_options(mj_test_options INTERFACE -O1)
+endif()
 if(MJ_MOLD_LINKER)
   target_link_options(mj_test_options INTERFACE -fuse-ld=mold)
 endif()
