@@ -58,23 +58,27 @@ endfunction()
 option(MJ_UNITY_BUILD "Compile the libraries' sources in batches (unity builds)" ON)
 set(MJ_UNITY_BATCH_SIZE 16 CACHE STRING "Library sources per unity batch")
 
+# _mj_unity_batches(<target> <size>): the target's sources compiled in unity
+# batches of that many files.
+function(_mj_unity_batches target size)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${size})
+endfunction()
+
 # _mj_library_unity(<target> <alone...>): the library's sources compiled in
 # unity batches, when MJ_UNITY_BUILD is on, but for the files named (relative
 # to the current folder), which compile alone: each has a helper in its
 # anonymous namespace named as one of another file of the library.
 function(_mj_library_unity target)
-  if(NOT MJ_UNITY_BUILD)
-    return()
-  endif()
-  set_target_properties(${target} PROPERTIES
-    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MJ_UNITY_BATCH_SIZE})
   foreach(file IN LISTS ARGN)
     if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
       message(FATAL_ERROR "${target}: ALONE names ${file}, which is not in ${CMAKE_CURRENT_SOURCE_DIR}")
     endif()
   endforeach()
-  if(ARGN)
-    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(MJ_UNITY_BUILD)
+    _mj_unity_batches(${target} ${MJ_UNITY_BATCH_SIZE})
+    if(ARGN)
+      set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endif()
 endfunction()
 
@@ -127,16 +131,14 @@ set(MJ_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test sources per unity batch")
 # _mj_test_unity(<target>): the target's sources compiled in unity batches,
 # when MJ_TEST_UNITY_BUILD is on.
 function(_mj_test_unity target)
-  if(NOT MJ_TEST_UNITY_BUILD)
-    return()
+  if(MJ_TEST_UNITY_BUILD)
+    _mj_unity_batches(${target} ${MJ_TEST_UNITY_BATCH_SIZE})
+    # A batch's files are included into a generated source, so GCC takes a
+    # fixture in a test file's anonymous namespace for one of a header and
+    # warns of each TEST_F class derived from it; within one batch the warning
+    # means nothing.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  set_target_properties(${target} PROPERTIES
-    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MJ_TEST_UNITY_BATCH_SIZE})
-  # A batch's files are included into a generated source, so GCC takes a
-  # fixture in a test file's anonymous namespace for one of a header and warns
-  # of each TEST_F class derived from it; within one batch the warning means
-  # nothing.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 set(MJ_TEST_SHUFFLE_SEED 1 CACHE STRING
