@@ -217,6 +217,14 @@ int CGameTestServer::PushNotice(std::int32_t code, const std::vector<std::uint8_
     return sent;
 }
 
+std::optional<std::int32_t> CGameTestServer::NoticesSentTo(std::int32_t userId)
+{
+    for (const auto& connection : OpenConnections())
+        if (connection->enteredUserId == userId)
+            return connection->NoticesSent();
+    return std::nullopt;
+}
+
 bool CGameTestServer::WaitForRequest(int code, ServerRequest& out, int timeoutMs)
 {
     std::unique_lock lock(m_lock);

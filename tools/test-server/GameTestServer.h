@@ -69,6 +69,9 @@ public:
 
     // A notice to every open connection; the number it went to.
     int PushNotice(std::int32_t code, const std::vector<std::uint8_t>& data);
+    // The notices sent so far to the open connection that entered as this
+    // user; nothing when there is none.
+    std::optional<std::int32_t> NoticesSentTo(std::int32_t userId);
 
     // The log lines so far (the last few thousand), and a bounded wait for
     // a line that contains the text.

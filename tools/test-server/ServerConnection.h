@@ -52,6 +52,8 @@ public:
         const std::vector<std::uint8_t>& data, bool corruptCrc);
     bool SendBytes(const std::vector<std::uint8_t>& bytes);
     bool SendNotice(std::int32_t code, const std::vector<std::uint8_t>& data);
+    // The notices sent on this connection so far (the serial of the last).
+    std::int32_t NoticesSent() const { return m_noticeSerial.load(); }
 
     // Set by the server when the client entered the table.
     std::atomic<std::int32_t> enteredUserId { 0 };

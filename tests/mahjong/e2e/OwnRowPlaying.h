@@ -21,6 +21,8 @@
 #include "tools/test-server/TableGame.h"
 
 #include <cstddef>
+#include <cstring>
+#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -41,10 +43,35 @@ public:
             return result;
         ++handled;
         lastCode = code;
+        Journal(code, body);
         return result;
+    }
+    // The last notices handled, each as its code and its first words, for a
+    // failure to show beside the server's log.
+    std::string JournalText() const
+    {
+        std::string text;
+        for (const std::string& line : m_journal)
+            text += line + "\n";
+        return text;
     }
     int handled = 0;
     std::int32_t lastCode = 0;
+
+private:
+    void Journal(std::int32_t code, Body body)
+    {
+        std::string line = std::to_string(handled) + ": code " + std::to_string(code) + ":";
+        for (std::size_t at = 0; at + 4 <= body.size() && at < 4 * 24; at += 4) {
+            std::int32_t word = 0;
+            std::memcpy(&word, body.data() + at, 4);
+            line += " " + std::to_string(word);
+        }
+        m_journal.push_back(std::move(line));
+        if (m_journal.size() > 80)
+            m_journal.pop_front();
+    }
+    std::deque<std::string> m_journal;
 };
 
 class CountingApp : public play_test::PlayApp {
@@ -158,8 +185,11 @@ protected:
         // a frozen table could leave unanswered (a catch waits for the claim
         // window's end), and the table does not move it otherwise.
         std::optional<FrozenTable> frozen;
-        if (lookerOn)
+        std::string behind;
+        if (lookerOn) {
             frozen.emplace(Server().Game());
+            behind = CatchUp();
+        }
         client_e2e::PumpUntil([&] { return RowAtRest(); }, 15000);
         std::string problem;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -169,7 +199,33 @@ protected:
                 break;
             testing_support::PumpFor(100); // frames and notices between two looks
         } while (std::chrono::steady_clock::now() < until);
-        return problem;
+        return problem.empty() ? problem : behind + problem;
+    }
+
+    // The notices the server has sent the client so far (-1 before it entered).
+    int NoticesSent() { return Server().NoticesSentTo(Scene().Context().GetUserId()).value_or(-1); }
+
+    // With the table standing still, the client works through what the
+    // server sent before: a busy machine can leave it turns behind, each
+    // throw's sound played to its end before the next notice is handled. The
+    // text of how far it stayed behind, if it did not catch up.
+    std::string CatchUp()
+    {
+        const int backlog = NoticesSent() - App().Notices().handled;
+        const auto start = std::chrono::steady_clock::now();
+        const bool caughtUp = client_e2e::PumpUntil(
+            [&] {
+                const int sent = NoticesSent();
+                return sent >= 0 && App().Notices().handled >= sent;
+            },
+            60000);
+        if (backlog > longestBacklog.notices)
+            longestBacklog = { backlog,
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start) };
+        if (caughtUp)
+            return {};
+        return "the client handled " + std::to_string(App().Notices().handled) + " of the "
+            + std::to_string(NoticesSent()) + " notices sent to it; ";
     }
 
     std::string ServerLogTail(std::size_t lines)
@@ -315,7 +371,9 @@ protected:
                     const std::string picture
                         = probe->SaveCapture("own-row-seed" + std::to_string(seed) + "-notice" + std::to_string(checked));
                     ADD_FAILURE() << "seed " << seed << ", notice " << checked << " (code " << code << "): " << problem
-                                  << (picture.empty() ? "" : " (what was shown: " + picture + ")");
+                                  << (picture.empty() ? "" : " (what was shown: " + picture + ")")
+                                  << "\nthe notices the client handled last:\n" << App().Notices().JournalText()
+                                  << "the server's last lines:\n" << ServerLogTail(120);
                     return played;
                 }
                 continue;
@@ -391,9 +449,18 @@ protected:
         lookerOn = true;
         const Played played = PlayHand(11);
         EXPECT_GT(played.checks, 1);
+        RecordProperty("played", std::to_string(played.checks) + " checks, at most "
+                + std::to_string(longestBacklog.notices) + " notices behind at a look, caught up in "
+                + std::to_string(longestBacklog.caughtUpIn.count()) + " ms");
     }
 
     bool lookerOn = false;
+    // The most notices the looker-on's client was behind at a look, and how
+    // long it took to work through them.
+    struct Backlog {
+        int notices = 0;
+        std::chrono::milliseconds caughtUpIn { 0 };
+    } longestBacklog;
     std::unique_ptr<RowView> probe;
     int turns = 0;
 };
