@@ -12,6 +12,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -134,37 +135,52 @@ TableGameSettings Quick(int throwSeconds = 1, int claimSeconds = 1)
     return settings;
 }
 
+// Four scripted clients seated and dealt, the banker saying nothing: the
+// table throws for him once his time is up.
+struct SilentBanker {
+    explicit SilentBanker(const TableGameSettings& settings)
+        : table(settings)
+    {
+        table.Seat({ 0, 1, 2, 3 });
+        dealt = Clock::now();
+        table.TakeStartRecords();
+        banker = table.Banker();
+    }
+    // The throw notice as the chair after the banker hears it.
+    std::optional<Notice> Thrown(int timeoutMs)
+    {
+        return table.Client((banker + 1) % 4).Take(mj::kTileThrown, timeoutMs);
+    }
+
+    TableSession table;
+    Clock::time_point dealt;
+    int banker = -1;
+};
+
 TEST(TimedTable, ASilentChairIsThrownForAtItsTimeOut)
 {
-    TableSession table(Quick());
-    table.Seat({ 0, 1, 2, 3 });
-    const auto dealt = Clock::now();
-    table.TakeStartRecords();
-    const int banker = table.Banker();
-    // The banker says nothing: the table throws for it after 1 + 2 seconds.
-    const auto thrown = table.Client((banker + 1) % 4).Take(mj::kTileThrown, 6000);
+    SilentBanker silent(Quick());
+    // The table throws for the banker after 1 + 2 seconds.
+    const auto thrown = silent.Thrown(6000);
     ASSERT_TRUE(thrown);
-    EXPECT_GE(Clock::now() - dealt, std::chrono::milliseconds(2800));
-    EXPECT_EQ(thrown->Word(4), banker);
-    EXPECT_TRUE(table.Server().WaitForLog("chair " + std::to_string(banker) + " ran out of time"));
+    EXPECT_GE(Clock::now() - silent.dealt, std::chrono::milliseconds(2800));
+    EXPECT_EQ(thrown->Word(4), silent.banker);
+    EXPECT_TRUE(silent.table.Server().WaitForLog("chair " + std::to_string(silent.banker) + " ran out of time"));
 }
 
 TEST(TimedTable, AFrozenTableLetsNoTimeRunOutAndGoesOnWithTheRestOfItsTimeWhenItRunsAgain)
 {
-    TableSession table(Quick());
-    table.Seat({ 0, 1, 2, 3 });
-    const auto dealt = Clock::now();
-    table.TakeStartRecords();
-    const int banker = table.Banker();
-    table.Server().Game().SetFrozen(true);
-    const auto left = std::chrono::milliseconds(3000) - (Clock::now() - dealt);
+    SilentBanker silent(Quick());
+    CTableGame& game = silent.table.Server().Game();
+    game.SetFrozen(true);
+    const auto left = std::chrono::milliseconds(3000) - (Clock::now() - silent.dealt);
     // The banker's 1 + 2 seconds pass on the system's clock, not on the table's.
-    EXPECT_FALSE(table.Client((banker + 1) % 4).Take(mj::kTileThrown, 3500)) << "thrown while frozen";
-    table.Server().Game().SetFrozen(false);
+    EXPECT_FALSE(silent.Thrown(3500)) << "thrown while frozen";
+    game.SetFrozen(false);
     const auto thawed = Clock::now();
-    const auto thrown = table.Client((banker + 1) % 4).Take(mj::kTileThrown, 6000);
+    const auto thrown = silent.Thrown(6000);
     ASSERT_TRUE(thrown) << "never thrown once the clock ran again";
-    EXPECT_EQ(thrown->Word(4), banker);
+    EXPECT_EQ(thrown->Word(4), silent.banker);
     // What was left of the time when the table froze runs first.
     EXPECT_GE(Clock::now() - thawed, left - std::chrono::milliseconds(300));
 }
@@ -181,17 +197,13 @@ TEST(TimedTable, TheThrowGraceIsTheTimePastTheThrowTimeBeforeTheTableThrowsForAC
         SCOPED_TRACE(c.graceMs);
         TableGameSettings settings = Quick();
         settings.throwGraceMs = c.graceMs;
-        TableSession table(settings);
-        table.Seat({ 0, 1, 2, 3 });
-        const auto dealt = Clock::now();
-        table.TakeStartRecords();
-        const int banker = table.Banker();
-        const auto thrown = table.Client((banker + 1) % 4).Take(mj::kTileThrown, 8000);
+        SilentBanker silent(settings);
+        const auto thrown = silent.Thrown(8000);
         ASSERT_TRUE(thrown);
-        const auto took = Clock::now() - dealt;
+        const auto took = Clock::now() - silent.dealt;
         EXPECT_GE(took, std::chrono::milliseconds(c.earliestMs));
         EXPECT_LE(took, std::chrono::milliseconds(c.latestMs));
-        EXPECT_EQ(thrown->Word(4), banker);
+        EXPECT_EQ(thrown->Word(4), silent.banker);
     }
 }
 
