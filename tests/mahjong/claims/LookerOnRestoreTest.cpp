@@ -31,12 +31,7 @@ TEST_F(LookerOnRestoreTest, ALookerOnOfAHandTheComputerPlaysSeesItRebuiltAndRepo
     CVariantScene& scene = app->Scene();
     // He may come in before the hand starts, and then watch the deal take
     // the tiles off the wall one after another rather than find them taken.
-    const auto drawn = [&] {
-        int off = 0;
-        for (int i = 0; i < 136; ++i)
-            off += scene.Wall(i).bPresent == 0 ? 1 : 0;
-        return off;
-    };
+    const auto drawn = [&] { return mjnotice::kWallTiles - StandingWallTiles(scene); };
     ASSERT_TRUE(PumpUntil([&] { return scene.PlayingFlag() != 0; }, 20000)) << "no running hand shown";
     EXPECT_TRUE(PumpUntil([&] { return drawn() >= 52; }, 20000))
         << "the dealt tiles are off the wall: " << drawn() << " drawn";

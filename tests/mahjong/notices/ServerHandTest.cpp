@@ -19,13 +19,7 @@ class ServerHandTest : public PlaySessionTest {
 protected:
     CVariantTableDesc& Desc() { return app->TableDesc(); }
     CVariantScene& Scene() { return app->Scene(); }
-    int PresentWall()
-    {
-        int n = 0;
-        for (int i = 0; i < 136; ++i)
-            n += Scene().Table().Wall().Record(i).bPresent != 0 ? 1 : 0;
-        return n;
-    }
+    int PresentWall() { return StandingWallTiles(Scene()); }
 };
 
 } // namespace
@@ -83,7 +77,7 @@ TEST_F(ServerHandTest, ALookerOnFollowsAWholeHandOfTheComputerPlayersToItsEnd)
             shown += Scene().Discard(position, i).bPresent != 0 ? 1 : 0;
     }
     EXPECT_GT(shown, 0) << "the throws reached the table";
-    EXPECT_LT(PresentWall(), 136 - 53) << "the deal and the catches took tiles off the wall";
+    EXPECT_LT(PresentWall(), mjnotice::kWallTiles - 53) << "the deal and the catches took tiles off the wall";
 }
 
 namespace {

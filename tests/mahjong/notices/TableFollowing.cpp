@@ -1,5 +1,6 @@
 #include "tests/mahjong/notices/TableFollowing.h"
 
+#include "mahjong/notices/HandNotices.h"
 #include "mahjong/notices/MJNoticeCodes.h"
 #include "rules/TileRules.h"
 
@@ -11,7 +12,7 @@ namespace notice_testing {
 
 namespace {
 
-constexpr int kWallTiles = 136;
+using mjnotice::kWallTiles;
 
 std::string Line(const char* what, int chair, long long client, long long server)
 {

@@ -9,6 +9,7 @@
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
+#include "mahjong/notices/HandNotices.h"
 #include "platform/base/WireReader.h"
 #include "tests/client/e2e/support/ClientSession.h"
 #include "tests/support/SharedAssetTree.h"
@@ -94,6 +95,15 @@ private:
 // The chair that plays just before the own one (client_e2e::kChair), at
 // position 0: the thrower of the tiles the own chair may claim.
 inline constexpr std::int32_t kThrower = 1;
+
+// How many of a hand's wall tiles still stand on the scene's wall.
+inline int StandingWallTiles(CVariantScene& scene)
+{
+    int n = 0;
+    for (int i = 0; i < mjnotice::kWallTiles; ++i)
+        n += scene.Wall(i).bPresent != 0 ? 1 : 0;
+    return n;
+}
 
 // The 32-bit word of a recorded request's or notice's body at the offset, or
 // INT32_MIN where the body ends before it.
