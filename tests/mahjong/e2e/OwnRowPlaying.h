@@ -14,6 +14,7 @@
 #include "mahjong/app/MJRequestBodies.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/scene/SceneContext.h"
+#include "platform/base/WireReader.h"
 #include "rules/MeldTests.h"
 #include "tests/mahjong/e2e/OwnRowProbe.h"
 #include "tests/mahjong/play/PlaySession.h"
@@ -21,7 +22,6 @@
 #include "tools/test-server/TableGame.h"
 
 #include <cstddef>
-#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,11 +62,8 @@ private:
     void Journal(std::int32_t code, Body body)
     {
         std::string line = std::to_string(handled) + ": code " + std::to_string(code) + ":";
-        for (std::size_t at = 0; at + 4 <= body.size() && at < 4 * 24; at += 4) {
-            std::int32_t word = 0;
-            std::memcpy(&word, body.data() + at, 4);
-            line += " " + std::to_string(word);
-        }
+        for (std::size_t at = 0; at + 4 <= body.size() && at < 4 * 24; at += 4)
+            line += " " + std::to_string(CWireReader::LoadI32(body.data() + at));
         m_journal.push_back(std::move(line));
         if (m_journal.size() > 80)
             m_journal.pop_front();
