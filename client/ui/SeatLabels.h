@@ -10,6 +10,7 @@
 #include "client/records/SeatMap.h"
 #include "platform/base/Random.h"
 #include "platform/base/Win32Types.h"
+#include "rules/TableTypes.h"
 
 #include <QFont>
 #include <QImage>
@@ -58,7 +59,7 @@ struct SeatPlate {
 
 class CSeatLabels : public CSeatMap {
 public:
-    static constexpr int kPositions = 4;
+    static constexpr int kPositions = rules::kTableChairs;
     static constexpr COLORREF kHighlightColor = 0x00FFFF;
     static constexpr COLORREF kNormalColor = 0xFFFFFF;
     static constexpr COLORREF kMarkKeyColor = 0xFF00FF;

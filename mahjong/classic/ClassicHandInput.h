@@ -8,7 +8,7 @@
 // its left and top edges only.
 #pragma once
 
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "platform/base/Win32Types.h"
 
 #include <functional>
@@ -19,9 +19,9 @@ class ClassicTableOps;
 
 class CClassicHandInput {
 public:
-    static constexpr int kOwn = 3;
-    static constexpr int kHandSlots = 18;
-    static constexpr int kStandingSlots = 14;
+    static constexpr int kOwn = mjtable::kOwnPosition;
+    static constexpr int kHandSlots = mjtable::kHandSlots;
+    static constexpr int kStandingSlots = mjtable::kStandingSlots;
     static constexpr LONG kTileWidth = 42;
     static constexpr LONG kColumnHeight = 70;
     static constexpr UINT TIMER_ZOOM = 3;

@@ -6,7 +6,7 @@
 #include "mahjong/discards/Discards.h"
 #include "mahjong/flowers/Flowers.h"
 #include "mahjong/hands/Hands.h"
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/table/TileHelpers.h"
 #include "mahjong/wall/Wall.h"

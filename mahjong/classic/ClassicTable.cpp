@@ -7,7 +7,7 @@
 #include "mahjong/flowers/Flowers.h"
 #include "mahjong/hands/Hands.h"
 #include "mahjong/scene/SceneContext.h"
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "mahjong/table/TableHost.h"
 #include "mahjong/wall/Wall.h"
 #include "platform/messages/ModalWait.h"

@@ -7,6 +7,7 @@
 // pool.
 #pragma once
 
+#include "mahjong/table/TableModel.h"
 #include "mahjong/table/TileRecord.h"
 #include "platform/base/Win32Types.h"
 
@@ -18,7 +19,7 @@ class CWall;
 
 class CDiscards {
 public:
-    static constexpr int kPositions = 4;
+    static constexpr int kPositions = mjtable::kPositions;
     static constexpr int kPlaces = 36;
     static constexpr std::int32_t kThrownZ = 3000;
     // The draw notice plays it as the thrown tile joins the discards.

@@ -3,6 +3,7 @@
 // show them come from its pool.
 #pragma once
 
+#include "mahjong/table/TableModel.h"
 #include "mahjong/table/TileRecord.h"
 #include "platform/base/Win32Types.h"
 
@@ -14,7 +15,7 @@ class CTableHost;
 
 class CFlowers {
 public:
-    static constexpr int kPositions = 4;
+    static constexpr int kPositions = mjtable::kPositions;
     static constexpr int kPlaces = 36;
     // The places laid out along a hand.
     static constexpr int kSlots = 8;

@@ -8,6 +8,7 @@
 // show them.
 #pragma once
 
+#include "mahjong/table/TableModel.h"
 #include "mahjong/table/TileRecord.h"
 #include "platform/base/Win32Types.h"
 
@@ -18,11 +19,11 @@ class CTableHost;
 
 class CHands {
 public:
-    static constexpr int kPositions = 4;
+    static constexpr int kPositions = mjtable::kPositions;
     static constexpr int kRecordsPerHand = 32;
-    static constexpr int kHandSlots = 18;
-    static constexpr int kStandingSlots = 14;
-    static constexpr int kOwn = 3;
+    static constexpr int kHandSlots = mjtable::kHandSlots;
+    static constexpr int kStandingSlots = mjtable::kStandingSlots;
+    static constexpr int kOwn = mjtable::kOwnPosition;
     // A lifted tile stands this much higher.
     static constexpr LONG kLift = 10;
 

@@ -9,6 +9,7 @@
 
 #include "mahjong/melds/MeldDescription.h"
 #include "mahjong/melds/MeldPlaces.h"
+#include "mahjong/table/TableModel.h"
 #include "mahjong/table/TileRecord.h"
 #include "platform/base/Win32Types.h"
 
@@ -18,7 +19,7 @@ class CTableHost;
 class CMelds {
 public:
     static constexpr int kGroups = 4;
-    static constexpr int kHandSlots = 18;
+    static constexpr int kHandSlots = mjtable::kHandSlots;
     // The table image's room for a chair's melds of one kind.
     static constexpr int kImageEntries = 6;
     // The meld kinds of the records.

@@ -10,6 +10,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/scene/TrackAdvance.h"
 #include "mahjong/scene/MJSceneBase.h"
+#include "mahjong/table/TableModel.h"
 
 #include <array>
 #include <ctime>
@@ -170,8 +171,8 @@ class CMJScene : public CMJSceneBase, public CSeatPlateGame {
 public:
     static constexpr std::int32_t kDisplayMode = 2;
     static constexpr int kRelayoutAll = 100;
-    static constexpr LONG kWorldWidth = 744;
-    static constexpr LONG kWorldHeight = 710;
+    static constexpr LONG kWorldWidth = mjtable::kWorldWidth;
+    static constexpr LONG kWorldHeight = mjtable::kWorldHeight;
     // The own hand of 14 tiles with its gap is wider than the world and its
     // melds lie further out: the margin the window shows around the world,
     // which the window's shape widens further on one axis.

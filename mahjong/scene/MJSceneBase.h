@@ -11,7 +11,7 @@
 #include "client/records/SeatMap.h"
 #include "engine/objects/GameBase.h"
 #include "mahjong/notices/HeldNotices.h"
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "platform/base/SaturatingInt.h"
 
 #include <array>

@@ -5,9 +5,11 @@
 // screen it runs 3 -> 2 -> 1 -> 0 (three players: 3 -> 2 -> 0).
 #pragma once
 
+#include "mahjong/table/TableModel.h"
+
 class CSeatPositions {
 public:
-    static constexpr int kOwnPosition = 3;
+    static constexpr int kOwnPosition = mjtable::kOwnPosition;
     static constexpr int kNoPosition = -1;
 
     CSeatPositions(int ownChair, int playerCount)

@@ -7,6 +7,7 @@
 // view's own pixels instead (ForClassicView).
 #pragma once
 
+#include "mahjong/table/TableModel.h"
 #include "platform/base/Win32Types.h"
 
 #include <cstdint>
@@ -38,12 +39,12 @@ static_assert(sizeof(TileMetrics) == 33 * sizeof(std::int32_t));
 
 class CTableLayout {
 public:
-    static constexpr LONG kWorldWidth = 744;
-    static constexpr LONG kWorldHeight = 710;
+    static constexpr LONG kWorldWidth = mjtable::kWorldWidth;
+    static constexpr LONG kWorldHeight = mjtable::kWorldHeight;
     static constexpr LONG kCentreWidth = 212;
     static constexpr LONG kCentreHeight = 120;
     static constexpr LONG kClockSize = 65;
-    static constexpr int kOwnPosition = 3;
+    static constexpr int kOwnPosition = mjtable::kOwnPosition;
 
     // The toolbar frame's height sets the hands' distance from the edges
     // outside the compact layout.
@@ -78,8 +79,8 @@ public:
     RECT GetHandRect(int position) const;
 
     // Tiles of a full hand and the hand slots walked by the layout.
-    static constexpr int kHandSize = 14;
-    static constexpr int kHandSlots = 18;
+    static constexpr int kHandSize = mjtable::kStandingSlots;
+    static constexpr int kHandSlots = mjtable::kHandSlots;
 
 private:
     bool m_compact;

@@ -1,6 +1,6 @@
 #include "mahjong/turn/ClaimResolution.h"
 
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "platform/base/SaturatingInt.h"
 
 #include <algorithm>

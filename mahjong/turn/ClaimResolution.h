@@ -6,6 +6,8 @@
 // can be checked alone; the game object carries the action out.
 #pragma once
 
+#include "mahjong/table/TableModel.h"
+
 #include <cstdint>
 
 namespace mjplay {
@@ -13,7 +15,7 @@ namespace mjplay {
 // The screen positions the resolution looks at: the chair that plays just
 // before this one, and the own chair.
 inline constexpr int kPrevPosition = 0;
-inline constexpr int kOwnPosition = 3;
+using mjtable::kOwnPosition;
 
 struct ResolveState {
     bool bLookerOn = false;

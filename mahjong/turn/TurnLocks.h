@@ -5,7 +5,7 @@
 // the checks a click or a reply passes before any tile moves.
 #pragma once
 
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "mahjong/table/TileHelpers.h"
 
 #include <array>

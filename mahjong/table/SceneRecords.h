@@ -5,6 +5,7 @@
 // 32-bit word.
 #pragma once
 
+#include "mahjong/table/TableModel.h"
 #include "mahjong/table/TileRecord.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 
 namespace mjscene {
 
-inline constexpr int kPositions = 4;
+using mjtable::kPositions;
 inline constexpr int kWallPlaces = 168;
 inline constexpr int kHandPlaces = 32;
 inline constexpr int kDiscardPlaces = 36;
@@ -21,8 +22,8 @@ inline constexpr int kCandidates = 32;
 inline constexpr int kOperationRecords = 9;
 // The tile id of a place without tile, or of a back the client may not see.
 inline constexpr std::int32_t kNoTile = 200;
-// The own position is always drawn at the bottom; the clock points at 2 x position.
-inline constexpr int kOwnPosition = 3;
+// The clock points at 2 x position; the own position is at the bottom.
+using mjtable::kOwnPosition;
 inline constexpr std::int32_t kOwnClockTarget = 6;
 
 // How the tile of a place is drawn.
