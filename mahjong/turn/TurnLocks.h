@@ -15,7 +15,7 @@
 namespace mjplay {
 
 inline constexpr int kDrawnSlot = 0;
-inline constexpr int kOwnSlots = 18; // slots 0-17 of a hand hold tiles
+inline constexpr int kOwnSlots = mjtable::kHandSlots; // slots 0-17 of a hand hold tiles
 inline constexpr int kTakenForLiability = 3;
 inline constexpr int kHonourRunForHu = 10;
 inline constexpr std::int32_t kNoShape = 0;

@@ -9,11 +9,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A layered tree: base at the bottom, with a subfolder that is a library of
-# its own; mid and side on base, side made by add_library; app on both; a
-# tool folder holding one program.
+# its own; mid and side on base, side made by add_library; app on both, with
+# its group one below the rest of it and on mid; a tool folder holding one
+# program.
 make_tree() {
   local root=$1
-  mkdir -p "$root"/{docs,base/extra,mid,side,app,tools/tool,tests/support}
+  mkdir -p "$root"/{docs,base/extra,mid,side,app/one,tools/tool,tests/support}
   cat >"$root/docs/ARCHITECTURE.md" <<'PAGE'
 # Layers
 
@@ -23,7 +24,8 @@ base      base        -
 extra     base/extra  base
 mid       mid         base
 side      side        base
-app       app         mid,
+app:one   app/one     mid
+app       app         app:one,
                       side
 tool      tools/tool  app
 ```
@@ -37,6 +39,7 @@ PAGE
   printf '#include "app/App.h"\n#include "base/Base.h"\n#include "mid/Mid.h"\n#include "side/Side.h"\n#include "zlib.h"\n#include <vector>\n' \
     >"$root/app/App.cpp"
   printf '#pragma once\n' >"$root/app/App.h"
+  printf '#pragma once\n#include "mid/Mid.h"\n' >"$root/app/one/One.h"
   printf '#include "app/App.h"\n#include "base/Base.h"\nint main() {}\n' >"$root/tools/tool/ToolMain.cpp"
   printf '#pragma once\n' >"$root/tests/support/Helper.h"
   printf 'mj_library(base)\n' >"$root/base/CMakeLists.txt"
@@ -49,7 +52,7 @@ PAGE
 
 # name | exit status | a line the output must hold | the change to the layered tree
 cases=$(cat <<'CASES'
-layered tree|0|check-layers: OK (6 targets, 7 files, 10 includes)|true
+layered tree|0|check-layers: OK (7 targets, 8 files, 11 includes)|true
 a layer including one above it|1|base/Base.h:2: #include "mid/Mid.h": base may not use mid|printf '#include "mid/Mid.h"\n' >>base/Base.h
 layers of one stage including each other|1|side/Side.h:3: #include "mid/Mid.h": side may not use mid|printf '#include "mid/Mid.h"\n' >>side/Side.h
 a folder including its subfolder that is a library of its own|1|base/Base.h:2: #include "base/extra/Extra.h": base may not use extra|printf '#include "base/extra/Extra.h"\n' >>base/Base.h
@@ -57,6 +60,8 @@ a program including a layer its library may not use|1|tools/tool/ToolMain.cpp:1:
 a used library missing from DEPS|1|app/App.cpp:4: #include "side/Side.h": app does not name side in its dependencies (app/CMakeLists.txt)|sed -i 's/ side / /' app/CMakeLists.txt
 a used library missing from add_library's links|1|side/Side.h:2: #include "base/Base.h": side does not name base in its dependencies (side/CMakeLists.txt)|sed -i 's/PUBLIC base/PUBLIC/' side/CMakeLists.txt
 a library linking one above it|1|mid/CMakeLists.txt: mid links app, which it may not use|sed -i 's/DEPS base/DEPS base app/' mid/CMakeLists.txt
+a group including a later group of its library|1|app/one/One.h:3: #include "app/App.h": app:one may not use app|printf '#include "app/App.h"\n' >>app/one/One.h
+a library whose group includes a library missing from its DEPS|1|app/one/One.h:2: #include "mid/Mid.h": app does not name mid in its dependencies (app/CMakeLists.txt)|sed -i '/mid\/Mid.h/d' app/App.cpp && sed -i 's/DEPS mid side/DEPS side/' app/CMakeLists.txt
 a source in a folder of no library|1|tools/stray/Stray.cpp: its folder is no library's in docs/ARCHITECTURE.md|mkdir tools/stray && touch tools/stray/Stray.cpp
 a library including the tests' headers|1|app/App.cpp:7: #include "tests/support/Helper.h": no library of docs/ARCHITECTURE.md holds it|printf '#include "tests/support/Helper.h"\n' >>app/App.cpp
 a folder of the page that does not exist|1|docs/ARCHITECTURE.md: mid's folder mid does not exist|rm -r mid
