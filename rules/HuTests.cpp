@@ -207,21 +207,12 @@ int AllHonoursTest(const int* counts, int jokers1, int jokers2, std::uint32_t, i
 
 } // namespace
 
-int CountFlowerTiles(const int* counts, int j1, int j2, std::uint32_t opts)
+int CountFlowerTiles(const int* counts, int, int, std::uint32_t)
 {
-    const ShapeTestCallback flower = InstalledTileRuleCallbacks().flower;
+    // The standard flower test: every shape whose tens digit is above 3.
     int flowers = 0;
-    if (flower == IsFlowerShape) {
-        // The default test is every shape whose tens digit is above 3.
-        for (int shape = 40; shape < kCountSize; ++shape) {
-            flowers += counts[shape] > 0 ? counts[shape] : 0;
-        }
-        return flowers;
-    }
-    for (int shape = 1; shape < kCountSize; ++shape) {
-        if (counts[shape] > 0 && flower(shape, j1, j2, opts)) {
-            flowers += counts[shape];
-        }
+    for (int shape = 40; shape < kCountSize; ++shape) {
+        flowers += counts[shape] > 0 ? counts[shape] : 0;
     }
     return flowers;
 }

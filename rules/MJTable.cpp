@@ -23,12 +23,9 @@ CMJTable::CMJTable(int tableId, int unitFactor, int levelBase, int chairCount, s
     , nRecordParamC(recordParamC)
     , HuOptions(huOptions)
     , nOptions3(options3)
+    , tileRules(WithDefaults({ suit, rank, flower, honour, joker, substitute }))
 {
-    const TileRuleCallbacks defaults = DefaultTileRuleCallbacks();
-    InstallTileRuleCallbacks({ suit ? suit : defaults.suit, rank ? rank : defaults.rank,
-        flower ? flower : defaults.flower, honour ? honour : defaults.honour, joker ? joker : defaults.joker,
-        substitute ? substitute : defaults.substitute });
-    // The wall is laid again with the installed suit and rank.
+    // The wall is laid again with the table's own suit and rank.
     CMJTable::Reset(true);
 }
 
@@ -234,19 +231,19 @@ int CMJTable::FinishDeal()
 
 int CMJTable::GetSuit(int tile)
 {
-    return InstalledTileRuleCallbacks().suit(tile, nRuleOptions);
+    return tileRules.suit(tile, nRuleOptions);
 }
 int CMJTable::GetRank(int tile)
 {
-    return InstalledTileRuleCallbacks().rank(tile, nRuleOptions);
+    return tileRules.rank(tile, nRuleOptions);
 }
 int CMJTable::IsJoker(int tile)
 {
-    return IsJokerTile(tile, nJokerTile, nJokerTile2, nRuleOptions);
+    return tileRules.IsJokerTile(tile, nJokerTile, nJokerTile2, nRuleOptions);
 }
 int CMJTable::IsFlower(int tile)
 {
-    return IsFlowerTile(tile, nJokerTile, nJokerTile2, nRuleOptions);
+    return tileRules.IsFlowerTile(tile, nJokerTile, nJokerTile2, nRuleOptions);
 }
 
 int CMJTable::CountChairJokers(int chair)

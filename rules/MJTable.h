@@ -197,6 +197,8 @@ public:
     int nRecordParamC;
     int HuOptions;
     int nOptions3;
+    // The tile tests this table plays by, the constructor's (the standard ones where it gave none).
+    TileRuleCallbacks tileRules;
     int nClearedWords[2] = {};
     int bAnyChairFlagA1 = 0;
     int nBankerStay = 1;

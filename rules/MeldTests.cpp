@@ -220,7 +220,7 @@ int CanFlower(const int* counts, int tile, int j1, int j2, std::uint32_t opts)
     if (shape == kInvalidShape) {
         return 0;
     }
-    return InstalledTileRuleCallbacks().flower(shape, j1, j2, opts) && counts[shape] >= 1 ? claim_kind::kFlower : 0;
+    return IsFlowerShape(shape, j1, j2, opts) && counts[shape] >= 1 ? claim_kind::kFlower : 0;
 }
 
 namespace {

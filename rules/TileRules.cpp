@@ -4,10 +4,6 @@ namespace rules {
 
 namespace {
 
-// Constant-initialised, so the defaults stand before any static constructor runs.
-constinit TileRuleCallbacks g_callbacks { TileSuit, TileRank, IsFlowerShape, IsHonourShape, IsJokerShape,
-    GetSubstituteShape };
-
 bool IsValidTile(int tile)
 {
     return tile >= 0 && tile <= kMaxTileId;
@@ -25,14 +21,58 @@ TileRuleCallbacks DefaultTileRuleCallbacks()
     return { TileSuit, TileRank, IsFlowerShape, IsHonourShape, IsJokerShape, GetSubstituteShape };
 }
 
-TileRuleCallbacks& InstalledTileRuleCallbacks()
+TileRuleCallbacks WithDefaults(const TileRuleCallbacks& callbacks)
 {
-    return g_callbacks;
+    const TileRuleCallbacks defaults = DefaultTileRuleCallbacks();
+    return { callbacks.suit ? callbacks.suit : defaults.suit, callbacks.rank ? callbacks.rank : defaults.rank,
+        callbacks.flower ? callbacks.flower : defaults.flower, callbacks.honour ? callbacks.honour : defaults.honour,
+        callbacks.joker ? callbacks.joker : defaults.joker,
+        callbacks.substitute ? callbacks.substitute : defaults.substitute };
 }
 
-void InstallTileRuleCallbacks(const TileRuleCallbacks& callbacks)
+TileRuleCallbacks VariantTileRuleCallbacks()
 {
-    g_callbacks = callbacks;
+    return { VariantTileSuit, VariantTileRank, IsFlowerShape, IsHonourShape, IsJokerShape, GetSubstituteShape };
+}
+
+int TileRuleCallbacks::GetTileShape(int tile, std::uint32_t opts) const
+{
+    return suit(tile, opts) * 10 + rank(tile, opts);
+}
+
+int TileRuleCallbacks::IsJokerTile(int tile, int j1, int j2, std::uint32_t opts) const
+{
+    if (tile < 0) {
+        return 0;
+    }
+    return joker(GetTileShape(tile, opts), j1, j2, opts);
+}
+
+int TileRuleCallbacks::IsFlowerTile(int tile, int j1, int j2, std::uint32_t opts) const
+{
+    return flower(GetTileShape(tile, opts), j1, j2, opts);
+}
+
+int TileRuleCallbacks::IsHonourTile(int tile, int j1, int j2, std::uint32_t opts) const
+{
+    return honour(GetTileShape(tile, opts), j1, j2, opts);
+}
+
+int TileRuleCallbacks::IsJokerSubstitute(int tile, int j1, int j2, std::uint32_t opts) const
+{
+    return IsSubstituteShape(GetTileShape(tile, opts), j1, j2, opts);
+}
+
+int TileRuleCallbacks::IsSubstituteShape(int shape, int j1, int j2, std::uint32_t opts) const
+{
+    return shape == JokerSubstituteShape(j1, j2, opts) ? shape : 0;
+}
+
+int TileRuleCallbacks::JokerSubstituteShape(int j1, int j2, std::uint32_t opts) const
+{
+    const int shape1 = MakeShape(suit(j1, opts), rank(j1, opts));
+    const int shape2 = MakeShape(suit(j2, opts), rank(j2, opts));
+    return substitute(shape1, shape2, opts);
 }
 
 const char TileNameTable[49][16] = {
@@ -120,7 +160,7 @@ int VariantTileRank(int tile, std::uint32_t opts)
 
 int GetTileShape(int tile, std::uint32_t opts)
 {
-    return g_callbacks.suit(tile, opts) * 10 + g_callbacks.rank(tile, opts);
+    return DefaultTileRuleCallbacks().GetTileShape(tile, opts);
 }
 
 int ShapeToTile(int shape, std::uint32_t opts)
@@ -221,37 +261,32 @@ int GetSubstituteShape(int, int, std::uint32_t)
 
 int IsJokerTile(int tile, int j1, int j2, std::uint32_t opts)
 {
-    if (tile < 0) {
-        return 0;
-    }
-    return g_callbacks.joker(GetTileShape(tile, opts), j1, j2, opts);
+    return DefaultTileRuleCallbacks().IsJokerTile(tile, j1, j2, opts);
 }
 
 int IsFlowerTile(int tile, int j1, int j2, std::uint32_t opts)
 {
-    return g_callbacks.flower(GetTileShape(tile, opts), j1, j2, opts);
+    return DefaultTileRuleCallbacks().IsFlowerTile(tile, j1, j2, opts);
 }
 
 int IsHonourTile(int tile, int j1, int j2, std::uint32_t opts)
 {
-    return g_callbacks.honour(GetTileShape(tile, opts), j1, j2, opts);
+    return DefaultTileRuleCallbacks().IsHonourTile(tile, j1, j2, opts);
 }
 
 int IsJokerSubstitute(int tile, int j1, int j2, std::uint32_t opts)
 {
-    return IsSubstituteShape(GetTileShape(tile, opts), j1, j2, opts);
+    return DefaultTileRuleCallbacks().IsJokerSubstitute(tile, j1, j2, opts);
 }
 
 int IsSubstituteShape(int shape, int j1, int j2, std::uint32_t opts)
 {
-    return shape == JokerSubstituteShape(j1, j2, opts) ? shape : 0;
+    return DefaultTileRuleCallbacks().IsSubstituteShape(shape, j1, j2, opts);
 }
 
 int JokerSubstituteShape(int j1, int j2, std::uint32_t opts)
 {
-    const int shape1 = MakeShape(g_callbacks.suit(j1, opts), g_callbacks.rank(j1, opts));
-    const int shape2 = MakeShape(g_callbacks.suit(j2, opts), g_callbacks.rank(j2, opts));
-    return g_callbacks.substitute(shape1, shape2, opts);
+    return DefaultTileRuleCallbacks().JokerSubstituteShape(j1, j2, opts);
 }
 
 int GetJokerShapes(int j1, int j2, std::uint32_t opts, int& out1, int& out2)

@@ -1,6 +1,8 @@
 // Tile arithmetic shared by every rule of the game: tile ids, shapes
 // (suit * 10 + rank), 64-entry count arrays indexed by shape, the rule option
-// word and the six process-wide tile-rule callbacks a table may redefine.
+// word and the six tile-rule callbacks a table may redefine. The free
+// functions answer for the standard tile set; a table (or a game object)
+// that plays by other callbacks holds its own TileRuleCallbacks and asks it.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +56,8 @@ using RankCallback = int (*)(int tile, std::uint32_t opts);
 using ShapeTestCallback = int (*)(int shape, int j1, int j2, std::uint32_t opts);
 using SubstituteCallback = int (*)(int jokerShape1, int jokerShape2, std::uint32_t opts);
 
-// Written by table constructors (the last one constructed wins), read by
-// every rule function without a lock: install them before any test runs.
+// The tile tests a table plays by, held by the table and by whoever asks
+// its questions; the tile operations that depend on them are answered here.
 struct TileRuleCallbacks {
     SuitCallback suit;
     RankCallback rank;
@@ -63,11 +65,22 @@ struct TileRuleCallbacks {
     ShapeTestCallback honour;
     ShapeTestCallback joker;
     SubstituteCallback substitute;
+
+    int GetTileShape(int tile, std::uint32_t opts) const;
+    int IsJokerTile(int tile, int j1, int j2, std::uint32_t opts) const;
+    int IsFlowerTile(int tile, int j1, int j2, std::uint32_t opts) const;
+    int IsHonourTile(int tile, int j1, int j2, std::uint32_t opts) const;
+    int IsJokerSubstitute(int tile, int j1, int j2, std::uint32_t opts) const;
+    int IsSubstituteShape(int shape, int j1, int j2, std::uint32_t opts) const;
+    int JokerSubstituteShape(int j1, int j2, std::uint32_t opts) const;
 };
 
-TileRuleCallbacks& InstalledTileRuleCallbacks();
-void InstallTileRuleCallbacks(const TileRuleCallbacks& callbacks);
+// The standard tile set's callbacks, which the free functions below follow.
 TileRuleCallbacks DefaultTileRuleCallbacks();
+// Each callback that is null replaced by the standard one.
+TileRuleCallbacks WithDefaults(const TileRuleCallbacks& callbacks);
+// The variant's callbacks (its suit and rank, the standard tests).
+TileRuleCallbacks VariantTileRuleCallbacks();
 
 // GBK names by shape 0-48, 16-byte fields; slots without a tile are empty.
 extern const char TileNameTable[49][16];

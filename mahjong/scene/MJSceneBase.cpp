@@ -89,24 +89,30 @@ void CMJSceneBase::ClearRecordedNotices()
     m_recorded.clear();
 }
 
+const rules::TileRuleCallbacks& CMJSceneBase::GetTileRules() const
+{
+    static const rules::TileRuleCallbacks standard = rules::DefaultTileRuleCallbacks();
+    return standard;
+}
+
 int CMJSceneBase::TestFlower(std::int32_t tile)
 {
     const CMJGameDesc* desc = GetTableDesc();
-    return desc ? rules::IsFlowerTile(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
+    return desc ? GetTileRules().IsFlowerTile(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
                 : 0;
 }
 
 int CMJSceneBase::TestJoker(std::int32_t tile)
 {
     const CMJGameDesc* desc = GetTableDesc();
-    return desc ? rules::IsJokerTile(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions()) : 0;
+    return desc ? GetTileRules().IsJokerTile(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions()) : 0;
 }
 
 int CMJSceneBase::TestJokerSubstitute(std::int32_t tile)
 {
     const CMJGameDesc* desc = GetTableDesc();
     return desc
-        ? rules::IsJokerSubstitute(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
+        ? GetTileRules().IsJokerSubstitute(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
         : 0;
 }
 

@@ -22,6 +22,9 @@
 
 class CMJGameDesc;
 class SceneContext;
+namespace rules {
+struct TileRuleCallbacks;
+}
 
 class CMJSceneBase : public CGameBase {
 public:
@@ -55,6 +58,8 @@ public:
     static bool IsRecordedCode(std::int32_t code);
 
     // --- Rule tests with the table's jokers and the rule word ---
+    // The tile tests the game plays by: the standard ones unless a game holds its own.
+    virtual const rules::TileRuleCallbacks& GetTileRules() const;
     virtual int TestFlower(std::int32_t tile);
     virtual int TestJoker(std::int32_t tile);
     virtual int TestJokerSubstitute(std::int32_t tile);

@@ -402,10 +402,10 @@ void CMJScene::OnTileClickGang(TileRecord& record, TileBinding& binding)
         return;
     // Another copy of the chosen tile: standing, a concealed gang; in a peng, an added gang.
     const std::int32_t tile = chosen[0];
-    const int shape = rules::GetTileShape(tile, GetRuleOptions());
+    const int shape = GetTileRules().GetTileShape(tile, GetRuleOptions());
     for (int slot = 0; slot < GetHandSlots(); ++slot) {
         const TileRecord& other = Hand(kOwnPosition, slot);
-        if (other.bPresent == 0 || other.nTile == tile || rules::GetTileShape(other.nTile, GetRuleOptions()) != shape)
+        if (other.bPresent == 0 || other.nTile == tile || GetTileRules().GetTileShape(other.nTile, GetRuleOptions()) != shape)
             continue;
         if (other.nMeldKind == kMeldNone)
             ExecuteGangB(tile);

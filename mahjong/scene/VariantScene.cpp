@@ -9,7 +9,6 @@
 #include "mahjong/scene/SceneContext.h"
 #include "platform/base/Profile.h"
 #include "resources/SoundIds.h"
-#include "rules/VariantTable.h"
 
 using namespace mjscene;
 
@@ -17,12 +16,6 @@ CVariantScene::CVariantScene(CEngineClock* clock)
     : CMJScene(clock)
     , m_display(std::make_unique<CEngineTableDisplay>(*this))
 {
-    // The variant's rule object installs its tile rules for the whole
-    // process as it is built; the client needs nothing else of it.
-    {
-        const rules::CVariantTable rules;
-        (void)rules;
-    }
     nLastDrawnTile = -1;
 }
 

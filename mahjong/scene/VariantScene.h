@@ -9,6 +9,7 @@
 #include "mahjong/requests/SceneRequests.h"
 #include "mahjong/scene/MJScene.h"
 #include "mahjong/table/SceneTable.h"
+#include "rules/TileRules.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,8 @@ public:
     static constexpr int kRelayoutAfterRestore = kRelayoutAll;
     static constexpr std::uint32_t kRuleOptions = 0x800A2203;
     static constexpr int kAutoPlayWeights = 10;
+    // A replacement tile (after a flower or a gang) arrives this long after its reply.
+    static constexpr DWORD kReplacementDelayMs = 200;
 
     explicit CVariantScene(CEngineClock* clock = nullptr);
     ~CVariantScene() override;
@@ -62,6 +65,7 @@ public:
     int GetTileCount() const override { return 136; }
     int GetFlowerSlots() const override { return 8; }
     int ShowsWindMarkers() const override { return 0; }
+    const rules::TileRuleCallbacks& GetTileRules() const override { return m_tileRules; }
 
     // --- Engine hooks ---
     void LoadGameResources() override;
@@ -316,6 +320,8 @@ private:
     std::array<std::int32_t, 4> nTakenFrom {};
     std::int32_t nHonourRun = 0;
     std::int32_t m_refusedConcealedGangShape = -1;
+    // The variant's tile tests, held here for every rule question the game asks.
+    rules::TileRuleCallbacks m_tileRules = rules::VariantTileRuleCallbacks();
     LONG m_claimedTileArrow = 0;
     CSceneTable m_table { *this };
     // The engine's table until the classic display mode is declared.

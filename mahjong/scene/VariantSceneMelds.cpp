@@ -28,7 +28,6 @@ constexpr int kOwnGangVoice = 2;
 constexpr int kGangVoice = 4;
 constexpr std::int32_t kChiBit = 4;
 constexpr std::int32_t kConcealedGangBonusSeconds = 3;
-constexpr DWORD kReplacementDelayMs = 200;
 constexpr int kArrowCursor = 32512;
 constexpr int kWaitCursor = 32514;
 

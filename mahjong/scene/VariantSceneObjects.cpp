@@ -360,14 +360,14 @@ void CVariantScene::ApplyReplacementLocks(LONG type, const ReplacementDraw& draw
     }
     if (nLiabilityShape[0] == 0 && nLiabilityShape[1] == 0)
         return;
-    const int shape = rules::GetTileShape(draw.Tile(), GetRuleOptions());
+    const int shape = GetTileRules().GetTileShape(draw.Tile(), GetRuleOptions());
     for (std::int32_t& liability : nLiabilityShape) {
         if (liability == shape)
             liability = 0;
     }
     for (int slot = 0; slot <= last; ++slot) {
         TileRecord& record = Hand(kOwnPosition, slot);
-        const int tileShape = rules::GetTileShape(record.nTile, GetRuleOptions());
+        const int tileShape = GetTileRules().GetTileShape(record.nTile, GetRuleOptions());
         if (record.bPresent != 0 && tileShape != 0
             && (tileShape == nLiabilityShape[0] || tileShape == nLiabilityShape[1]))
             record.bLocked = 1;

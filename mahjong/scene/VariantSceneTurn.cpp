@@ -25,7 +25,6 @@ using namespace mjscene;
 
 namespace {
 
-constexpr DWORD kReplacementDelayMs = 200;
 constexpr int kFlowerVoice = 12;
 constexpr int kHuRecord = 4;
 constexpr int kPassRecord = 5;
@@ -221,7 +220,7 @@ int CVariantScene::ThrowTile(int index)
     hands.RemoveHandTile(kOwnPosition, tile);
     Table().Melds().SortInCurrentTile(kOwnPosition);
 
-    const bool honour = rules::IsHonourTile(tile, 0, 0, 0) != 0 || TestJoker(tile) != 0;
+    const bool honour = GetTileRules().IsHonourTile(tile, 0, 0, 0) != 0 || TestJoker(tile) != 0;
     HonourRun() = mjplay::NextHonourRun(HonourRun(), honour);
     if (mjplay::HonourRunOffersHu(HonourRun())) {
         OperationRecord& hu = Operation(kHuRecord);
