@@ -61,7 +61,7 @@ BOOL CMJGameApp::InitInstance(const std::string& commandLine)
 
 int CMJGameApp::IsGameRunning() const
 {
-    if (m_displayMode == kClassicDisplayMode || IsStandAlone())
+    if (m_displayMode == mjdesc::kClassicDisplayMode || IsStandAlone())
         return CGameApp::IsGameRunning();
     const CVariantScene* game = const_cast<CMJGameApp*>(this)->GetGame();
     return game && game->PlayingFlag() == 1 ? 1 : 0;
@@ -172,7 +172,7 @@ void CMJGameApp::RebuildTable()
     CVariantScene* game = GetGame();
     if (game == nullptr)
         return;
-    if (m_displayMode != kClassicDisplayMode) {
+    if (m_displayMode != mjdesc::kClassicDisplayMode) {
         game->ResetTable();
         game->RestoreTable();
         game->Relayout(CVariantScene::kRelayoutAfterRestore);

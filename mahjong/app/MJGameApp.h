@@ -8,6 +8,7 @@
 
 #include "client/app/GameApp.h"
 #include "client/records/SeatMap.h"
+#include "mahjong/desc/DisplayModes.h"
 
 #include <memory>
 
@@ -31,7 +32,6 @@ public:
     static constexpr int kResyncTries = 3;
     static constexpr DWORD kResyncPauseMs = 3000;
     static constexpr int kResyncBoxSeconds = 10;
-    static constexpr int kClassicDisplayMode = 1;
     static constexpr int kDetailGap = 5;
 
     CMJGameApp(std::string gameCode, int defaultPort, int clientMajor, int clientMinor);
@@ -94,7 +94,7 @@ protected:
     virtual void ResyncPause(DWORD ms);
     void ReleaseMainWindow();
 
-    int m_displayMode = kClassicDisplayMode;
+    int m_displayMode = mjdesc::kClassicDisplayMode;
     int m_silence = 0;
     int m_rejectKanPaiAsk = 0;
     int m_quickCatch = 0;

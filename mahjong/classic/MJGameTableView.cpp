@@ -12,6 +12,7 @@
 #include "mahjong/classic/ClassicTable.h"
 #include "mahjong/classic/ClassicTableOps.h"
 #include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/scene/LookOnRequest.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/TablePaneSeats.h"
@@ -500,24 +501,19 @@ void CMJGameTableView::OnSkinApplied()
 void CMJGameTableView::OnAskWatch()
 {
     CVariantScene* game = GetGame();
-    const CMJGameDesc* desc = game ? game->GetTableDesc() : nullptr;
-    if (game == nullptr || desc == nullptr)
+    if (game == nullptr)
         return;
-    SceneContext& context = game->Context();
-    if (context.IsLookOn() == 0 || desc->IsPlaying() == 0
-        || game->Table().Hands().IsHandFaceUp(CClassicHandInput::kOwn))
-        return;
-    context.PlaySoundRes(resources::IDW_CLICK, resources::kSoundAsyncResource);
-    Timers().Set(TIMER_ASK_WATCH, kAskWatchMs);
-    m_askWatch->setEnabled(false);
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    if (auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr)
-        connection->RequestKanPaiAsk();
-    char line[256];
-    // For a looker-on the own chair is the chair he watches.
-    std::snprintf(line, sizeof line, " <c=%d>请求%s给我看牌\r\n", static_cast<int>(kAskWatchLineColor),
-        context.GetSeatDisplayName(context.GetMyChair()).c_str());
-    context.AppendChatText(line);
+    mjscene::AskToWatch(game->Context(), game->GetTableDesc(),
+        game->Table().Hands().IsHandFaceUp(CClassicHandInput::kOwn),
+        { [this] {
+             Timers().Set(TIMER_ASK_WATCH, kAskWatchMs);
+             m_askWatch->setEnabled(false);
+         },
+            [] {
+                CMJGameApp* app = CMJGameApp::CurrentMJ();
+                if (auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr)
+                    connection->RequestKanPaiAsk();
+            } });
 }
 
 void CMJGameTableView::OnCommand(int id)

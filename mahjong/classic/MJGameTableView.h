@@ -11,6 +11,8 @@
 #include "client/ui/GameTableView.h"
 #include "mahjong/classic/ClassicHandInput.h"
 #include "mahjong/classic/ClassicViewHost.h"
+#include "mahjong/scene/LookOnRequest.h"
+#include "mahjong/views/MJTablePane.h"
 #include "platform/messages/MessageTarget.h"
 
 #include <QFont>
@@ -29,11 +31,10 @@ class CMJGameTableView : public CGameTableView, public platform::MessageTarget, 
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 140;
-    static constexpr UINT kGameTimerId = 10000;
-    static constexpr UINT kGameTimerPeriodMs = 1000;
-    static constexpr UINT TIMER_ASK_WATCH = 7;
-    static constexpr UINT kAskWatchMs = 15000;
-    static constexpr COLORREF kAskWatchLineColor = 2906200;
+    static constexpr UINT kGameTimerId = CMJTablePane::kGameTimerId;
+    static constexpr UINT kGameTimerPeriodMs = CMJTablePane::kGameTimerPeriodMs;
+    static constexpr UINT TIMER_ASK_WATCH = mjscene::kAskWatchTimerId;
+    static constexpr UINT kAskWatchMs = mjscene::kAskWatchPauseMs;
     // The colour an enabled operation button shows.
     static constexpr COLORREF kEnabledColor = 214;
     static constexpr COLORREF kStaticTextColor = RGB(255, 255, 0);

@@ -9,6 +9,7 @@
 
 #include "client/ui/SeatLabels.h"
 #include "engine/scene/TrackAdvance.h"
+#include "mahjong/scene/LookOnRequest.h"
 #include "mahjong/scene/MJSceneBase.h"
 #include "mahjong/table/TableModel.h"
 
@@ -169,7 +170,7 @@ std::string SafeStyleName(const std::string& name);
 
 class CMJScene : public CMJSceneBase, public CSeatPlateGame {
 public:
-    static constexpr std::int32_t kDisplayMode = 2;
+    static constexpr std::int32_t kDisplayMode = mjdesc::kEngineDisplayMode;
     static constexpr int kRelayoutAll = 100;
     static constexpr LONG kWorldWidth = mjtable::kWorldWidth;
     static constexpr LONG kWorldHeight = mjtable::kWorldHeight;
@@ -186,8 +187,8 @@ public:
     // there, round the own row and melds); a cloth of the world's size is
     // laid at (0, 0).
     void LayTableCloth();
-    static constexpr UINT TIMER_ASK_WATCH = 7;
-    static constexpr UINT kAskWatchMs = 15000;
+    static constexpr UINT TIMER_ASK_WATCH = mjscene::kAskWatchTimerId;
+    static constexpr UINT kAskWatchMs = mjscene::kAskWatchPauseMs;
     static constexpr UINT kFirstClockTimerId = 10000;
 
     explicit CMJScene(CEngineClock* clock = nullptr);

@@ -4,6 +4,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/scene/LookOnRequest.h"
 #include "mahjong/scene/MJScene.h"
 #include "mahjong/scene/SceneContext.h"
 #include "platform/base/Paths.h"
@@ -185,19 +186,11 @@ void CMJScene::SaveScreenshot()
 
 void CMJScene::AskToWatch()
 {
-    if (!Context().IsLookOn())
-        return;
-    const CMJGameDesc* desc = GetTableDesc();
-    if (Hand(kOwnPosition, 1).nTile != kNoTile && Hand(kOwnPosition, 1).bPresent != 0)
-        return;
-    if (desc == nullptr || desc->IsPlaying() == 0)
-        return;
-    PlayAppSound(resources::IDW_CLICK, resources::kSoundAsyncResource);
-    Context().SetWindowTimer(TIMER_ASK_WATCH, kAskWatchMs);
-    SetIconButtonEnabled(AskWatchButton(), 0);
-    RequestKanPaiAsk();
-    char line[256];
-    std::snprintf(line, sizeof line, " <c=%d>请求%s给我看牌\r\n", 0x2C5858,
-        Context().GetSeatDisplayName(Context().GetMyChair()).c_str());
-    Context().AppendChatText(line);
+    const TileRecord& shown = Hand(kOwnPosition, 1);
+    mjscene::AskToWatch(Context(), GetTableDesc(), shown.nTile != kNoTile && shown.bPresent != 0,
+        { [this] {
+             Context().SetWindowTimer(TIMER_ASK_WATCH, kAskWatchMs);
+             SetIconButtonEnabled(AskWatchButton(), 0);
+         },
+            [this] { RequestKanPaiAsk(); } });
 }

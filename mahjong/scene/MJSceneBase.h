@@ -10,6 +10,7 @@
 
 #include "client/records/SeatMap.h"
 #include "engine/objects/GameBase.h"
+#include "mahjong/desc/DisplayModes.h"
 #include "mahjong/notices/HeldNotices.h"
 #include "mahjong/table/SceneRecords.h"
 #include "platform/base/SaturatingInt.h"
@@ -28,7 +29,7 @@ struct TileRuleCallbacks;
 
 class CMJSceneBase : public CGameBase {
 public:
-    static constexpr std::int32_t kClassicDisplayMode = 1;
+    static constexpr std::int32_t kClassicDisplayMode = mjdesc::kClassicDisplayMode;
     static constexpr UINT TIMER_PROXY_CATCH = 10;
     static constexpr UINT TIMER_PROXY_THROW = 11;
 

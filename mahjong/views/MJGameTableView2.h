@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/host/KxGameTableView.h"
+#include "mahjong/views/MJTablePane.h"
 
 class CSeatLabels;
 class CVariantScene;
@@ -16,8 +17,8 @@ class CVariantScene;
 class CMJGameTableView2 : public CKxGameTableView {
     Q_OBJECT
 public:
-    static constexpr UINT kGameTimerId = 10000;
-    static constexpr UINT kGameTimerPeriodMs = 1000;
+    static constexpr UINT kGameTimerId = CMJTablePane::kGameTimerId;
+    static constexpr UINT kGameTimerPeriodMs = CMJTablePane::kGameTimerPeriodMs;
 
     explicit CMJGameTableView2(QWidget* parent = nullptr, const platform::TickClock& clock = platform::SystemClock());
 
