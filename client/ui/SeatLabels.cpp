@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kClassicDisplayMode = 1;
-
 // Copies a text into a fixed field, cut short rather than overrun.
 template <std::size_t N> void CopyField(char (&field)[N], const std::string& text)
 {
@@ -188,7 +186,7 @@ bool CSeatLabels::GetPlateRect(int position, RECT& rect)
 
 void CSeatLabels::DrawPlate(platform::ui::DrawContext& dc, int position)
 {
-    if (GetDisplayMode() != kClassicDisplayMode || position < 0 || position >= kPositions)
+    if (!m_paintsOnView || position < 0 || position >= kPositions)
         return;
     CSeatPlateGame* game = GetDesc();
     RECT rect {};
@@ -259,7 +257,7 @@ void CSeatLabels::RedrawPlate(int position)
 {
     if (position < 0 || position >= kPositions)
         return;
-    if (GetDisplayMode() != kClassicDisplayMode) {
+    if (!m_paintsOnView) {
         if (CSeatPlateGame* game = GetDesc())
             game->DrawSeatPlate(position);
         return;

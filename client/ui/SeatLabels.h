@@ -3,8 +3,8 @@
 // the folder of the voice used for that player. The plates copy the seats
 // from the application's seat records, pick a voice folder per player at
 // random, and draw: with the drawing context onto the table view when the
-// game draws that way itself (display mode 1), else through the game's
-// scene.
+// game paints its table there itself (the game says so), else through the
+// game's scene.
 #pragma once
 
 #include "client/records/SeatMap.h"
@@ -34,7 +34,7 @@ public:
     virtual ~CSeatPlateGame() = default;
     // The hand rectangle of a screen position in the table view's pixels; false when there is none.
     virtual bool GetHandRect(int position, RECT& rect) = 0;
-    // The plate of that position drawn by the game's scene (display modes other than 1).
+    // The plate of that position drawn by the game's scene (unless the plates paint onto the view).
     virtual void DrawSeatPlate(int position) = 0;
     virtual int GetDealerChair() = 0;
     virtual int GetPlateLength() { return 250; }
@@ -78,6 +78,10 @@ public:
     void SetProgramFolder(std::string folder) { m_programFolder = std::move(folder); }
     using VoiceLister = std::function<int(std::vector<std::string>& first, std::vector<std::string>& second)>;
     void SetVoiceLister(VoiceLister lister) { m_voiceLister = std::move(lister); }
+    // Whether the plates paint themselves onto the table view, as a game that
+    // paints its own table into the view wants; else the game draws them.
+    void SetPaintsOnView(bool on) { m_paintsOnView = on; }
+    bool PaintsOnView() const { return m_paintsOnView; }
 
     // --- The plates' operations ---
     virtual CSeatPlateGame* GetDesc() const { return m_game; }
@@ -88,7 +92,7 @@ public:
     virtual void PickVoices();
     // The plate rectangle of a position; false (rectangle emptied) without a game or a hand there.
     virtual bool GetPlateRect(int position, RECT& rect);
-    // Draws only in display mode 1.
+    // Draws only when the plates paint onto the view.
     virtual void DrawPlate(platform::ui::DrawContext& dc, int position);
     virtual void SetAllHighlights(BOOL value);
     virtual void SetAllDealerMarks(BOOL value);
@@ -129,4 +133,5 @@ private:
     platform::RandomSource* m_random = &platform::RandomSource::Process();
     std::string m_programFolder;
     VoiceLister m_voiceLister;
+    bool m_paintsOnView = false;
 };

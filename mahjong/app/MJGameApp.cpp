@@ -11,6 +11,7 @@
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/dialogs/GameSetDlg.h"
 #include "mahjong/dialogs/PlayerDetailDlg.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/VariantScene.h"
 #include "platform/messages/Messages.h"
 #include "platform/messages/ModalWait.h"
@@ -61,7 +62,7 @@ BOOL CMJGameApp::InitInstance(const std::string& commandLine)
 
 int CMJGameApp::IsGameRunning() const
 {
-    if (m_displayMode == mjdesc::kClassicDisplayMode || IsStandAlone())
+    if (mjdisplay::TableKindFor(m_displayMode).RunsGameOnViewTimer() || IsStandAlone())
         return CGameApp::IsGameRunning();
     const CVariantScene* game = const_cast<CMJGameApp*>(this)->GetGame();
     return game && game->PlayingFlag() == 1 ? 1 : 0;
@@ -114,8 +115,10 @@ void CMJGameApp::SetLayoutWordB(int value)
 
 void CMJGameApp::SetDisplayMode(int mode)
 {
-    if (CSeatLabels* labels = GetSeatLabels())
+    if (CSeatLabels* labels = GetSeatLabels()) {
         labels->SetDisplayMode(mode);
+        labels->SetPaintsOnView(mjdisplay::TableKindFor(mode).PaintsSeatPlatesOnView());
+    }
     if (CMJGameDesc* desc = GetTableDesc())
         desc->SetDisplayMode(mode);
     m_displayMode = mode;
@@ -172,20 +175,7 @@ void CMJGameApp::RebuildTable()
     CVariantScene* game = GetGame();
     if (game == nullptr)
         return;
-    if (m_displayMode != mjdesc::kClassicDisplayMode) {
-        game->ResetTable();
-        game->RestoreTable();
-        game->Relayout(CVariantScene::kRelayoutAfterRestore);
-        return;
-    }
-    // The classic table's seat plates are drawn onto the view by the plates,
-    // not by the game, and the view paints the rebuilt records itself: the
-    // plates first, then the whole view; there is no engine layout to redo.
-    if (CSeatLabels* labels = GetSeatLabels())
-        labels->RefreshAll();
-    game->RestoreTable();
-    if (view != nullptr)
-        view->Redraw();
+    mjdisplay::TableKindFor(m_displayMode).RebuildTable(*game, GetSeatLabels(), view);
 }
 
 void CMJGameApp::ResyncPause(DWORD ms)

@@ -6,15 +6,15 @@
 #include "client/ui/SkinSplitter.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
-#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJChatView2.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "mahjong/views/MJGamePlayerView.h"
-#include "mahjong/views/MJGameTableView2.h"
 #include "mahjong/views/MJOperateView.h"
+#include "mahjong/views/MJTablePane.h"
 #include "platform/messages/Messages.h"
 #include "script/builtins/EngineScriptSystem.h"
 
@@ -66,18 +66,11 @@ bool CMJGameFrameWnd::OnCreateClient()
         return false;
     }
     m_outer = new CSkinSplitter(1, 2, this);
-    m_table = CreateTableView(m_outer);
-    if (m_table == nullptr)
+    m_pane = CreateTablePane(m_outer);
+    if (m_pane == nullptr)
         return false;
-    // The engine-hosted view takes the game object as its engine at once:
-    // the engine starts its systems, scripts among them.
-    if (auto* host = dynamic_cast<CKxGameTableView*>(m_table)) {
-        InstallScriptSystem();
-        if (host->AttachEngine(m_mjApp.GetGame()) == 0)
-            WriteLog("CMJGameFrameWnd::OnCreateClient: the game object refused the table view");
-        else if (CVariantScene* game = m_mjApp.GetGame())
-            game->ShowWholeTable();
-    }
+    m_table = &m_pane->PaneView();
+    m_pane->TakeGame(m_mjApp.GetGame(), [this] { InstallScriptSystem(); });
     m_outer->SetPane(0, 0, m_table);
     m_outer->SetColumnInfo(0, desc->GetTableViewWidth(), 0);
 
@@ -156,8 +149,7 @@ QSize CMJGameFrameWnd::MinimumClientSize()
     const QSize room = ClientRoomOnScreen();
     const int column = RightColumnLeastWidth();
     const int least = std::clamp(desc->GetTableViewWidth(), 0, kTableMinWidth);
-    const int table
-        = room.isEmpty() ? least : std::clamp(room.width() - SplitterChromeWidth() - column, 0, least);
+    const int table = room.isEmpty() ? least : std::clamp(room.width() - SplitterChromeWidth() - column, 0, least);
     const int width = SplitterChromeWidth() + table + column;
     const int height = 2 * m_outer->BorderWidth() + 2 * m_right->BorderWidth() + desc->GetOperateBarHeight()
         + desc->GetAdvertPaneHeight() + desc->GetPlayerListHeight() + (kRightRows - 1) * m_right->BarHeight()
@@ -204,19 +196,14 @@ void CMJGameFrameWnd::resizeEvent(QResizeEvent* event)
     UpdateLeastSize();
 }
 
-CGameTableView* CMJGameFrameWnd::CreateTableView(QWidget* parent)
+CMJTablePane* CMJGameFrameWnd::CreateTablePane(QWidget* parent)
 {
     const CVariantScene* game = m_mjApp.GetGame();
-    if (game != nullptr && game->IsClassicMode()) {
-        WriteLog("CMJGameFrameWnd::OnCreateClient: the classic table view");
-        return new CMJGameTableView(parent);
-    }
-    if (game == nullptr || game->GetDisplayMode() != CVariantScene::kDisplayMode) {
-        WriteLog(
-            "CMJGameFrameWnd::OnCreateClient: no table view for display mode %d", game ? game->GetDisplayMode() : 0);
+    if (game == nullptr) {
+        WriteLog("CMJGameFrameWnd::OnCreateClient: no table view for display mode %d", 0);
         return nullptr;
     }
-    return new CMJGameTableView2(parent);
+    return mjdisplay::TableKindFor(game->GetDisplayMode()).MakePane(parent);
 }
 
 CMJOperateView* CMJGameFrameWnd::CreateOperateView(QWidget* parent)
@@ -293,19 +280,15 @@ void CMJGameFrameWnd::ApplySkin()
         m_operate->LayoutButtons(m_operate->width(), m_operate->height());
         m_operate->update();
     }
-    if (auto* view = dynamic_cast<CMJGameTableView2*>(m_table))
-        view->OnSkinApplied();
-    if (auto* classic = dynamic_cast<CMJGameTableView*>(m_table))
-        classic->OnSkinApplied();
+    if (m_pane != nullptr)
+        m_pane->OnSkinApplied();
 }
 
 void CMJGameFrameWnd::OnInitialUpdate()
 {
     // The panes have their sizes now: the engine's screen takes the table view's.
-    if (auto* host = dynamic_cast<CKxGameTableView*>(m_table))
-        host->OnInitialUpdate();
-    if (auto* classic = dynamic_cast<CMJGameTableView*>(m_table))
-        classic->OnInitialUpdate();
+    if (m_pane != nullptr)
+        m_pane->OnInitialUpdate();
 }
 
 void CMJGameFrameWnd::OnTableEntered()

@@ -15,6 +15,7 @@ class CMJGameDesc;
 class CMJGamePlayerView;
 class CMJGameTableView2;
 class CMJOperateView;
+class CMJTablePane;
 class CSkinSplitter;
 
 class CMJGameFrameWnd : public CGameFrameWnd {
@@ -40,6 +41,8 @@ public:
 
     QWidget* GetSkinMenuOwner() override { return m_dialogBar; }
     CGameTableView* GetTableView() override;
+    // The table pane, null until the panes are made.
+    CMJTablePane* TablePane() const { return m_pane; }
     // Null when the chat pane could not be made.
     CNoticeChatPane* GetChatView() override;
     CNoticePlayerList* GetPlayerView() override;
@@ -84,7 +87,8 @@ protected:
     // The splitters and the panes in their cells; false when any pane fails.
     virtual bool OnCreateClient();
     // The panes, each made in its splitter; null when it cannot be made.
-    virtual CGameTableView* CreateTableView(QWidget* parent);
+    // The table pane for the game object's display mode.
+    virtual CMJTablePane* CreateTablePane(QWidget* parent);
     virtual CMJOperateView* CreateOperateView(QWidget* parent);
     virtual CAdvertBetView* CreateAdvertView(QWidget* parent);
     virtual CMJGamePlayerView* CreatePlayerView(QWidget* parent);
@@ -107,7 +111,8 @@ private:
     QWidget* m_dialogBar = nullptr; // children of the frame
     CSkinSplitter* m_outer = nullptr;
     CSkinSplitter* m_right = nullptr;
-    CGameTableView* m_table = nullptr;
+    CMJTablePane* m_pane = nullptr;
+    CGameTableView* m_table = nullptr; // the pane's window
     CMJOperateView* m_operate = nullptr;
     CAdvertBetView* m_advert = nullptr;
     CMJGamePlayerView* m_players = nullptr;

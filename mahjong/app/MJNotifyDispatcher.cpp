@@ -7,11 +7,11 @@
 #include "client/panes/AppHtmlCtrl.h"
 #include "client/panes/GamePlayerView.h"
 #include "client/records/SeatTables.h"
+#include "client/ui/GameTableView.h"
 #include "client/ui/SeatLabels.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameFrameWnd.h"
-#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/notices/MJNoticeCodes.h"
@@ -19,7 +19,7 @@
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/AdvertHtmlCtrl.h"
 #include "mahjong/views/MJGameChatView.h"
-#include "mahjong/views/MJGameTableView2.h"
+#include "mahjong/views/MJTablePane.h"
 #include "platform/base/WireReader.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/MessageBox.h"
@@ -180,18 +180,13 @@ int CMJNotifyDispatcher::OnHandEnd(Body body)
     ApplyRoundResult();
     if (CMJGameChatView* chat = Chat())
         chat->ShowHandResult(desc->GetResult());
-    CMJGameTableView2* view = TableView();
-    auto* classic = dynamic_cast<CMJGameTableView*>(GetMainTableView());
-    if (view != nullptr)
-        view->OnGameOver();
-    if (classic != nullptr)
-        classic->OnGameOver();
+    CMJTablePane* pane = TablePane();
+    if (pane != nullptr)
+        pane->PaneView().OnGameOver();
     if (CMJSceneBase* game = Game())
         game->OnHandEnd(body);
-    if (view != nullptr)
-        view->OnHandEndHook();
-    if (classic != nullptr)
-        classic->OnHandEndHook();
+    if (pane != nullptr)
+        pane->OnHandEndHook();
     RefreshRanking();
     return 1;
 }
@@ -212,10 +207,8 @@ int CMJNotifyDispatcher::OnTileThrown(Body body)
     // A bad throw leaves the clock's timer as it was too.
     if (std::string why; !mjnotice::ReadTileThrown(body, why))
         return Drop(MJ_TILE_THROWN, why.c_str(), body);
-    if (CMJGameTableView2* view = TableView())
-        view->RestartGameTimer();
-    else if (auto* classic = dynamic_cast<CMJGameTableView*>(GetMainTableView()))
-        classic->RestartGameTimer();
+    if (CMJTablePane* pane = TablePane())
+        pane->RestartGameTimer();
     if (CMJSceneBase* game = Game())
         game->OnTileThrown(body);
     return 1;
@@ -284,9 +277,10 @@ CSeatLabels* CMJNotifyDispatcher::Labels()
     return App() != nullptr ? App()->GetSeatLabels() : nullptr;
 }
 
-CMJGameTableView2* CMJNotifyDispatcher::TableView()
+CMJTablePane* CMJNotifyDispatcher::TablePane()
 {
-    return dynamic_cast<CMJGameTableView2*>(GetMainTableView());
+    CMJGameFrameWnd* frame = Frame();
+    return frame != nullptr ? frame->TablePane() : nullptr;
 }
 
 CMJGameChatView* CMJNotifyDispatcher::Chat()

@@ -17,7 +17,7 @@
 #include <string>
 
 class CMJGameChatView;
-class CMJGameTableView2;
+class CMJTablePane;
 class CMJSceneBase;
 class CSeatLabels;
 class CVariantTableDesc;
@@ -57,7 +57,7 @@ protected:
     virtual CMJSceneBase* Game();
     virtual CVariantTableDesc* Desc();
     virtual CSeatLabels* Labels();
-    virtual CMJGameTableView2* TableView();
+    virtual CMJTablePane* TablePane();
     // The frame's chat pane, or null.
     virtual CMJGameChatView* Chat();
     virtual std::string SeatDisplayName(int chair);

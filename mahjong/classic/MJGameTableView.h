@@ -27,7 +27,10 @@ class CVariantScene;
 class ClassicTableOps;
 class QPushButton;
 
-class CMJGameTableView : public CGameTableView, public platform::MessageTarget, public ClassicViewHost {
+class CMJGameTableView : public CGameTableView,
+                         public platform::MessageTarget,
+                         public ClassicViewHost,
+                         public CMJTablePane {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 140;
@@ -60,7 +63,7 @@ public:
 
     // --- The table-view operations ---
     UINT StartGameTimer() override;
-    virtual void RestartGameTimer();
+    void RestartGameTimer() override;
     void OnPlayerSat(const PlayerRecord& player) override;
     void OnPlayerLeft(const PlayerRecord& player) override;
     void OnSeatsReset() override;
@@ -72,7 +75,7 @@ public:
     // An area painted again from the table into the off-screen image, then onto the screen at once.
     void RedrawArea(const RECT& rect) override;
     // After a hand: the table cleared for the next one, unless a game still runs.
-    virtual void OnHandEndHook();
+    void OnHandEndHook() override;
     virtual CVariantScene* GetGame() const;
     virtual CSeatLabels* GetSeatLabels() const;
     // The off-screen image painted again, not yet shown.
@@ -80,10 +83,13 @@ public:
     virtual void LayoutControls(int width, int height);
     virtual void EnableSkinButton(CSkinButton& button, int enable);
     virtual void CreateFonts();
-    virtual void OnSkinApplied();
-    virtual void OnInitialUpdate();
+    void OnSkinApplied() override;
+    void OnInitialUpdate() override;
     // The whole pane painted anew from the table.
     void Redraw() override;
+    CGameTableView& PaneView() override { return *this; }
+    // The classic table is painted by the game's classic display: nothing to attach.
+    void TakeGame(CVariantScene* /*game*/, const std::function<void()>& /*installScripts*/) override { }
 
     // --- The buttons as the game object's classic layer drives them ---
     // 过 胡 豆 碰 shown for a seated player when on, 吃 too where chi is allowed;

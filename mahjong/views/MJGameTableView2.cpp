@@ -3,6 +3,7 @@
 #include "client/app/FrameMessages.h"
 #include "client/records/PlayerRecord.h"
 #include "client/ui/SeatLabels.h"
+#include "foundation/DailyLog.h"
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/scene/VariantScene.h"
@@ -25,6 +26,15 @@ CMJGameTableView2::CMJGameTableView2(QWidget* parent, const platform::TickClock&
 UINT CMJGameTableView2::StartGameTimer()
 {
     return RunGameTimer(kGameTimerId, kGameTimerPeriodMs);
+}
+
+void CMJGameTableView2::TakeGame(CVariantScene* game, const std::function<void()>& installScripts)
+{
+    installScripts();
+    if (AttachEngine(game) == 0)
+        WriteLog("CMJGameFrameWnd::OnCreateClient: the game object refused the table view");
+    else if (game != nullptr)
+        game->ShowWholeTable();
 }
 
 void CMJGameTableView2::RestartGameTimer()

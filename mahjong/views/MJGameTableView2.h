@@ -14,7 +14,7 @@
 class CSeatLabels;
 class CVariantScene;
 
-class CMJGameTableView2 : public CKxGameTableView {
+class CMJGameTableView2 : public CKxGameTableView, public CMJTablePane {
     Q_OBJECT
 public:
     static constexpr UINT kGameTimerId = CMJTablePane::kGameTimerId;
@@ -25,19 +25,25 @@ public:
     // Replaces a running game timer; the id it runs under.
     UINT StartGameTimer() override;
     // A running game timer set again, so that its next tick comes a full second from now.
-    virtual void RestartGameTimer();
+    void RestartGameTimer() override;
     void OnPlayerSat(const PlayerRecord& player) override;
     void OnPlayerLeft(const PlayerRecord& player) override;
     void OnSeatsReset() override;
     void OnGameOver() override;
     // The table's background for the rectangle, as the base paints it.
     void DrawBackground(platform::ui::DrawContext& dc, const RECT& rect) override;
-    virtual void OnHandEndHook();
+    void OnHandEndHook() override;
     virtual CVariantScene* GetGame() const;
     virtual CSeatLabels* GetSeatLabels() const;
     virtual void RelayoutScene();
     // After a skin was applied: the game's hook, then the plates' dealer mark.
-    virtual void OnSkinApplied();
+    void OnSkinApplied() override;
+    // The engine's screen takes the view's size.
+    void OnInitialUpdate() override { CKxGameTableView::OnInitialUpdate(); }
+    CGameTableView& PaneView() override { return *this; }
+    // The game object taken as the view's engine at once: the engine starts
+    // its systems, scripts among them; then the whole table is shown.
+    void TakeGame(CVariantScene* game, const std::function<void()>& installScripts) override;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -80,7 +80,7 @@ TEST(SeatLabels, PlateRectanglesAndTextPlacesForTheFourPositions)
     TestGame game;
     CSeatLabels labels(&host);
     labels.SetGame(&game);
-    labels.SetDisplayMode(1);
+    labels.SetPaintsOnView(true);
     struct Case {
         int position;
         RECT plate;
@@ -145,7 +145,7 @@ TEST(SeatLabels, NamesAreDrawnTurnedInTheirColourAndTheDealerMarkKeyed)
     TestGame game;
     CSeatLabels labels(&host);
     labels.SetGame(&game);
-    labels.SetDisplayMode(1);
+    labels.SetPaintsOnView(true);
     QImage mark(96, 24, QImage::Format_RGB32);
     mark.fill(QColor(255, 0, 255));
     for (int p = 0; p < 4; ++p)
@@ -181,8 +181,8 @@ TEST(SeatLabels, NamesAreDrawnTurnedInTheirColourAndTheDealerMarkKeyed)
     EXPECT_EQ(client_test::PixelAt(table, own.nMarkX + 1, own.nMarkY + 1), RGB(0, 0, 0));
     table.save(QStringLiteral(MJ_TEST_IMAGE_FOLDER) + "seat-plates.png");
 
-    // Outside display mode 1 nothing is drawn here; a redraw goes to the game.
-    labels.SetDisplayMode(2);
+    // Unless the plates paint onto the view nothing is drawn here; a redraw goes to the game.
+    labels.SetPaintsOnView(false);
     QImage untouched(800, 600, QImage::Format_RGB32);
     untouched.fill(Qt::black);
     {
@@ -293,7 +293,7 @@ TEST(SeatLabels, AClassicRedrawCopiesThePlateOverTheBackgroundOntoTheTableView)
     TestGame game;
     CSeatLabels labels(&host);
     labels.SetGame(&game);
-    labels.SetDisplayMode(1);
+    labels.SetPaintsOnView(true);
     std::snprintf(labels.Plate(1).szName, sizeof labels.Plate(1).szName, "%s", "MMMM");
     labels.RedrawPlate(1); // no application: nowhere to copy to, and no fault
 

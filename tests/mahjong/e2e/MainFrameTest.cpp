@@ -100,7 +100,7 @@ public:
     }
 
 protected:
-    CGameTableView* CreateTableView(QWidget* parent) override { return new Heard<CMJGameTableView2>(parent, "table"); }
+    CMJTablePane* CreateTablePane(QWidget* parent) override { return new Heard<CMJGameTableView2>(parent, "table"); }
     CAdvertBetView* CreateAdvertView(QWidget* parent) override { return new Heard<CAdvertBetView>(parent, "advert"); }
     CMJGamePlayerView* CreatePlayerView(QWidget* parent) override
     {

@@ -66,7 +66,7 @@ protected:
     CMJSceneBase* Game() override { return &m_scene; }
     CVariantTableDesc* Desc() override { return &desc; }
     CSeatLabels* Labels() override { return labels; }
-    CMJGameTableView2* TableView() override { return nullptr; }
+    CMJTablePane* TablePane() override { return nullptr; }
     CMJGameChatView* Chat() override { return nullptr; }
     std::string SeatDisplayName(int chair) override { return "玩家" + std::to_string(chair); }
     int RejectsLookOn() override { return rejectsLookOn; }
