@@ -1,6 +1,7 @@
 #include "mahjong/display/ClassicTableDisplay.h"
 
 #include "mahjong/classic/ClassicTable.h"
+#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/scene/VariantScene.h"
 
 using namespace mjscene;
@@ -17,6 +18,14 @@ CClassicTableDisplay::CClassicTableDisplay(CVariantScene& scene)
 }
 
 CClassicTableDisplay::~CClassicTableDisplay() = default;
+
+// The game object's classic table, for the classic view, is the classic
+// display's: it is answered here, beside that display.
+CClassicTable* CVariantScene::ClassicTable()
+{
+    auto* classic = dynamic_cast<CClassicTableDisplay*>(&Display());
+    return classic != nullptr ? &classic->Table() : nullptr;
+}
 
 CClassicTable& CClassicTableDisplay::Table()
 {
@@ -107,6 +116,24 @@ void CClassicTableDisplay::ShowWinner(int position)
     thrown.bPresent = 1;
     thrown.bHu = 1;
     m_scene.RefreshThrownTile(position);
+}
+
+void CClassicTableDisplay::SetOperationButton(int number, int enable)
+{
+    if (CMJGameTableView* view = CMJGameTableView::Current())
+        view->SetOperationButton(number, enable);
+}
+
+void CClassicTableDisplay::ShowOperationBar(int show)
+{
+    if (CMJGameTableView* view = CMJGameTableView::Current())
+        view->ShowOperationBar(show);
+}
+
+void CClassicTableDisplay::LayoutButtons()
+{
+    if (CMJGameTableView* view = CMJGameTableView::Current())
+        view->LayoutOperationButtons(view->ClientWidth(), view->ClientHeight());
 }
 
 bool CClassicTableDisplay::OnTimer(UINT id)

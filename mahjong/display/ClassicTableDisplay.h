@@ -1,11 +1,9 @@
-// CClassicTableDisplay: the table of the classic display mode (display
-// mode 1), painted by the classic table into the classic table view. The
-// classic table is made on first use, over the game object's records and its
-// context as they are then. Its dice and deal block, so the end of the deal
-// follows them at once.
+// CClassicTableDisplay: the table of the classic display mode, painted by the classic table into the classic table
+// view. The classic table is made on first use, over the game object's records and its context as they are then. Its
+// dice and deal block, so the end of the deal follows them at once.
 #pragma once
 
-#include "mahjong/display/TableDisplay.h"
+#include "mahjong/scene/TableDisplay.h"
 
 #include <memory>
 
@@ -48,6 +46,17 @@ public:
     void ShowWinner(int position) override;
     // No result panel: the classic view clears the table for the next hand.
     void ShowSettlement(std::span<const std::uint8_t> /*result*/) override { }
+
+    // The classic table's buttons are its view's controls.
+    void SetOperationButton(int number, int enable) override;
+    void ShowOperationBar(int show) override;
+    void LayoutButtons() override;
+
+    bool LaysOutInViewPixels() const override { return true; }
+    // The classic table has no sweep.
+    bool SortsOwnRowAtOnce() const override { return true; }
+    bool CountsDownInFirstVoices() const override { return true; }
+    bool StepsAutoPlayOnClock() const override { return false; }
 
     bool OnTimer(UINT id) override;
 

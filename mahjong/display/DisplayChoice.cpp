@@ -68,3 +68,8 @@ const TableKind& TableKindFor(std::int32_t displayMode)
 }
 
 } // namespace mjdisplay
+
+std::unique_ptr<CTableDisplay> MakeTableDisplay(std::int32_t displayMode, CVariantScene& scene)
+{
+    return mjdisplay::TableKindFor(displayMode).MakeDisplay(scene);
+}

@@ -71,7 +71,7 @@ void CEngineTableDisplay::RefreshThrownTile(int position)
 
 void CEngineTableDisplay::DrawClock()
 {
-    m_scene.CMJScene::DrawClock();
+    m_scene.DrawEngineClock();
 }
 
 void CEngineTableDisplay::MoveClockHand(std::int32_t from, std::int32_t to)
@@ -204,6 +204,21 @@ void CEngineTableDisplay::ShowJokerAnimation()
 void CEngineTableDisplay::ShowWinner(int position)
 {
     m_scene.ShowParticles(position);
+}
+
+void CEngineTableDisplay::SetOperationButton(int number, int enable)
+{
+    m_scene.SetEngineOperationButton(number, enable);
+}
+
+void CEngineTableDisplay::ShowOperationBar(int show)
+{
+    m_scene.ShowEngineOperationBar(show);
+}
+
+void CEngineTableDisplay::LayoutButtons()
+{
+    m_scene.LayoutEngineButtons();
 }
 
 void CEngineTableDisplay::ShowSettlement(std::span<const std::uint8_t> result)

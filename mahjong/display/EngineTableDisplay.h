@@ -1,10 +1,10 @@
-// CEngineTableDisplay: the table drawn by the 2-D engine (display mode 2).
+// CEngineTableDisplay: the table drawn by the 2-D engine, this client's own.
 // Its areas are the game object's table objects (wall, hands, discards,
 // flowers), its dice roll on engine tracks and its joker is an engine
 // animation over the own drawn tile.
 #pragma once
 
-#include "mahjong/display/TableDisplay.h"
+#include "mahjong/scene/TableDisplay.h"
 
 class CVariantScene;
 
@@ -48,6 +48,16 @@ public:
     void ShowWinner(int position) override;
     // The result panel.
     void ShowSettlement(std::span<const std::uint8_t> result) override;
+
+    // The engine table's image buttons.
+    void SetOperationButton(int number, int enable) override;
+    void ShowOperationBar(int show) override;
+    void LayoutButtons() override;
+
+    bool LaysOutInViewPixels() const override { return false; }
+    bool SortsOwnRowAtOnce() const override { return false; }
+    bool CountsDownInFirstVoices() const override { return false; }
+    bool StepsAutoPlayOnClock() const override { return true; }
 
     // The engine's timers are the game object's own.
     bool OnTimer(UINT /*id*/) override { return false; }

@@ -165,7 +165,7 @@ void CMJScene::CreateClockEntities()
     m_clockChain = NewEventId();
 }
 
-void CMJScene::DrawClock()
+void CMJScene::DrawEngineClock()
 {
     auto* face = static_cast<CImageEntity*>(FindEntity(m_clockFace));
     if (face == nullptr)

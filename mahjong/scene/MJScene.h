@@ -375,7 +375,9 @@ public:
 
     // --- Per-hand reset, the clock ---
     void ResetRound() override;
-    void DrawClock() override;
+    void DrawClock() override { DrawEngineClock(); }
+    // The engine clock's entities: its face, hand and digits.
+    void DrawEngineClock();
     void StartClock() override;
     void ResetTable() override;
 
@@ -385,6 +387,9 @@ public:
     virtual void ToggleMusic();
     // The hand sprite sweeps over the own hand, which is sorted when it arrives.
     virtual void SortAnimated();
+    // What the table the game object is drawn on does its own way (its display says).
+    virtual bool SortsOwnRowAtOnce() const { return false; }
+    virtual bool LaysOutInViewPixels() const { return false; }
     // The own standing row sorted at once, the current tile apart.
     void SortOwnRow();
     // Whether the own row may be reordered: no claim is being chosen and no

@@ -460,7 +460,7 @@ void CMJScene::LandThrownTile()
 
 void CMJScene::SortAnimated()
 {
-    if (IsClassicMode()) {
+    if (SortsOwnRowAtOnce()) {
         // The classic table has no sweep: the row is sorted at once.
         if (OwnRowIsFree())
             SortOwnRow();

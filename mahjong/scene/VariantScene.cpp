@@ -5,8 +5,8 @@
 #include "engine/objects/EngineControl.h"
 #include "engine/scene/GameScreen.h"
 #include "mahjong/desc/MJGameDesc.h"
-#include "mahjong/display/EngineTableDisplay.h"
 #include "mahjong/scene/SceneContext.h"
+#include "mahjong/scene/TableDisplay.h"
 #include "platform/base/Profile.h"
 #include "resources/SoundIds.h"
 
@@ -14,7 +14,8 @@ using namespace mjscene;
 
 CVariantScene::CVariantScene(CEngineClock* clock)
     : CMJScene(clock)
-    , m_display(std::make_unique<CEngineTableDisplay>(*this))
+    , m_display(MakeTableDisplay(GetDisplayMode(), *this))
+    , m_displayMadeFor(GetDisplayMode())
 {
     nLastDrawnTile = -1;
 }
@@ -133,8 +134,9 @@ void CVariantScene::ClockStep()
         DrawClock();
         const std::int32_t left = GetCountdown();
         // The classic table always counts with the first set of voices.
-        const int voices = Context().GetLanguage() != 0 || IsClassicMode() ? resources::IDW_COUNTDOWN_MANDARIN
-                                                                           : resources::IDW_COUNTDOWN_DIALECT;
+        const int voices = Context().GetLanguage() != 0 || m_display->CountsDownInFirstVoices()
+            ? resources::IDW_COUNTDOWN_MANDARIN
+            : resources::IDW_COUNTDOWN_DIALECT;
         if (GetVoiceFlag() != 0 && left < 6)
             PlayAppSound(voices + left, resources::kSoundAsync);
         if (left == 0)
@@ -149,7 +151,7 @@ void CVariantScene::ClockStep()
                 ReportNetBroken();
         }
     }
-    if (AutoPlayState() >= 3 && !IsClassicMode())
+    if (AutoPlayState() >= 3 && m_display->StepsAutoPlayOnClock())
         AutoPlayStep();
 }
 

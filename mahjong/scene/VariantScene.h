@@ -8,7 +8,7 @@
 
 #include "mahjong/requests/SceneRequests.h"
 #include "mahjong/scene/MJScene.h"
-#include "mahjong/table/SceneTable.h"
+#include "mahjong/scene/SceneTable.h"
 #include "rules/TileRules.h"
 
 #include <array>
@@ -112,6 +112,10 @@ public:
     LONG HuStamp() const { return m_huStamp; }
     // The image buttons shown (1) or hidden; the operation buttons too for a seated player.
     virtual void ShowOperationBar(int show);
+    // The engine table's own buttons, as its display drives them.
+    void ShowEngineOperationBar(int show);
+    void SetEngineOperationButton(int number, int enable);
+    void LayoutEngineButtons();
     // The one-second clock step: the countdown, its voice, the claim window's end, the stall report.
     virtual void ClockStep();
     void ShowDiceIcons(int position, std::int32_t first, std::int32_t second) override;
@@ -127,6 +131,9 @@ public:
     // The table drawn into the classic view in the classic display mode
     // (made on first use), for that view; null in any other mode.
     CClassicTable* ClassicTable();
+    CTableDisplay& Display() { return *m_display; }
+    bool SortsOwnRowAtOnce() const override;
+    bool LaysOutInViewPixels() const override;
     bool GetHandRect(int position, RECT& rect) override;
     void ResetTable() override;
     // On the table display of the declared mode.
@@ -326,4 +333,5 @@ private:
     CSceneTable m_table { *this };
     // The engine's table until the classic display mode is declared.
     std::unique_ptr<CTableDisplay> m_display;
+    std::int32_t m_displayMadeFor; // the display mode m_display was made for
 };

@@ -6,7 +6,6 @@
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/melds/Melds.h"
@@ -41,13 +40,8 @@ using RuleTest = int (*)(const int*, int, int, int, int, std::uint32_t, int*);
 
 } // namespace
 
-void CVariantScene::SetOperationButton(int number, int enable)
+void CVariantScene::SetEngineOperationButton(int number, int enable)
 {
-    if (IsClassicMode()) {
-        if (CMJGameTableView* view = CMJGameTableView::Current())
-            view->SetOperationButton(number, enable);
-        return;
-    }
     const auto set = [&](VariantButton which, int flag) {
         if (CImageButton* button = Button(which))
             button->Enable(flag);

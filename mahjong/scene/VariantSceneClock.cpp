@@ -1,6 +1,6 @@
 // CVariantScene: the clock's hand turning to the chair whose turn it is, on
 // the table display, and each frame of its turn drawn.
-#include "mahjong/display/TableDisplay.h"
+#include "mahjong/scene/TableDisplay.h"
 #include "mahjong/notices/ClockHand.h"
 #include "mahjong/scene/VariantScene.h"
 

@@ -1,7 +1,7 @@
 // CVariantScene: the dice that open a hand, thrown on the table display (the
 // engine's roll on tracks, or the classic view's blocking roll), and taken
 // off the table with the hand.
-#include "mahjong/display/TableDisplay.h"
+#include "mahjong/scene/TableDisplay.h"
 #include "mahjong/scene/VariantScene.h"
 
 void CVariantScene::ThrowDice()

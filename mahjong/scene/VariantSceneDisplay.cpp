@@ -1,26 +1,42 @@
 // CVariantScene's table display: the engine table until the classic display
-// mode is declared, then the classic table drawn into the classic view. The
-// game object's layout, refresh, clock and deal hooks hand over to it.
-#include "mahjong/display/ClassicTableDisplay.h"
-#include "mahjong/display/EngineTableDisplay.h"
+// mode is declared, then the classic table drawn into the classic view; the
+// displays are made above the game object. The game object's layout,
+// refresh, clock, deal and button hooks hand over to it.
+#include "mahjong/scene/TableDisplay.h"
 #include "mahjong/scene/VariantScene.h"
 
 void CVariantScene::OnDisplayModeDeclared()
 {
     // The display stays while its mode does: the classic view holds its table.
-    const bool classic = IsClassicMode();
-    if (classic == (dynamic_cast<CClassicTableDisplay*>(m_display.get()) != nullptr))
+    if (GetDisplayMode() == m_displayMadeFor)
         return;
-    if (classic)
-        m_display = std::make_unique<CClassicTableDisplay>(*this);
-    else
-        m_display = std::make_unique<CEngineTableDisplay>(*this);
+    m_display = MakeTableDisplay(GetDisplayMode(), *this);
+    m_displayMadeFor = GetDisplayMode();
 }
 
-CClassicTable* CVariantScene::ClassicTable()
+bool CVariantScene::SortsOwnRowAtOnce() const
 {
-    auto* classic = dynamic_cast<CClassicTableDisplay*>(m_display.get());
-    return classic != nullptr ? &classic->Table() : nullptr;
+    return m_display->SortsOwnRowAtOnce();
+}
+
+bool CVariantScene::LaysOutInViewPixels() const
+{
+    return m_display->LaysOutInViewPixels();
+}
+
+void CVariantScene::SetOperationButton(int number, int enable)
+{
+    m_display->SetOperationButton(number, enable);
+}
+
+void CVariantScene::ShowOperationBar(int show)
+{
+    m_display->ShowOperationBar(show);
+}
+
+void CVariantScene::LayoutButtons()
+{
+    m_display->LayoutButtons();
 }
 
 void CVariantScene::LayoutWall()

@@ -8,7 +8,7 @@
 #include "foundation/DailyLog.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/desc/VariantTableDesc.h"
-#include "mahjong/display/TableDisplay.h"
+#include "mahjong/scene/TableDisplay.h"
 #include "mahjong/melds/Melds.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/notices/MJNoticeCodes.h"

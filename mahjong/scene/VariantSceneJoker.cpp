@@ -1,7 +1,7 @@
 // CVariantScene: the joker showing itself over the own drawn tile, on the
 // table display, so that the joker is seen before it can be thrown or
 // dragged away.
-#include "mahjong/display/TableDisplay.h"
+#include "mahjong/scene/TableDisplay.h"
 #include "mahjong/scene/VariantScene.h"
 
 void CVariantScene::ShowJokerAnimation()

@@ -9,7 +9,6 @@
 #include "engine/scene/GameScreen.h"
 #include "engine/scene/ImageEntity.h"
 #include "engine/sound/SoundPlayer.h"
-#include "mahjong/classic/MJGameTableView.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
@@ -214,14 +213,8 @@ void CVariantScene::PlaceButton(VariantButton which, LONG x, LONG y)
         button->MoveTo(x, y);
 }
 
-void CVariantScene::LayoutButtons()
+void CVariantScene::LayoutEngineButtons()
 {
-    // The classic table's buttons are its view's controls.
-    if (IsClassicMode()) {
-        if (CMJGameTableView* view = CMJGameTableView::Current())
-            view->LayoutOperationButtons(view->ClientWidth(), view->ClientHeight());
-        return;
-    }
     const SIZE size = LayoutSize();
     const LONG W = size.cx, H = size.cy, L = GetWorldHeight() > 0 ? GetWorldHeight() : kWorldHeight;
     const bool compact = Context().IsSmallScreen() != 0;
@@ -259,13 +252,8 @@ void CVariantScene::LayoutButtons()
         bar->MoveTo(86, barY);
 }
 
-void CVariantScene::ShowOperationBar(int show)
+void CVariantScene::ShowEngineOperationBar(int show)
 {
-    if (IsClassicMode()) {
-        if (CMJGameTableView* view = CMJGameTableView::Current())
-            view->ShowOperationBar(show);
-        return;
-    }
     const bool seated = Context().IsLookOn() == 0;
     const int operations = seated && show == 1 ? 1 : 0;
     for (const VariantButton which : { VB_PASS, VB_HU, VB_GANG, VB_PENG, VB_CHI }) {

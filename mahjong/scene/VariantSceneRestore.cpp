@@ -10,7 +10,7 @@
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameConnection.h"
 #include "mahjong/desc/VariantTableDesc.h"
-#include "mahjong/display/TableDisplay.h"
+#include "mahjong/scene/TableDisplay.h"
 #include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/TableImageCheck.h"
 #include "mahjong/scene/SceneContext.h"

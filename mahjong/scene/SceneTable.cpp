@@ -1,4 +1,4 @@
-#include "mahjong/table/SceneTable.h"
+#include "mahjong/scene/SceneTable.h"
 
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/scene/MJScene.h"
@@ -67,7 +67,7 @@ CSeatPositions CSceneTable::Seats() const
 const CTableLayout& CSceneTable::Layout() const
 {
     const bool compact = m_scene.Context().IsSmallScreen() != 0;
-    if (m_scene.GetDisplayMode() == CMJSceneBase::kClassicDisplayMode) {
+    if (m_scene.LaysOutInViewPixels()) {
         // The classic table is laid out in its view's own pixels.
         LONG width = m_scene.SeatMap().GetViewWidth();
         LONG height = m_scene.SeatMap().GetViewHeight();

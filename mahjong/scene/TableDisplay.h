@@ -1,15 +1,17 @@
 // CTableDisplay: what the game object asks of the table it is drawn on. The
-// game object has two: the engine table (display mode 2, this client's),
-// whose tiles are engine entities, and the classic table (display mode 1),
-// painted into the classic table view. The game object chooses one when its
-// display mode is declared and calls only this; neither the notices nor the
-// restore nor the dice ask which table is up.
+// game object has two: the engine table (this client's), whose tiles are
+// engine entities, and the classic table, painted into the classic table
+// view. Both are made above the game object (mahjong/display/, the one place
+// that chooses) and handed to it when its display mode is declared; it calls
+// only this, so neither the notices nor the restore nor the dice ask which
+// table is up.
 #pragma once
 
 #include "mahjong/table/TileRecord.h"
 #include "platform/base/Win32Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 class CTableDisplay {
@@ -56,6 +58,30 @@ public:
     // The hand's result (the hand-end notice's body) shown for the player to close.
     virtual void ShowSettlement(std::span<const std::uint8_t> result) = 0;
 
+    // ---- The claim buttons ----
+    // One operation button (1 peng, 2 gang, 3 chi, 4 hu, 5 pass) enabled or not.
+    virtual void SetOperationButton(int number, int enable) = 0;
+    // The operation bar shown or hidden.
+    virtual void ShowOperationBar(int show) = 0;
+    // The buttons at their places for the table's size.
+    virtual void LayoutButtons() = 0;
+
+    // ---- How this table plays ----
+    // The table laid out in its view's own pixels rather than the engine's world.
+    virtual bool LaysOutInViewPixels() const = 0;
+    // The own row sorted at once, without the engine's sweep.
+    virtual bool SortsOwnRowAtOnce() const = 0;
+    // The countdown always spoken with the first set of voices.
+    virtual bool CountsDownInFirstVoices() const = 0;
+    // The auto-play steps on the clock's ticks.
+    virtual bool StepsAutoPlayOnClock() const = 0;
+
     // The display's own window timers; false for any other.
     virtual bool OnTimer(UINT id) = 0;
 };
+
+class CVariantScene;
+
+// The table display for a display mode. It is defined with the displays
+// (mahjong/display/DisplayChoice.cpp), the one place that chooses them.
+std::unique_ptr<CTableDisplay> MakeTableDisplay(std::int32_t displayMode, CVariantScene& scene);
