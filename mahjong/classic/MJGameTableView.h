@@ -94,11 +94,12 @@ public:
     // --- The buttons as the game object's classic layer drives them ---
     // 过 胡 豆 碰 shown for a seated player when on, 吃 too where chi is allowed;
     // shown, they stand for a hand in play, so the start button goes.
-    void ShowOperationBar(int on);
+    void ShowOperationBar(int on) override;
     // 1 碰, 2 豆 (then captioned 杠), 3 吃, 4 胡, 5 过.
-    void SetOperationButton(int number, int enable);
+    void SetOperationButton(int number, int enable) override;
     // The operation buttons at their places for the view's size.
     void LayoutOperationButtons(int width, int height);
+    void LayoutButtonsForSize() override { LayoutOperationButtons(ClientWidth(), ClientHeight()); }
     // The looker-on's request to see the hand (command 1801).
     void OnAskWatch();
     // A command of one of the child controls.

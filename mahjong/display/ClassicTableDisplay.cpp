@@ -1,7 +1,7 @@
 #include "mahjong/display/ClassicTableDisplay.h"
 
 #include "mahjong/classic/ClassicTable.h"
-#include "mahjong/classic/MJGameTableView.h"
+#include "mahjong/classic/ClassicViewHost.h"
 #include "mahjong/scene/VariantScene.h"
 
 using namespace mjscene;
@@ -118,22 +118,29 @@ void CClassicTableDisplay::ShowWinner(int position)
     m_scene.RefreshThrownTile(position);
 }
 
+ClassicViewHost* CClassicTableDisplay::View() const
+{
+    // A view paints the table only once it has asked for it, so a table not
+    // yet made has no view (and is not made for the buttons' sake).
+    return m_table ? m_table->View() : nullptr;
+}
+
 void CClassicTableDisplay::SetOperationButton(int number, int enable)
 {
-    if (CMJGameTableView* view = CMJGameTableView::Current())
+    if (ClassicViewHost* view = View())
         view->SetOperationButton(number, enable);
 }
 
 void CClassicTableDisplay::ShowOperationBar(int show)
 {
-    if (CMJGameTableView* view = CMJGameTableView::Current())
+    if (ClassicViewHost* view = View())
         view->ShowOperationBar(show);
 }
 
 void CClassicTableDisplay::LayoutButtons()
 {
-    if (CMJGameTableView* view = CMJGameTableView::Current())
-        view->LayoutOperationButtons(view->ClientWidth(), view->ClientHeight());
+    if (ClassicViewHost* view = View())
+        view->LayoutButtonsForSize();
 }
 
 bool CClassicTableDisplay::OnTimer(UINT id)

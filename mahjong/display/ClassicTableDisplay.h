@@ -8,6 +8,7 @@
 #include <memory>
 
 class CClassicTable;
+class ClassicViewHost;
 class CVariantScene;
 
 class CClassicTableDisplay final : public CTableDisplay {
@@ -61,6 +62,9 @@ public:
     bool OnTimer(UINT id) override;
 
 private:
+    // The view the classic table paints into, if any.
+    ClassicViewHost* View() const;
+
     CVariantScene& m_scene;
     std::unique_ptr<CClassicTable> m_table;
 };
