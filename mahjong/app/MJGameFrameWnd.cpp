@@ -297,8 +297,8 @@ void CMJGameFrameWnd::OnTableEntered()
         SendMessage(chat->Handle(), WM_TABLE_ENTERED, 0, 0);
     if (m_players)
         SendMessage(m_players->Handle(), WM_TABLE_ENTERED, 0, 0);
-    if (auto* table = dynamic_cast<platform::MessageTarget*>(m_table))
-        SendMessage(table->Handle(), WM_TABLE_ENTERED, 0, 0);
+    if (m_pane != nullptr)
+        SendMessage(m_pane->PaneHandle(), WM_TABLE_ENTERED, 0, 0);
     if (m_advert) {
         auto address = std::make_unique<std::string>(App().GetAdvertUrl());
         if (PostMessage(m_advert->Handle(), WM_TABLE_ENTERED, reinterpret_cast<WPARAM>(address.get()), 0))

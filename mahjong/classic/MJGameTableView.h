@@ -88,6 +88,7 @@ public:
     // The whole pane painted anew from the table.
     void Redraw() override;
     CGameTableView& PaneView() override { return *this; }
+    HWND PaneHandle() const override { return Handle(); }
     // The classic table is painted by the game's classic display: nothing to attach.
     void TakeGame(CVariantScene* /*game*/, const std::function<void()>& /*installScripts*/) override { }
 

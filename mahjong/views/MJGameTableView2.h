@@ -41,6 +41,7 @@ public:
     // The engine's screen takes the view's size.
     void OnInitialUpdate() override { CKxGameTableView::OnInitialUpdate(); }
     CGameTableView& PaneView() override { return *this; }
+    HWND PaneHandle() const override { return Handle(); }
     // The game object taken as the view's engine at once: the engine starts
     // its systems, scripts among them; then the whole table is shown.
     void TakeGame(CVariantScene* game, const std::function<void()>& installScripts) override;

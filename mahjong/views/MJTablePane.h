@@ -20,6 +20,8 @@ public:
 
     // The pane's window, the frame's left pane.
     virtual CGameTableView& PaneView() = 0;
+    // The window the frame's messages (such as the table's entry) are sent to.
+    virtual HWND PaneHandle() const = 0;
     // The game object taken on when the frame has made the pane; a pane that
     // hosts the engine first has the scripts' system installed.
     virtual void TakeGame(CVariantScene* game, const std::function<void()>& installScripts) = 0;
