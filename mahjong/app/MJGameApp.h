@@ -9,6 +9,7 @@
 #include "client/app/GameApp.h"
 #include "client/records/SeatMap.h"
 #include "mahjong/desc/DisplayModes.h"
+#include "mahjong/desc/TableDescHost.h"
 
 #include <memory>
 
@@ -26,7 +27,7 @@ struct GameSetValues {
     int nLanguage = 0;
 };
 
-class CMJGameApp : public CGameApp, public SeatMapHost {
+class CMJGameApp : public CGameApp, public SeatMapHost, public TableDescHost {
 public:
     static constexpr COLORREF kPaneBackColor = 0xFFFFF0;
     static constexpr int kResyncTries = 3;
@@ -84,6 +85,10 @@ public:
     int GetMyChair() const override { return CGameApp::GetMyChair(); }
     int GetTableViewWidth() const override;
     int GetTableViewHeight() const override;
+
+    // --- What the table description reads of its host ---
+    bool IsCompactLayout() const override { return IsSmallScreen(); }
+    std::string SeatName(int chair) const override { return Seats().GetSeatName(chair); }
 
 protected:
     // The main window made, created, registered and shown; 0 on failure.

@@ -13,6 +13,7 @@ CVariantApp::CVariantApp()
 {
     m_connection.SetApp(this);
     m_desc.SetHost(this);
+    m_desc.SetDescHost(this);
     m_game.SeatMap().SetHost(this);
     m_seatLabels.SetGame(&m_game);
     m_seatLabels.SetLanguageSource([this] { return GetLanguage(); });

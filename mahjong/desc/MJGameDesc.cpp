@@ -1,7 +1,7 @@
 #include "mahjong/desc/MJGameDesc.h"
 
-#include "client/app/GameApp.h"
 #include "client/ui/ChatMarkup.h"
+#include "mahjong/desc/TableDescHost.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -80,14 +80,12 @@ int CMJGameDesc::ScreenWidth() const
 
 bool CMJGameDesc::IsCompactLayout() const
 {
-    const CGameApp* app = CGameApp::Current();
-    return app && app->IsSmallScreen();
+    return m_descHost != nullptr && m_descHost->IsCompactLayout();
 }
 
 std::string CMJGameDesc::SeatName(int chair) const
 {
-    const CGameApp* app = CGameApp::Current();
-    return app ? app->Seats().GetSeatName(chair) : std::string();
+    return m_descHost != nullptr ? m_descHost->SeatName(chair) : std::string();
 }
 
 std::string CMJGameDesc::MarkupSafeName(const std::string& name)

@@ -15,6 +15,8 @@ namespace rules {
 struct ListsBlock;
 }
 
+class TableDescHost;
+
 class CMJGameDesc : public CSeatMap {
 public:
     static constexpr int kHandIds = 32;
@@ -24,6 +26,9 @@ public:
     static constexpr int kSpacing = 24;
 
     CMJGameDesc() = default;
+
+    // Where the layout flag and the players' names come from (not owned; null: none).
+    void SetDescHost(const TableDescHost* host) { m_descHost = host; }
 
     // --- The hand as the server describes it (all 0 here) ---
     virtual std::int32_t GetRoundNumber() const { return 0; }
@@ -103,11 +108,14 @@ public:
     static std::string MarkupSafeName(const std::string& name);
 
 protected:
-    // The screen's width in pixels and the application's compact-layout flag.
+    // The screen's width in pixels and the host's compact-layout flag.
     virtual int ScreenWidth() const;
     virtual bool IsCompactLayout() const;
     // The name of the player on a chair (empty when unknown).
     virtual std::string SeatName(int chair) const;
     // The round start line with that many spaces before its second line.
     std::string FormatRoundStartLine(int indent) const;
+
+private:
+    const TableDescHost* m_descHost = nullptr;
 };
