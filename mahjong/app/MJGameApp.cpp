@@ -12,7 +12,9 @@
 #include "mahjong/dialogs/GameSetDlg.h"
 #include "mahjong/dialogs/PlayerDetailDlg.h"
 #include "mahjong/display/DisplayChoice.h"
+#include "mahjong/dialogs/QuitRequests.h"
 #include "mahjong/scene/VariantScene.h"
+#include "mahjong/views/WatchRequests.h"
 #include "platform/messages/Messages.h"
 #include "platform/messages/ModalWait.h"
 
@@ -36,6 +38,23 @@ CMJGameApp::~CMJGameApp()
 CMJGameApp* CMJGameApp::CurrentMJ()
 {
     return dynamic_cast<CMJGameApp*>(CGameApp::Current());
+}
+
+CAdvertBetView* CMJGameApp::GetAdvertView()
+{
+    auto* frame = dynamic_cast<CMJGameFrameWnd*>(GetMainFrame());
+    return frame ? frame->GetAdvertView() : nullptr;
+}
+
+PanePorts CMJGameApp::GetPanePorts()
+{
+    PanePorts ports;
+    ports.objects = this;
+    ports.settings = this;
+    ports.results = this;
+    ports.watch = dynamic_cast<WatchRequests*>(GetConnection());
+    ports.quit = dynamic_cast<QuitRequests*>(GetConnection());
+    return ports;
 }
 
 CMJGameDesc* CMJGameApp::CurrentTableDesc()
@@ -215,7 +234,7 @@ void CMJGameApp::ShowPlayerDetail(PlayerRecord& record)
     CGameFrameWnd* frame = GetMainFrame();
     if (m_playerDetail == nullptr) {
         // A window of its own, which the application owns (a child would be the frame's to delete).
-        m_playerDetail = std::make_unique<CPlayerDetailDlg>();
+        m_playerDetail = std::make_unique<CPlayerDetailDlg>(this);
         m_playerDetail->CreateModeless();
     }
     // Its right edge 5 pixels left of the player list, its top level with the table view's.

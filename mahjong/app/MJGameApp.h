@@ -10,6 +10,11 @@
 #include "client/records/SeatMap.h"
 #include "mahjong/desc/DisplayModes.h"
 #include "mahjong/desc/TableDescHost.h"
+#include "mahjong/dialogs/GameSetValues.h"
+#include "mahjong/views/PanePorts.h"
+#include "mahjong/views/PaneSettings.h"
+#include "mahjong/views/ResultsPaneSource.h"
+#include "mahjong/views/TableObjects.h"
 
 #include <memory>
 
@@ -19,15 +24,12 @@ class CPlayerDetailDlg;
 class CSeatLabels;
 class CVariantScene;
 
-// The values the settings dialog edits.
-struct GameSetValues {
-    int nSilence = 0;
-    int nRejectKanPaiAsk = 0;
-    int nQuickCatch = 1;
-    int nLanguage = 0;
-};
-
-class CMJGameApp : public CGameApp, public SeatMapHost, public TableDescHost {
+class CMJGameApp : public CGameApp,
+                   public SeatMapHost,
+                   public TableDescHost,
+                   public TableObjects,
+                   public PaneSettings,
+                   public ResultsPaneSource {
 public:
     static constexpr COLORREF kPaneBackColor = 0xFFFFF0;
     static constexpr int kResyncTries = 3;
@@ -56,9 +58,9 @@ public:
     int GetSilence() override { return m_silence; }
 
     // --- The mahjong layer's own ---
-    virtual CVariantScene* GetGame() { return nullptr; }
-    virtual CSeatLabels* GetSeatLabels() { return nullptr; }
-    virtual CMJGameDesc* GetTableDesc() { return nullptr; }
+    CVariantScene* GetGame() override { return nullptr; }
+    CSeatLabels* GetSeatLabels() override { return nullptr; }
+    CMJGameDesc* GetTableDesc() override { return nullptr; }
     // Up to three table-state requests 3 s apart; the table rebuilt after the
     // first that succeeds, the main window closed after three failures.
     virtual void Resync();
@@ -68,12 +70,17 @@ public:
     virtual void ShowPlayerDetail(PlayerRecord& record);
     virtual int GetRejectKanPaiAsk() { return m_rejectKanPaiAsk; }
     // The settings dialog over the main window; nothing reaches the file here.
-    virtual void ShowSettings();
+    void ShowSettings() override;
     virtual void SetPlayerCount(int count);
     virtual void SetLayoutWordA(int value);
     virtual void SetLayoutWordB(int value);
     virtual void SetDisplayMode(int mode);
-    virtual COLORREF GetPaneBackColor() { return kPaneBackColor; }
+    COLORREF GetPaneBackColor() override { return kPaneBackColor; }
+    // The advert and results pane of the main frame, null without one.
+    CAdvertBetView* GetAdvertView() override;
+    // What the panes of the main frame are handed: this application's
+    // objects, settings and results pane, and its connection's requests.
+    PanePorts GetPanePorts();
 
     int GetDisplayMode() const { return m_displayMode; }
     // The details pop-up once it has been shown, else null.

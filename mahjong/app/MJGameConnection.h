@@ -14,6 +14,7 @@
 #include "client/net/GameConnection.h"
 #include "foundation/WireWriter.h"
 #include "mahjong/app/MJRequestBodies.h"
+#include "mahjong/views/WatchRequests.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,7 @@
 
 class CMJGameApp;
 
-class CMJGameConnection : public CGameConnection {
+class CMJGameConnection : public CGameConnection, public WatchRequests {
 public:
     static constexpr int kTurnTimeoutSec = 10;
 
@@ -45,8 +46,8 @@ public:
 
     // Each takes the caller's text for the framework's result text (emptied
     // first), when the caller passes one.
-    virtual int RequestKanPaiAsk(std::string* text = nullptr);
-    virtual int RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text = nullptr);
+    int RequestKanPaiAsk(std::string* text = nullptr) override;
+    int RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text = nullptr) override;
     virtual int RequestPass(const mjwire::PassBody& body, std::string* text = nullptr);
     // The reply code (210050: accepted, decided later), 0 when the request failed.
     virtual int RequestHu(const mjwire::HuBody& body, std::string* text = nullptr);

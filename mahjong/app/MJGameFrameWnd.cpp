@@ -69,6 +69,8 @@ bool CMJGameFrameWnd::OnCreateClient()
     m_pane = CreateTablePane(m_outer);
     if (m_pane == nullptr)
         return false;
+    const PanePorts ports = m_mjApp.GetPanePorts();
+    m_pane->SetPorts(ports);
     m_table = &m_pane->PaneView();
     m_pane->TakeGame(m_mjApp.GetGame(), [this] { InstallScriptSystem(); });
     m_outer->SetPane(0, 0, m_table);
@@ -81,6 +83,8 @@ bool CMJGameFrameWnd::OnCreateClient()
     m_players = m_advert ? CreatePlayerView(m_right) : nullptr;
     if (m_players == nullptr)
         return false;
+    for (PaneWithPorts* pane : std::initializer_list<PaneWithPorts*> { m_operate, m_advert, m_players })
+        pane->SetPorts(ports);
     m_right->SetPane(kOperateRow, 0, m_operate);
     m_right->SetRowInfo(kOperateRow, desc->GetOperateBarHeight(), 0);
     m_right->SetPane(kAdvertRow, 0, m_advert);
@@ -93,6 +97,8 @@ bool CMJGameFrameWnd::OnCreateClient()
     m_chat = CreateChatView(m_right);
     if (m_chat != nullptr) {
         m_chatPane = m_chat;
+        if (auto* chat = dynamic_cast<PaneWithPorts*>(m_chat))
+            chat->SetPorts(ports);
         m_chat->OnInitialUpdate();
     } else {
         WriteLog("CMJGameFrameWnd::OnCreateClient: the chat pane could not be made; a blank pane stands in its place");

@@ -23,6 +23,6 @@ int CMainFrame::ConfirmClose()
 
 int CMainFrame::RunExitRequestDialog()
 {
-    CExitRequestDlg dialog(MJApp(), this);
+    CExitRequestDlg dialog(MJApp(), MJApp().GetTableDesc(), MJApp().GetPanePorts().quit, this);
     return dialog.RunModal() == platform::ui::IDOK ? 1 : 0;
 }

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "mahjong/app/MJGameConnection.h"
+#include "mahjong/dialogs/QuitRequests.h"
 
 #include <cstdint>
 #include <string_view>
 
-class CVariantConnection : public CMJGameConnection {
+class CVariantConnection : public CMJGameConnection, public QuitRequests {
 public:
     static constexpr std::size_t kQuitAskBodySize = 80;
     static constexpr std::size_t kQuitReasonField = 64;
@@ -17,9 +18,9 @@ public:
     using CMJGameConnection::CMJGameConnection;
 
     // The reason (GBK) cut to 63 bytes without splitting a character.
-    virtual int SendQuitRequest(std::string_view gbkReason);
+    int SendQuitRequest(std::string_view gbkReason) override;
     // The answer to the player of that user id: 1 agree, 0 refuse.
-    virtual int SendQuitReply(std::int32_t requesterUserId, int agree);
+    int SendQuitReply(std::int32_t requesterUserId, int agree) override;
 
     int GetRequestTimeout(int code) override;
     void GetResultText(std::string& text, int code) override;

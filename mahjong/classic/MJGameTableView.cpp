@@ -1,21 +1,23 @@
 #include "mahjong/classic/MJGameTableView.h"
 
 #include "client/app/FrameMessages.h"
+#include "client/app/GameApp.h"
 #include "client/app/MainFramePanes.h"
 #include "client/records/PlayerRecord.h"
 #include "client/ui/SeatLabels.h"
 #include "client/ui/SkinButton.h"
 #include "client/ui/SkinLibrary.h"
 #include "client/ui/SkinManager.h"
-#include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/MJGameConnection.h"
 #include "mahjong/classic/ClassicTable.h"
 #include "mahjong/classic/ClassicTableOps.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/scene/LookOnRequest.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
+#include "mahjong/views/ResultsPaneSource.h"
+#include "mahjong/views/TableObjects.h"
 #include "mahjong/views/TablePaneSeats.h"
+#include "mahjong/views/WatchRequests.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/DrawContext.h"
@@ -102,13 +104,6 @@ CMJGameTableView::CMJGameTableView(QWidget* parent, const platform::TickClock& c
     connect(m_askWatch, &QAbstractButton::clicked, this, [this] { OnCommand(resources::IDC_CLASSIC_ASK_WATCH); });
     m_start = MakeControl<QPushButton>(this, pane, resources::IDC_CLASSIC_START);
     connect(m_start, &QAbstractButton::clicked, this, [this] { OnCommand(resources::IDC_CLASSIC_START); });
-    // The game's classic table paints into this view from now on.
-    CVariantScene* game = GetGame();
-    if (CClassicTable* table = game ? game->ClassicTable() : nullptr) {
-        m_classic = table;
-        table->SetView(this);
-        SetTableOps(table);
-    }
 }
 
 CMJGameTableView::~CMJGameTableView()
@@ -118,9 +113,15 @@ CMJGameTableView::~CMJGameTableView()
         m_classic->SetView(nullptr);
 }
 
-CMJGameTableView* CMJGameTableView::Current()
+void CMJGameTableView::SetPorts(const PanePorts& ports)
 {
-    return dynamic_cast<CMJGameTableView*>(GetMainTableView());
+    PaneWithPorts::SetPorts(ports);
+    CVariantScene* game = GetGame();
+    if (CClassicTable* table = game ? game->ClassicTable() : nullptr) {
+        m_classic = table;
+        table->SetView(this);
+        SetTableOps(table);
+    }
 }
 
 void CMJGameTableView::SetTableOps(ClassicTableOps* table)
@@ -182,17 +183,17 @@ void CMJGameTableView::OnTimer(UINT id)
 
 void CMJGameTableView::OnPlayerSat(const PlayerRecord& player)
 {
-    mjviews::ShowPlayerSat(player);
+    mjviews::ShowPlayerSat(player, GetSeatLabels(), GetAdvertView());
 }
 
 void CMJGameTableView::OnPlayerLeft(const PlayerRecord& player)
 {
-    mjviews::ShowPlayerLeft(player);
+    mjviews::ShowPlayerLeft(player, GetSeatLabels(), GetAdvertView());
 }
 
 void CMJGameTableView::OnSeatsReset()
 {
-    mjviews::ShowSeatsReset();
+    mjviews::ShowSeatsReset(GetSeatLabels(), GetAdvertView());
 }
 
 void CMJGameTableView::OnGameOver()
@@ -207,14 +208,17 @@ void CMJGameTableView::PaintTableBackground(platform::ui::DrawContext& dc, const
 
 CVariantScene* CMJGameTableView::GetGame() const
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? app->GetGame() : nullptr;
+    return Ports().objects != nullptr ? Ports().objects->GetGame() : nullptr;
 }
 
 CSeatLabels* CMJGameTableView::GetSeatLabels() const
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? app->GetSeatLabels() : nullptr;
+    return Ports().objects != nullptr ? Ports().objects->GetSeatLabels() : nullptr;
+}
+
+CAdvertBetView* CMJGameTableView::GetAdvertView() const
+{
+    return Ports().results != nullptr ? Ports().results->GetAdvertView() : nullptr;
 }
 
 void CMJGameTableView::OnHandEndHook()
@@ -485,7 +489,7 @@ void CMJGameTableView::EnableSkinButton(CSkinButton& button, int enable)
 
 void CMJGameTableView::OnSkinApplied()
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
+    CGameApp* app = GetApp();
     CSkinManager* skin = app ? app->GetSkinManager() : nullptr;
     SetBackgroundColor(skin ? skin->ReadColor("CommColors", "TableColor", kDefaultTableColor) : kDefaultTableColor);
     const SkinBitmap cloth = skinppGetBitmapRes("TableCloth");
@@ -509,10 +513,9 @@ void CMJGameTableView::OnAskWatch()
              Timers().Set(TIMER_ASK_WATCH, kAskWatchMs);
              m_askWatch->setEnabled(false);
          },
-            [] {
-                CMJGameApp* app = CMJGameApp::CurrentMJ();
-                if (auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr)
-                    connection->RequestKanPaiAsk();
+            [this] {
+                if (WatchRequests* requests = Ports().watch)
+                    requests->RequestKanPaiAsk();
             } });
 }
 

@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 
+class CAdvertBetView;
 class CClassicTable;
 class CSeatLabels;
 class CSkinButton;
@@ -52,8 +53,8 @@ public:
     explicit CMJGameTableView(QWidget* parent = nullptr, const platform::TickClock& clock = platform::SystemClock());
     ~CMJGameTableView() override;
 
-    // The main frame's table view when it is the classic one, else null.
-    static CMJGameTableView* Current();
+    // The ports, then the game's classic table paints into this view from now on.
+    void SetPorts(const PanePorts& ports) override;
 
     // The classic table the view paints and hit-tests with (not owned); null: background and plates only.
     void SetTableOps(ClassicTableOps* table);
@@ -78,6 +79,8 @@ public:
     void OnHandEndHook() override;
     virtual CVariantScene* GetGame() const;
     virtual CSeatLabels* GetSeatLabels() const;
+    // The results pane the seats feed, null without one.
+    virtual CAdvertBetView* GetAdvertView() const;
     // The off-screen image painted again, not yet shown.
     virtual void RepaintTable();
     virtual void LayoutControls(int width, int height);

@@ -44,7 +44,7 @@ void CExitReplyWnd::OnInitDialog()
     popup_parts::StyleAnswerLinks(m_agreeLink, m_refuseLink, m_nameLink);
     if (window == nullptr)
         return;
-    if (const CGameApp* app = CGameApp::Current())
+    if (const CGameApp* app = m_owner ? m_owner->GetApp() : nullptr)
         window->SetControlText(resources::IDC_QUIT_NAME, app->GetUserName(m_userId));
     // The reason keeps the lines the asking player typed, read-only.
     auto reason = std::make_unique<QPlainTextEdit>();
@@ -79,7 +79,7 @@ void CExitReplyWnd::Answer(int agree)
 void ShowQuitRequest(CMJGamePlayerView& owner, std::int32_t requesterUserId, std::string_view gbkReason,
     const platform::TickClock& clock)
 {
-    CGameApp* app = CGameApp::Current();
+    const CGameApp* app = owner.GetApp();
     QWidget* mainWindow = app ? app->GetMainFrame() : nullptr;
     PlaySoundResource(resources::IDW_REQUEST);
     auto popup = std::make_unique<CExitReplyWnd>(&owner, clock);

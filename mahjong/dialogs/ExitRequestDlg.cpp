@@ -3,10 +3,10 @@
 #include "client/app/MainFramePanes.h"
 #include "client/ui/ScreenUnits.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/VariantConnection.h"
+#include "client/app/GameApp.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/dialogs/QuitLines.h"
+#include "mahjong/dialogs/QuitRequests.h"
 #include "platform/ui/UiText.h"
 #include "resources/Dialogs.h"
 
@@ -26,22 +26,22 @@ std::string FromEditText(const QString& text)
 
 } // namespace
 
-CExitRequestDlg::CExitRequestDlg(CMJGameApp& app, QWidget* parent)
+CExitRequestDlg::CExitRequestDlg(const CGameApp& app, CMJGameDesc* desc, QuitRequests* requests, QWidget* parent)
     : platform::ui::Dialog(*resources::FindDialogTemplate(kTemplateId), parent)
     , m_app(app)
+    , m_desc(desc)
+    , m_requests(requests)
 {
 }
 
 int CExitRequestDlg::SentRequests() const
 {
-    const CMJGameDesc* desc = m_app.GetTableDesc();
-    return desc ? desc->GetQuitRequestCount(m_app.GetMyChair()) : 0;
+    return m_desc ? m_desc->GetQuitRequestCount(m_app.GetMyChair()) : 0;
 }
 
 bool CExitRequestDlg::IsForceBarred() const
 {
-    const CMJGameDesc* desc = m_app.GetTableDesc();
-    return desc && desc->IsForceQuitBarred();
+    return m_desc && m_desc->IsForceQuitBarred();
 }
 
 void CExitRequestDlg::PlaceButton(int id, const Place& place)
@@ -128,10 +128,10 @@ void CExitRequestDlg::OnAsk()
         WriteLog("CExitRequestDlg: this chair has asked %d times, no more requests", SentRequests());
         return;
     }
-    if (auto* connection = dynamic_cast<CVariantConnection*>(m_app.GetConnection()))
-        connection->SendQuitRequest(Reason());
-    if (CMJGameDesc* desc = m_app.GetTableDesc())
-        desc->AddQuitRequest(m_app.GetMyChair());
+    if (m_requests != nullptr)
+        m_requests->SendQuitRequest(Reason());
+    if (m_desc != nullptr)
+        m_desc->AddQuitRequest(m_app.GetMyChair());
     AppendChatText(quit_lines::RequestLine(m_app.GetUserName(m_app.GetUserId())));
     EndDialog(platform::ui::IDCANCEL);
 }

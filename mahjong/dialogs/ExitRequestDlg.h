@@ -11,8 +11,10 @@
 
 #include <string>
 
-class CMJGameApp;
+class CGameApp;
+class CMJGameDesc;
 class QPlainTextEdit;
+class QuitRequests;
 
 class CExitRequestDlg : public platform::ui::Dialog {
     Q_OBJECT
@@ -34,7 +36,9 @@ public:
     static constexpr Place kForce { 129, 125, 80, 25 };
     static constexpr Place kContinue { 229, 125, 80, 25 };
 
-    explicit CExitRequestDlg(CMJGameApp& app, QWidget* parent = nullptr);
+    // The application's player and names, the table description that counts
+    // the requests, and the requests (neither owned; either may be null).
+    CExitRequestDlg(const CGameApp& app, CMJGameDesc* desc, QuitRequests* requests, QWidget* parent = nullptr);
 
     // The reason as typed, GBK, its line breaks as "\r\n".
     std::string Reason() const;
@@ -55,7 +59,9 @@ private:
     int SentRequests() const;
     bool IsForceBarred() const;
 
-    CMJGameApp& m_app;
+    const CGameApp& m_app;
+    CMJGameDesc* m_desc;
+    QuitRequests* m_requests;
     QPlainTextEdit* m_reason = nullptr; // the dialog's
     QString m_lastReason;
     int m_lastCursor = 0;

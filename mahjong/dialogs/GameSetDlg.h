@@ -3,7 +3,7 @@
 // the values given and read back on OK.
 #pragma once
 
-#include "mahjong/app/MJGameApp.h"
+#include "mahjong/dialogs/GameSetValues.h"
 #include "platform/ui/Dialog.h"
 
 class CGameSetDlg : public platform::ui::Dialog {

@@ -35,8 +35,9 @@ std::string Decimal(long long value)
 
 } // namespace
 
-CPlayerDetailDlg::CPlayerDetailDlg(QWidget* parent)
+CPlayerDetailDlg::CPlayerDetailDlg(CGameApp* app, QWidget* parent)
     : platform::ui::Dialog(DetailTemplate(), parent)
+    , m_app(app)
 {
 }
 
@@ -104,7 +105,7 @@ void CPlayerDetailDlg::OnPaint(platform::ui::DrawContext& dc)
 
 void CPlayerDetailDlg::OnCommand(int id)
 {
-    CGameApp* app = CGameApp::Current();
+    CGameApp* app = m_app;
     switch (id) {
     case resources::IDC_DETAIL_CLOSE:
         releaseMouse();

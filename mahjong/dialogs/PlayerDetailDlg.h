@@ -11,6 +11,8 @@
 
 #include <string>
 
+class CGameApp;
+
 class CPlayerDetailDlg : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 146;
@@ -20,7 +22,9 @@ public:
     static constexpr int kPortraitX = 10;
     static constexpr int kPortraitY = 4;
 
-    explicit CPlayerDetailDlg(QWidget* parent = nullptr);
+    // The application plays the click and asks the hall again (not owned;
+    // null: neither).
+    explicit CPlayerDetailDlg(CGameApp* app = nullptr, QWidget* parent = nullptr);
     ~CPlayerDetailDlg() override;
 
     // The record's portrait and texts.
@@ -41,6 +45,7 @@ protected:
 private:
     void LoadPortrait();
 
+    CGameApp* m_app = nullptr;
     PlayerRecord m_record {};
     platform::ui::ImageList m_portrait { kPortraitSide, kPortraitSide };
 };

@@ -3,8 +3,8 @@
 #include "client/app/GameApp.h"
 #include "client/app/MainFramePanes.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/VariantConnection.h"
 #include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/dialogs/QuitRequests.h"
 
 #include <cstdio>
 
@@ -30,17 +30,16 @@ std::string AnswerLine(const std::string& gbkAnswerer, int agree, const std::str
 
 } // namespace quit_lines
 
-void AnswerQuitRequest(std::int32_t requesterUserId, int agree)
+void AnswerQuitRequest(const CGameApp* app, QuitRequests* requests, std::int32_t requesterUserId, int agree)
 {
-    CGameApp* app = CGameApp::Current();
     if (app == nullptr) {
         WriteLog("AnswerQuitRequest: no application, the answer to user %d is not sent", requesterUserId);
         return;
     }
     AppendChatText(
         quit_lines::AnswerLine(app->GetUserName(app->GetUserId()), agree, app->GetUserName(requesterUserId)));
-    if (auto* connection = dynamic_cast<CVariantConnection*>(app->GetConnection()))
-        connection->SendQuitReply(requesterUserId, agree != 0 ? 1 : 0);
+    if (requests != nullptr)
+        requests->SendQuitReply(requesterUserId, agree != 0 ? 1 : 0);
     else
         WriteLog("AnswerQuitRequest: no game connection, the answer to user %d is not sent", requesterUserId);
 }

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+class CGameApp;
+class QuitRequests;
+
 namespace quit_lines {
 
 inline constexpr COLORREF kLineColor = 2906200; // 0x2C5858
@@ -22,5 +25,6 @@ std::string AnswerLine(const std::string& gbkAnswerer, int agree, const std::str
 } // namespace quit_lines
 
 // The own answer to the quit request of that player (1 agree, 0 refuse):
-// the chat line with the own name, then MJ_QUIT_ANSWER.
-void AnswerQuitRequest(std::int32_t requesterUserId, int agree);
+// the chat line with the own name, then MJ_QUIT_ANSWER through the requests.
+// Nothing without an application; the line alone without the requests.
+void AnswerQuitRequest(const CGameApp* app, QuitRequests* requests, std::int32_t requesterUserId, int agree);

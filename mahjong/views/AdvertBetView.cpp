@@ -7,9 +7,9 @@
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/SkinManager.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJGameApp.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/views/AdvertHtmlCtrl.h"
+#include "mahjong/views/TableObjects.h"
 #include "platform/base/GbkText.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SaturatingInt.h"
@@ -79,7 +79,7 @@ void CAdvertBetView::InitTabs()
     AddTab(kResultsTab);
     m_selectedTab = 1;
 
-    CGameApp* app = CGameApp::Current();
+    CGameApp* app = GetApp();
     const std::string ini = app ? app->GetGameIniPath() : std::string();
     const auto setting = [&](const char* key, int fallback) {
         return ini.empty() ? fallback : static_cast<int>(GetPrivateProfileInt("GAMESET", key, fallback, ini.c_str()));
@@ -283,7 +283,7 @@ void CAdvertBetView::OnTableEntered(const std::string& advertUrl)
         return;
     m_list->SetColumnSpec(kColumnSpec);
     m_list->BuildColumns();
-    const CGameApp* app = CGameApp::Current();
+    const CGameApp* app = GetApp();
     const int rowHeight = app && app->IsSmallScreen() ? 16 : 24;
     m_list->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(rowHeight));
     m_list->AddExtendedStyle(CColumnListCtrl::LVS_EX_FULLROWSELECT);
@@ -310,7 +310,7 @@ void CAdvertBetView::ResetRounds()
 
 void CAdvertBetView::AddRound(const rules::GameResultRecord& result)
 {
-    const CMJGameDesc* desc = CMJGameApp::CurrentTableDesc();
+    const CMJGameDesc* desc = Ports().objects != nullptr ? Ports().objects->GetTableDesc() : nullptr;
     const std::int32_t hand = desc ? desc->GetRoundNumber() : 0;
     if (hand <= 0)
         return;
@@ -364,7 +364,7 @@ void CAdvertBetView::RebuildRows()
     if (m_list == nullptr)
         return;
     m_list->DeleteAllItems();
-    if (const CGameApp* app = CGameApp::Current())
+    if (const CGameApp* app = GetApp())
         for (int chair = 0; chair < kSeatRecords; ++chair)
             AddPlayerRow(*app->Seats().Seat(chair));
 }

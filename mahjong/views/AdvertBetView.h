@@ -11,6 +11,7 @@
 #pragma once
 
 #include "client/ui/GameFormView.h"
+#include "mahjong/views/PanePorts.h"
 #include "platform/messages/MessageTarget.h"
 #include "platform/ui/WindowTimers.h"
 
@@ -30,7 +31,7 @@ namespace rules {
 struct GameResultRecord;
 }
 
-class CAdvertBetView : public CGameFormView, public platform::MessageTarget {
+class CAdvertBetView : public CGameFormView, public platform::MessageTarget, public PaneWithPorts {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 132;

@@ -4,8 +4,9 @@
 #include "client/ui/ChatMarkup.h"
 #include "client/ui/ChatRichEdit.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJGameApp.h"
 #include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/views/PaneSettings.h"
+#include "mahjong/views/TableObjects.h"
 #include "platform/base/WireReader.h"
 #include "platform/ui/Colors.h"
 
@@ -20,31 +21,36 @@ CMJGameChatView::CMJGameChatView(QWidget* parent)
 void CMJGameChatView::OnInitialUpdate()
 {
     CGameChatView::OnInitialUpdate();
-    if (CMJGameApp* app = CMJGameApp::CurrentMJ()) {
+    if (PaneSettings* settings = Ports().settings) {
         QPalette palette = ChatText().palette();
-        palette.setColor(QPalette::Base, platform::ui::ToQColor(app->GetPaneBackColor()));
+        palette.setColor(QPalette::Base, platform::ui::ToQColor(settings->GetPaneBackColor()));
         ChatText().setPalette(palette);
     }
     SetFaceIcon(kFaceIconId);
+}
+
+const CMJGameDesc* CMJGameChatView::TableDesc() const
+{
+    return Ports().objects != nullptr ? Ports().objects->GetTableDesc() : nullptr;
 }
 
 void CMJGameChatView::OnTableEntered()
 {
     CGameChatView::OnTableEntered();
     // This game's entry text is empty; a hand already running gets its opening line.
-    if (const CMJGameDesc* desc = CMJGameApp::CurrentTableDesc(); desc && desc->IsPlaying())
+    if (const CMJGameDesc* desc = TableDesc(); desc && desc->IsPlaying())
         ShowRoundLine();
 }
 
 void CMJGameChatView::ShowRoundLine()
 {
-    if (const CMJGameDesc* desc = CMJGameApp::CurrentTableDesc())
+    if (const CMJGameDesc* desc = TableDesc())
         AppendLine(desc->GetRoundStartLine());
 }
 
 void CMJGameChatView::ShowHandResult(const rules::GameResultRecord&)
 {
-    if (const CMJGameDesc* desc = CMJGameApp::CurrentTableDesc())
+    if (const CMJGameDesc* desc = TableDesc())
         AppendLine(desc->GetRoundEndLine());
 }
 

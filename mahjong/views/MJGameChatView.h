@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/panes/GameChatView.h"
+#include "mahjong/views/PanePorts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,9 @@ namespace rules {
 struct GameResultRecord;
 }
 
-class CMJGameChatView : public CGameChatView {
+class CMJGameDesc;
+
+class CMJGameChatView : public CGameChatView, public PaneWithPorts {
     Q_OBJECT
 public:
     static constexpr UINT kFaceIconId = 152;
@@ -38,6 +41,8 @@ public:
     virtual void ShowWatchPermission(std::span<const std::uint8_t> record);
 
 protected:
+    // The table description, null without one.
+    const CMJGameDesc* TableDesc() const;
     // The welcome line, then the opening line of a hand being played.
     void OnTableEntered() override;
 };

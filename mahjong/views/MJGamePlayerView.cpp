@@ -7,13 +7,14 @@
 #include "client/ui/IconMenu.h"
 #include "foundation/DailyLog.h"
 #include "foundation/WireWriter.h"
-#include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/MJGameConnection.h"
-#include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/dialogs/QuitLines.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGameChatView.h"
+#include "mahjong/views/PaneSettings.h"
+#include "mahjong/views/ResultsPaneSource.h"
+#include "mahjong/views/TableObjects.h"
+#include "mahjong/views/WatchRequests.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Menus.h"
@@ -36,11 +37,6 @@ std::string FormatName(const char* format, const std::string& name)
     return text;
 }
 
-CMJGameFrameWnd* MJFrame(CGameApp* app)
-{
-    return app ? dynamic_cast<CMJGameFrameWnd*>(app->GetMainFrame()) : nullptr;
-}
-
 } // namespace
 
 CMJGamePlayerView::CMJGamePlayerView(QWidget* parent)
@@ -51,8 +47,8 @@ CMJGamePlayerView::CMJGamePlayerView(QWidget* parent)
 void CMJGamePlayerView::OnInitialUpdate()
 {
     CGamePlayerView::OnInitialUpdate();
-    if (CMJGameApp* app = CMJGameApp::CurrentMJ()) {
-        const QColor color = platform::ui::ToQColor(app->GetPaneBackColor());
+    if (PaneSettings* settings = Ports().settings) {
+        const QColor color = platform::ui::ToQColor(settings->GetPaneBackColor());
         QPalette palette = List().palette();
         palette.setColor(QPalette::Base, color);
         palette.setColor(QPalette::AlternateBase, color);
@@ -89,8 +85,7 @@ void CMJGamePlayerView::OnCommand(int id)
         CGamePlayerView::OnCommand(id);
         return;
     }
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    const CMJGameDesc* desc = app ? app->GetTableDesc() : nullptr;
+    const CMJGameDesc* desc = Ports().objects ? Ports().objects->GetTableDesc() : nullptr;
     const std::int32_t userId = ContextUserId();
     if (desc == nullptr || !desc->IsPlaying() || List().FindItemByData(userId) < 0)
         return;
@@ -99,9 +94,8 @@ void CMJGamePlayerView::OnCommand(int id)
 
 int CMJGamePlayerView::SendKanPaiPermit(std::int32_t userId, int allow)
 {
-    CGameApp* app = GetApp();
-    auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
-    return connection ? connection->RequestKanPaiPermit(userId, allow) : 0;
+    WatchRequests* requests = Ports().watch;
+    return requests ? requests->RequestKanPaiPermit(userId, allow) : 0;
 }
 
 void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
@@ -132,17 +126,16 @@ void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
 
 void CMJGamePlayerView::OnQuitReply(std::int32_t userId, int agree)
 {
-    AnswerQuitRequest(userId, agree);
+    AnswerQuitRequest(GetApp(), Ports().quit, userId, agree);
 }
 
 void CMJGamePlayerView::ApplyRoundResult(const rules::GameResultRecord& result)
 {
-    CGameApp* app = GetApp();
-    if (CMJGameFrameWnd* frame = MJFrame(app))
-        if (CAdvertBetView* advert = frame->GetAdvertView())
+    if (ResultsPaneSource* results = Ports().results)
+        if (CAdvertBetView* advert = results->GetAdvertView())
             advert->AddRound(result);
-    if (CMJGameApp* mahjong = CMJGameApp::CurrentMJ())
-        if (CMJGameDesc* desc = mahjong->GetTableDesc())
+    if (TableObjects* objects = Ports().objects)
+        if (CMJGameDesc* desc = objects->GetTableDesc())
             desc->SetTableState(0);
     // Every permission ends with the hand.
     WatchPermissions().clear();

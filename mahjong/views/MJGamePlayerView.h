@@ -7,10 +7,11 @@
 #pragma once
 
 #include "client/panes/GamePlayerView.h"
+#include "mahjong/views/PanePorts.h"
 
 #include <cstdint>
 
-class CMJGamePlayerView : public CGamePlayerView {
+class CMJGamePlayerView : public CGamePlayerView, public PaneWithPorts {
     Q_OBJECT
 public:
     static constexpr unsigned kAllowLookItem = 1906;

@@ -4,9 +4,9 @@
 #include "client/records/PlayerRecord.h"
 #include "client/ui/SeatLabels.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/scene/VariantScene.h"
+#include "mahjong/views/ResultsPaneSource.h"
+#include "mahjong/views/TableObjects.h"
 #include "mahjong/views/TablePaneSeats.h"
 #include "platform/ui/DrawContext.h"
 
@@ -46,17 +46,17 @@ void CMJGameTableView2::RestartGameTimer()
 
 void CMJGameTableView2::OnPlayerSat(const PlayerRecord& player)
 {
-    mjviews::ShowPlayerSat(player);
+    mjviews::ShowPlayerSat(player, GetSeatLabels(), GetAdvertView());
 }
 
 void CMJGameTableView2::OnPlayerLeft(const PlayerRecord& player)
 {
-    mjviews::ShowPlayerLeft(player);
+    mjviews::ShowPlayerLeft(player, GetSeatLabels(), GetAdvertView());
 }
 
 void CMJGameTableView2::OnSeatsReset()
 {
-    mjviews::ShowSeatsReset();
+    mjviews::ShowSeatsReset(GetSeatLabels(), GetAdvertView());
 }
 
 void CMJGameTableView2::OnGameOver()
@@ -73,14 +73,17 @@ void CMJGameTableView2::OnHandEndHook() { }
 
 CVariantScene* CMJGameTableView2::GetGame() const
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? app->GetGame() : nullptr;
+    return Ports().objects != nullptr ? Ports().objects->GetGame() : nullptr;
 }
 
 CSeatLabels* CMJGameTableView2::GetSeatLabels() const
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? app->GetSeatLabels() : nullptr;
+    return Ports().objects != nullptr ? Ports().objects->GetSeatLabels() : nullptr;
+}
+
+CAdvertBetView* CMJGameTableView2::GetAdvertView() const
+{
+    return Ports().results != nullptr ? Ports().results->GetAdvertView() : nullptr;
 }
 
 void CMJGameTableView2::RelayoutScene()

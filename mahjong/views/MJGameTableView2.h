@@ -11,6 +11,7 @@
 #include "engine/host/KxGameTableView.h"
 #include "mahjong/views/MJTablePane.h"
 
+class CAdvertBetView;
 class CSeatLabels;
 class CVariantScene;
 
@@ -35,6 +36,8 @@ public:
     void OnHandEndHook() override;
     virtual CVariantScene* GetGame() const;
     virtual CSeatLabels* GetSeatLabels() const;
+    // The results pane the seats feed, null without one.
+    virtual CAdvertBetView* GetAdvertView() const;
     virtual void RelayoutScene();
     // After a skin was applied: the game's hook, then the plates' dealer mark.
     void OnSkinApplied() override;

@@ -5,8 +5,9 @@
 #include "client/ui/PaintHelpers.h"
 #include "client/ui/SkinButton.h"
 #include "client/ui/SkinManager.h"
-#include "mahjong/app/MJGameApp.h"
 #include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/views/PaneSettings.h"
+#include "mahjong/views/TableObjects.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DrawContext.h"
@@ -57,8 +58,8 @@ CSkinButton* CMJOperateView::Button(int id) const
 void CMJOperateView::LoadSkin()
 {
     m_background = skinppGetBitmapRes("OperateBK");
-    const CGameApp* app = CGameApp::Current();
-    const CSkinManager* skin = app ? const_cast<CGameApp*>(app)->GetSkinManager() : nullptr;
+    CGameApp* app = GetApp();
+    const CSkinManager* skin = app ? app->GetSkinManager() : nullptr;
     // A skin that gives no size gives buttons of none.
     m_buttonWidth = skin ? skin->GetButtonWidth() : 0;
     m_buttonHeight = skin ? skin->GetButtonHeight() : 0;
@@ -79,10 +80,10 @@ void CMJOperateView::LoadSkin()
 
 bool CMJOperateView::UsesColumnLayout() const
 {
-    const CMJGameApp* app = CMJGameApp::CurrentMJ();
-    if (app == nullptr || !app->IsSmallScreen())
+    const CGameApp* app = GetApp();
+    if (app == nullptr || !app->IsSmallScreen() || Ports().objects == nullptr)
         return false;
-    const CMJGameDesc* desc = const_cast<CMJGameApp*>(app)->GetTableDesc();
+    const CMJGameDesc* desc = Ports().objects->GetTableDesc();
     return desc && desc->GetLayoutWordB() == 2;
 }
 
@@ -112,7 +113,7 @@ void CMJOperateView::LayoutButtons(int cx, int cy)
 
 void CMJOperateView::OnCommand(int id)
 {
-    CGameApp* app = CGameApp::Current();
+    CGameApp* app = GetApp();
     if (app == nullptr)
         return;
     switch (id) {
@@ -122,8 +123,8 @@ void CMJOperateView::OnCommand(int id)
         break;
     }
     case kSettingsButton:
-        if (CMJGameApp* mahjong = CMJGameApp::CurrentMJ())
-            mahjong->ShowSettings();
+        if (PaneSettings* settings = Ports().settings)
+            settings->ShowSettings();
         break;
     case kCloseButton:
         if (const HWND window = app->GetMainWindowHandle())
@@ -147,7 +148,7 @@ void CMJOperateView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     platform::ui::DrawContext dc(painter);
-    const CGameApp* app = CGameApp::Current();
+    const CGameApp* app = GetApp();
     if (app == nullptr || app->GetMainFrame() == nullptr)
         return;
     const CGameTableView* table = app->GetTableView();

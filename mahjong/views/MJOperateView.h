@@ -6,12 +6,13 @@
 
 #include "client/ui/GameFormView.h"
 #include "client/ui/SkinLibrary.h"
+#include "mahjong/views/PanePorts.h"
 
 #include <array>
 
 class CSkinButton;
 
-class CMJOperateView : public CGameFormView {
+class CMJOperateView : public CGameFormView, public PaneWithPorts {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 139;

@@ -2,8 +2,10 @@
 // pane, whichever of the two tables it shows (the classic table view or
 // this client's engine-hosted view), so that neither asks which it is. Both
 // run the one-second game timer that drives the turn clock under one id.
+// The frame hands it the same ports as its other panes (SetPorts).
 #pragma once
 
+#include "mahjong/views/PanePorts.h"
 #include "platform/base/Win32Types.h"
 
 #include <functional>
@@ -11,7 +13,7 @@
 class CGameTableView;
 class CVariantScene;
 
-class CMJTablePane {
+class CMJTablePane : public PaneWithPorts {
 public:
     static constexpr UINT kGameTimerId = 10000;
     static constexpr UINT kGameTimerPeriodMs = 1000;

@@ -2,8 +2,6 @@
 
 #include "client/records/PlayerRecord.h"
 #include "client/ui/SeatLabels.h"
-#include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/views/AdvertBetView.h"
 
 #include <cstdio>
@@ -11,23 +9,10 @@
 
 namespace {
 
-CAdvertBetView* AdvertPane()
-{
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    auto* frame = app ? dynamic_cast<CMJGameFrameWnd*>(app->GetMainFrame()) : nullptr;
-    return frame ? frame->GetAdvertView() : nullptr;
-}
-
-CSeatLabels* Labels()
-{
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? app->GetSeatLabels() : nullptr;
-}
-
 // The plate of the player's position shows that name.
-void UpdatePlate(const PlayerRecord& player, const char* name)
+void UpdatePlate(CSeatLabels* labels, const PlayerRecord& player, const char* name)
 {
-    if (CSeatLabels* labels = Labels()) {
+    if (labels != nullptr) {
         const int position = labels->ChairToPosition(player.nChair);
         // A chair without a screen position has no plate.
         if (position >= 0 && position < CSeatLabels::kPositions) {
@@ -42,27 +27,27 @@ void UpdatePlate(const PlayerRecord& player, const char* name)
 
 namespace mjviews {
 
-void ShowPlayerSat(const PlayerRecord& player)
+void ShowPlayerSat(const PlayerRecord& player, CSeatLabels* labels, CAdvertBetView* advert)
 {
     char name[sizeof player.szUserName + 1] = {};
     std::memcpy(name, player.szUserName, sizeof player.szUserName);
-    UpdatePlate(player, name);
-    if (CAdvertBetView* advert = AdvertPane())
+    UpdatePlate(labels, player, name);
+    if (advert != nullptr)
         advert->AddPlayerRow(player);
 }
 
-void ShowPlayerLeft(const PlayerRecord& player)
+void ShowPlayerLeft(const PlayerRecord& player, CSeatLabels* labels, CAdvertBetView* advert)
 {
-    UpdatePlate(player, "");
-    if (CAdvertBetView* advert = AdvertPane())
+    UpdatePlate(labels, player, "");
+    if (advert != nullptr)
         advert->RemovePlayerRow(player);
 }
 
-void ShowSeatsReset()
+void ShowSeatsReset(CSeatLabels* labels, CAdvertBetView* advert)
 {
-    if (CSeatLabels* labels = Labels())
+    if (labels != nullptr)
         labels->CopySeatInfo();
-    if (CAdvertBetView* advert = AdvertPane())
+    if (advert != nullptr)
         advert->RebuildRows();
 }
 

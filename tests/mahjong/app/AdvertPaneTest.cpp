@@ -56,6 +56,7 @@ protected:
     {
         app = std::make_unique<CVariantApp>();
         pane = std::make_unique<CAdvertBetView>(nullptr, clock);
+        pane->SetPorts(app->GetPanePorts());
         pane->SetCursorReader([this] { return pointer; });
         pane->resize(240, 160);
         pane->OnInitialUpdate();

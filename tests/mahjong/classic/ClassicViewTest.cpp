@@ -94,6 +94,7 @@ TEST_F(ClassicViewTest, DisplayModeOneChoosesTheClassicTableAndAnyOtherValueThis
 TEST_F(ClassicAppTest, TheLookOnRequestButtonStaysDisabledUntilTimerSeven)
 {
     CMJGameTableView view(nullptr, clock);
+    view.SetPorts(app.GetPanePorts());
     QPushButton& ask = *view.AskWatchButton();
     EXPECT_EQ(ask.text(), platform::ui::ToQString("请求看牌"));
     EXPECT_EQ(ask.text().size(), 4) << "four characters, not GBK bytes read as another code";
@@ -143,6 +144,7 @@ TEST_F(ClassicAppTest, TheLookOnRequestButtonStaysDisabledUntilTimerSeven)
 TEST_F(ClassicAppTest, TheOffscreenImageIsMadeAnewOnceAfterASizeChange)
 {
     CMJGameTableView view(nullptr, clock);
+    view.SetPorts(app.GetPanePorts());
     view.SetBackgroundColor(RGB(0, 64, 0));
     view.resize(800, 600);
     view.show();
@@ -172,6 +174,7 @@ TEST_F(ClassicAppTest, TheOffscreenImageIsMadeAnewOnceAfterASizeChange)
 TEST_F(ClassicAppTest, TheButtonsStandWhereTheViewsSizePutsThemAndShowTheirState)
 {
     CMJGameTableView view(nullptr, clock);
+    view.SetPorts(app.GetPanePorts());
     struct Case {
         int chi;
         int small;
@@ -229,6 +232,7 @@ TEST_F(ClassicAppTest, TheButtonsStandWhereTheViewsSizePutsThemAndShowTheirState
 TEST_F(ClassicAppTest, ARightButtonReleaseDuringAPendingClaimLeavesTheDragRunning)
 {
     CMJGameTableView view(nullptr, clock);
+    view.SetPorts(app.GetPanePorts());
     classic_testing::CountingTable table(Game());
     view.SetTableOps(&table);
     view.resize(744, 710);
@@ -270,6 +274,7 @@ TEST_F(ClassicAppTest, EnteringTheTableShowsTheStartOrTheRequestButtonAndAHandsE
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lookOn * 10 + c.inTable);
         CMJGameTableView view(nullptr, clock);
+        view.SetPorts(app.GetPanePorts());
         view.show();
         context.lookOn = c.lookOn;
         context.inTable = c.inTable;
@@ -280,6 +285,7 @@ TEST_F(ClassicAppTest, EnteringTheTableShowsTheStartOrTheRequestButtonAndAHandsE
 
     // While a game runs the hand's end changes nothing; after it the table is emptied for the next hand.
     CMJGameTableView view(nullptr, clock);
+    view.SetPorts(app.GetPanePorts());
     view.resize(800, 600);
     view.show();
     view.grab();
@@ -346,6 +352,7 @@ TEST_F(ClassicViewTest, AClickOnTheIndicatorShowsItEnlargedUntilTimerThreeOnTheV
     platform::FakeTickClock clock(0);
     // The view of the world's size, which the layout takes while no frame answers.
     CMJGameTableView view(nullptr, clock);
+    view.SetPorts(app.GetPanePorts());
     context.view = &view;
     ASSERT_NE(view.TableOps(), nullptr) << "the view paints the game's classic table";
     view.OnSkinApplied();

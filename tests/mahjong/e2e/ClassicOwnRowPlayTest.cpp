@@ -4,6 +4,7 @@
 // the pointer lifts the tile it moves onto and the click throws it, the
 // operation buttons are the view's own controls. And a looker-on shown the
 // hand on the classic table.
+#include "client/app/GameFrameWnd.h"
 #include "client/ui/SkinButton.h"
 #include "mahjong/classic/MJGameTableView.h"
 #include "resources/DialogIds.h"
@@ -28,7 +29,7 @@ protected:
     }
     std::unique_ptr<own_row::RowView> MakeProbe() override
     {
-        CMJGameTableView* view = CMJGameTableView::Current();
+        CMJGameTableView* view = ClassicView();
         CClassicTable* table = Scene().ClassicTable();
         EXPECT_NE(view, nullptr) << "no classic table view";
         EXPECT_NE(table, nullptr) << "no classic table";
@@ -37,7 +38,13 @@ protected:
         return std::make_unique<own_row::ClassicRowView>(Scene(), *table, *view);
     }
 
-    CMJGameTableView& View() { return *CMJGameTableView::Current(); }
+    // The main frame's table view, when it is the classic one.
+    CMJGameTableView* ClassicView()
+    {
+        CGameFrameWnd* frame = app ? app->GetMainFrame() : nullptr;
+        return frame ? dynamic_cast<CMJGameTableView*>(frame->GetTableView()) : nullptr;
+    }
+    CMJGameTableView& View() { return *ClassicView(); }
 
     // The classic table is drawn at its own pixels, not stretched to its
     // view: the frame is widened until its table view takes the whole width
@@ -45,7 +52,7 @@ protected:
     // frame on the test's screen of 800 leaves the row's ends outside).
     void PrepareTable() override
     {
-        ASSERT_NE(CMJGameTableView::Current(), nullptr) << "no classic table view";
+        ASSERT_NE(ClassicView(), nullptr) << "no classic table view";
         // Shown with no window manager, the frame lays itself over the work
         // area when its window is first exposed: the size is set after that.
         QWidget* frame = app->GetMainFrame();

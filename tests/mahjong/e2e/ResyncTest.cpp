@@ -154,7 +154,8 @@ protected:
         app = std::make_unique<play_test::PlayApp>();
         app->Scene().DeclareDisplayMode(CMJSceneBase::kClassicDisplayMode);
         ASSERT_TRUE(app->InitInstance(session->CommandLine())) << Gbk(session->ClientLog());
-        view = CMJGameTableView::Current();
+        CGameFrameWnd* frame = app->GetMainFrame();
+        view = frame ? dynamic_cast<CMJGameTableView*>(frame->GetTableView()) : nullptr;
         ASSERT_NE(view, nullptr) << "the classic table view";
         CVariantScene& scene = app->Scene();
         ASSERT_TRUE(PumpUntil([&] {

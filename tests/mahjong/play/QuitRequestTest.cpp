@@ -111,7 +111,7 @@ protected:
     // Runs the dialog modally; the check runs inside its loop and ends it.
     int RunDialog(const std::function<void(CExitRequestDlg&)>& inside)
     {
-        CExitRequestDlg dialog(*app, app->GetMainFrame());
+        CExitRequestDlg dialog(*app, app->GetTableDesc(), app->GetPanePorts().quit, app->GetMainFrame());
         QTimer::singleShot(0, &dialog, [&] {
             inside(dialog);
             if (dialog.isVisible())
