@@ -57,12 +57,6 @@ PanePorts CMJGameApp::GetPanePorts()
     return ports;
 }
 
-CMJGameDesc* CMJGameApp::CurrentTableDesc()
-{
-    CMJGameApp* app = CurrentMJ();
-    return app ? app->GetTableDesc() : nullptr;
-}
-
 void CMJGameApp::ReleaseMainWindow()
 {
     // The pop-up lives over the main window and goes with it.

@@ -42,8 +42,6 @@ public:
 
     // The process's application object when it is a mahjong one, else null.
     static CMJGameApp* CurrentMJ();
-    // Its table description, or null when there is none (or no application).
-    static CMJGameDesc* CurrentTableDesc();
 
     // The display mode of the game object, then the framework's start-up.
     BOOL InitInstance(const std::string& commandLine) override;
