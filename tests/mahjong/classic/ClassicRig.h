@@ -8,7 +8,7 @@
 #include "client/ui/SkinLibrary.h"
 #include "mahjong/classic/ClassicTable.h"
 #include "mahjong/classic/ClassicViewHost.h"
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "platform/ui/DrawContext.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 #include "tests/mahjong/table/TableRig.h"

@@ -5,7 +5,7 @@
 // process of its own, so the late answers wait side by side.
 #include "client/net/GameRequestCodes.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <algorithm>

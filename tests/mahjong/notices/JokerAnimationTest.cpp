@@ -3,7 +3,7 @@
 // off the presented frame), how long the own tiles ignore the pointer, and
 // that a drawn joker starts it.
 #include "engine/objects/EngineControl.h"
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // turn's states, and the proxy timers' delays and their checks when they fire.
 #include "mahjong/turn/ClaimResolution.h"
 
-#include "mahjong/scene/SceneRecords.h"
+#include "mahjong/table/SceneRecords.h"
 
 #include <climits>
 #include <cstdint>
