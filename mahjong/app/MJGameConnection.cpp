@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::size_t kShortBodySize = 32;
 constexpr std::size_t kPermitBodySize = 40;
-constexpr int kReplyDone = REPLY_OK;
 
 bool IsGangExecuteCode(int code)
 {
@@ -148,12 +147,12 @@ bool CMJGameConnection::IsThrowBody(Body body)
 
 // ---- the connection's own bodies ----
 
-int CMJGameConnection::RequestKanPaiAsk(std::string* text)
+RequestResult CMJGameConnection::RequestKanPaiAsk(std::string* text)
 {
     return SendWithoutWait(MJ_KANPAI_ASK, HeaderBody(kShortBodySize), text);
 }
 
-int CMJGameConnection::RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text)
+RequestResult CMJGameConnection::RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text)
 {
     std::vector<std::uint8_t> body = HeaderBody(kPermitBodySize);
     CWireWriter writer = AfterHeader(body);
@@ -162,12 +161,12 @@ int CMJGameConnection::RequestKanPaiPermit(std::int32_t lookerUserId, int allow,
     return SendWithoutWait(MJ_KANPAI_PERMIT, body, text);
 }
 
-int CMJGameConnection::ReportNetBroken(std::string* text)
+RequestResult CMJGameConnection::ReportNetBroken(std::string* text)
 {
     return SendWithoutWait(MJ_NET_BROKEN, HeaderBody(kShortBodySize), text);
 }
 
-int CMJGameConnection::ReportPresence(std::int32_t value, std::string* text)
+RequestResult CMJGameConnection::ReportPresence(std::int32_t value, std::string* text)
 {
     std::vector<std::uint8_t> body = HeaderBody(kShortBodySize);
     CWireWriter writer = AfterHeader(body);
@@ -175,118 +174,114 @@ int CMJGameConnection::ReportPresence(std::int32_t value, std::string* text)
     return SendWithoutWait(MJ_PLAYER_PRESENCE, body, text);
 }
 
-int CMJGameConnection::RequestSpare(std::string* text)
+RequestResult CMJGameConnection::RequestSpare(std::string* text)
 {
     return SendWithoutWait(MJ_SPARE_REQUEST, HeaderBody(kShortBodySize), text);
 }
 
 // ---- the game object's bodies ----
 
-int CMJGameConnection::RequestPass(const mjwire::PassBody& body, std::string* text)
+RequestResult CMJGameConnection::RequestPass(const mjwire::PassBody& body, std::string* text)
 {
     return SendWithoutWait(MJ_PASS, mjwire::BytesOf(body), text);
 }
 
-int CMJGameConnection::RequestChiAnnounce(const mjwire::ClaimBody& body, std::string* text)
+RequestResult CMJGameConnection::RequestChiAnnounce(const mjwire::ClaimBody& body, std::string* text)
 {
     return SendWithoutWait(MJ_CHI_ANNOUNCE, mjwire::BytesOf(body), text);
 }
 
-int CMJGameConnection::RequestPengAnnounce(const mjwire::ClaimBody& body, std::string* text)
+RequestResult CMJGameConnection::RequestPengAnnounce(const mjwire::ClaimBody& body, std::string* text)
 {
     return SendWithoutWait(MJ_PENG_ANNOUNCE, mjwire::BytesOf(body), text);
 }
 
-int CMJGameConnection::RequestHu(const mjwire::HuBody& body, std::string* text)
+RequestResult CMJGameConnection::RequestHu(const mjwire::HuBody& body, std::string* text)
 {
     const Exchange exchange = Send(MJ_HU, mjwire::BytesOf(body), 1, text);
     if (exchange.answered)
         RecordEcho(MJ_ECHO_HU, mjwire::BytesOf(body));
-    return exchange.result ? exchange.replyCode : 0;
+    return exchange.Result();
 }
 
-int CMJGameConnection::RequestGangExecute(
+RequestResult CMJGameConnection::RequestGangExecute(
     int code, const mjwire::ClaimBody& body, mjwire::ReplyBlock& reply, int& replyCode, std::string* text)
 {
     if (!IsGangExecuteCode(code)) {
         WriteLog("CMJGameConnection::RequestGangExecute: %d is no gang execution, nothing sent", code);
         if (text)
             text->clear();
-        return 0;
+        return {};
     }
     const Exchange exchange = Send(code, mjwire::BytesOf(body), 1, text);
     replyCode = exchange.replyCode;
-    if (!exchange.result || !exchange.answered || exchange.replyCode != kReplyDone)
-        return 0;
-    CopyReply(exchange, reply);
-    return 1;
+    const RequestResult result = exchange.Result();
+    if (result.sent && result.Done())
+        CopyReply(exchange, reply);
+    return result;
 }
 
-int CMJGameConnection::RequestPengExecute(int& replyCode, const mjwire::ClaimBody& body, std::string* text)
+RequestResult CMJGameConnection::RequestPengExecute(int& replyCode, const mjwire::ClaimBody& body, std::string* text)
 {
     const Exchange exchange = Send(MJ_PENG_EXECUTE, mjwire::BytesOf(body), 1, text);
     if (exchange.answered)
         RecordEcho(MJ_ECHO_PENG, mjwire::BytesOf(body));
-    if (!exchange.result)
-        return 0;
-    replyCode = exchange.replyCode;
-    return replyCode == kReplyDone ? 1 : 0;
+    if (exchange.result)
+        replyCode = exchange.replyCode;
+    return exchange.Result();
 }
 
-int CMJGameConnection::RequestChiExecute(const mjwire::ClaimBody& body, int& replyCode, std::string* text)
+RequestResult CMJGameConnection::RequestChiExecute(const mjwire::ClaimBody& body, int& replyCode, std::string* text)
 {
     const Exchange exchange = Send(MJ_CHI_EXECUTE, mjwire::BytesOf(body), 1, text);
     if (exchange.answered)
         RecordEcho(MJ_ECHO_CHI, mjwire::BytesOf(body));
     replyCode = exchange.replyCode;
-    if (!exchange.result)
-        return 0;
-    return replyCode == kReplyDone ? 1 : 0;
+    return exchange.Result();
 }
 
-int CMJGameConnection::RequestGangAnnounce(
+RequestResult CMJGameConnection::RequestGangAnnounce(
     const mjwire::ClaimBody& body, mjwire::GangReplyBlock& reply, std::string* text)
 {
     const Exchange exchange = Send(MJ_GANG_ANNOUNCE, mjwire::BytesOf(body), 1, text);
-    if (!exchange.result || !exchange.answered || exchange.replyCode != kReplyDone)
-        return 0;
-    CopyReply(exchange, reply);
-    return 1;
+    const RequestResult result = exchange.Result();
+    if (result.sent && result.Done())
+        CopyReply(exchange, reply);
+    return result;
 }
 
-int CMJGameConnection::RequestThrowEcho(Body body, std::string* text)
+RequestResult CMJGameConnection::RequestThrowEcho(Body body, std::string* text)
 {
     if (!IsThrowBody(body)) {
         WriteLog("CMJGameConnection::RequestThrowEcho: a throw body of %zu bytes is not sent", body.size());
-        return 0;
+        return {};
     }
     const Exchange exchange = Send(MJ_THROW, body, 1, text);
-    if (!exchange.answered)
-        return 0;
-    RecordEcho(MJ_ECHO_THROW, body);
-    return 1;
+    if (exchange.answered)
+        RecordEcho(MJ_ECHO_THROW, body);
+    return exchange.Result();
 }
 
-int CMJGameConnection::RequestThrowWait(Body body, std::string* text)
+RequestResult CMJGameConnection::RequestThrowWait(Body body, std::string* text)
 {
     if (!IsThrowBody(body)) {
         WriteLog("CMJGameConnection::RequestThrowWait: a throw body of %zu bytes is not sent", body.size());
-        return MJ_THROW_FAILED;
+        return {};
     }
-    const Exchange exchange = Send(MJ_THROW, body, 1, text);
-    return exchange.result ? exchange.replyCode : MJ_THROW_FAILED;
+    return Send(MJ_THROW, body, 1, text).Result();
 }
 
-int CMJGameConnection::RequestThrowNoWait(Body body, std::string* text)
+RequestResult CMJGameConnection::RequestThrowNoWait(Body body, std::string* text)
 {
     if (!IsThrowBody(body)) {
         WriteLog("CMJGameConnection::RequestThrowNoWait: a throw body of %zu bytes is not sent", body.size());
-        return 0;
+        return {};
     }
     return SendWithoutWait(MJ_THROW, body, text);
 }
 
-int CMJGameConnection::RequestCatch(const mjwire::CatchBody& body, mjwire::ReplyBlock& reply, std::string* text)
+RequestResult CMJGameConnection::RequestCatch(
+    const mjwire::CatchBody& body, mjwire::ReplyBlock& reply, std::string* text)
 {
     const Exchange exchange = Send(MJ_CATCH, mjwire::BytesOf(body), 1, text);
     if (exchange.answered)
@@ -294,12 +289,13 @@ int CMJGameConnection::RequestCatch(const mjwire::CatchBody& body, mjwire::Reply
     return ReadTileReply(exchange, reply);
 }
 
-int CMJGameConnection::RequestCatchNoWait(const mjwire::CatchBody& body, std::string* text)
+RequestResult CMJGameConnection::RequestCatchNoWait(const mjwire::CatchBody& body, std::string* text)
 {
     return SendWithoutWait(MJ_CATCH, mjwire::BytesOf(body), text);
 }
 
-int CMJGameConnection::RequestFlower(const mjwire::FlowerBody& body, mjwire::ReplyBlock& reply, std::string* text)
+RequestResult CMJGameConnection::RequestFlower(
+    const mjwire::FlowerBody& body, mjwire::ReplyBlock& reply, std::string* text)
 {
     const Exchange exchange = Send(MJ_FLOWER, mjwire::BytesOf(body), 1, text);
     if (exchange.answered)
@@ -307,17 +303,17 @@ int CMJGameConnection::RequestFlower(const mjwire::FlowerBody& body, mjwire::Rep
     return ReadTileReply(exchange, reply);
 }
 
-int CMJGameConnection::ReadTileReply(const Exchange& exchange, mjwire::ReplyBlock& reply)
+RequestResult CMJGameConnection::ReadTileReply(const Exchange& exchange, mjwire::ReplyBlock& reply)
 {
+    const RequestResult result = exchange.Result();
     if (!exchange.answered)
-        return 0;
+        return result;
     if (exchange.replyCode == MJ_REPLY_NO_TILE) {
         // No tile to draw: the caller's tile word says so.
         reply.nWords[1] = -1;
-        return 0;
+        return result;
     }
-    if (exchange.replyCode != kReplyDone)
-        return 0;
-    CopyReply(exchange, reply);
-    return 1;
+    if (result.Done())
+        CopyReply(exchange, reply);
+    return result;
 }

@@ -4,23 +4,23 @@
 #include "mahjong/app/MJRequestCodes.h"
 #include "platform/base/GbkText.h"
 
-int CVariantConnection::SendQuitRequest(std::string_view gbkReason)
+RequestResult CVariantConnection::SendQuitRequest(std::string_view gbkReason)
 {
     std::vector<std::uint8_t> body = HeaderBody(kQuitAskBodySize);
     char reason[kQuitReasonField] = {};
     platform::GbkCopyToField(reason, sizeof reason, gbkReason);
     CWireWriter writer = AfterHeader(body);
     writer.Bytes(reason, sizeof reason);
-    return Send(MJ_QUIT_ASK, body, 0, nullptr).result;
+    return Send(MJ_QUIT_ASK, body, 0, nullptr).Result();
 }
 
-int CVariantConnection::SendQuitReply(std::int32_t requesterUserId, int agree)
+RequestResult CVariantConnection::SendQuitReply(std::int32_t requesterUserId, int agree)
 {
     std::vector<std::uint8_t> body = HeaderBody(kQuitAnswerBodySize);
     CWireWriter writer = AfterHeader(body);
     writer.I32(requesterUserId);
     writer.I32(agree != 0 ? 1 : 0);
-    return Send(MJ_QUIT_ANSWER, body, 0, nullptr).result;
+    return Send(MJ_QUIT_ANSWER, body, 0, nullptr).Result();
 }
 
 int CVariantConnection::GetRequestTimeout(int code)

@@ -18,9 +18,9 @@ public:
     using CMJGameConnection::CMJGameConnection;
 
     // The reason (GBK) cut to 63 bytes without splitting a character.
-    int SendQuitRequest(std::string_view gbkReason) override;
+    RequestResult SendQuitRequest(std::string_view gbkReason) override;
     // The answer to the player of that user id: 1 agree, 0 refuse.
-    int SendQuitReply(std::int32_t requesterUserId, int agree) override;
+    RequestResult SendQuitReply(std::int32_t requesterUserId, int agree) override;
 
     int GetRequestTimeout(int code) override;
     void GetResultText(std::string& text, int code) override;

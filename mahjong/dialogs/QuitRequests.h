@@ -2,6 +2,8 @@
 // and answering such a request. The game's connection sends them.
 #pragma once
 
+#include "mahjong/requests/RequestResult.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -10,7 +12,7 @@ public:
     virtual ~QuitRequests() = default;
 
     // The reason (GBK) cut to 63 bytes without splitting a character.
-    virtual int SendQuitRequest(std::string_view gbkReason) = 0;
+    virtual RequestResult SendQuitRequest(std::string_view gbkReason) = 0;
     // The answer to the player of that user id: 1 agree, 0 refuse.
-    virtual int SendQuitReply(std::int32_t requesterUserId, int agree) = 0;
+    virtual RequestResult SendQuitReply(std::int32_t requesterUserId, int agree) = 0;
 };

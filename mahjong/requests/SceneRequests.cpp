@@ -1,8 +1,5 @@
 #include "mahjong/requests/SceneRequests.h"
 
-#include "client/hall/MachineId.h"
-#include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/MJGameConnection.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/scene/MJSceneBase.h"
 #include "mahjong/table/TileHelpers.h"
@@ -27,20 +24,9 @@ constexpr std::int32_t kAnnounceGivenTiles = 2;
 
 } // namespace
 
-RequestIdentity RequestIdentity::FromApp(CMJGameApp& app, int playerCount)
-{
-    RequestIdentity identity;
-    identity.own = RequestHeader { app.GetUserId(), app.GetRoomId(), app.GetTableNo(), app.GetMyChair() };
-    const int count = playerCount > 0 ? playerCount : 4;
-    identity.nPrevChair = static_cast<int>((std::int64_t { identity.own.nChair } + 1) % count);
-    identity.nPrevUserId = app.Seats().GetSeatUserId(identity.nPrevChair);
-    identity.machineId = GetMachineId();
-    return identity;
-}
-
-CSceneRequests::CSceneRequests(CMJSceneBase& scene, CMJGameConnection& connection, RequestIdentity identity)
+CSceneRequests::CSceneRequests(CMJSceneBase& scene, MahjongRequests& requests, RequestIdentity identity)
     : m_scene(scene)
-    , m_connection(connection)
+    , m_requests(requests)
     , m_identity(std::move(identity))
 {
 }
@@ -116,36 +102,36 @@ int CSceneRequests::SendFlower(std::int32_t tile, mjwire::ReplyBlock& reply)
     mjwire::FlowerBody body {};
     body.header = m_identity.own;
     body.nTile = tile;
-    return m_connection.RequestFlower(body, reply);
+    return m_requests.RequestFlower(body, reply).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendThrow(std::int32_t tile)
 {
     const mjwire::ThrowBody body = OwnThrowBody(tile);
-    return m_connection.RequestThrowEcho(mjwire::ThrowBodyBytes(body));
+    return m_requests.RequestThrowEcho(mjwire::ThrowBodyBytes(body)).answered ? 1 : 0;
 }
 
 int CSceneRequests::SendChiExecute()
 {
     int replyCode = 0;
-    return m_connection.RequestChiExecute(ClaimFromRecord(kChiRecord, 2), replyCode);
+    return m_requests.RequestChiExecute(ClaimFromRecord(kChiRecord, 2), replyCode).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendChiAnnounce()
 {
-    return m_connection.RequestChiAnnounce(ClaimFromRecord(kChiRecord, 2));
+    return m_requests.RequestChiAnnounce(ClaimFromRecord(kChiRecord, 2)).sent ? 1 : 0;
 }
 
 int CSceneRequests::SendGangAnnounce(mjwire::GangReplyBlock& reply)
 {
-    return m_connection.RequestGangAnnounce(ClaimFromRecord(kGangRecord, 3, kAnnounceFromRecord), reply);
+    return m_requests.RequestGangAnnounce(ClaimFromRecord(kGangRecord, 3, kAnnounceFromRecord), reply).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendGangAnnounceEx(const Tiles3& tiles, mjwire::GangReplyBlock& reply)
 {
     const OperationRecord& gang = m_scene.Operation(kGangRecord);
-    return m_connection.RequestGangAnnounce(
-        ClaimWithTiles(gang.nChair, gang.nTile, tiles.data(), 3, kAnnounceGivenTiles), reply);
+    const mjwire::ClaimBody body = ClaimWithTiles(gang.nChair, gang.nTile, tiles.data(), 3, kAnnounceGivenTiles);
+    return m_requests.RequestGangAnnounce(body, reply).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendHu()
@@ -155,7 +141,7 @@ int CSceneRequests::SendHu()
     body.nChair = m_identity.own.nChair;
     body.nTile = m_scene.Operation(kHuRecord).nTile;
     body.nWay = kWaySelfDrawn;
-    return m_connection.RequestHu(body);
+    return m_requests.RequestHu(body).ReplyOr(0);
 }
 
 int CSceneRequests::SendHuEx()
@@ -171,7 +157,7 @@ int CSceneRequests::SendHuEx()
     } else {
         body.nWay = kWayDiscard;
     }
-    return m_connection.RequestHu(body);
+    return m_requests.RequestHu(body).ReplyOr(0);
 }
 
 int CSceneRequests::SendPass()
@@ -181,22 +167,23 @@ int CSceneRequests::SendPass()
     body.header = m_identity.own;
     body.nChair = pass.nChair;
     body.nTile = pass.nTile;
-    return m_connection.RequestPass(body);
+    return m_requests.RequestPass(body).sent ? 1 : 0;
 }
 
 int CSceneRequests::SendPengExecute(mjwire::ClaimBody& sent)
 {
     sent = ClaimFromRecord(kPengRecord, 2);
     int replyCode = 0;
-    m_connection.RequestPengExecute(replyCode, sent);
-    return replyCode;
+    return m_requests.RequestPengExecute(replyCode, sent).ReplyOr(0);
 }
 
 int CSceneRequests::SendGangExecuteA()
 {
     mjwire::ReplyBlock reply {};
     int replyCode = 0;
-    return m_connection.RequestGangExecute(MJ_GANG_EXECUTE_A, ClaimFromRecord(kGangRecord, 3), reply, replyCode);
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_A, ClaimFromRecord(kGangRecord, 3), reply, replyCode).Done()
+        ? 1
+        : 0;
 }
 
 int CSceneRequests::SendGangExecuteB(std::int32_t tile, mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
@@ -205,60 +192,57 @@ int CSceneRequests::SendGangExecuteB(std::int32_t tile, mjwire::ClaimBody& sent,
     OtherCopiesOfTile(tile, others);
     sent = ClaimWithTiles(m_identity.own.nChair, tile, others.data(), 3);
     int replyCode = 0;
-    m_connection.RequestGangExecute(MJ_GANG_EXECUTE_B, sent, reply, replyCode);
-    return replyCode;
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_B, sent, reply, replyCode).replyCode;
 }
 
 int CSceneRequests::SendGangExecuteC()
 {
     const OperationRecord& gang = m_scene.Operation(kGangRecord);
     mjwire::ReplyBlock reply {};
+    const mjwire::ClaimBody body = ClaimWithTiles(m_identity.own.nChair, gang.nTile, gang.nCandidates.data(), 3);
     int replyCode = 0;
-    return m_connection.RequestGangExecute(MJ_GANG_EXECUTE_C,
-        ClaimWithTiles(m_identity.own.nChair, gang.nTile, gang.nCandidates.data(), 3), reply, replyCode);
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_C, body, reply, replyCode).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendPengAnnounce()
 {
-    return m_connection.RequestPengAnnounce(ClaimFromRecord(kPengRecord, 2));
+    return m_requests.RequestPengAnnounce(ClaimFromRecord(kPengRecord, 2)).sent ? 1 : 0;
 }
 
 int CSceneRequests::SendCatch(mjwire::ReplyBlock& reply)
 {
-    return m_connection.RequestCatch(CatchBodyFor(false), reply);
+    return m_requests.RequestCatch(CatchBodyFor(false), reply).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendAutoCatch()
 {
-    return m_connection.RequestCatchNoWait(CatchBodyFor(true));
+    return m_requests.RequestCatchNoWait(CatchBodyFor(true)).sent ? 1 : 0;
 }
 
 int CSceneRequests::SendAutoThrow()
 {
     const mjwire::ThrowBody body = AutoThrowBody();
-    return m_connection.RequestThrowNoWait(mjwire::ThrowBodyBytes(body));
+    return m_requests.RequestThrowNoWait(mjwire::ThrowBodyBytes(body)).sent ? 1 : 0;
 }
 
 int CSceneRequests::SendThrowTile(std::int32_t tile)
 {
     const mjwire::ThrowBody body = OwnThrowBody(tile);
-    return m_connection.RequestThrowWait(mjwire::ThrowBodyBytes(body));
+    return m_requests.RequestThrowWait(mjwire::ThrowBodyBytes(body)).ReplyOr(MJ_THROW_FAILED);
 }
 
 int CSceneRequests::SendGangA(mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
 {
     sent = ClaimFromRecord(kGangRecord, 3);
     int replyCode = 0;
-    m_connection.RequestGangExecute(MJ_GANG_EXECUTE_A, sent, reply, replyCode);
-    return replyCode;
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_A, sent, reply, replyCode).replyCode;
 }
 
 int CSceneRequests::SendGangC(const Tiles3& tiles, mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
 {
     sent = ClaimWithTiles(m_identity.own.nChair, m_scene.Operation(kGangRecord).nTile, tiles.data(), 3);
     int replyCode = 0;
-    m_connection.RequestGangExecute(MJ_GANG_EXECUTE_C, sent, reply, replyCode);
-    return replyCode;
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_C, sent, reply, replyCode).replyCode;
 }
 
 int CSceneRequests::SendChi(std::int32_t first, std::int32_t second, mjwire::ClaimBody& sent)
@@ -267,6 +251,5 @@ int CSceneRequests::SendChi(std::int32_t first, std::int32_t second, mjwire::Cla
     const std::int32_t pair[2] { first, second };
     sent = ClaimWithTiles(chi.nChair, chi.nTile, pair, 2);
     int replyCode = 0;
-    m_connection.RequestChiExecute(sent, replyCode);
-    return replyCode;
+    return m_requests.RequestChiExecute(sent, replyCode).replyCode;
 }

@@ -1,39 +1,26 @@
 // CSceneRequests: the game object's requests. Every claim and turn request
 // goes through one sender here that zero-fills its body, fills it from the
 // game state (the claim records, the own seat, the chair before the own one)
-// and the player's identity, and calls the matching operation of the mahjong
-// connection. The senders check nothing: a claim record without candidates
-// sends -1 where a candidate was expected; the server judges.
+// and the player's identity, and calls the matching mahjong request it was
+// handed (MahjongRequests). The senders check nothing: a claim record
+// without candidates sends -1 where a candidate was expected; the server
+// judges.
 #pragma once
 
-#include "mahjong/app/MJRequestBodies.h"
+#include "mahjong/requests/MahjongRequests.h"
+#include "mahjong/requests/RequestIdentity.h"
 
 #include <array>
 #include <cstdint>
-#include <string>
 
-class CMJGameApp;
-class CMJGameConnection;
 class CMJSceneBase;
-
-// Who sends: the own header (user, room, table, own chair), the chair that
-// plays before the own one with the user seated there, the machine identity.
-struct RequestIdentity {
-    RequestHeader own {};
-    std::int32_t nPrevChair = 0;
-    std::int32_t nPrevUserId = 0;
-    std::string machineId;
-
-    // The application's values; the previous chair is (own + 1) mod the player count.
-    static RequestIdentity FromApp(CMJGameApp& app, int playerCount);
-};
 
 class CSceneRequests {
 public:
     using Tiles3 = std::array<std::int32_t, 3>;
 
     // The sender reads the claim records of the scene; both outlive it.
-    CSceneRequests(CMJSceneBase& scene, CMJGameConnection& connection, RequestIdentity identity);
+    CSceneRequests(CMJSceneBase& scene, MahjongRequests& requests, RequestIdentity identity);
 
     const RequestIdentity& Identity() const { return m_identity; }
 
@@ -84,6 +71,6 @@ private:
     RequestHeader PrevHeader() const;
 
     CMJSceneBase& m_scene;
-    CMJGameConnection& m_connection;
+    MahjongRequests& m_requests;
     RequestIdentity m_identity;
 };

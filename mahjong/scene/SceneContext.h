@@ -1,17 +1,23 @@
 // What the game object asks of the program around it: the player's place at
 // the table, the launch flags, the folders and settings file, the table
 // description and seat plates, the table view's timers (its one-second
-// clock among them), the sounds, the chat and the own window's picture. The
-// program's answers come from the application and its main table view
-// (AppSceneContext); the tests give their own.
+// clock among them), the sounds, the chat and the own window's picture, the
+// mahjong requests and who sends them, the ready request. The program's
+// answers come from the application and its main table view
+// (AppSceneContext, mahjong/app/); the tests give their own.
 #pragma once
 
+#include "mahjong/requests/RequestIdentity.h"
 #include "platform/base/Win32Types.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
+class CGameConnection;
 class CMJGameDesc;
 class CSeatLabels;
+class MahjongRequests;
 
 class SceneContext {
 public:
@@ -61,7 +67,25 @@ public:
     virtual void AppendChatText(const std::string& text) = 0;
     // The client's own window as a JPEG file: false when nothing was written.
     virtual bool SaveWindowJpeg(const std::string& path, int quality) = 0;
+
+    // --- The connection ---
+    // The mahjong requests; null when there is no mahjong connection.
+    virtual MahjongRequests* GetRequests() { return nullptr; }
+    // Who sends them, the chair before the own one counted among the players.
+    virtual RequestIdentity GetRequestIdentity(int playerCount) const
+    {
+        (void)playerCount;
+        return {};
+    }
+    // The framework's connection, for its ready request; null when none.
+    virtual CGameConnection* GetConnection() const { return nullptr; }
+    // A refused start: the reason shown, then the window closes.
+    virtual void CloseOnRefusedStart(const std::string& reason) { (void)reason; }
+    // The own ready notice (the server sends it only to the others), handed
+    // to the program's own dispatcher.
+    virtual void DispatchOwnReady(std::span<const std::uint8_t> body) { (void)body; }
 };
 
-// The application's answers (CMJGameApp and its main table view).
+// The application's answers (CMJGameApp and its main table view), the game
+// object's until it is handed another; defined by the application.
 SceneContext& AppSceneContext();

@@ -7,12 +7,11 @@
 // plain reports to the server that wait for no reply (being back, asking to
 // watch, a table that stands still).
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/MJGameConnection.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/scene/TableDisplay.h"
 #include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/TableImageCheck.h"
+#include "mahjong/requests/MahjongRequests.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/table/TileHelpers.h"
@@ -22,32 +21,22 @@
 
 using namespace mjscene;
 
-namespace {
-
-CMJGameConnection* AppConnection()
-{
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    return app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
-}
-
-} // namespace
-
 void CVariantScene::ReportPresence(std::int32_t kind)
 {
-    if (CMJGameConnection* connection = AppConnection())
-        connection->ReportPresence(kind);
+    if (MahjongRequests* requests = Context().GetRequests())
+        requests->ReportPresence(kind);
 }
 
 void CVariantScene::RequestKanPaiAsk()
 {
-    if (CMJGameConnection* connection = AppConnection())
-        connection->RequestKanPaiAsk();
+    if (MahjongRequests* requests = Context().GetRequests())
+        requests->RequestKanPaiAsk();
 }
 
 void CVariantScene::ReportNetBroken()
 {
-    if (CMJGameConnection* connection = AppConnection())
-        connection->ReportNetBroken();
+    if (MahjongRequests* requests = Context().GetRequests())
+        requests->ReportNetBroken();
 }
 
 bool CVariantScene::IsTableImageSound() const

@@ -8,8 +8,6 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ImageEntity.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/MJGameConnection.h"
 #include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/melds/Melds.h"
@@ -38,12 +36,11 @@ constexpr LONG kThrowFlightZ = 1800;
 
 std::optional<CSceneRequests> CVariantScene::Requests()
 {
-    CMJGameApp* app = CMJGameApp::CurrentMJ();
-    auto* connection = app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
-    if (connection == nullptr)
+    MahjongRequests* requests = Context().GetRequests();
+    if (requests == nullptr)
         return std::nullopt;
     return std::optional<CSceneRequests>(
-        std::in_place, *this, *connection, RequestIdentity::FromApp(*app, GetPlayerCount()));
+        std::in_place, *this, *requests, Context().GetRequestIdentity(GetPlayerCount()));
 }
 
 void CVariantScene::SendAutoCatch()

@@ -95,7 +95,7 @@ void CMJGamePlayerView::OnCommand(int id)
 int CMJGamePlayerView::SendKanPaiPermit(std::int32_t userId, int allow)
 {
     WatchRequests* requests = Ports().watch;
-    return requests ? requests->RequestKanPaiPermit(userId, allow) : 0;
+    return requests && requests->RequestKanPaiPermit(userId, allow).sent ? 1 : 0;
 }
 
 void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)

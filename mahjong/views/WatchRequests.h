@@ -3,6 +3,8 @@
 // The mahjong connection sends them.
 #pragma once
 
+#include "mahjong/requests/RequestResult.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,7 +12,7 @@ class WatchRequests {
 public:
     virtual ~WatchRequests() = default;
 
-    // Nonzero when sent; the server's text, if any, in text.
-    virtual int RequestKanPaiAsk(std::string* text = nullptr) = 0;
-    virtual int RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text = nullptr) = 0;
+    // Sent as the result says; the server's text, if any, in text.
+    virtual RequestResult RequestKanPaiAsk(std::string* text = nullptr) = 0;
+    virtual RequestResult RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text = nullptr) = 0;
 };

@@ -73,7 +73,7 @@ TEST_F(ConnectionTest, TheBodiesTheConnectionFillsReachTheServerWordForWordWitho
     CVariantConnection& connection = app->Connection();
     struct Row {
         const char* name;
-        std::function<int()> send;
+        std::function<RequestResult()> send;
         int code;
         std::size_t size;
         std::vector<std::int32_t> words; // from +16 on; every byte after them zero
@@ -94,7 +94,7 @@ TEST_F(ConnectionTest, TheBodiesTheConnectionFillsReachTheServerWordForWordWitho
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.send(), 1);
+        EXPECT_EQ(row.send().sent, 1);
         const ServerRequest request = Received(row.code);
         EXPECT_EQ(request.wantResponse, 0);
         ASSERT_EQ(request.data.size(), row.size);
@@ -128,7 +128,7 @@ TEST_F(ConnectionTest, TheQuitReasonIsCutTo63BytesWithoutSplittingACharacterAndZ
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(connection.SendQuitRequest(row.reason), 1);
+        EXPECT_EQ(connection.SendQuitRequest(row.reason).sent, 1);
         const ServerRequest request = Received(MJ_QUIT_ASK);
         EXPECT_EQ(request.wantResponse, 0);
         ASSERT_EQ(request.data.size(), 80u);
@@ -233,7 +233,7 @@ TEST_F(ConnectionTest, AThrowWhoseReplyNeverComesResynchronisesTheTableThenAnswe
     const int resets = app->Scene().resets;
     const int restores = app->Scene().restores;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(connection.RequestThrowWait(mjwire::ThrowBodyBytes(thrown)), MJ_THROW_FAILED);
+    EXPECT_EQ(connection.RequestThrowWait(mjwire::ThrowBodyBytes(thrown)).ReplyOr(MJ_THROW_FAILED), MJ_THROW_FAILED);
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, std::chrono::milliseconds(9500)) << "the throw waits its 10 s";
     EXPECT_LT(waited, std::chrono::seconds(20));
@@ -258,13 +258,13 @@ TEST_F(ConnectionTest, ACatchAnsweredNoTileMarksTheTileWordAndAShortReplyLeavesT
     std::fill(std::begin(reply.nWords), std::end(reply.nWords), 7);
 
     Fault("reply 229000 229101 0 5 9");
-    EXPECT_EQ(connection.RequestCatch(caught, reply), 0);
+    EXPECT_EQ(connection.RequestCatch(caught, reply).Done(), 0);
     EXPECT_EQ(reply.nWords[1], -1);
     EXPECT_EQ(reply.nWords[0], 7) << "only the tile word is marked";
     EXPECT_EQ(reply.nWords[2], 7);
 
     Fault("reply 229000 10 0 44 3");
-    EXPECT_EQ(connection.RequestCatch(caught, reply), 1);
+    EXPECT_EQ(connection.RequestCatch(caught, reply).Done(), 1);
     EXPECT_EQ(reply.nWords[0], 0);
     EXPECT_EQ(reply.nWords[1], 44);
     EXPECT_EQ(reply.nWords[2], 3);
@@ -273,14 +273,14 @@ TEST_F(ConnectionTest, ACatchAnsweredNoTileMarksTheTileWordAndAShortReplyLeavesT
 
     Fault("reply 229000 229450 1 2 3 4 5 6 7 8");
     std::fill(std::begin(reply.nWords), std::end(reply.nWords), 7);
-    EXPECT_EQ(connection.RequestCatch(caught, reply), 0);
+    EXPECT_EQ(connection.RequestCatch(caught, reply).Done(), 0);
     EXPECT_EQ(reply.nWords[1], 7) << "a refused catch copies nothing";
 
     Fault("reply 229060 229101");
     mjwire::FlowerBody flower {};
     flower.header = Own();
     flower.nTile = 140;
-    EXPECT_EQ(connection.RequestFlower(flower, reply), 0);
+    EXPECT_EQ(connection.RequestFlower(flower, reply).Done(), 0);
     EXPECT_EQ(reply.nWords[1], -1);
 
     ASSERT_EQ(app->Scene().recorded.size(), 4u) << "every answered catch and flower is recorded";
@@ -308,31 +308,31 @@ TEST_F(ConnectionTest, RepliesAreCopiedOnlyAfterCode10AndOnlyAsFarAsTheyGo)
     mjwire::GangReplyBlock gang {};
 
     Fault("reply 229015 10 1 2 3 4 5 6 7 8 9 10 11 12 13 14");
-    EXPECT_EQ(connection.RequestGangAnnounce(claim, gang), 1);
+    EXPECT_EQ(connection.RequestGangAnnounce(claim, gang).Done(), 1);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(gang.nWords[i], i + 1) << "a longer reply gives its first 48 bytes";
 
     Fault("reply 229015 10 5");
-    EXPECT_EQ(connection.RequestGangAnnounce(claim, gang), 1);
+    EXPECT_EQ(connection.RequestGangAnnounce(claim, gang).Done(), 1);
     EXPECT_EQ(gang.nWords[0], 5);
     EXPECT_EQ(gang.nWords[1], 0);
     EXPECT_EQ(gang.nWords[11], 0);
 
     Fault("reply 229015 229450 9 9 9");
-    EXPECT_EQ(connection.RequestGangAnnounce(claim, gang), 0);
+    EXPECT_EQ(connection.RequestGangAnnounce(claim, gang).Done(), 0);
     EXPECT_EQ(gang.nWords[0], 5) << "untouched";
 
     mjwire::ReplyBlock reply {};
     int replyCode = 0;
     Fault("reply 229047 10 4 4 4");
-    EXPECT_EQ(connection.RequestGangExecute(MJ_GANG_EXECUTE_B, claim, reply, replyCode), 1);
+    EXPECT_EQ(connection.RequestGangExecute(MJ_GANG_EXECUTE_B, claim, reply, replyCode).Done(), 1);
     EXPECT_EQ(replyCode, 10);
     EXPECT_EQ(reply.nWords[2], 4);
     EXPECT_EQ(reply.nWords[3], 0);
     Fault("reply 229049 229450");
-    EXPECT_EQ(connection.RequestGangExecute(MJ_GANG_EXECUTE_C, claim, reply, replyCode), 0);
+    EXPECT_EQ(connection.RequestGangExecute(MJ_GANG_EXECUTE_C, claim, reply, replyCode).Done(), 0);
     EXPECT_EQ(replyCode, 229450) << "the reply code goes out whatever it is";
-    EXPECT_EQ(connection.RequestGangExecute(MJ_PENG_EXECUTE, claim, reply, replyCode), 0);
+    EXPECT_EQ(connection.RequestGangExecute(MJ_PENG_EXECUTE, claim, reply, replyCode).Done(), 0);
     EXPECT_EQ(Server().CountRequests(MJ_PENG_EXECUTE), 0) << "only a gang execution is sent as one";
 
     mjwire::HuBody hu {};
@@ -341,7 +341,7 @@ TEST_F(ConnectionTest, RepliesAreCopiedOnlyAfterCode10AndOnlyAsFarAsTheyGo)
     hu.nTile = 20;
     hu.nWay = 2;
     Fault("reply 229080 210050");
-    EXPECT_EQ(connection.RequestHu(hu), MJ_REPLY_ACCEPTED);
+    EXPECT_EQ(connection.RequestHu(hu).ReplyOr(0), MJ_REPLY_ACCEPTED);
     ASSERT_EQ(app->Scene().recorded.size(), 1u);
     EXPECT_EQ(app->Scene().recorded[0].code, MJ_ECHO_HU);
 }
@@ -373,7 +373,7 @@ TEST_F(ConnectionTest, APengExecutionIsRecordedWhateverTheReplyCode)
         if (*row.fault)
             Fault(row.fault);
         int replyCode = -1;
-        EXPECT_EQ(connection.RequestPengExecute(replyCode, claim), row.result);
+        EXPECT_EQ(connection.RequestPengExecute(replyCode, claim).Done(), row.result);
         if (row.replyCode != -1)
             EXPECT_EQ(replyCode, row.replyCode);
         else
@@ -384,14 +384,15 @@ TEST_F(ConnectionTest, APengExecutionIsRecordedWhateverTheReplyCode)
     }
     int replyCode = 0;
     Fault("reply 229030 229450");
-    EXPECT_EQ(connection.RequestChiExecute(claim, replyCode), 0);
+    EXPECT_EQ(connection.RequestChiExecute(claim, replyCode).Done(), 0);
     EXPECT_EQ(replyCode, 229450);
     EXPECT_EQ(app->Scene().recorded.back().code, MJ_ECHO_CHI);
     Fault("reply 221080 229450");
-    EXPECT_EQ(connection.RequestThrowEcho(mjwire::ThrowBodyBytes(OwnThrow(30))), 1);
+    EXPECT_EQ(connection.RequestThrowEcho(mjwire::ThrowBodyBytes(OwnThrow(30))).answered, 1);
     EXPECT_EQ(app->Scene().recorded.back().code, MJ_ECHO_THROW);
     Fault("reply 221080 229450");
-    EXPECT_EQ(connection.RequestThrowWait(mjwire::ThrowBodyBytes(OwnThrow(30))), MJ_REPLY_THROW_REFUSED);
+    EXPECT_EQ(connection.RequestThrowWait(mjwire::ThrowBodyBytes(OwnThrow(30))).ReplyOr(MJ_THROW_FAILED),
+        MJ_REPLY_THROW_REFUSED);
     EXPECT_EQ(app->Scene().recorded.back().code, MJ_ECHO_THROW) << "the waited throw records nothing";
     EXPECT_EQ(app->Scene().recorded.size(), expected + 2);
     // The game object keeps these kinds: three pengs, the chi, the throw.
@@ -424,16 +425,16 @@ TEST_F(ConnectionTest, AThrowBodyOfAnImpossibleSizeIsLoggedAndNotSent)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(connection.RequestThrowWait(row.bytes), MJ_THROW_FAILED);
-        EXPECT_EQ(connection.RequestThrowNoWait(row.bytes), 0);
-        EXPECT_EQ(connection.RequestThrowEcho(row.bytes), 0);
+        EXPECT_EQ(connection.RequestThrowWait(row.bytes).ReplyOr(MJ_THROW_FAILED), MJ_THROW_FAILED);
+        EXPECT_EQ(connection.RequestThrowNoWait(row.bytes).sent, 0);
+        EXPECT_EQ(connection.RequestThrowEcho(row.bytes).answered, 0);
     }
     mjwire::ThrowBody automatic = thrown;
     automatic.nAuto = 1;
     automatic.nHasTiles = 0;
     automatic.nTileCount = 0;
     EXPECT_EQ(mjwire::ThrowBodyBytes(automatic).size(), 104u);
-    EXPECT_EQ(connection.RequestThrowNoWait(mjwire::ThrowBodyBytes(automatic)), 1);
+    EXPECT_EQ(connection.RequestThrowNoWait(mjwire::ThrowBodyBytes(automatic)).sent, 1);
     const ServerRequest request = Received(MJ_THROW);
     EXPECT_EQ(request.data.size(), 104u) << "the automatic throw alone reached the server";
     EXPECT_EQ(Server().CountRequests(MJ_THROW), 1);
@@ -451,20 +452,21 @@ TEST_F(ConnectionTest, WithoutAConnectionRequestsReportSuccessAndTheCallersSee10
     mjwire::ClaimBody claim {};
     mjwire::HuBody hu {};
     std::string text = "stale";
-    EXPECT_EQ(connection.RequestPass(pass, &text), 1);
+    EXPECT_EQ(connection.RequestPass(pass, &text).sent, 1);
     EXPECT_EQ(text, "与服务器连接断开。");
-    EXPECT_EQ(connection.RequestPengAnnounce(claim), 1);
-    EXPECT_EQ(connection.RequestChiAnnounce(claim), 1);
-    EXPECT_EQ(connection.SendQuitRequest("走了"), 1);
-    EXPECT_EQ(connection.SendQuitReply(10002, 1), 1);
+    EXPECT_EQ(connection.RequestPengAnnounce(claim).sent, 1);
+    EXPECT_EQ(connection.RequestChiAnnounce(claim).sent, 1);
+    EXPECT_EQ(connection.SendQuitRequest("走了").sent, 1);
+    EXPECT_EQ(connection.SendQuitReply(10002, 1).sent, 1);
     // Waited requests see the reply code: not 10, so nothing changes.
-    EXPECT_EQ(connection.RequestThrowWait(mjwire::ThrowBodyBytes(OwnThrow(17))), REPLY_DISCONNECTED);
-    EXPECT_EQ(connection.RequestHu(hu), REPLY_DISCONNECTED);
+    EXPECT_EQ(
+        connection.RequestThrowWait(mjwire::ThrowBodyBytes(OwnThrow(17))).ReplyOr(MJ_THROW_FAILED), REPLY_DISCONNECTED);
+    EXPECT_EQ(connection.RequestHu(hu).ReplyOr(0), REPLY_DISCONNECTED);
     int replyCode = 0;
-    EXPECT_EQ(connection.RequestPengExecute(replyCode, claim), 0);
+    EXPECT_EQ(connection.RequestPengExecute(replyCode, claim).Done(), 0);
     EXPECT_EQ(replyCode, REPLY_DISCONNECTED);
     mjwire::ReplyBlock reply {};
-    EXPECT_EQ(connection.RequestCatch(mjwire::CatchBody {}, reply), 0);
+    EXPECT_EQ(connection.RequestCatch(mjwire::CatchBody {}, reply).Done(), 0);
     EXPECT_EQ(reply.nWords[1], 0);
     EXPECT_TRUE(app->Scene().recorded.empty()) << "nothing was sent, nothing is recorded";
     EXPECT_EQ(app->Scene().resets, resets) << "no resynchronisation without a connection";

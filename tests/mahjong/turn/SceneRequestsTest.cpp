@@ -4,6 +4,7 @@
 #include "mahjong/requests/SceneRequests.h"
 
 #include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/scene/SceneContext.h"
 #include "platform/base/WireReader.h"
 #include "tests/mahjong/play/PlaySession.h"
 
@@ -24,7 +25,7 @@ protected:
     {
         Start();
         requests = std::make_unique<CSceneRequests>(
-            app->Scene(), app->Connection(), RequestIdentity::FromApp(*app, app->Scene().GetPlayerCount()));
+            app->Scene(), app->Connection(), AppSceneContext().GetRequestIdentity(app->Scene().GetPlayerCount()));
         FillRecord(1, kThrower, kDiscard, { 41, 42 });
         FillRecord(2, kThrower, kDiscard, { 41, 42, 43 });
         FillRecord(3, kThrower, kDiscard, { 36, 44, 48 });

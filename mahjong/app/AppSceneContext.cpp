@@ -1,9 +1,17 @@
+// The application's answers to the game object: CMJGameApp, its main table
+// view, its connection and its dispatcher.
 #include "client/app/GameFrameWnd.h"
 #include "client/app/MainFramePanes.h"
+#include "client/hall/MachineId.h"
 #include "client/ui/GameTableView.h"
 #include "mahjong/app/MJGameApp.h"
+#include "mahjong/app/MJGameConnection.h"
+#include "mahjong/app/MJNotifyDispatcher.h"
 #include "mahjong/app/WindowJpeg.h"
 #include "mahjong/scene/SceneContext.h"
+#include "platform/messages/Messages.h"
+#include "platform/messages/WindowMessages.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -70,6 +78,42 @@ public:
         CMJGameApp* app = App();
         QWidget* window = app ? app->GetMainFrame() : nullptr;
         return window != nullptr && SaveWindowAsJpeg(*window, path, quality);
+    }
+
+    MahjongRequests* GetRequests() override
+    {
+        CMJGameApp* app = App();
+        return app ? dynamic_cast<CMJGameConnection*>(app->GetConnection()) : nullptr;
+    }
+    RequestIdentity GetRequestIdentity(int playerCount) const override
+    {
+        RequestIdentity identity;
+        CMJGameApp* app = App();
+        if (app == nullptr)
+            return identity;
+        identity.own = RequestHeader { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };
+        const int count = playerCount > 0 ? playerCount : 4;
+        identity.nPrevChair = static_cast<int>((std::int64_t { identity.own.nChair } + 1) % count);
+        identity.nPrevUserId = app->Seats().GetSeatUserId(identity.nPrevChair);
+        identity.machineId = GetMachineId();
+        return identity;
+    }
+    CGameConnection* GetConnection() const override { return App() ? App()->GetConnection() : nullptr; }
+    void CloseOnRefusedStart(const std::string& reason) override
+    {
+        CMJGameApp* app = App();
+        if (app == nullptr)
+            return;
+        const HWND window = app->GetMainWindowHandle();
+        platform::ui::MessageBox(
+            app->GetMainFrame(), reason, app->GetGameTitle(), platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
+        PostMessage(window, WM_CLOSE, 0, 0);
+    }
+    void DispatchOwnReady(std::span<const std::uint8_t> body) override
+    {
+        CMJGameApp* app = App();
+        if (auto* dispatcher = app ? dynamic_cast<CMJNotifyDispatcher*>(app->GetNotifyDispatcher()) : nullptr)
+            dispatcher->OnPlayerReady(CMJNotifyDispatcher::Body(body.data(), body.size()));
     }
 
 private:
