@@ -21,11 +21,10 @@
 
 namespace claims_testing {
 
-// The game object with what it would send or speak kept.
+// The game object with what it would speak and its claim resolutions kept.
 struct ClaimsScene : CVariantScene {
     using CVariantScene::CVariantScene;
     void PlayActionVoice(int position, const std::string& stem) override { voices.emplace_back(position, stem); }
-    void ReportPresence(std::int32_t kind) override { presence.push_back(kind); }
     void ResolveClaim() override { ++resolutions; }
     void PlayTileVoice(int position, std::int32_t tile) override
     {
@@ -40,7 +39,6 @@ struct ClaimsScene : CVariantScene {
     std::vector<std::pair<int, std::string>> voices;
     std::vector<std::pair<int, std::int32_t>> tileVoices;
     int jokerAnimations = 0;
-    std::vector<std::int32_t> presence;
     int resolutions = 0;
 };
 

@@ -14,6 +14,7 @@ using namespace claims_testing;
 using namespace mjscene;
 
 struct RestoreTableTest : ClaimsRig {
+    RestoreTableTest() { context.requests = &requests; }
     void AtTheDeal()
     {
         Deal();
@@ -34,6 +35,9 @@ struct RestoreTableTest : ClaimsRig {
                 ids.push_back(scene.Hand(kOwnPosition, slot).nTile);
         return ids;
     }
+
+    // The presence reports go here.
+    scene_testing::RecordingRequests requests;
 };
 
 TEST_F(RestoreTableTest, ASeatedBankersRestoreReportsPresenceAndSortsTheCurrentTileIntoTheHand)
@@ -44,7 +48,7 @@ TEST_F(RestoreTableTest, ASeatedBankersRestoreReportsPresenceAndSortsTheCurrentT
     ASSERT_NE(desc.MustThrow(), 0);
     scene.ResetTable();
     scene.RestoreTable();
-    EXPECT_EQ(scene.presence, (std::vector<std::int32_t> { 1 }));
+    EXPECT_EQ(requests.presence, (std::vector<std::int32_t> { 1 }));
     EXPECT_EQ(scene.PlayingFlag(), 1);
     EXPECT_EQ(scene.StateBlock().nClockTarget, 6);
     EXPECT_EQ(scene.GetCountdown(), desc.GetThrowSeconds());
@@ -70,7 +74,7 @@ TEST_F(RestoreTableTest, ALookerOnsRestoreSendsNothingAndLocksNothing)
     Image().nJokerStreaks[1] = 2;
     scene.ResetTable();
     scene.RestoreTable();
-    EXPECT_TRUE(scene.presence.empty());
+    EXPECT_TRUE(requests.presence.empty());
     EXPECT_EQ(scene.PlayingFlag(), 1);
     EXPECT_EQ(scene.JokerRun()[1], 0);
     for (int slot = 0; slot < 14; ++slot)
@@ -211,7 +215,7 @@ TEST_F(RestoreTableTest, AnImageThatDoesNotHoldTogetherIsRefusedWhole)
     desc.SetTableState(desc.GetTableState() | CVariantTableDesc::kStatePlaying);
     scene.ResetTable();
     scene.RestoreTable();
-    EXPECT_TRUE(scene.presence.empty());
+    EXPECT_TRUE(requests.presence.empty());
     EXPECT_EQ(scene.PlayingFlag(), 0);
     EXPECT_EQ(scene.Hand(kOwnPosition, 1).bPresent, 0);
 }

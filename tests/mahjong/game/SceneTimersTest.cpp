@@ -20,12 +20,16 @@ protected:
     {
         rig.Start();
         rig.Enter();
+        requests.labels = { { "RequestCatchNoWait", "SendAutoCatch" }, { "RequestThrowNoWait", "SendAutoThrow" } };
+        rig.context.requests = &requests;
         rig.scene.calls.clear();
         rig.context.sounds.clear();
     }
     std::vector<std::string> Calls() const { return rig.scene.calls; }
 
     SceneRig rig;
+    // The requests go into the game object's list of calls.
+    scene_testing::RecordingRequests requests { &rig.scene.calls };
 };
 
 } // namespace

@@ -19,19 +19,14 @@ public:
     std::int32_t GetThrowSeconds() const override { return 20; }
 };
 
-class ProxyScene : public CVariantScene {
-public:
-    std::vector<std::string> sent;
-    void SendAutoCatch() override { sent.push_back("catch"); }
-    void SendAutoThrow() override { sent.push_back("throw"); }
-};
-
 class ProxyTimersTest : public testing::Test {
 protected:
     void SetUp() override
     {
         context.desc = &desc;
         context.clockTimerId = 10000;
+        sent.labels = { { "RequestCatchNoWait", "catch" }, { "RequestThrowNoWait", "throw" } };
+        context.requests = &sent;
         scene.SetContext(context);
         scene.SeatMap().SetPlayerCount(4);
         scene.StateBlock().nClockTarget = 0; // the chair before the own one
@@ -47,7 +42,8 @@ protected:
 
     TimedDesc desc;
     SceneTestContext context;
-    ProxyScene scene;
+    scene_testing::RecordingRequests sent;
+    CVariantScene scene;
 };
 
 TEST_F(ProxyTimersTest, AfterAFullWindowTheCatchWaitsTheExtraDelayAndTwoSeconds)
@@ -92,7 +88,7 @@ TEST_F(ProxyTimersTest, AFiringTimerKillsItselfAndActsOnlyWhileTheChairStillStal
     scene.ResolveClaim();
     scene.SetCountdown(0);
     scene.OnTimer(CMJSceneBase::TIMER_PROXY_CATCH);
-    EXPECT_EQ(scene.sent, (std::vector<std::string> { "catch" }));
+    EXPECT_EQ(sent.requests, (std::vector<std::string> { "catch" }));
     EXPECT_EQ(scene.ProxyCatchTimer(), 0u);
     EXPECT_EQ(context.timers.count(CMJSceneBase::TIMER_PROXY_CATCH), 0u);
 
@@ -100,16 +96,16 @@ TEST_F(ProxyTimersTest, AFiringTimerKillsItselfAndActsOnlyWhileTheChairStillStal
     scene.ResolveClaim();
     PrevHoldsDrawnTile();
     scene.OnTimer(CMJSceneBase::TIMER_PROXY_CATCH);
-    EXPECT_EQ(scene.sent.size(), 1u);
+    EXPECT_EQ(sent.requests.size(), 1u);
     scene.ResolveClaim();
     scene.OnTimer(CMJSceneBase::TIMER_PROXY_THROW);
-    EXPECT_EQ(scene.sent, (std::vector<std::string> { "catch", "throw" }));
+    EXPECT_EQ(sent.requests, (std::vector<std::string> { "catch", "throw" }));
 
     // A new countdown runs: nothing.
     scene.ResolveClaim();
     scene.SetCountdown(7);
     scene.OnTimer(CMJSceneBase::TIMER_PROXY_THROW);
-    EXPECT_EQ(scene.sent.size(), 2u);
+    EXPECT_EQ(sent.requests.size(), 2u);
 }
 
 TEST_F(ProxyTimersTest, KillProxyTimersStopsBoth)

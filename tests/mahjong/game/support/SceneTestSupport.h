@@ -15,6 +15,7 @@
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/table/TileHelpers.h"
 #include "platform/base/TickClock.h"
+#include "tests/mahjong/game/support/RecordingRequests.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -62,6 +63,7 @@ public:
         shots.push_back(path);
         return true;
     }
+    MahjongRequests* GetRequests() override { return requests; }
 
     int myChair = 0;
     int userId = 123;
@@ -77,6 +79,8 @@ public:
     std::string exeDir;
     CMJGameDesc* desc = nullptr;
     CSeatLabels* labels = nullptr;
+    // The requests the test hands the game object; none unless it does.
+    MahjongRequests* requests = nullptr;
     UINT clockTimerId = 0;
     std::map<UINT, UINT> timers;
     std::vector<UINT> killed;
@@ -94,7 +98,8 @@ public:
 
 // The game object with what a test wants to see or choose: the table's
 // hand rectangles (the table's layout is not the game object's), the
-// screenshot's time, and the requests and hooks it reaches.
+// screenshot's time, and the hooks it reaches (its requests go to the
+// RecordingRequests a test hands its context).
 class TestScene : public CVariantScene {
 public:
     explicit TestScene(CEngineClock* clock)
@@ -111,10 +116,6 @@ public:
         return true;
     }
     std::tm LocalTime() const override { return localTime; }
-    void SendAutoCatch() override { calls.push_back("SendAutoCatch"); }
-    void SendAutoThrow() override { calls.push_back("SendAutoThrow"); }
-    void ReportNetBroken() override { calls.push_back("ReportNetBroken"); }
-    void RequestKanPaiAsk() override { calls.push_back("RequestKanPaiAsk"); }
     void ResolveClaim() override { calls.push_back("ResolveClaim"); }
     void AutoPlayStep() override { calls.push_back("AutoPlayStep"); }
     int ThrowTile(int index) override
