@@ -1,5 +1,7 @@
 // The application's answers to the game object: CMJGameApp, its main table
 // view, its connection and its dispatcher.
+#include "mahjong/app/AppSceneContext.h"
+
 #include "client/app/GameFrameWnd.h"
 #include "client/app/MainFramePanes.h"
 #include "client/hall/MachineId.h"
@@ -8,7 +10,6 @@
 #include "mahjong/app/MJGameConnection.h"
 #include "mahjong/app/MJNotifyDispatcher.h"
 #include "mahjong/app/WindowJpeg.h"
-#include "mahjong/scene/SceneContext.h"
 #include "platform/messages/Messages.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/ui/MessageBox.h"

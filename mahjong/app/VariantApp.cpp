@@ -1,5 +1,6 @@
 #include "mahjong/app/VariantApp.h"
 
+#include "mahjong/app/AppSceneContext.h"
 #include "mahjong/app/MainFrame.h"
 #include "platform/base/Profile.h"
 
@@ -15,6 +16,7 @@ CVariantApp::CVariantApp()
     m_desc.SetHost(this);
     m_desc.SetDescHost(this);
     m_game.SeatMap().SetHost(this);
+    m_game.SetContext(AppSceneContext());
     m_seatLabels.SetGame(&m_game);
     m_seatLabels.SetLanguageSource([this] { return GetLanguage(); });
 }

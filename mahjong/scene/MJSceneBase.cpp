@@ -22,7 +22,7 @@ constexpr std::size_t kChairWordOffset = 11 * 4;
 
 CMJSceneBase::CMJSceneBase(CEngineClock* clock)
     : CGameBase(clock)
-    , m_context(&AppSceneContext())
+    , m_context(&DetachedSceneContext())
 {
     ClearTableData();
     m_seatMap.SetPlayerCount(4);
@@ -98,22 +98,25 @@ const rules::TileRuleCallbacks& CMJSceneBase::GetTileRules() const
 int CMJSceneBase::TestFlower(std::int32_t tile)
 {
     const CMJGameDesc* desc = GetTableDesc();
-    return desc ? GetTileRules().IsFlowerTile(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
-                : 0;
+    return desc
+        ? GetTileRules().IsFlowerTile(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
+        : 0;
 }
 
 int CMJSceneBase::TestJoker(std::int32_t tile)
 {
     const CMJGameDesc* desc = GetTableDesc();
-    return desc ? GetTileRules().IsJokerTile(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions()) : 0;
+    return desc
+        ? GetTileRules().IsJokerTile(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
+        : 0;
 }
 
 int CMJSceneBase::TestJokerSubstitute(std::int32_t tile)
 {
     const CMJGameDesc* desc = GetTableDesc();
-    return desc
-        ? GetTileRules().IsJokerSubstitute(tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
-        : 0;
+    return desc ? GetTileRules().IsJokerSubstitute(
+               tile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(), GetRuleOptions())
+                : 0;
 }
 
 bool CMJSceneBase::GetHandRect(int position, RECT& rect)

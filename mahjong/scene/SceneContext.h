@@ -4,7 +4,8 @@
 // clock among them), the sounds, the chat and the own window's picture, the
 // mahjong requests and who sends them, the ready request. The program's
 // answers come from the application and its main table view
-// (AppSceneContext, mahjong/app/); the tests give their own.
+// (AppSceneContext, mahjong/app/), which hands them to its game object; the
+// tests give their own.
 #pragma once
 
 #include "mahjong/requests/RequestIdentity.h"
@@ -86,6 +87,6 @@ public:
     virtual void DispatchOwnReady(std::span<const std::uint8_t> body) { (void)body; }
 };
 
-// The application's answers (CMJGameApp and its main table view), the game
-// object's until it is handed another; defined by the application.
-SceneContext& AppSceneContext();
+// The answers of a game object no program was handed to (nothing, none,
+// zero), its context until it is handed one.
+SceneContext& DetachedSceneContext();

@@ -6,6 +6,7 @@
 #include "client/net/GameRequestCodes.h"
 #include "client/ui/SeatLabels.h"
 #include "client/ui/TimedBoxBase.h"
+#include "mahjong/app/AppSceneContext.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/classic/MJGameTableView.h"
@@ -43,6 +44,7 @@ public:
 // The application whose pauses are noted instead of slept.
 class ResyncApp : public CVariantApp {
 public:
+    ResyncApp() { scene.SetContext(AppSceneContext()); }
     // The frame's table view hosts the scene: it goes first.
     ~ResyncApp() override { ReleaseMainWindow(); }
 

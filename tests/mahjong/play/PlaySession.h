@@ -6,6 +6,7 @@
 
 #include "client/app/GameFrameWnd.h"
 #include "engine/host/KxGameTableView.h"
+#include "mahjong/app/AppSceneContext.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
@@ -63,7 +64,11 @@ public:
 
 class PlayApp : public CVariantApp {
 public:
-    PlayApp() { m_scene.SeatMap().SetHost(this); }
+    PlayApp()
+    {
+        m_scene.SeatMap().SetHost(this);
+        m_scene.SetContext(AppSceneContext());
+    }
     // The window and its engine go before the game object they host.
     ~PlayApp() override
     {

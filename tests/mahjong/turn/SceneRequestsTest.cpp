@@ -3,8 +3,8 @@
 // sender answers for the server's reply.
 #include "mahjong/requests/SceneRequests.h"
 
+#include "mahjong/app/AppSceneContext.h"
 #include "mahjong/app/MJRequestCodes.h"
-#include "mahjong/scene/SceneContext.h"
 #include "platform/base/WireReader.h"
 #include "tests/mahjong/play/PlaySession.h"
 
