@@ -46,6 +46,8 @@ public:
     void SetLayoutWordA(std::int32_t value) { m_layoutWordA = value; }
     std::int32_t GetLayoutWordB() const { return m_layoutWordB; }
     void SetLayoutWordB(std::int32_t value) { m_layoutWordB = value; }
+    // The game's display mode word, kept for the game as it sets it; the
+    // framework reads no meaning into it.
     std::int32_t GetDisplayMode() const { return m_displayMode; }
     void SetDisplayMode(std::int32_t mode) { m_displayMode = mode; }
 
