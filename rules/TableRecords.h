@@ -5,6 +5,7 @@
 // cross the wire only through WriteRecord and ReadRecord.
 #pragma once
 
+#include "foundation/RequestHeader.h"
 #include "foundation/WireWriter.h"
 #include "platform/base/WireReader.h"
 
@@ -20,13 +21,7 @@ static_assert(std::endian::native == std::endian::little, "records are laid out 
 using i32 = std::int32_t;
 
 // The head of most request bodies.
-struct RequestHeader {
-    i32 nUserId;
-    i32 nRoomId;
-    i32 nTable;
-    i32 nChair;
-};
-static_assert(sizeof(RequestHeader) == 16);
+using RequestHeader = ::RequestHeader;
 
 // A claim request: words at 16 and 20, then words that depend on the claim
 // (hand tiles of a peng, chi or gang at 24-32, the gang kind at 36; for a hu

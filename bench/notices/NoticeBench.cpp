@@ -13,7 +13,7 @@
 #include "engine/core/EngineClock.h"
 #include "engine/core/EngineHostHooks.h"
 #include "engine/scene/ImageEntity.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "rules/VariantTable.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 #include "tests/mahjong/notices/FakeNoticeHost.h"

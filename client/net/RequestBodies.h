@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/hall/MachineId.h"
+#include "foundation/RequestHeader.h"
 #include "rules/TableRecords.h"
 
 #include <array>
@@ -12,8 +13,6 @@
 #include <string_view>
 
 class CWireWriter;
-
-using RequestHeader = rules::RequestHeader;
 
 void WriteRequestHeader(CWireWriter& writer, const RequestHeader& header);
 

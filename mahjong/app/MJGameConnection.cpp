@@ -4,7 +4,7 @@
 #include "foundation/DailyLog.h"
 #include "foundation/WireWriter.h"
 #include "mahjong/app/MJGameApp.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/scene/VariantScene.h"
 #include "platform/base/WireReader.h"
 #include "platform/messages/ModalWait.h"

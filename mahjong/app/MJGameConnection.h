@@ -14,7 +14,7 @@
 
 #include "client/net/GameConnection.h"
 #include "foundation/WireWriter.h"
-#include "mahjong/app/MJRequestBodies.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "mahjong/requests/MahjongRequests.h"
 #include "mahjong/views/WatchRequests.h"
 

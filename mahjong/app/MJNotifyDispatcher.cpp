@@ -14,7 +14,7 @@
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/HandNotices.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/AdvertHtmlCtrl.h"

@@ -1,7 +1,7 @@
 #include "mahjong/app/VariantConnection.h"
 
 #include "foundation/WireWriter.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "platform/base/GbkText.h"
 
 RequestResult CVariantConnection::SendQuitRequest(std::string_view gbkReason)

@@ -5,7 +5,7 @@
 #include "client/app/MainFramePanes.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
 #include "mahjong/dialogs/QuitLines.h"
 #include "mahjong/notices/GameOverFlag.h"

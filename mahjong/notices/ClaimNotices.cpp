@@ -1,6 +1,6 @@
 #include "mahjong/notices/ClaimNotices.h"
 
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "platform/base/WireReader.h"
 #include "rules/TableTypes.h"
 #include "rules/TileRules.h"

@@ -6,7 +6,7 @@
 // framework's result text (emptied first).
 #pragma once
 
-#include "mahjong/app/MJRequestBodies.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "mahjong/requests/RequestResult.h"
 
 #include <cstdint>

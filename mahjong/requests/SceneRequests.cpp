@@ -1,6 +1,6 @@
 #include "mahjong/requests/SceneRequests.h"
 
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/scene/MJSceneBase.h"
 #include "mahjong/table/TileHelpers.h"
 

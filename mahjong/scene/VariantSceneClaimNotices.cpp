@@ -6,7 +6,7 @@
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/melds/Melds.h"
 #include "mahjong/notices/ClaimNotices.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/notices/PresenceLines.h"
 #include "mahjong/scene/OperationButtons.h"
 #include "mahjong/scene/SceneContext.h"

@@ -5,7 +5,6 @@
 #include "client/net/GameRequestCodes.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJRequestCodes.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/melds/Melds.h"

@@ -11,7 +11,7 @@
 #include "mahjong/scene/TableDisplay.h"
 #include "mahjong/melds/Melds.h"
 #include "mahjong/notices/HandNotices.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/table/TileList.h"

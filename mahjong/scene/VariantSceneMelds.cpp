@@ -8,7 +8,7 @@
 #include "client/net/GameRequestCodes.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/melds/MeldDescription.h"
 #include "mahjong/melds/Melds.h"

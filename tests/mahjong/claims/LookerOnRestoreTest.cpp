@@ -1,7 +1,7 @@
 // A looker-on of a hand the test server's computer players are
 // playing: his table is rebuilt from the server's snapshot, and neither that
 // rebuild nor a resynchronisation reports a presence to the server.
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
 
 using namespace client_e2e;

@@ -5,7 +5,7 @@
 // concealed gang's tile turned up at its owner's second throw, and drawn so.
 #include "engine/render/PixelSurface.h"
 #include "engine/scene/ImageEntity.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/claims/ClaimsRig.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // rebuilt from the server's snapshot after the banker's first throw.
 #include "engine/input/ImageButton.h"
 #include "mahjong/notices/ClaimNotices.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/claims/ClaimsRig.h"
 
 namespace {

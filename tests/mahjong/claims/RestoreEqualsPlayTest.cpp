@@ -4,7 +4,7 @@
 // the same records as the table rebuilt from the server's snapshot taken
 // right after it: wall, hands, melds, discards, thrown tiles, flowers, the
 // clock's target and whether a claim window runs, silent.
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/claims/ClaimsRig.h"
 #include "tests/mahjong/claims/TableRecords.h"
 

@@ -5,7 +5,7 @@
 // resynchronisation while the claim window of the own throw is open (the
 // image naming the next chair as current, the thrown tile still the
 // thrower's) and for one after the window.
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "tests/mahjong/claims/TableRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"

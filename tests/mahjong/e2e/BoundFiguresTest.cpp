@@ -9,7 +9,7 @@
 #include "engine/scene/CanvasEntity.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/settlement/SettlementLayout.h"
 #include "mahjong/views/AdvertBetView.h"

@@ -4,7 +4,7 @@
 // each request's arrival and each reply's going out shows. Each row runs in a
 // process of its own, so the late answers wait side by side.
 #include "client/net/GameRequestCodes.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/table/SceneRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
 

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "client/net/GameRequestCodes.h"
-#include "mahjong/app/MJRequestBodies.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestBodies.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/scene/SceneContext.h"
 #include "platform/base/WireReader.h"
 #include "rules/MeldTests.h"

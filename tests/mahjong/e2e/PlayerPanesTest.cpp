@@ -6,7 +6,7 @@
 #include "client/ui/ChatRichEdit.h"
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/GameTableView.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/dialogs/PlayerDetailDlg.h"

@@ -7,7 +7,7 @@
 #include "mahjong/app/VariantNotify.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/GameOverFlag.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/notices/FakeNoticeHost.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
 

@@ -3,7 +3,7 @@
 // replaced hand and the hand's end, each checked on the table's records,
 // the state block, the sounds and the voices.
 #include "engine/scene/ImageEntity.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TableRecords.h"
 #include "rules/TileRules.h"

@@ -3,7 +3,7 @@
 // the hall, the modal box says why, and the window goes down with the
 // application's loop, with no leave request.
 #include "client/net/GameRequestCodes.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/GbkPrint.h"
 

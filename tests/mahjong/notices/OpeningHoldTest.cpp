@@ -4,7 +4,7 @@
 // clock, so a throw or a catch handled before would be laid over (the dealer
 // showed 14 tiles where he held 13). A reset forgets what waited.
 #include "mahjong/notices/HeldNotices.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/notices/FakeNoticeHost.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
 

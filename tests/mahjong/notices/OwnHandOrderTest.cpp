@@ -7,7 +7,7 @@
 // they stand on screen, left to right.
 #include "client/net/GameRequestCodes.h"
 #include "engine/scene/ImageEntity.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/table/TileHelpers.h"

@@ -7,7 +7,7 @@
 #include "client/panes/GameChatView.h"
 #include "client/ui/ChatRichEdit.h"
 #include "foundation/KeySettings.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/GbkPrint.h"

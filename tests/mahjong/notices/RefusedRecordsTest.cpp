@@ -9,7 +9,7 @@
 #include "client/net/GameRequestCodes.h"
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/desc/VariantTableDesc.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/table/TileHelpers.h"
 #include "rules/TableRecords.h"
 #include "tests/mahjong/notices/SeededTable.h"

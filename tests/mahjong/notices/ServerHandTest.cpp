@@ -2,7 +2,7 @@
 // reaching the entered client in the test's own process: the dealt hand in
 // the own records, the throws on the table, the hand's end.
 #include "mahjong/desc/VariantTableDesc.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/notices/TableFollowing.h"
 #include "tests/mahjong/play/PlaySession.h"
 

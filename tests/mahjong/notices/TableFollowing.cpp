@@ -1,7 +1,7 @@
 #include "tests/mahjong/notices/TableFollowing.h"
 
 #include "mahjong/notices/HandNotices.h"
-#include "mahjong/notices/MJNoticeCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "rules/TileRules.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // replies; the echoes handed to the game object; and the resynchronisation
 // after a waited request that failed while connected.
 #include "client/net/GameRequestCodes.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "platform/base/WireReader.h"
 #include "tests/mahjong/play/PlaySession.h"
 

@@ -14,7 +14,7 @@
 #include "client/ui/ScreenUnits.h"
 #include "client/ui/TimedBoxBase.h"
 #include "foundation/WireWriter.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
 #include "mahjong/dialogs/ExitRequestDlg.h"

@@ -3,7 +3,7 @@
 // runs out and stays at zero, and the report reaches the server only when
 // the client's own chair is the one whose turn it is to tell, 30 seconds at
 // zero and ten more for each chair after the banker.
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "platform/base/TickClock.h"
 #include "platform/base/WireReader.h"
 #include "platform/ui/WindowTimers.h"

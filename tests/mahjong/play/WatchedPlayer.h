@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/KeySettings.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/scene/VariantScene.h"
 #include "tests/client/e2e/support/ClientSession.h"
 #include "tests/tools/test-server/support/ScriptedTableClient.h"

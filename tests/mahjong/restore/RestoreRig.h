@@ -6,7 +6,7 @@
 // the test's own process for one of them.
 #pragma once
 
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"
 #include "tests/mahjong/restore/TableViews.h"

@@ -7,7 +7,7 @@
 #include "client/panes/GameChatView.h"
 #include "client/ui/ChatRichEdit.h"
 #include "engine/input/ImageButton.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "platform/base/WireReader.h"
 #include "rules/TableRecords.h"
 #include "tests/mahjong/play/PlaySession.h"

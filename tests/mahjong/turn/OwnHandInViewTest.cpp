@@ -7,7 +7,7 @@
 #include "engine/host/KxGameTableView.h"
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/app/MJGameFrameWnd.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/support/EngineWindowPoint.h"
 

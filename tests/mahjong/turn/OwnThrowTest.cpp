@@ -4,7 +4,7 @@
 // hands the clock on, the tenth honour in a row offers hu and pass, and the
 // time-out throws the first unlocked tile under a liability.
 #include "engine/input/ImageButton.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/scene/SceneContext.h"
 #include "platform/base/WireReader.h"
 #include "tests/mahjong/play/PlaySession.h"

@@ -2,7 +2,7 @@
 // stacked deck and short times: the dealer's time-out throws the drawn
 // tile, and at the end of the claim window before the own turn the catch
 // comes by itself.
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "platform/base/WireReader.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/StackedDeck.h"

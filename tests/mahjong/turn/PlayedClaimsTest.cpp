@@ -6,7 +6,7 @@
 #include "client/net/GameRequestCodes.h"
 #include "engine/input/ImageButton.h"
 #include "engine/scene/ImageEntity.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/melds/Melds.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/table/TileHelpers.h"

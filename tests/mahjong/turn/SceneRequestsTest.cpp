@@ -4,7 +4,7 @@
 #include "mahjong/requests/SceneRequests.h"
 
 #include "mahjong/app/AppSceneContext.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "platform/base/WireReader.h"
 #include "tests/mahjong/play/PlaySession.h"
 

@@ -1,4 +1,4 @@
-#include "mahjong/app/MJRequestBodies.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 
 namespace mjwire {
 

@@ -6,7 +6,7 @@
 // its count word says, so only ThrowBodyBytes of it goes out.
 #pragma once
 
-#include "client/net/RequestBodies.h"
+#include "foundation/RequestHeader.h"
 
 #include <cstddef>
 #include <cstdint>

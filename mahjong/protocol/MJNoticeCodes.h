@@ -1,11 +1,10 @@
 // The mahjong game's notice codes, as the server sends them to the table.
 // The look-on request, the network-broken report and the presence carry the
-// codes of their requests (mahjong/app/MJRequestCodes.h), the ready notice
-// the code of the framework's start request.
+// codes of their requests (MJRequestCodes.h); the ready notice carries the
+// code of the framework's start request (client/net/GameRequestCodes.h).
 #pragma once
 
-#include "client/net/GameRequestCodes.h"
-#include "mahjong/app/MJRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 
 #include <cstdint>
 
