@@ -6,17 +6,12 @@
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/scene/VariantScene.h"
-#include "platform/base/WireReader.h"
 #include "platform/messages/ModalWait.h"
 #include "rules/TableRecords.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-constexpr std::size_t kShortBodySize = 32;
-constexpr std::size_t kPermitBodySize = 40;
 
 bool IsGangExecuteCode(int code)
 {
@@ -123,11 +118,8 @@ CWireWriter CMJGameConnection::AfterHeader(std::vector<std::uint8_t>& body)
 template <typename Block> void CMJGameConnection::CopyReply(const Exchange& exchange, Block& block)
 {
     // Only the words the reply holds; a short reply leaves the rest zero.
-    std::memset(&block, 0, sizeof block);
     const std::size_t held = exchange.data && exchange.length > 0 ? static_cast<std::size_t>(exchange.length) : 0;
-    const std::size_t count = std::min(held, sizeof block);
-    CWireReader reader(exchange.data.get(), held);
-    reader.Bytes(&block, count);
+    block = mjwire::ReadBlock<Block>({ exchange.data.get(), held });
     if (held < sizeof block)
         WriteLog(
             "CMJGameConnection: a reply of %zu bytes where %zu were expected, the rest left zero", held, sizeof block);
@@ -135,26 +127,19 @@ template <typename Block> void CMJGameConnection::CopyReply(const Exchange& exch
 
 bool CMJGameConnection::IsThrowBody(Body body)
 {
-    if (body.size() < mjwire::kThrowHeadSize || body.size() > sizeof(mjwire::ThrowBody)
-        || (body.size() - mjwire::kThrowHeadSize) % 4 != 0)
-        return false;
-    std::int32_t count = 0;
-    CWireReader reader(body.data(), body.size());
-    if (!reader.Skip(offsetof(mjwire::ThrowBody, nTileCount)) || !reader.I32(count))
-        return false;
-    return count >= 0 && static_cast<std::size_t>(count) == (body.size() - mjwire::kThrowHeadSize) / 4;
+    return mjwire::IsThrowBody(body);
 }
 
 // ---- the connection's own bodies ----
 
 RequestResult CMJGameConnection::RequestKanPaiAsk(std::string* text)
 {
-    return SendWithoutWait(MJ_KANPAI_ASK, HeaderBody(kShortBodySize), text);
+    return SendWithoutWait(MJ_KANPAI_ASK, HeaderBody(sizeof(mjwire::ShortBody)), text);
 }
 
 RequestResult CMJGameConnection::RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text)
 {
-    std::vector<std::uint8_t> body = HeaderBody(kPermitBodySize);
+    std::vector<std::uint8_t> body = HeaderBody(sizeof(mjwire::PermitBody));
     CWireWriter writer = AfterHeader(body);
     writer.I32(lookerUserId);
     writer.I32(allow != 0 ? 1 : 0);
@@ -163,12 +148,12 @@ RequestResult CMJGameConnection::RequestKanPaiPermit(std::int32_t lookerUserId, 
 
 RequestResult CMJGameConnection::ReportNetBroken(std::string* text)
 {
-    return SendWithoutWait(MJ_NET_BROKEN, HeaderBody(kShortBodySize), text);
+    return SendWithoutWait(MJ_NET_BROKEN, HeaderBody(sizeof(mjwire::ShortBody)), text);
 }
 
 RequestResult CMJGameConnection::ReportPresence(std::int32_t value, std::string* text)
 {
-    std::vector<std::uint8_t> body = HeaderBody(kShortBodySize);
+    std::vector<std::uint8_t> body = HeaderBody(sizeof(mjwire::PresenceBody));
     CWireWriter writer = AfterHeader(body);
     writer.I32(value);
     return SendWithoutWait(MJ_PLAYER_PRESENCE, body, text);
@@ -176,7 +161,7 @@ RequestResult CMJGameConnection::ReportPresence(std::int32_t value, std::string*
 
 RequestResult CMJGameConnection::RequestSpare(std::string* text)
 {
-    return SendWithoutWait(MJ_SPARE_REQUEST, HeaderBody(kShortBodySize), text);
+    return SendWithoutWait(MJ_SPARE_REQUEST, HeaderBody(sizeof(mjwire::ShortBody)), text);
 }
 
 // ---- the game object's bodies ----

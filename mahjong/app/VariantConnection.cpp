@@ -6,8 +6,8 @@
 
 RequestResult CVariantConnection::SendQuitRequest(std::string_view gbkReason)
 {
-    std::vector<std::uint8_t> body = HeaderBody(kQuitAskBodySize);
-    char reason[kQuitReasonField] = {};
+    std::vector<std::uint8_t> body = HeaderBody(sizeof(mjwire::QuitAskBody));
+    char reason[mjwire::kQuitReasonField] = {};
     platform::GbkCopyToField(reason, sizeof reason, gbkReason);
     CWireWriter writer = AfterHeader(body);
     writer.Bytes(reason, sizeof reason);
@@ -16,7 +16,7 @@ RequestResult CVariantConnection::SendQuitRequest(std::string_view gbkReason)
 
 RequestResult CVariantConnection::SendQuitReply(std::int32_t requesterUserId, int agree)
 {
-    std::vector<std::uint8_t> body = HeaderBody(kQuitAnswerBodySize);
+    std::vector<std::uint8_t> body = HeaderBody(sizeof(mjwire::QuitAnswerBody));
     CWireWriter writer = AfterHeader(body);
     writer.I32(requesterUserId);
     writer.I32(agree != 0 ? 1 : 0);

@@ -11,10 +11,6 @@
 
 class CVariantConnection : public CMJGameConnection, public QuitRequests {
 public:
-    static constexpr std::size_t kQuitAskBodySize = 80;
-    static constexpr std::size_t kQuitReasonField = 64;
-    static constexpr std::size_t kQuitAnswerBodySize = 40;
-
     using CMJGameConnection::CMJGameConnection;
 
     // The reason (GBK) cut to 63 bytes without splitting a character.

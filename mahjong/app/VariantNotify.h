@@ -6,15 +6,19 @@
 #pragma once
 
 #include "mahjong/app/MJNotifyDispatcher.h"
+#include "mahjong/protocol/MJRequestBodies.h"
+
+#include <cstddef>
 
 class CVariantNotify : public CMJNotifyDispatcher {
 public:
-    // +0 the asking player, +16 his reason of 64 bytes.
-    static constexpr std::size_t kQuitAskSize = 80;
-    static constexpr std::size_t kQuitReasonOffset = 16;
-    static constexpr std::size_t kQuitReasonField = 64;
-    // +0 the answering player, +16 the asking one, +20 1 agreed.
-    static constexpr std::size_t kQuitAnswerSize = 24;
+    // The asking player's request as he sent it: +0 he, +16 his reason.
+    static constexpr std::size_t kQuitAskSize = sizeof(mjwire::QuitAskBody);
+    static constexpr std::size_t kQuitReasonOffset = offsetof(mjwire::QuitAskBody, szReason);
+    static constexpr std::size_t kQuitReasonField = mjwire::kQuitReasonField;
+    // The answering player's answer as he sent it, up to the answer: +0 he,
+    // +16 the asking one, +20 1 agreed.
+    static constexpr std::size_t kQuitAnswerSize = offsetof(mjwire::QuitAnswerBody, nAgree) + 4;
 
     using CMJNotifyDispatcher::CMJNotifyDispatcher;
 

@@ -26,3 +26,10 @@ inline constexpr std::int32_t MJ_GANG_PLACED_A = 229195;
 inline constexpr std::int32_t MJ_GANG_PLACED_B = 229197;
 inline constexpr std::int32_t MJ_GANG_PLACED_C = 229199;
 inline constexpr std::int32_t MJ_FLOWER_REPLACED = 229210;
+
+namespace mjwire {
+
+// The tile id a notice carries in place of a tile its receiver may not see.
+inline constexpr std::int32_t kHiddenTile = 200;
+
+} // namespace mjwire

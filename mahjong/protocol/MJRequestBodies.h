@@ -1,15 +1,22 @@
-// The bodies of the mahjong requests the game object fills, as fixed-size
-// blocks mirroring the wire word for word (little-endian 32-bit words after
-// the RequestHeader). The game object zero-fills a block, fills it and hands
-// it to the connection, which sends it whole through the checked writer.
-// The throw is the exception: its head is followed by as many tile ids as
-// its count word says, so only ThrowBodyBytes of it goes out.
+// The bodies of the mahjong requests, as fixed-size blocks mirroring the
+// wire word for word (little-endian 32-bit words after the RequestHeader):
+// the client fills and sends them, the test game server reads them
+// (ReadBlock) after checking their sizes against the same layouts
+// (FixedBodySize, IsThrowBody). The game object zero-fills a block, fills it
+// and hands it to the connection, which sends it whole through the checked
+// writer. The throw is the exception: its head is followed by as many tile
+// ids as its count word says, so only ThrowBodyBytes of it goes out. The
+// server relays some requests to the other players as they came: the look-on
+// answer, the peng and chi announcements and the quit request and answer.
 #pragma once
 
 #include "foundation/RequestHeader.h"
+#include "platform/base/WireReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace mjwire {
@@ -90,6 +97,48 @@ static_assert(sizeof(ThrowBody) == 360);
 // its count word: the connection refuses to send it.
 std::span<const std::uint8_t> ThrowBodyBytes(const ThrowBody& body);
 
+// The connection's own bodies: the header and what each adds.
+// The look-on request, the network-broken report and the spare request: the header and zero words.
+struct ShortBody {
+    RequestHeader header;
+    i32 nSpare[4];
+};
+static_assert(sizeof(ShortBody) == 32);
+
+// The presence report: +16 the kind.
+struct PresenceBody {
+    RequestHeader header;
+    i32 nKind;
+    i32 nSpare[3];
+};
+static_assert(sizeof(PresenceBody) == 32);
+
+// The answer to a look-on request: +16 the looker-on, +20 1 allow, 0 forbid.
+struct PermitBody {
+    RequestHeader header;
+    i32 nLookerId;
+    i32 nAllow;
+    i32 nSpare[4];
+};
+static_assert(sizeof(PermitBody) == 40);
+
+// Asking the other players for leave: +16 the reason, GBK, cut to 63 bytes.
+inline constexpr std::size_t kQuitReasonField = 64;
+struct QuitAskBody {
+    RequestHeader header;
+    char szReason[kQuitReasonField];
+};
+static_assert(sizeof(QuitAskBody) == 80);
+
+// The answer to a leave request: +16 the asker, +20 1 agree, 0 refuse.
+struct QuitAnswerBody {
+    RequestHeader header;
+    i32 nAskerId;
+    i32 nAgree;
+    i32 nSpare[4];
+};
+static_assert(sizeof(QuitAnswerBody) == 40);
+
 // The reply blocks the waited requests copy out.
 struct ReplyBlock {
     i32 nWords[8];
@@ -104,5 +153,25 @@ template <typename Block> std::span<const std::uint8_t> BytesOf(const Block& blo
 {
     return { reinterpret_cast<const std::uint8_t*>(&block), sizeof block };
 }
+
+// The block a body's words fill: what the body lacks stays zero, what it
+// holds beyond the block is not read.
+template <typename Block> Block ReadBlock(std::span<const std::uint8_t> bytes)
+{
+    Block block {};
+    CWireReader reader(bytes.data(), bytes.size());
+    reader.Bytes(&block, std::min(bytes.size(), sizeof block));
+    return block;
+}
+
+// Whether a body is a whole throw: its head and as many tile ids as its
+// count word says, at most kMaxThrowTiles.
+bool IsThrowBody(std::span<const std::uint8_t> body);
+
+// The size the body of a mahjong request of this code must have; the
+// throw's follows its count word (IsThrowBody), so it has none here, nor has
+// a code that is no mahjong request.
+std::optional<std::size_t> FixedBodySize(std::int32_t code);
+bool IsMahjongRequest(std::int32_t code);
 
 } // namespace mjwire

@@ -30,7 +30,7 @@ inline constexpr int MJ_LAST_GENERIC_CODE = 220000;
 // Reply codes.
 inline constexpr int MJ_REPLY_ACCEPTED = 210050; // decided when the claim window closes
 inline constexpr int MJ_REPLY_NO_TILE = 229101;
-inline constexpr int MJ_REPLY_THROW_REFUSED = 229450;
+inline constexpr int MJ_REPLY_THROW_REFUSED = 229450; // well formed, but the table does not allow it
 // Local: a throw that failed, so that nothing moves.
 inline constexpr int MJ_THROW_FAILED = 10100;
 

@@ -4,6 +4,8 @@
 // being dragged with the right button.
 #pragma once
 
+#include "mahjong/protocol/MJNoticeCodes.h"
+
 #include <array>
 #include <cstdint>
 
@@ -80,5 +82,6 @@ inline constexpr int kTileListSize = 32;
 // A fixed list of tile ids; -1 marks an empty entry, holes stay where they are.
 using TileList = std::array<std::int32_t, kTileListSize>;
 
-inline constexpr std::int32_t kNoTileId = 200;
+// A tile the notices hide from this client.
+inline constexpr std::int32_t kNoTileId = mjwire::kHiddenTile;
 inline constexpr std::int32_t kEmptyEntry = -1;

@@ -3,10 +3,10 @@
 #include "client/net/GameRequestCodes.h"
 #include "foundation/PartHeader.h"
 #include "foundation/WireWriter.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "platform/base/WireReader.h"
 #include "tools/test-server/BodyWords.h"
 #include "tools/test-server/ExchangeLog.h"
-#include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -357,7 +357,7 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
         connection->Close();
         return;
     }
-    if (mj::IsMahjongRequest(request.code)) {
+    if (mjwire::IsMahjongRequest(request.code)) {
         auto reply = m_game->Request(connection, request.code, request.serial, request.wantResponse != 0, request.data,
             fault && fault->kind == FaultKind::Drop);
         if (reply)

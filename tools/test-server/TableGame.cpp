@@ -1,7 +1,11 @@
 #include "tools/test-server/TableGame.h"
 
+#include "client/net/GameRequestCodes.h"
+#include "client/net/NotifyCodes.h"
 #include "foundation/PartHeader.h"
 #include "foundation/WireWriter.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "platform/base/TickClock.h"
 #include "platform/base/WireReader.h"
 #include "rules/HuResult.h"
@@ -11,7 +15,6 @@
 #include "tools/test-server/BotPlayer.h"
 #include "tools/test-server/BotSeats.h"
 #include "tools/test-server/ExchangeLog.h"
-#include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +26,8 @@ namespace state = rules::table_state;
 
 constexpr int kChairs = 4;
 constexpr int kTiles = rules::kVariantTileCount;
-constexpr std::int32_t kNoticeReady = 201160;
+// The throw notice as the server sends it: the client reads up to the tile at +84.
+constexpr std::size_t kThrownNoticeSize = 104;
 // The proxy timers of the next client fire two seconds after their extra
 // delay of two: until then the chair's own client may still catch.
 constexpr int kProxyCatchMs = 4000;
@@ -47,6 +51,22 @@ bool ValidTile(int tile)
     return tile >= 0 && tile < kTiles;
 }
 
+template <typename Block> std::vector<std::uint8_t> BytesOfBlock(const Block& block)
+{
+    const std::span<const std::uint8_t> bytes = mjwire::BytesOf(block);
+    return { bytes.begin(), bytes.end() };
+}
+
+// A chair's presence as the others learn it: its player's report, sent on
+// for him or by the table (kind 1 back, 2 gone).
+std::vector<std::uint8_t> PresenceNotice(std::int32_t userId, std::int32_t tableNo, int chair, std::int32_t kind)
+{
+    mjwire::PresenceBody notice {};
+    notice.header = RequestHeader { userId, 0, tableNo, chair };
+    notice.nKind = kind;
+    return BytesOfBlock(notice);
+}
+
 ClaimRequest ClaimOf(const std::vector<std::uint8_t>& body)
 {
     ClaimRequest request {};
@@ -64,13 +84,13 @@ std::vector<std::uint8_t> BodyOf(const ClaimRequest& request, std::size_t size)
 const char* ClaimName(std::int32_t code)
 {
     switch (code) {
-    case mj::kPengExecute:
+    case MJ_PENG_EXECUTE:
         return "peng";
-    case mj::kChiExecute:
+    case MJ_CHI_EXECUTE:
         return "chi";
-    case mj::kGangExecuteA:
+    case MJ_GANG_EXECUTE_A:
         return "gang on a discard";
-    case mj::kGangExecuteB:
+    case MJ_GANG_EXECUTE_B:
         return "concealed gang";
     default:
         return "added gang";
@@ -151,8 +171,8 @@ bool CTableGame::IsLooker(const CServerConnection& connection) const
 bool CTableGame::OwnHeader(const CServerConnection& connection, const std::vector<std::uint8_t>& body) const
 {
     const int chair = ChairOf(connection);
-    return chair >= 0 && WordAt(body, 0) == m_seats[static_cast<std::size_t>(chair)].userId
-        && WordAt(body, 12) == chair;
+    const auto header = mjwire::ReadBlock<RequestHeader>(body);
+    return chair >= 0 && header.nUserId == m_seats[static_cast<std::size_t>(chair)].userId && header.nChair == chair;
 }
 
 // ---- sending ----
@@ -271,7 +291,7 @@ void CTableGame::AfterEnter(const Connection& connection)
             PutWord(record, 88, bot.account.nLevelCode);
             PutWord(record, 92, bot.account.nScore);
             CopyText(record.data() + 36, 32, BotName(c));
-            connection->SendNotice(mj::kPlayerSat, record);
+            connection->SendNotice(GAME_PLAYER_SAT, record);
         }
     }
     if (const int chair = ChairOf(*connection); chair >= 0) {
@@ -318,7 +338,7 @@ void CTableGame::Ready(const Connection& connection, const std::vector<std::uint
         return;
     m_seats[static_cast<std::size_t>(chair)].ready = true;
     Log("chair " + std::to_string(chair) + " is ready");
-    ToOthers(connection.get(), kNoticeReady, body);
+    ToOthers(connection.get(), GAME_READY, body);
     TryStartHand();
 }
 
@@ -335,7 +355,7 @@ void CTableGame::Leave(const Connection& connection)
     if (HandRunning()) {
         // Leaving a running hand is a forced quit: the game is over for the table.
         const std::int32_t penalty = -8;
-        ToOthers(connection.get(), mj::kGameOver, Words({ seat.userId, chair, 1, 0, 0, penalty, penalty }, 32));
+        ToOthers(connection.get(), GAME_OVER, Words({ seat.userId, chair, 1, 0, 0, penalty, penalty }, 32));
         StopHand("chair " + std::to_string(chair) + " left by force");
     }
     FreeSeat(chair);
@@ -369,7 +389,7 @@ void CTableGame::CheckPresence()
             continue;
         }
         if (HandRunning())
-            ToOthers(connection.get(), mj::kPresence, Words({ seat.userId, 0, m_settings.tableNo, c, 2 }, 32));
+            ToOthers(connection.get(), MJ_PLAYER_PRESENCE, PresenceNotice(seat.userId, m_settings.tableNo, c, 2));
     }
     m_lookers.erase(std::remove_if(m_lookers.begin(), m_lookers.end(),
                         [](const Looker& l) {
@@ -454,10 +474,10 @@ void CTableGame::SendStartRecords()
     for (int c = 0; c < kChairs; ++c) {
         const Seat& seat = m_seats[static_cast<std::size_t>(c)];
         if (seat.kind == SeatKind::Client)
-            SendTo(seat.connection, mj::kHandStart, recordFor(c, false));
+            SendTo(seat.connection, MJ_HAND_START, recordFor(c, false));
     }
     for (const Looker& looker : m_lookers)
-        SendTo(looker.connection, mj::kHandStart, recordFor(looker.chair, true));
+        SendTo(looker.connection, MJ_HAND_START, recordFor(looker.chair, true));
 }
 
 void CTableGame::BeginTurn(int chair, Clock startsAt, int drawnTile)
@@ -518,7 +538,7 @@ TableReply CTableGame::Catch(int chair)
         : nullptr;
     if (!slot) {
         EndHand("drawn");
-        return { mj::kReplyNoTile, {} };
+        return { MJ_REPLY_NO_TILE, {} };
     }
     const int tile = slot->nTile;
     const int bits = OwnClaimBits(chair, tile);
@@ -528,13 +548,13 @@ TableReply CTableGame::Catch(int chair)
         const Seat& seat = m_seats[static_cast<std::size_t>(c)];
         if (seat.kind == SeatKind::Client)
             SendTo(
-                seat.connection, mj::kTileCaught, Words({ chair, c == chair ? tile : mj::kHiddenTile, position }, 12));
+                seat.connection, MJ_TILE_CAUGHT, Words({ chair, c == chair ? tile : mjwire::kHiddenTile, position }, 12));
     }
     for (const Looker& looker : m_lookers)
-        SendTo(looker.connection, mj::kTileCaught,
-            Words({ chair, MaySeeHand(chair, looker) ? tile : mj::kHiddenTile, position }, 12));
+        SendTo(looker.connection, MJ_TILE_CAUGHT,
+            Words({ chair, MaySeeHand(chair, looker) ? tile : mjwire::kHiddenTile, position }, 12));
     BeginTurn(chair, Now(), tile);
-    return { mj::kReplyDone, Words({ chair, tile, position, bits }, mj::kCatchReplySize) };
+    return { REPLY_OK, Words({ chair, tile, position, bits }, sizeof(mjwire::ReplyBlock)) };
 }
 
 void CTableGame::Throw(int chair, int tile, const CServerConnection* thrower)
@@ -558,7 +578,7 @@ void CTableGame::Throw(int chair, int tile, const CServerConnection* thrower)
     m_settling = false;
     Log("chair " + std::to_string(chair) + " threw " + std::to_string(tile));
     LogClientHand(chair);
-    std::vector<std::uint8_t> notice(mj::kThrownNoticeSize, 0);
+    std::vector<std::uint8_t> notice(kThrownNoticeSize, 0);
     PutWord(notice, 0, m_seats[static_cast<std::size_t>(chair)].userId);
     PutWord(notice, 4, chair);
     PutWord(notice, 8, m_settings.tableNo);
@@ -567,7 +587,7 @@ void CTableGame::Throw(int chair, int tile, const CServerConnection* thrower)
         PutWord(notice, 24 + 4 * static_cast<std::size_t>(c), bits);
     }
     PutWord(notice, 84, tile);
-    ToAll(mj::kTileThrown, notice);
+    ToAll(MJ_TILE_THROWN, notice);
 }
 
 void CTableGame::AutoThrow(int chair)
@@ -601,7 +621,7 @@ void CTableGame::EndHand(const std::string& how)
     const int size = m_table->GetResultRecordSize();
     std::vector<std::uint8_t> result(static_cast<std::size_t>(size), 0);
     rules::WriteRecord(*record, result.data(), result.size(), result.size());
-    ToAll(mj::kHandEnd, result);
+    ToAll(MJ_HAND_END, result);
     // Each player's whole record as the platform now keeps it.
     std::vector<std::uint8_t> scores(4 + kScoreItemSize * kChairs, 0);
     PutWord(scores, 0, kChairs);
@@ -614,7 +634,7 @@ void CTableGame::EndHand(const std::string& how)
         PutWord(scores, item + 32, seat.account.nLevelCode);
         CopyText(scores.data() + item + 36, 16, seat.account.levelName);
     }
-    ToAll(mj::kScores, scores);
+    ToAll(GAME_SCORES, scores);
     const int winner = record->nWinner;
     Log("hand " + std::to_string(m_hand) + " ended "
         + (how == "drawn" || winner < 0 ? std::string("drawn") : "winner " + std::to_string(winner)));
@@ -634,7 +654,7 @@ void CTableGame::StopHand(const std::string& why)
     m_heldAddedGang.reset();
     m_quitVotes = {};
     if (m_laterCatch) {
-        SendLater(*m_laterCatch, mj::kReplyNoTile, {});
+        SendLater(*m_laterCatch, MJ_REPLY_NO_TILE, {});
         m_laterCatch.reset();
     }
     for (Seat& seat : m_seats)
@@ -650,26 +670,26 @@ std::vector<std::uint8_t> CTableGame::Replacement(int chair, int& wallIndex)
     const int tile = m_table->DrawFromTail(chair);
     wallIndex = ValidTile(tile) ? m_table->FindWallIndex(tile) : -1;
     if (wallIndex < 0)
-        return Words({ chair, -1, -1, 0 }, mj::kCatchReplySize);
+        return Words({ chair, -1, -1, 0 }, sizeof(mjwire::ReplyBlock));
     m_drawnTile = tile;
-    return Words({ chair, tile, wallIndex, OwnClaimBits(chair, tile) }, mj::kCatchReplySize);
+    return Words({ chair, tile, wallIndex, OwnClaimBits(chair, tile) }, sizeof(mjwire::ReplyBlock));
 }
 
 TableReply CTableGame::ApplyClaim(std::int32_t code, const ClaimRequest& request, const CServerConnection* from)
 {
     const int chair = request.header.nChair;
-    std::int32_t placed = mj::kPengPlaced;
+    std::int32_t placed = MJ_PENG_PLACED;
     switch (code) {
-    case mj::kPengExecute:
+    case MJ_PENG_EXECUTE:
         m_table->ApplyPeng(request);
         break;
-    case mj::kChiExecute:
+    case MJ_CHI_EXECUTE:
         m_table->ApplyChi(request);
-        placed = mj::kChiPlaced;
+        placed = MJ_CHI_PLACED;
         break;
     default:
         m_table->ApplyGang(request);
-        placed = mj::kGangPlacedA;
+        placed = MJ_GANG_PLACED_A;
         break;
     }
     Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " " + std::to_string(request.nTile) + " from "
@@ -679,14 +699,14 @@ TableReply CTableGame::ApplyClaim(std::int32_t code, const ClaimRequest& request
     m_settling = false;
     if (m_laterCatch) {
         // The discard is taken: the chair that wanted to catch has nothing to catch.
-        SendLater(*m_laterCatch, mj::kReplyNoTile, {});
+        SendLater(*m_laterCatch, MJ_REPLY_NO_TILE, {});
         m_laterCatch.reset();
     }
     BeginTurn(chair, Now(), -1);
     std::vector<std::uint8_t> body = BodyOf(request, 64);
-    if (code != mj::kGangExecuteA) {
+    if (code != MJ_GANG_EXECUTE_A) {
         ToOthers(from, placed, body);
-        return { mj::kReplyDone, body };
+        return { REPLY_OK, body };
     }
     int wallIndex = -1;
     std::vector<std::uint8_t> reply = Replacement(chair, wallIndex);
@@ -694,7 +714,7 @@ TableReply CTableGame::ApplyClaim(std::int32_t code, const ClaimRequest& request
     ToOthers(from, placed, body);
     if (wallIndex < 0)
         EndHand("drawn");
-    return { mj::kReplyDone, reply };
+    return { REPLY_OK, reply };
 }
 
 bool CTableGame::StrongerClaimUnanswered() const
@@ -710,19 +730,19 @@ bool CTableGame::StrongerClaimUnanswered() const
 TableReply CTableGame::ExecuteClaim(std::int32_t code, ClaimRequest request, const CServerConnection* from, bool bot)
 {
     if (m_phase != Phase::ClaimWindow)
-        return { mj::kReplyRefused, {} };
+        return { MJ_REPLY_THROW_REFUSED, {} };
     const int chair = request.header.nChair;
     if (request.nOtherChair != m_discarder)
-        return { mj::kReplyRefused, {} };
+        return { MJ_REPLY_THROW_REFUSED, {} };
     rules::CVariantTable& table = *m_table;
     int valid = 0;
     int held = 0;
     switch (code) {
-    case mj::kPengExecute:
+    case MJ_PENG_EXECUTE:
         valid = table.CheckPeng(request);
         held = valid && !m_settling ? table.HoldPeng(request) : 0;
         break;
-    case mj::kChiExecute:
+    case MJ_CHI_EXECUTE:
         valid = table.CheckChi(request);
         held = valid && !m_settling ? table.HoldChi(request) : 0;
         break;
@@ -736,12 +756,12 @@ TableReply CTableGame::ExecuteClaim(std::int32_t code, ClaimRequest request, con
         m_held.end());
     if (!valid) {
         Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " refused");
-        return { mj::kReplyRefused, {} };
+        return { MJ_REPLY_THROW_REFUSED, {} };
     }
     if (held) {
         m_held.push_back(HeldClaim { chair, code, request, bot });
         Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " held");
-        return { mj::kReplyPending, {} };
+        return { MJ_REPLY_ACCEPTED, {} };
     }
     return ApplyClaim(code, request, from);
 }
@@ -754,7 +774,7 @@ TableReply CTableGame::AnnounceGang(ClaimRequest request, const CServerConnectio
     const bool ownTurn = m_phase == Phase::Turn && m_turnChair == chair;
     if ((kind == 1 && m_phase != Phase::ClaimWindow) || (kind == 2 && !ownTurn) || (kind != 1 && kind != 2)
         || !m_table->CheckGangAnnounce(request))
-        return { mj::kReplyRefused, {} };
+        return { MJ_REPLY_THROW_REFUSED, {} };
     m_table->AnnounceGang(request);
     int robbers[8] = {};
     const int count = m_table->CollectClaims(request, robbers);
@@ -762,7 +782,7 @@ TableReply CTableGame::AnnounceGang(ClaimRequest request, const CServerConnectio
     for (int i = 0; i < 8; ++i)
         PutWord(notice, 4 * static_cast<std::size_t>(i), robbers[i]);
     Log("chair " + std::to_string(chair) + " announced a gang of " + std::to_string(request.nTile));
-    ToAll(mj::kGangAnnounced, notice);
+    ToAll(MJ_GANG_ANNOUNCED, notice);
     if (kind == 2 && count > 0) {
         m_phase = Phase::RobWindow;
         m_announcedGang = request;
@@ -775,8 +795,8 @@ TableReply CTableGame::AnnounceGang(ClaimRequest request, const CServerConnectio
         m_heldAddedGang.reset();
     }
     std::vector<std::uint8_t> reply = notice;
-    reply.resize(mj::kGangAnnounceReplySize, 0);
-    return { mj::kReplyDone, reply };
+    reply.resize(sizeof(mjwire::GangReplyBlock), 0);
+    return { REPLY_OK, reply };
 }
 
 TableReply CTableGame::OwnGang(std::int32_t code, ClaimRequest request, const CServerConnection* from, bool bot)
@@ -784,21 +804,21 @@ TableReply CTableGame::OwnGang(std::int32_t code, ClaimRequest request, const CS
     const int chair = request.header.nChair;
     request.nOtherChair = chair;
     rules::CVariantTable& table = *m_table;
-    if (code == mj::kGangExecuteB) {
+    if (code == MJ_GANG_EXECUTE_B) {
         if (m_phase != Phase::Turn || m_turnChair != chair || !table.CheckConcealedGang(request))
-            return { mj::kReplyRefused, {} };
+            return { MJ_REPLY_THROW_REFUSED, {} };
         table.ApplyConcealedGang(request);
     } else {
         request.nWords[3] = 2;
         const bool inRobWindow = m_phase == Phase::RobWindow && m_announcedGang.header.nChair == chair;
         if (!(m_phase == Phase::Turn && m_turnChair == chair) && !inRobWindow)
-            return { mj::kReplyRefused, {} };
+            return { MJ_REPLY_THROW_REFUSED, {} };
         if (!table.CheckAddGang(request))
-            return { mj::kReplyRefused, {} };
+            return { MJ_REPLY_THROW_REFUSED, {} };
         if (inRobWindow && !m_settling && table.HoldAddGang(request)) {
             m_heldAddedGang = HeldClaim { chair, code, request, bot };
             Log("chair " + std::to_string(chair) + " added gang held");
-            return { mj::kReplyPending, {} };
+            return { MJ_REPLY_ACCEPTED, {} };
         }
         table.ApplyAddGang(request);
         m_heldAddedGang.reset();
@@ -811,10 +831,10 @@ TableReply CTableGame::OwnGang(std::int32_t code, ClaimRequest request, const CS
     int wallIndex = -1;
     std::vector<std::uint8_t> reply = Replacement(chair, wallIndex);
     PutWord(body, 44, wallIndex);
-    ToOthers(from, code == mj::kGangExecuteB ? mj::kGangPlacedB : mj::kGangPlacedC, body);
+    ToOthers(from, code == MJ_GANG_EXECUTE_B ? MJ_GANG_PLACED_B : MJ_GANG_PLACED_C, body);
     if (wallIndex < 0)
         EndHand("drawn");
-    return { mj::kReplyDone, reply };
+    return { REPLY_OK, reply };
 }
 
 TableReply CTableGame::Hu(ClaimRequest request)
@@ -830,12 +850,12 @@ TableReply CTableGame::Hu(ClaimRequest request)
         allowed = m_phase == Phase::ClaimWindow;
     if (!allowed || !ValidTile(request.nTile) || !m_table->CheckHuClaim(request) || m_table->ResolveHu(request) <= 0) {
         Log("chair " + std::to_string(chair) + " hu refused");
-        return { mj::kReplyRefused, {} };
+        return { MJ_REPLY_THROW_REFUSED, {} };
     }
     m_table->GetHuWayFlags(0);
     Log("chair " + std::to_string(chair) + " hu on " + std::to_string(request.nTile));
     EndHand("won");
-    return { mj::kReplyDone, {} };
+    return { REPLY_OK, {} };
 }
 
 void CTableGame::BotsClaim()
@@ -869,15 +889,15 @@ void CTableGame::BotsClaim()
             std::copy(out, out + 3, request.nWords);
             request.nWords[3] = 1;
             AnnounceGang(request, nullptr);
-            ExecuteClaim(mj::kGangExecuteA, request, nullptr, true);
+            ExecuteClaim(MJ_GANG_EXECUTE_A, request, nullptr, true);
             continue;
         }
         if (claim.kind != BotClaim::Pass
             && rules::CanPeng(hand, held, tile, table.nJokerTile, table.nJokerTile2, table.nRuleOptions, out)) {
             std::copy(out, out + 2, request.nWords);
             request.nWords[2] = -1;
-            ToAll(mj::kPengAnnounced, BodyOf(request, 64));
-            ExecuteClaim(mj::kPengExecute, request, nullptr, true);
+            ToAll(MJ_PENG_ANNOUNCED, BodyOf(request, 64));
+            ExecuteClaim(MJ_PENG_EXECUTE, request, nullptr, true);
             continue;
         }
         table.MarkChairDone(c);
@@ -901,7 +921,7 @@ void CTableGame::AdvanceClaimWindow()
             m_settling = true;
             m_settleDeadline = now + kSettleMs;
             Log("claim window closed with held claims");
-            ToAll(mj::kClaimClosed, {});
+            ToAll(MJ_CLAIM_CLOSED, {});
             const std::vector<HeldClaim> held = m_held;
             for (const HeldClaim& claim : held)
                 if (claim.bot && m_phase == Phase::ClaimWindow)
@@ -939,7 +959,7 @@ void CTableGame::AdvanceRobWindow()
             hu.nTile = gang.nTile;
             hu.nWords[0] = rules::hu_way::kRobGang;
             hu.nWords[1] = 2;
-            if (Hu(hu).code != mj::kReplyDone)
+            if (Hu(hu).code != REPLY_OK)
                 table.MarkChairDone(c);
         }
         if (m_phase != Phase::RobWindow)
@@ -953,9 +973,9 @@ void CTableGame::AdvanceRobWindow()
         m_settling = true;
         m_settleDeadline = now + kSettleMs;
         Log("robbing window of chair " + std::to_string(gang.header.nChair) + " closed");
-        ToAll(mj::kClaimClosed, {});
+        ToAll(MJ_CLAIM_CLOSED, {});
         if (m_heldAddedGang && m_heldAddedGang->bot)
-            OwnGang(mj::kGangExecuteC, m_heldAddedGang->request, nullptr, true);
+            OwnGang(MJ_GANG_EXECUTE_C, m_heldAddedGang->request, nullptr, true);
     }
     if (m_phase == Phase::RobWindow && m_settling && (now >= m_settleDeadline || !m_heldAddedGang)) {
         // Nobody robbed and no gang came: the chair goes on with its turn.
@@ -977,7 +997,7 @@ void CTableGame::BotTurn(int chair)
     request.nTile = turn.tile;
     if (turn.kind == ::BotTurn::SelfHu) {
         request.nWords[0] = rules::hu_way::kSelfDrawn;
-        if (Hu(request).code == mj::kReplyDone)
+        if (Hu(request).code == REPLY_OK)
             return;
     } else if (turn.kind == ::BotTurn::ConcealedGang || turn.kind == ::BotTurn::AddedGang) {
         const std::uint32_t opts = m_table->nRuleOptions;
@@ -995,16 +1015,16 @@ void CTableGame::BotTurn(int chair)
                     for (n = 0; n < 3; ++n)
                         request.nWords[n] = meld.nTiles[n];
             request.nWords[3] = 2;
-            if (AnnounceGang(request, nullptr).code == mj::kReplyDone && m_phase == Phase::RobWindow) {
-                m_heldAddedGang = HeldClaim { chair, mj::kGangExecuteC, request, true };
+            if (AnnounceGang(request, nullptr).code == REPLY_OK && m_phase == Phase::RobWindow) {
+                m_heldAddedGang = HeldClaim { chair, MJ_GANG_EXECUTE_C, request, true };
                 return;
             }
         }
         if (n == 3
-            && OwnGang(turn.kind == ::BotTurn::ConcealedGang ? mj::kGangExecuteB : mj::kGangExecuteC, request, nullptr,
+            && OwnGang(turn.kind == ::BotTurn::ConcealedGang ? MJ_GANG_EXECUTE_B : MJ_GANG_EXECUTE_C, request, nullptr,
                    true)
                     .code
-                == mj::kReplyDone)
+                == REPLY_OK)
             return;
     }
     if (m_phase != Phase::Turn || m_turnChair != chair)
@@ -1065,7 +1085,7 @@ void CTableGame::Tick()
                 // A silent or absent client: caught and thrown for at once.
                 const int chair = m_turnChair;
                 Log("chair " + std::to_string(chair) + " ran out of time to catch");
-                if (Catch(chair).code == mj::kReplyDone && m_phase == Phase::Turn)
+                if (Catch(chair).code == REPLY_OK && m_phase == Phase::Turn)
                     AutoThrow(chair);
             }
             break;
@@ -1112,48 +1132,44 @@ std::optional<TableReply> CTableGame::Request(const Connection& connection, std:
     std::lock_guard guard(m_lock);
     const auto bad = [&](const std::string& why) -> std::optional<TableReply> {
         Log("request " + std::to_string(code) + " refused: " + why);
-        return TableReply { mj::kReplyBadRequest, {} };
+        return TableReply { kReplyBadRequest, {} };
     };
-    if (code == mj::kThrow) {
-        if (body.size() < mj::kThrowHeadSize)
-            return bad("a body of " + std::to_string(body.size()) + " bytes");
-        const std::int32_t count = WordAt(body, 100);
-        if (count < 0 || count > mj::kMaxThrowTiles
-            || body.size() != mj::kThrowHeadSize + 4 * static_cast<std::size_t>(count))
-            return bad("a body of " + std::to_string(body.size()) + " bytes for " + std::to_string(count) + " tiles");
+    if (code == MJ_THROW) {
+        if (!mjwire::IsThrowBody(body))
+            return bad("a throw body of " + std::to_string(body.size()) + " bytes");
     } else {
-        const auto size = mj::FixedBodySize(code);
+        const auto size = mjwire::FixedBodySize(code);
         if (!size || body.size() != *size)
             return bad("a body of " + std::to_string(body.size()) + " bytes");
     }
     if (IsLooker(*connection) && ChairOf(*connection) < 0) {
         // A looker-on only asks to see the hand it watches.
-        if (code != mj::kKanPaiAsk)
+        if (code != MJ_KANPAI_ASK)
             return bad("from a looker-on");
         OnLookerRequests(connection, body);
-        return wantResponse ? std::optional<TableReply>(TableReply { mj::kReplyDone, {} }) : std::nullopt;
+        return wantResponse ? std::optional<TableReply>(TableReply { REPLY_OK, {} }) : std::nullopt;
     }
     if (ChairOf(*connection) < 0)
         return bad("from a connection without a chair");
     std::optional<TableReply> reply;
     switch (code) {
-    case mj::kThrow:
+    case MJ_THROW:
         reply = OnThrow(connection, body);
         break;
-    case mj::kCatch:
+    case MJ_CATCH:
         reply = OnCatch(connection, serial, wantResponse, body, dropLaterReply);
         break;
-    case mj::kPass:
-    case mj::kPengAnnounce:
-    case mj::kChiAnnounce:
-    case mj::kGangAnnounce:
-    case mj::kPengExecute:
-    case mj::kChiExecute:
-    case mj::kGangExecuteA:
-    case mj::kGangExecuteB:
-    case mj::kGangExecuteC:
-    case mj::kHu:
-    case mj::kFlower:
+    case MJ_PASS:
+    case MJ_PENG_ANNOUNCE:
+    case MJ_CHI_ANNOUNCE:
+    case MJ_GANG_ANNOUNCE:
+    case MJ_PENG_EXECUTE:
+    case MJ_CHI_EXECUTE:
+    case MJ_GANG_EXECUTE_A:
+    case MJ_GANG_EXECUTE_B:
+    case MJ_GANG_EXECUTE_C:
+    case MJ_HU:
+    case MJ_FLOWER:
         reply = OnClaim(connection, code, body);
         break;
     default:
@@ -1171,34 +1187,35 @@ std::optional<TableReply> CTableGame::OnThrow(const Connection& connection, cons
 {
     const int sender = ChairOf(*connection);
     const std::int32_t senderUser = m_seats[static_cast<std::size_t>(sender)].userId;
-    if (WordAt(body, 16) == 1) {
+    const auto request = mjwire::ReadBlock<mjwire::ThrowBody>(body);
+    if (request.nAuto == 1) {
         // The next client throws for the chair before it, once that chair's time is up.
-        const int chair = WordAt(body, 12);
-        const bool named = chair == (sender + 1) % kChairs && WordAt(body, 24) == sender
-            && WordAt(body, 28) == senderUser && WordAt(body, 0) == m_seats[static_cast<std::size_t>(chair)].userId;
+        const int chair = request.header.nChair;
+        const bool named = chair == (sender + 1) % kChairs && request.nChair == sender && request.nUserId == senderUser
+            && request.header.nUserId == m_seats[static_cast<std::size_t>(chair)].userId;
         if (!named)
-            return TableReply { mj::kReplyBadRequest, {} };
+            return TableReply { kReplyBadRequest, {} };
         if (m_phase != Phase::Turn || m_turnChair != chair || Now() < m_turnDeadline)
-            return TableReply { mj::kReplyRefused, {} };
+            return TableReply { MJ_REPLY_THROW_REFUSED, {} };
         AutoThrow(chair);
-        return TableReply { mj::kReplyDone, {} };
+        return TableReply { REPLY_OK, {} };
     }
     if (!OwnHeader(*connection, body))
-        return TableReply { mj::kReplyBadRequest, {} };
-    const int tile = WordAt(body, 104);
+        return TableReply { kReplyBadRequest, {} };
+    const int tile = request.nTiles[0];
     int tiles[64];
     int out[64];
     std::fill(std::begin(tiles), std::end(tiles), -1);
     tiles[0] = tile;
     const bool mayThrow = m_phase == Phase::Turn && m_turnChair == sender && (m_table->nState & state::kMustThrow)
-        && WordAt(body, 100) >= 1 && ValidTile(tile) && m_table->HoldsTile(sender, tile)
+        && request.nTileCount >= 1 && ValidTile(tile) && m_table->HoldsTile(sender, tile)
         && m_table->CheckThrow(sender, tiles, 0, 0, out);
     if (!mayThrow) {
         Log("chair " + std::to_string(sender) + " throw of " + std::to_string(tile) + " refused");
-        return TableReply { mj::kReplyRefused, {} };
+        return TableReply { MJ_REPLY_THROW_REFUSED, {} };
     }
     Throw(sender, tile, connection.get());
-    return TableReply { mj::kReplyDone, {} };
+    return TableReply { REPLY_OK, {} };
 }
 
 std::optional<TableReply> CTableGame::OnCatch(const Connection& connection, std::int32_t serial, bool wantResponse,
@@ -1206,22 +1223,23 @@ std::optional<TableReply> CTableGame::OnCatch(const Connection& connection, std:
 {
     const int sender = ChairOf(*connection);
     const std::int32_t senderUser = m_seats[static_cast<std::size_t>(sender)].userId;
-    if (WordAt(body, 24) != sender || WordAt(body, 28) != senderUser)
-        return TableReply { mj::kReplyBadRequest, {} };
-    const int chair = WordAt(body, 12);
+    const auto request = mjwire::ReadBlock<mjwire::CatchBody>(body);
+    if (request.nChair != sender || request.nUserId != senderUser)
+        return TableReply { kReplyBadRequest, {} };
+    const int chair = request.header.nChair;
     if (chair != sender) {
         const bool named
-            = chair == (sender + 1) % kChairs && WordAt(body, 0) == m_seats[static_cast<std::size_t>(chair)].userId;
+            = chair == (sender + 1) % kChairs && request.header.nUserId == m_seats[static_cast<std::size_t>(chair)].userId;
         if (!named)
-            return TableReply { mj::kReplyBadRequest, {} };
+            return TableReply { kReplyBadRequest, {} };
         if (m_phase != Phase::AwaitCatch || m_turnChair != chair || Now() < m_proxyCatchAt)
-            return TableReply { mj::kReplyRefused, {} };
+            return TableReply { MJ_REPLY_THROW_REFUSED, {} };
         Log("chair " + std::to_string(sender) + " catches for chair " + std::to_string(chair));
         Catch(chair);
-        return TableReply { mj::kReplyDone, {} };
+        return TableReply { REPLY_OK, {} };
     }
-    if (WordAt(body, 0) != senderUser)
-        return TableReply { mj::kReplyBadRequest, {} };
+    if (request.header.nUserId != senderUser)
+        return TableReply { kReplyBadRequest, {} };
     if (m_phase == Phase::AwaitCatch && m_turnChair == sender)
         return Catch(sender);
     if (m_phase == Phase::ClaimWindow && m_table->NextChair(m_discarder) == sender && wantResponse) {
@@ -1231,67 +1249,67 @@ std::optional<TableReply> CTableGame::OnCatch(const Connection& connection, std:
         AdvanceClaimWindow();
         return std::nullopt;
     }
-    return TableReply { mj::kReplyRefused, {} };
+    return TableReply { MJ_REPLY_THROW_REFUSED, {} };
 }
 
 std::optional<TableReply> CTableGame::OnClaim(
     const Connection& connection, std::int32_t code, const std::vector<std::uint8_t>& body)
 {
     if (!OwnHeader(*connection, body))
-        return TableReply { mj::kReplyBadRequest, {} };
+        return TableReply { kReplyBadRequest, {} };
     const int chair = ChairOf(*connection);
     ClaimRequest request = ClaimOf(body);
     // Every tile a request names is checked against the deck before the table sees it.
-    const int namedTiles = code == mj::kGangExecuteA || code == mj::kGangExecuteB || code == mj::kGangExecuteC
-            || code == mj::kGangAnnounce
+    const int namedTiles = code == MJ_GANG_EXECUTE_A || code == MJ_GANG_EXECUTE_B || code == MJ_GANG_EXECUTE_C
+            || code == MJ_GANG_ANNOUNCE
         ? 3
-        : (code == mj::kPengExecute || code == mj::kChiExecute ? 2 : 0);
+        : (code == MJ_PENG_EXECUTE || code == MJ_CHI_EXECUTE ? 2 : 0);
     const bool tilesValid = std::all_of(request.nWords, request.nWords + namedTiles, ValidTile);
     switch (code) {
-    case mj::kPass:
+    case MJ_PASS:
         if (m_phase == Phase::ClaimWindow || m_phase == Phase::RobWindow) {
             m_table->MarkChairDone(chair);
             Log("chair " + std::to_string(chair) + " passes");
         }
-        return TableReply { mj::kReplyDone, {} };
-    case mj::kPengAnnounce:
-    case mj::kChiAnnounce:
+        return TableReply { REPLY_OK, {} };
+    case MJ_PENG_ANNOUNCE:
+    case MJ_CHI_ANNOUNCE:
         if (m_phase != Phase::ClaimWindow || chair == m_discarder)
-            return TableReply { mj::kReplyRefused, {} };
-        ToAll(code == mj::kPengAnnounce ? mj::kPengAnnounced : mj::kChiAnnounced, body);
-        return TableReply { mj::kReplyDone, {} };
-    case mj::kGangAnnounce:
+            return TableReply { MJ_REPLY_THROW_REFUSED, {} };
+        ToAll(code == MJ_PENG_ANNOUNCE ? MJ_PENG_ANNOUNCED : MJ_CHI_ANNOUNCED, body);
+        return TableReply { REPLY_OK, {} };
+    case MJ_GANG_ANNOUNCE:
         if (!ValidTile(request.nTile) || !tilesValid)
-            return TableReply { mj::kReplyRefused, {} };
+            return TableReply { MJ_REPLY_THROW_REFUSED, {} };
         return AnnounceGang(request, connection.get());
-    case mj::kPengExecute:
-    case mj::kChiExecute:
-    case mj::kGangExecuteA:
+    case MJ_PENG_EXECUTE:
+    case MJ_CHI_EXECUTE:
+    case MJ_GANG_EXECUTE_A:
         if (!ValidTile(request.nTile) || !tilesValid)
-            return TableReply { mj::kReplyRefused, {} };
+            return TableReply { MJ_REPLY_THROW_REFUSED, {} };
         return ExecuteClaim(code, request, connection.get(), false);
-    case mj::kGangExecuteB:
-    case mj::kGangExecuteC:
+    case MJ_GANG_EXECUTE_B:
+    case MJ_GANG_EXECUTE_C:
         if (!ValidTile(request.nTile) || !tilesValid || request.nOtherChair != chair)
-            return TableReply { mj::kReplyRefused, {} };
+            return TableReply { MJ_REPLY_THROW_REFUSED, {} };
         return OwnGang(code, request, connection.get(), false);
-    case mj::kHu:
+    case MJ_HU:
         if (rules::HuWayOf(request) == rules::hu_way::kRobGang && m_phase == Phase::RobWindow)
             request.nWords[1] = 2;
         return Hu(request);
     default:
         // The variant deals no flowers.
-        return TableReply { mj::kReplyNoTile, Words({ chair, -1, -1, 0 }, mj::kCatchReplySize) };
+        return TableReply { MJ_REPLY_NO_TILE, Words({ chair, -1, -1, 0 }, sizeof(mjwire::ReplyBlock)) };
     }
 }
 
 void CTableGame::OnLookerRequests(const Connection& connection, const std::vector<std::uint8_t>& body)
 {
     for (const Looker& looker : m_lookers) {
-        if (looker.connection.lock() != connection || WordAt(body, 0) != looker.userId
-            || WordAt(body, 12) != looker.chair)
+        const auto header = mjwire::ReadBlock<RequestHeader>(body);
+        if (looker.connection.lock() != connection || header.nUserId != looker.userId || header.nChair != looker.chair)
             continue;
-        SendTo(m_seats[static_cast<std::size_t>(looker.chair)].connection, mj::kKanPaiAsk, body);
+        SendTo(m_seats[static_cast<std::size_t>(looker.chair)].connection, MJ_KANPAI_ASK, body);
         Log("user " + std::to_string(looker.userId) + " asks to see chair " + std::to_string(looker.chair));
     }
 }
@@ -1301,14 +1319,15 @@ void CTableGame::OnPlayerWords(const Connection& connection, std::int32_t code, 
     const int chair = ChairOf(*connection);
     Seat& seat = m_seats[static_cast<std::size_t>(chair)];
     switch (code) {
-    case mj::kKanPaiPermit: {
-        const std::int32_t looker = WordAt(body, 16);
-        const bool allow = WordAt(body, 20) == 1;
+    case MJ_KANPAI_PERMIT: {
+        const auto permit = mjwire::ReadBlock<mjwire::PermitBody>(body);
+        const std::int32_t looker = permit.nLookerId;
+        const bool allow = permit.nAllow == 1;
         auto& permitted = seat.permittedLookers;
         permitted.erase(std::remove(permitted.begin(), permitted.end(), looker), permitted.end());
         if (allow && permitted.size() < 64)
             permitted.push_back(looker);
-        ToOthers(connection.get(), mj::kKanPaiPermitted, body);
+        ToOthers(connection.get(), MJ_KANPAI_PERMITTED, body);
         if (!allow)
             break;
         for (const Looker& l : m_lookers) {
@@ -1321,17 +1340,17 @@ void CTableGame::OnPlayerWords(const Connection& connection, std::int32_t code, 
             PutWord(replaced, 8, n);
             for (int i = 0; i < n; ++i)
                 PutWord(replaced, 12 + 4 * static_cast<std::size_t>(i), hand[i]);
-            SendTo(l.connection, mj::kHandReplaced, replaced);
+            SendTo(l.connection, MJ_HAND_REPLACED, replaced);
         }
         break;
     }
-    case mj::kPresence:
-        if (WordAt(body, 16) == 1) {
+    case MJ_PLAYER_PRESENCE:
+        if (mjwire::ReadBlock<mjwire::PresenceBody>(body).nKind == 1) {
             seat.present = true;
-            ToOthers(connection.get(), mj::kPresence, Words({ seat.userId, 0, m_settings.tableNo, chair, 1 }, 32));
+            ToOthers(connection.get(), MJ_PLAYER_PRESENCE, PresenceNotice(seat.userId, m_settings.tableNo, chair, 1));
         }
         break;
-    case mj::kQuitAsk:
+    case MJ_QUIT_ASK:
         m_quitRequests[static_cast<std::size_t>(chair)]
             = std::min(m_quitRequests[static_cast<std::size_t>(chair)] + 1, 2);
         // Each request is answered afresh; between hands nobody needs leave.
@@ -1339,11 +1358,13 @@ void CTableGame::OnPlayerWords(const Connection& connection, std::int32_t code, 
         ToOthers(connection.get(), code, body);
         ScheduleBotQuitAnswers(chair, body);
         break;
-    case mj::kQuitAnswer:
+    case MJ_QUIT_ANSWER: {
         ToOthers(connection.get(), code, body);
-        CountQuitAnswer(chair, WordAt(body, 16), WordAt(body, 20) == 1);
+        const auto answer = mjwire::ReadBlock<mjwire::QuitAnswerBody>(body);
+        CountQuitAnswer(chair, answer.nAskerId, answer.nAgree == 1);
         break;
-    case mj::kNetBroken:
+    }
+    case MJ_NET_BROKEN:
         Log("chair " + std::to_string(chair) + " reports a stalled table");
         break;
     default:
@@ -1361,9 +1382,10 @@ void CTableGame::ScheduleBotQuitAnswers(int askerChair, const std::vector<std::u
     if (m_quitAnswers.size() >= 32)
         return;
     const Clock due = Now() + static_cast<Clock>(std::max(0, m_settings.botQuitAnswerMs));
+    const auto asker = mjwire::ReadBlock<RequestHeader>(body);
     for (int c = 0; c < kChairs; ++c)
         if (c != askerChair && m_seats[static_cast<std::size_t>(c)].kind == SeatKind::Bot)
-            m_quitAnswers.push_back(QuitAnswer { due, c, WordAt(body, 4), WordAt(body, 0) });
+            m_quitAnswers.push_back(QuitAnswer { due, c, asker.nRoomId, asker.nUserId });
 }
 
 void CTableGame::SendDueQuitAnswers()
@@ -1377,11 +1399,13 @@ void CTableGame::SendDueQuitAnswers()
         }
         const Seat& bot = m_seats[static_cast<std::size_t>(it->chair)];
         // The answer as a client sends it: the answering chair's header, the asker, the answer.
-        const std::vector<std::uint8_t> answer
-            = Words({ bot.userId, it->roomId, m_settings.tableNo, it->chair, it->askerUserId, agree ? 1 : 0 }, 40);
+        mjwire::QuitAnswerBody answer {};
+        answer.header = RequestHeader { bot.userId, it->roomId, m_settings.tableNo, it->chair };
+        answer.nAskerId = it->askerUserId;
+        answer.nAgree = agree ? 1 : 0;
         Log("chair " + std::to_string(it->chair) + (agree ? " agrees to" : " refuses") + " the quit of user "
             + std::to_string(it->askerUserId));
-        ToAll(mj::kQuitAnswer, answer);
+        ToAll(MJ_QUIT_ANSWER, BytesOfBlock(answer));
         const QuitAnswer given = *it;
         it = m_quitAnswers.erase(it);
         CountQuitAnswer(given.chair, given.askerUserId, agree);
@@ -1418,7 +1442,7 @@ void CTableGame::EndGameByAgreement(int leaver)
     // The others learn that he leaves with their leave, not by force, and
     // their game ends here; he himself leaves when he closes, with no
     // running game left to cost him anything.
-    ToOthers(seat.connection.lock().get(), mj::kGameOver, Words({ seat.userId, leaver, 0 }, 32));
+    ToOthers(seat.connection.lock().get(), GAME_OVER, Words({ seat.userId, leaver, 0 }, 32));
     StopHand("every other player agreed to the quit of chair " + std::to_string(leaver));
     m_agreedLeaver = leaver;
 }

@@ -57,6 +57,10 @@ struct TableReply {
     std::vector<std::uint8_t> data;
 };
 
+// The test server's answer to a request it cannot take at all: a body of the
+// wrong size, or a header that names another chair than the sender's.
+inline constexpr std::int32_t kReplyBadRequest = 1010;
+
 class CTableGame {
 public:
     using LogSink = std::function<void(const std::string&)>;

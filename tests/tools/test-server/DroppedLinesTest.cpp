@@ -2,10 +2,11 @@
 // middle of a hand (the client sees its connection close, the others hear
 // the chair left, the table keeps its hand), and a fault script's dropped
 // reply to a catch that the table answers only once the claim window closed.
+#include "client/net/GameRequestCodes.h"
 #include "foundation/NetMessages.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "rules/TableTypes.h"
 #include "tests/tools/test-server/TableSession.h"
-#include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
 #include <future>
@@ -40,7 +41,7 @@ TEST(SeatClose, TheServerClosesASeatedClientMidHandAndTheOthersHearItLeft)
     ASSERT_TRUE(table.Server().Game().CloseSeatedClient(dropped));
     EXPECT_TRUE(table.Client(dropped).Take(NET_CODE_CLOSED)) << "the client sees its connection end";
     for (int chair : { 0, 2 }) {
-        const auto left = table.Client(chair).Take(mj::kPresence);
+        const auto left = table.Client(chair).Take(MJ_PLAYER_PRESENCE);
         ASSERT_TRUE(left) << "chair " << chair;
         EXPECT_EQ(left->Word(12), dropped);
         EXPECT_EQ(left->Word(16), 2);
@@ -75,16 +76,16 @@ TEST(DroppedReply, AnEarlyCatchsLaterReplyIsDroppedButTheCatchTakesPlace)
     std::string error;
     ASSERT_TRUE(table.Server().Faults().Parse("drop 229000\n", error)) << error;
     const int tile = table.Held(0, "1z");
-    ASSERT_EQ(table.Throw(0, tile).code, mj::kReplyDone);
+    ASSERT_EQ(table.Throw(0, tile).code, REPLY_OK);
     table.PassAll(0, { 2 }); // chair 2 may peng: the window stays open
     auto caught = std::async(std::launch::async, [&] {
         ScriptedTableClient& next = table.Client(3);
-        return next.Request(mj::kCatch, next.Body(96, { { 20, 3 }, { 24, 3 }, { 28, next.UserId() } }), 3000);
+        return next.Request(MJ_CATCH, next.Body(96, { { 20, 3 }, { 24, 3 }, { 28, next.UserId() } }), 3000);
     });
     ASSERT_TRUE(table.Server().WaitForLog("chair 3 catches early"));
     ScriptedTableClient& claimer = table.Client(2);
-    claimer.Send(mj::kPass, claimer.Body(40, { { 16, 0 }, { 20, tile } }));
-    const auto seen = table.Client(0).Take(mj::kTileCaught);
+    claimer.Send(MJ_PASS, claimer.Body(40, { { 16, 0 }, { 20, tile } }));
+    const auto seen = table.Client(0).Take(MJ_TILE_CAUGHT);
     ASSERT_TRUE(seen) << "the catch took place";
     EXPECT_EQ(seen->Word(0), 3);
     EXPECT_EQ(caught.get().code, 0) << "its reply never came";

@@ -1,10 +1,13 @@
 // Whole hands at the test server's table with four scripted clients on
 // loopback, each dealt from a stacked deck and played to its end: the
 // replies each request gets and the notices every chair sees.
+#include "client/net/GameRequestCodes.h"
+#include "client/net/NotifyCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "rules/TableRecords.h"
 #include "rules/TileRules.h"
 #include "tests/tools/test-server/TableSession.h"
-#include "tools/test-server/MahjongCodes.h"
 #include "tools/test-server/PlatformAccounts.h"
 
 #include <algorithm>
@@ -115,13 +118,13 @@ struct HandScenario : ::testing::Test {
     void ExpectWinner(int winner, std::int32_t wayBit, int loser = -1)
     {
         for (int chair = 0; chair < 4; ++chair) {
-            const auto end = table->Client(chair).Take(mj::kHandEnd);
+            const auto end = table->Client(chair).Take(MJ_HAND_END);
             ASSERT_TRUE(end) << "chair " << chair;
             EXPECT_EQ(end->Word(680), winner);
             EXPECT_GT(end->Word(660 + 4 * static_cast<std::size_t>(winner)), 0);
             EXPECT_EQ(end->Word(0) & wayBit, wayBit);
             EXPECT_EQ(end->Word(676), loser);
-            const auto scores = table->Client(chair).Take(mj::kScores);
+            const auto scores = table->Client(chair).Take(GAME_SCORES);
             ASSERT_TRUE(scores) << "chair " << chair;
             ExpectAccountsSettled(*end, *scores);
         }
@@ -141,24 +144,24 @@ TEST_F(HandScenario, SelfDrawnWinAndEveryChairSeesOnlyItsOwnTiles)
     EXPECT_EQ(table->Hand(0).size(), 14u);
     for (int chair = 1; chair < 4; ++chair)
         EXPECT_EQ(table->Hand(chair).size(), 13u) << "a start record holds its own hand only";
-    ASSERT_EQ(table->Throw(0, table->Held(0, "4z")).code, mj::kReplyDone);
+    ASSERT_EQ(table->Throw(0, table->Held(0, "4z")).code, REPLY_OK);
     table->PassAll(0);
     const Reply caught = table->Catch(3);
-    ASSERT_EQ(caught.code, mj::kReplyDone);
+    ASSERT_EQ(caught.code, REPLY_OK);
     EXPECT_EQ(caught.Word(0), 3);
     EXPECT_EQ(rules::GetTileShape(caught.Word(4), 0), 25);
     EXPECT_GE(caught.Word(8), 0) << "the wall index";
     EXPECT_EQ(caught.Word(12) & 8, 8) << "the catch offers the self-drawn hu";
     for (int chair = 0; chair < 4; ++chair) {
-        const auto notice = table->Client(chair).Take(mj::kTileCaught);
+        const auto notice = table->Client(chair).Take(MJ_TILE_CAUGHT);
         ASSERT_TRUE(notice);
         EXPECT_EQ(notice->Word(0), 3);
-        EXPECT_EQ(notice->Word(4), chair == 3 ? caught.Word(4) : mj::kHiddenTile);
+        EXPECT_EQ(notice->Word(4), chair == 3 ? caught.Word(4) : mjwire::kHiddenTile);
         EXPECT_EQ(notice->Word(8), caught.Word(8));
     }
     ScriptedTableClient& winner = table->Client(3);
-    const Reply hu = winner.Request(mj::kHu, winner.Body(48, { { 16, 3 }, { 20, caught.Word(4) }, { 24, 2 } }));
-    EXPECT_EQ(hu.code, mj::kReplyDone);
+    const Reply hu = winner.Request(MJ_HU, winner.Body(48, { { 16, 3 }, { 20, caught.Word(4) }, { 24, 2 } }));
+    EXPECT_EQ(hu.code, REPLY_OK);
     ExpectWinner(3, 0x2000000);
 }
 
@@ -166,7 +169,7 @@ TEST_F(HandScenario, PengAnsweredAtOnce)
 {
     Deal({ { kBankerHand, kChair1Hand, kChair2Hand, kReadyHand }, "" });
     const int tile = table->Held(0, "1z");
-    ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+    ASSERT_EQ(table->Throw(0, tile).code, REPLY_OK);
     const Notice thrown = table->PassAll(0, { 2 });
     EXPECT_EQ(thrown.Word(4), 0);
     EXPECT_EQ(thrown.Word(84), tile);
@@ -174,16 +177,16 @@ TEST_F(HandScenario, PengAnsweredAtOnce)
     const std::vector<int> pair = table->HeldAll(2, "1z");
     ASSERT_EQ(pair.size(), 2u);
     const auto body = ClaimBody(2, 0, tile, pair);
-    ASSERT_TRUE(table->Client(2).Send(mj::kPengAnnounce, body));
-    ExpectOthersSee(mj::kPengAnnounced, {}, 12, 2);
-    const Reply peng = table->Client(2).Request(mj::kPengExecute, body);
-    EXPECT_EQ(peng.code, mj::kReplyDone);
-    ExpectOthersSee(mj::kPengPlaced, { 2 }, 20, tile);
+    ASSERT_TRUE(table->Client(2).Send(MJ_PENG_ANNOUNCE, body));
+    ExpectOthersSee(MJ_PENG_ANNOUNCED, {}, 12, 2);
+    const Reply peng = table->Client(2).Request(MJ_PENG_EXECUTE, body);
+    EXPECT_EQ(peng.code, REPLY_OK);
+    ExpectOthersSee(MJ_PENG_PLACED, { 2 }, 20, tile);
     table->Forget(2, pair[0]);
     table->Forget(2, pair[1]);
-    EXPECT_EQ(table->Client(0).Take(mj::kPengPlaced, 0), std::nullopt) << "one notice per meld";
-    ASSERT_EQ(table->Throw(2, table->Held(2, "9m")).code, mj::kReplyDone) << "the turn is chair 2's";
-    ExpectOthersSee(mj::kTileThrown, {}, 4, 2);
+    EXPECT_EQ(table->Client(0).Take(MJ_PENG_PLACED, 0), std::nullopt) << "one notice per meld";
+    ASSERT_EQ(table->Throw(2, table->Held(2, "9m")).code, REPLY_OK) << "the turn is chair 2's";
+    ExpectOthersSee(MJ_TILE_THROWN, {}, 4, 2);
 }
 
 TEST_F(HandScenario, ChiHeldWhileAPengMayComeThenSettledWhenTheWindowCloses)
@@ -191,19 +194,19 @@ TEST_F(HandScenario, ChiHeldWhileAPengMayComeThenSettledWhenTheWindowCloses)
     // Chair 0 throws 5m: chair 3 (next) may chi it, chair 2 may peng it.
     Deal({ { "147m 5m 147s 147p 234z 6z", kChair1Hand, "55m 258s 369p 11z 6z 9m 7s", "46m 123s 456s 789p 11z" }, "" });
     const int tile = table->Held(0, "5m");
-    ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+    ASSERT_EQ(table->Throw(0, tile).code, REPLY_OK);
     const Notice thrown = table->PassAll(0, { 2, 3 });
     EXPECT_EQ(TableSession::BitsOf(thrown, 3) & 4, 4);
     EXPECT_EQ(TableSession::BitsOf(thrown, 2) & 1, 1);
     const auto body = ClaimBody(3, 0, tile, { table->Held(3, "4m"), table->Held(3, "6m") });
-    ASSERT_TRUE(table->Client(3).Send(mj::kChiAnnounce, body));
-    ExpectOthersSee(mj::kChiAnnounced, {}, 12, 3);
-    EXPECT_EQ(table->Client(3).Request(mj::kChiExecute, body).code, mj::kReplyPending);
-    EXPECT_FALSE(table->Client(3).Saw(mj::kClaimClosed)) << "held while chair 2 has not answered";
-    table->Client(2).Send(mj::kPass, table->Client(2).Body(40, { { 16, 0 }, { 20, tile } }));
-    ExpectOthersSee(mj::kClaimClosed, {});
-    EXPECT_EQ(table->Client(3).Request(mj::kChiExecute, body).code, mj::kReplyDone);
-    ExpectOthersSee(mj::kChiPlaced, { 3 }, 12, 3);
+    ASSERT_TRUE(table->Client(3).Send(MJ_CHI_ANNOUNCE, body));
+    ExpectOthersSee(MJ_CHI_ANNOUNCED, {}, 12, 3);
+    EXPECT_EQ(table->Client(3).Request(MJ_CHI_EXECUTE, body).code, MJ_REPLY_ACCEPTED);
+    EXPECT_FALSE(table->Client(3).Saw(MJ_CLAIM_CLOSED)) << "held while chair 2 has not answered";
+    table->Client(2).Send(MJ_PASS, table->Client(2).Body(40, { { 16, 0 }, { 20, tile } }));
+    ExpectOthersSee(MJ_CLAIM_CLOSED, {});
+    EXPECT_EQ(table->Client(3).Request(MJ_CHI_EXECUTE, body).code, REPLY_OK);
+    ExpectOthersSee(MJ_CHI_PLACED, { 3 }, 12, 3);
 }
 
 TEST_F(HandScenario, ClaimsTheTableDoesNotAllowAreAnsweredAsRefused)
@@ -211,7 +214,7 @@ TEST_F(HandScenario, ClaimsTheTableDoesNotAllowAreAnsweredAsRefused)
     // Chair 0 throws 5m: chair 3 (next) may chi it with 4m 6m, chair 2 may peng it.
     Deal({ { "147m 5m 147s 147p 234z 6z", kChair1Hand, "55m 258s 369p 11z 6z 9m 7s", "46m 123s 456s 789p 11z" }, "" });
     const int tile = table->Held(0, "5m");
-    ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+    ASSERT_EQ(table->Throw(0, tile).code, REPLY_OK);
     table->PassAll(0, { 2, 3 });
     const std::vector<int> pair = table->HeldAll(2, "5m");
     ASSERT_EQ(pair.size(), 2u);
@@ -222,25 +225,25 @@ TEST_F(HandScenario, ClaimsTheTableDoesNotAllowAreAnsweredAsRefused)
         std::vector<int> own;
     };
     const Case cases[] = {
-        { "a chi from a chair that does not play next", 2, mj::kChiExecute, pair },
-        { "a chi of tiles that make no run", 3, mj::kChiExecute, { table->Held(3, "1s"), table->Held(3, "2s") } },
-        { "a chi of tiles another chair holds", 3, mj::kChiExecute, { table->Held(0, "4m"), table->Held(0, "7m") } },
-        { "a peng without the pair", 3, mj::kPengExecute, { table->Held(3, "4m"), table->Held(3, "6m") } },
-        { "a chi of the thrower's own tile", 0, mj::kChiExecute, { table->Held(0, "4m"), table->Held(0, "7m") } },
+        { "a chi from a chair that does not play next", 2, MJ_CHI_EXECUTE, pair },
+        { "a chi of tiles that make no run", 3, MJ_CHI_EXECUTE, { table->Held(3, "1s"), table->Held(3, "2s") } },
+        { "a chi of tiles another chair holds", 3, MJ_CHI_EXECUTE, { table->Held(0, "4m"), table->Held(0, "7m") } },
+        { "a peng without the pair", 3, MJ_PENG_EXECUTE, { table->Held(3, "4m"), table->Held(3, "6m") } },
+        { "a chi of the thrower's own tile", 0, MJ_CHI_EXECUTE, { table->Held(0, "4m"), table->Held(0, "7m") } },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(table->Client(c.chair).Request(c.code, ClaimBody(c.chair, 0, tile, c.own)).code, mj::kReplyRefused)
+        EXPECT_EQ(table->Client(c.chair).Request(c.code, ClaimBody(c.chair, 0, tile, c.own)).code, MJ_REPLY_THROW_REFUSED)
             << c.what;
     // The chair may still make the claim the table allows.
     const auto chi = ClaimBody(3, 0, tile, { table->Held(3, "4m"), table->Held(3, "6m") });
-    EXPECT_EQ(table->Client(3).Request(mj::kChiExecute, chi).code, mj::kReplyPending) << "held for chair 2's peng";
+    EXPECT_EQ(table->Client(3).Request(MJ_CHI_EXECUTE, chi).code, MJ_REPLY_ACCEPTED) << "held for chair 2's peng";
 }
 
 TEST_F(HandScenario, GangOnADiscardCarriesItsReplacement)
 {
     Deal({ { "147m 147s 14p 9p 1234z 6z", kChair1Hand, "258m 258s 999p 11z 6z 7s", kReadyHand }, "" });
     const int tile = table->Held(0, "9p");
-    ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+    ASSERT_EQ(table->Throw(0, tile).code, REPLY_OK);
     const Notice thrown = table->PassAll(0, { 2 });
     EXPECT_EQ(TableSession::BitsOf(thrown, 2) & 2, 2);
     const std::vector<int> three = table->HeldAll(2, "9p");
@@ -248,23 +251,23 @@ TEST_F(HandScenario, GangOnADiscardCarriesItsReplacement)
     auto body = ClaimBody(2, 0, tile, three);
     std::int32_t kind = 1;
     std::memcpy(body.data() + 36, &kind, 4);
-    const Reply announced = table->Client(2).Request(mj::kGangAnnounce, body);
-    ASSERT_EQ(announced.code, mj::kReplyDone);
-    EXPECT_EQ(announced.data.size(), mj::kGangAnnounceReplySize);
+    const Reply announced = table->Client(2).Request(MJ_GANG_ANNOUNCE, body);
+    ASSERT_EQ(announced.code, REPLY_OK);
+    EXPECT_EQ(announced.data.size(), sizeof(mjwire::GangReplyBlock));
     EXPECT_EQ(announced.Word(0), 2);
     EXPECT_EQ(announced.Word(8), tile);
     EXPECT_EQ(announced.Word(12), 1);
-    ExpectOthersSee(mj::kGangAnnounced, {}, 0, 2);
-    const Reply gang = table->Client(2).Request(mj::kGangExecuteA, body);
-    ASSERT_EQ(gang.code, mj::kReplyDone);
+    ExpectOthersSee(MJ_GANG_ANNOUNCED, {}, 0, 2);
+    const Reply gang = table->Client(2).Request(MJ_GANG_EXECUTE_A, body);
+    ASSERT_EQ(gang.code, REPLY_OK);
     EXPECT_EQ(gang.Word(0), 2);
     EXPECT_TRUE(gang.Word(4) >= 0 && gang.Word(4) < 136) << "the replacement tile";
     EXPECT_GE(gang.Word(8), 0);
-    ExpectOthersSee(mj::kGangPlacedA, { 2 }, 44, gang.Word(8));
+    ExpectOthersSee(MJ_GANG_PLACED_A, { 2 }, 44, gang.Word(8));
     for (int t : three)
         table->Forget(2, t);
     table->Keep(2, gang.Word(4));
-    EXPECT_EQ(table->Throw(2, gang.Word(4)).code, mj::kReplyDone);
+    EXPECT_EQ(table->Throw(2, gang.Word(4)).code, REPLY_OK);
 }
 
 TEST_F(HandScenario, ConcealedGangOnTheOwnTurn)
@@ -273,12 +276,12 @@ TEST_F(HandScenario, ConcealedGangOnTheOwnTurn)
     const std::vector<int> four = table->HeldAll(0, "1m");
     ASSERT_EQ(four.size(), 4u);
     auto body = ClaimBody(0, 0, four[0], { four[1], four[2], four[3] });
-    const Reply gang = table->Client(0).Request(mj::kGangExecuteB, body);
-    ASSERT_EQ(gang.code, mj::kReplyDone);
+    const Reply gang = table->Client(0).Request(MJ_GANG_EXECUTE_B, body);
+    ASSERT_EQ(gang.code, REPLY_OK);
     EXPECT_EQ(gang.Word(0), 0);
-    ExpectOthersSee(mj::kGangPlacedB, { 0 }, 44, gang.Word(8));
-    EXPECT_EQ(table->Client(0).Request(mj::kGangExecuteB, body).code, mj::kReplyRefused) << "laid once";
-    EXPECT_EQ(table->Throw(0, gang.Word(4)).code, mj::kReplyDone) << "the replacement is the chair's to throw";
+    ExpectOthersSee(MJ_GANG_PLACED_B, { 0 }, 44, gang.Word(8));
+    EXPECT_EQ(table->Client(0).Request(MJ_GANG_EXECUTE_B, body).code, MJ_REPLY_THROW_REFUSED) << "laid once";
+    EXPECT_EQ(table->Throw(0, gang.Word(4)).code, REPLY_OK) << "the replacement is the chair's to throw";
 }
 
 struct AddedGang : HandScenario {
@@ -293,38 +296,38 @@ struct AddedGang : HandScenario {
                    "55p 123m 456m 789m 11z" },
             "7z 7z 6z 5p" });
         const int tile = table->Held(0, "5p");
-        ASSERT_EQ(table->Throw(0, tile).code, mj::kReplyDone);
+        ASSERT_EQ(table->Throw(0, tile).code, REPLY_OK);
         table->PassAll(0, { 3 });
         const std::vector<int> pair = table->HeldAll(3, "5p");
-        ASSERT_EQ(table->Client(3).Request(mj::kPengExecute, ClaimBody(3, 0, tile, pair)).code, mj::kReplyDone);
+        ASSERT_EQ(table->Client(3).Request(MJ_PENG_EXECUTE, ClaimBody(3, 0, tile, pair)).code, REPLY_OK);
         for (int t : pair)
             table->Forget(3, t);
-        ASSERT_EQ(table->Throw(3, table->Held(3, "1z")).code, mj::kReplyDone);
+        ASSERT_EQ(table->Throw(3, table->Held(3, "1z")).code, REPLY_OK);
         table->PassAll(3);
         for (int chair : { 2, 1, 0 }) {
             const Reply caught = table->Catch(chair);
-            ASSERT_EQ(caught.code, mj::kReplyDone);
-            ASSERT_EQ(table->Throw(chair, caught.Word(4)).code, mj::kReplyDone);
+            ASSERT_EQ(caught.code, REPLY_OK);
+            ASSERT_EQ(table->Throw(chair, caught.Word(4)).code, REPLY_OK);
             table->PassAll(chair);
         }
         const Reply fourth = table->Catch(3);
-        ASSERT_EQ(fourth.code, mj::kReplyDone);
+        ASSERT_EQ(fourth.code, REPLY_OK);
         gangTile = fourth.Word(4);
         ASSERT_EQ(rules::GetTileShape(gangTile, 0), 25);
         EXPECT_EQ(fourth.Word(12) & 2, 2) << "the catch offers the gang";
         gangBody = ClaimBody(3, 3, gangTile, { pair[0], pair[1], tile });
         std::int32_t kind = 2;
         std::memcpy(gangBody.data() + 36, &kind, 4);
-        const Reply announced = table->Client(3).Request(mj::kGangAnnounce, gangBody);
-        ASSERT_EQ(announced.code, mj::kReplyDone);
+        const Reply announced = table->Client(3).Request(MJ_GANG_ANNOUNCE, gangBody);
+        ASSERT_EQ(announced.code, REPLY_OK);
         EXPECT_EQ(announced.Word(16 + 4), 8) << "chair 1 may rob it";
         for (int chair = 0; chair < 4; ++chair) {
-            const auto notice = table->Client(chair).Take(mj::kGangAnnounced);
+            const auto notice = table->Client(chair).Take(MJ_GANG_ANNOUNCED);
             ASSERT_TRUE(notice);
             EXPECT_EQ(notice->Word(12), 2);
             EXPECT_EQ(notice->Word(16 + 4), 8);
         }
-        EXPECT_EQ(table->Client(3).Request(mj::kGangExecuteC, gangBody).code, mj::kReplyPending);
+        EXPECT_EQ(table->Client(3).Request(MJ_GANG_EXECUTE_C, gangBody).code, MJ_REPLY_ACCEPTED);
     }
 };
 
@@ -332,19 +335,19 @@ TEST_F(AddedGang, RobbedByAHu)
 {
     PengThenDrawTheFourth();
     ScriptedTableClient& robber = table->Client(1);
-    const Reply hu = robber.Request(mj::kHu, robber.Body(48, { { 16, 3 }, { 20, gangTile }, { 24, 4 }, { 28, 2 } }));
-    EXPECT_EQ(hu.code, mj::kReplyDone);
+    const Reply hu = robber.Request(MJ_HU, robber.Body(48, { { 16, 3 }, { 20, gangTile }, { 24, 4 }, { 28, 2 } }));
+    EXPECT_EQ(hu.code, REPLY_OK);
     ExpectWinner(1, 0x4000000, 3);
 }
 
 TEST_F(AddedGang, LaidOnceTheRobberPasses)
 {
     PengThenDrawTheFourth();
-    table->Client(1).Send(mj::kPass, table->Client(1).Body(40, { { 16, 3 }, { 20, gangTile } }));
-    ExpectOthersSee(mj::kClaimClosed, {});
-    const Reply gang = table->Client(3).Request(mj::kGangExecuteC, gangBody);
-    ASSERT_EQ(gang.code, mj::kReplyDone);
-    ExpectOthersSee(mj::kGangPlacedC, { 3 }, 44, gang.Word(8));
+    table->Client(1).Send(MJ_PASS, table->Client(1).Body(40, { { 16, 3 }, { 20, gangTile } }));
+    ExpectOthersSee(MJ_CLAIM_CLOSED, {});
+    const Reply gang = table->Client(3).Request(MJ_GANG_EXECUTE_C, gangBody);
+    ASSERT_EQ(gang.code, REPLY_OK);
+    ExpectOthersSee(MJ_GANG_PLACED_C, { 3 }, 44, gang.Word(8));
 }
 
 TEST_F(HandScenario, DrawnHandAtTheWallsEnd)
@@ -358,18 +361,18 @@ TEST_F(HandScenario, DrawnHandAtTheWallsEnd)
     int tile = table->Hand(chair).front();
     int turns = 0;
     for (; turns < 140; ++turns) {
-        ASSERT_EQ(table->Throw(chair, tile).code, mj::kReplyDone) << "turn " << turns;
+        ASSERT_EQ(table->Throw(chair, tile).code, REPLY_OK) << "turn " << turns;
         table->PassAll(chair);
         chair = (chair + 3) % 4;
         const Reply caught = table->Catch(chair);
-        if (caught.code == mj::kReplyNoTile)
+        if (caught.code == MJ_REPLY_NO_TILE)
             break;
-        ASSERT_EQ(caught.code, mj::kReplyDone);
+        ASSERT_EQ(caught.code, REPLY_OK);
         tile = caught.Word(4);
     }
     EXPECT_GT(turns, 60);
     for (int c = 0; c < 4; ++c) {
-        const auto end = table->Client(c).Take(mj::kHandEnd);
+        const auto end = table->Client(c).Take(MJ_HAND_END);
         ASSERT_TRUE(end);
         EXPECT_EQ(end->Word(0), 2) << "a drawn hand";
         EXPECT_EQ(end->Word(680), -1);
@@ -395,23 +398,23 @@ TEST_F(HandScenario, RequestsThatDoNotFitAreRefused)
     std::vector<std::uint8_t> twoCounted = throwBody(banker, table->Hand(0)[0], 0, -1);
     twoCounted[100] = 2;
     const Case cases[] = {
-        { "a throw out of turn", &table->Client(1), mj::kThrow, throwBody(table->Client(1), table->Hand(1)[0], 0, -1),
-            mj::kReplyRefused },
-        { "a tile not held", &banker, mj::kThrow, throwBody(banker, table->Hand(1)[0], 0, -1), mj::kReplyRefused },
-        { "a tile that is none", &banker, mj::kThrow, throwBody(banker, 500, 0, -1), mj::kReplyRefused },
-        { "a throw for another chair", &banker, mj::kThrow, throwBody(banker, table->Hand(0)[0], 10001, 1),
-            mj::kReplyBadRequest },
-        { "a count the body does not hold", &banker, mj::kThrow, twoCounted, mj::kReplyBadRequest },
-        { "a short peng", &table->Client(2), mj::kPengExecute, table->Client(2).Body(60, {}), mj::kReplyBadRequest },
-        { "a catch out of turn", &table->Client(2), mj::kCatch,
-            table->Client(2).Body(96, { { 20, 3 }, { 24, 2 }, { 28, 10002 } }), mj::kReplyRefused },
-        { "a self-drawn hu without a win", &banker, mj::kHu,
-            banker.Body(48, { { 16, 0 }, { 20, table->Hand(0)[0] }, { 24, 2 } }), mj::kReplyRefused },
+        { "a throw out of turn", &table->Client(1), MJ_THROW, throwBody(table->Client(1), table->Hand(1)[0], 0, -1),
+            MJ_REPLY_THROW_REFUSED },
+        { "a tile not held", &banker, MJ_THROW, throwBody(banker, table->Hand(1)[0], 0, -1), MJ_REPLY_THROW_REFUSED },
+        { "a tile that is none", &banker, MJ_THROW, throwBody(banker, 500, 0, -1), MJ_REPLY_THROW_REFUSED },
+        { "a throw for another chair", &banker, MJ_THROW, throwBody(banker, table->Hand(0)[0], 10001, 1),
+            kReplyBadRequest },
+        { "a count the body does not hold", &banker, MJ_THROW, twoCounted, kReplyBadRequest },
+        { "a short peng", &table->Client(2), MJ_PENG_EXECUTE, table->Client(2).Body(60, {}), kReplyBadRequest },
+        { "a catch out of turn", &table->Client(2), MJ_CATCH,
+            table->Client(2).Body(96, { { 20, 3 }, { 24, 2 }, { 28, 10002 } }), MJ_REPLY_THROW_REFUSED },
+        { "a self-drawn hu without a win", &banker, MJ_HU,
+            banker.Body(48, { { 16, 0 }, { 20, table->Hand(0)[0] }, { 24, 2 } }), MJ_REPLY_THROW_REFUSED },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.client->Request(c.code, c.body).code, c.reply) << c.what;
     EXPECT_TRUE(table->Server().WaitForLog("refused: a body of 60 bytes"));
-    EXPECT_EQ(table->Throw(0, table->Held(0, "4z")).code, mj::kReplyDone) << "the table plays on";
+    EXPECT_EQ(table->Throw(0, table->Held(0, "4z")).code, REPLY_OK) << "the table plays on";
 }
 
 TEST_F(HandScenario, APushedNoticeFollowsTheRequest)
@@ -423,12 +426,12 @@ TEST_F(HandScenario, APushedNoticeFollowsTheRequest)
     table->Seat({ 0, 1, 2, 3 });
     table->TakeStartRecords();
     const int banker = table->Banker();
-    ASSERT_EQ(table->Throw(banker, table->Hand(banker).front()).code, mj::kReplyDone);
-    const auto pushed = table->Client(banker).Take(mj::kNetBroken);
+    ASSERT_EQ(table->Throw(banker, table->Hand(banker).front()).code, REPLY_OK);
+    const auto pushed = table->Client(banker).Take(MJ_NET_BROKEN);
     ASSERT_TRUE(pushed);
     EXPECT_EQ(pushed->Word(0), 7);
     EXPECT_EQ(pushed->Word(4), 8);
-    EXPECT_FALSE(table->Client((banker + 1) % 4).Saw(mj::kNetBroken)) << "only to the client that asked";
+    EXPECT_FALSE(table->Client((banker + 1) % 4).Saw(MJ_NET_BROKEN)) << "only to the client that asked";
 }
 
 } // namespace

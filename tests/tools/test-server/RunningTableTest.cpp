@@ -4,9 +4,9 @@
 // other player agreed to ending the table's game without a penalty.
 #include "client/net/GameRequestCodes.h"
 #include "client/net/NotifyCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/tools/test-server/TableSession.h"
 #include "tools/test-server/BotSeats.h"
-#include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,14 +78,14 @@ TEST(RunningTable, TheComputerPlayersAnswerAQuitRequestAfterTheirDelayByTheServe
         table.TakeStartRecords();
         ScriptedTableClient& asker = table.Client(0);
         const auto asked = Clock::now();
-        ASSERT_TRUE(asker.Send(mj::kQuitAsk, asker.Body(80, { { 16, 0x61 } })));
+        ASSERT_TRUE(asker.Send(MJ_QUIT_ASK, asker.Body(80, { { 16, 0x61 } })));
         if (c.expected < 0) {
-            EXPECT_FALSE(asker.Take(mj::kQuitAnswer, 1500)) << "no answer";
+            EXPECT_FALSE(asker.Take(MJ_QUIT_ANSWER, 1500)) << "no answer";
             continue;
         }
         std::set<std::int32_t> answerers;
         for (int bot = 0; bot < 3; ++bot) {
-            const auto answer = asker.Take(mj::kQuitAnswer, 3000);
+            const auto answer = asker.Take(MJ_QUIT_ANSWER, 3000);
             ASSERT_TRUE(answer) << "answer " << bot;
             // The server counts its delay from a clock of whole milliseconds.
             EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(399)) << "answered after a thought";
@@ -98,7 +98,7 @@ TEST(RunningTable, TheComputerPlayersAnswerAQuitRequestAfterTheirDelayByTheServe
             answerers.insert(answer->Word(0));
         }
         EXPECT_EQ(answerers, (std::set<std::int32_t> { BotUserId(1), BotUserId(2), BotUserId(3) }));
-        EXPECT_FALSE(asker.Take(mj::kQuitAnswer, 300)) << "one answer from each";
+        EXPECT_FALSE(asker.Take(MJ_QUIT_ANSWER, 300)) << "one answer from each";
         // Leave from every other player ends the table's game; a refusal plays on.
         EXPECT_EQ(RunningReply(asker), c.expected == 1 ? REPLY_OK : REPLY_GAME_RUNNING);
     }
@@ -121,14 +121,14 @@ protected:
     ScriptedTableClient& Other() { return table->Client(1); }
     void Ask()
     {
-        ASSERT_TRUE(Asker().Send(mj::kQuitAsk, Asker().Body(80, { { 16, 0x61 } })));
-        ASSERT_TRUE(Other().Take(mj::kQuitAsk));
+        ASSERT_TRUE(Asker().Send(MJ_QUIT_ASK, Asker().Body(80, { { 16, 0x61 } })));
+        ASSERT_TRUE(Other().Take(MJ_QUIT_ASK));
         for (int bot = 0; bot < 2; ++bot)
-            ASSERT_TRUE(Other().Take(mj::kQuitAnswer)) << "the computer players answer";
+            ASSERT_TRUE(Other().Take(MJ_QUIT_ANSWER)) << "the computer players answer";
     }
     void Answer(int agree)
     {
-        ASSERT_TRUE(Other().Send(mj::kQuitAnswer, Other().Body(40, { { 16, 10000 }, { 20, agree } })));
+        ASSERT_TRUE(Other().Send(MJ_QUIT_ANSWER, Other().Body(40, { { 16, 10000 }, { 20, agree } })));
     }
 
     std::unique_ptr<TableSession> table;
@@ -162,7 +162,7 @@ TEST_F(AgreedQuit, EndsTheTablesGameOnceEveryOtherPlayerAgreedAndTheAskerLeavesW
     ASSERT_EQ(next.Enter().code, 200500);
     next.Ready();
     Other().Ready();
-    ASSERT_TRUE(next.Take(mj::kHandStart)) << "a hand starts once the chair was left";
+    ASSERT_TRUE(next.Take(MJ_HAND_START)) << "a hand starts once the chair was left";
     EXPECT_EQ(RunningReply(next), REPLY_GAME_RUNNING);
 }
 
@@ -181,7 +181,7 @@ TEST_F(AgreedQuit, NoHandStartsWhileTheAgreedPlayerSitsAndAnyRefusalPlaysOn)
     ASSERT_TRUE(Other().Take(GAME_OVER));
     Asker().Ready();
     Other().Ready();
-    EXPECT_FALSE(Asker().Take(mj::kHandStart, 1500)) << "no hand while the agreed player sits";
+    EXPECT_FALSE(Asker().Take(MJ_HAND_START, 1500)) << "no hand while the agreed player sits";
     EXPECT_EQ(RunningReply(Asker()), REPLY_OK);
     // His line's end is his leave.
     Asker().Close();

@@ -1,9 +1,10 @@
 #include "tests/tools/test-server/TableSession.h"
 
+#include "client/net/GameRequestCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "rules/TileRules.h"
 #include "tests/rules/support/HandNotation.h"
 #include "tests/rules/support/TableFixture.h"
-#include "tools/test-server/MahjongCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,7 +71,7 @@ void TableSession::TakeStartRecords()
         auto& client = m_clients[static_cast<std::size_t>(chair)];
         if (!client)
             continue;
-        const auto start = client->Take(mj::kHandStart);
+        const auto start = client->Take(MJ_HAND_START);
         ASSERT_TRUE(start) << "chair " << chair << " got no start record";
         m_banker = start->Word(44);
         if (m_startRecord.data.empty())
@@ -110,9 +111,9 @@ void TableSession::Forget(int chair, int tile)
 Reply TableSession::Throw(int chair, int tile)
 {
     ScriptedTableClient& client = Client(chair);
-    const Reply reply = client.Request(mj::kThrow,
+    const Reply reply = client.Request(MJ_THROW,
         client.Body(108, { { 20, 3 }, { 24, chair }, { 28, client.UserId() }, { 80, 1 }, { 100, 1 }, { 104, tile } }));
-    if (reply.code == mj::kReplyDone)
+    if (reply.code == REPLY_OK)
         Forget(chair, tile);
     return reply;
 }
@@ -125,7 +126,7 @@ Notice TableSession::PassAll(int thrower, std::initializer_list<int> claimers)
         auto& client = m_clients[static_cast<std::size_t>(chair)];
         if (!client)
             continue;
-        const auto thrown = client->Take(mj::kTileThrown);
+        const auto thrown = client->Take(MJ_TILE_THROWN);
         EXPECT_TRUE(thrown) << "chair " << chair << " saw no throw";
         if (!thrown)
             continue;
@@ -134,7 +135,7 @@ Notice TableSession::PassAll(int thrower, std::initializer_list<int> claimers)
         any = true;
         const bool claims = std::find(claimers.begin(), claimers.end(), chair) != claimers.end();
         if (chair != thrower && !claims && BitsOf(*thrown, chair) != 0)
-            client->Send(mj::kPass, client->Body(40, { { 16, thrower }, { 20, thrown->Word(84) } }));
+            client->Send(MJ_PASS, client->Body(40, { { 16, thrower }, { 20, thrown->Word(84) } }));
     }
     return first;
 }
@@ -143,8 +144,8 @@ Reply TableSession::Catch(int chair)
 {
     ScriptedTableClient& client = Client(chair);
     const Reply reply
-        = client.Request(mj::kCatch, client.Body(96, { { 20, 3 }, { 24, chair }, { 28, client.UserId() } }));
-    if (reply.code == mj::kReplyDone)
+        = client.Request(MJ_CATCH, client.Body(96, { { 20, 3 }, { 24, chair }, { 28, client.UserId() } }));
+    if (reply.code == REPLY_OK)
         Keep(chair, reply.Word(4));
     return reply;
 }

@@ -2,10 +2,12 @@
 // that let their time run out, clients that drop and come back, and a
 // looker-on let in to watch a hand.
 #include "client/net/GameRequestCodes.h"
+#include "client/net/NotifyCodes.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "rules/TileRules.h"
 #include "tests/tools/test-server/TableSession.h"
 #include "tools/test-server/BotSeats.h"
-#include "tools/test-server/MahjongCodes.h"
 #include "tools/test-server/PlatformAccounts.h"
 #include "tools/test-server/TableGame.h"
 
@@ -72,7 +74,7 @@ TEST(BotTable, AClientAmongBotsHearsOfThemAndPlaysAlong)
     TableSession table(settings);
     table.Seat({ 0 });
     for (int bot = 1; bot <= 3; ++bot) {
-        const auto sat = table.Client(0).Take(mj::kPlayerSat);
+        const auto sat = table.Client(0).Take(GAME_PLAYER_SAT);
         ASSERT_TRUE(sat);
         EXPECT_EQ(sat->data.size(), 136u);
         EXPECT_EQ(sat->Word(0), BotUserId(sat->Word(16)));
@@ -86,15 +88,15 @@ TEST(BotTable, AClientAmongBotsHearsOfThemAndPlaysAlong)
     // The client throws what it draws, catching after each throw of the
     // chair before it, until the hand ends.
     if (table.Banker() == 0) {
-        ASSERT_EQ(table.Throw(0, table.Hand(0).front()).code, mj::kReplyDone);
+        ASSERT_EQ(table.Throw(0, table.Hand(0).front()).code, REPLY_OK);
     }
-    for (int turn = 0; turn < 80 && !table.Client(0).Saw(mj::kHandEnd); ++turn) {
-        const auto thrown = table.Client(0).Take(mj::kTileThrown, 3000);
+    for (int turn = 0; turn < 80 && !table.Client(0).Saw(MJ_HAND_END); ++turn) {
+        const auto thrown = table.Client(0).Take(MJ_TILE_THROWN, 3000);
         if (!thrown || thrown->Word(4) != 1)
             continue;
         const Reply caught = table.Catch(0);
-        if (caught.code == mj::kReplyDone) {
-            EXPECT_EQ(table.Throw(0, caught.Word(4)).code, mj::kReplyDone);
+        if (caught.code == REPLY_OK) {
+            EXPECT_EQ(table.Throw(0, caught.Word(4)).code, REPLY_OK);
         }
     }
     EXPECT_TRUE(table.Server().WaitForLog("hand 1 ended", 10000));
@@ -149,7 +151,7 @@ struct SilentBanker {
     // The throw notice as the chair after the banker hears it.
     std::optional<Notice> Thrown(int timeoutMs)
     {
-        return table.Client((banker + 1) % 4).Take(mj::kTileThrown, timeoutMs);
+        return table.Client((banker + 1) % 4).Take(MJ_TILE_THROWN, timeoutMs);
     }
 
     TableSession table;
@@ -220,21 +222,21 @@ TEST(TimedTable, TheNextClientCatchesAndThrowsForAStalledChairOnlyOnceItsTimeIsU
         = proxy.Body(96, { { 20, 3 }, { 24, helper }, { 28, proxy.UserId() } }, 10000 + silent, silent);
     const auto forWrongChair
         = proxy.Body(96, { { 20, 3 }, { 24, helper }, { 28, proxy.UserId() } }, 10000 + banker, banker);
-    ASSERT_EQ(table.Throw(banker, table.Hand(banker).front()).code, mj::kReplyDone);
+    ASSERT_EQ(table.Throw(banker, table.Hand(banker).front()).code, REPLY_OK);
     table.PassAll(banker);
     ASSERT_TRUE(table.Server().WaitForLog("claim window of chair " + std::to_string(banker) + " closed"));
     const auto closed = Clock::now();
-    EXPECT_EQ(proxy.Request(mj::kCatch, autoCatch).code, mj::kReplyRefused) << "too early";
-    EXPECT_EQ(proxy.Request(mj::kCatch, forWrongChair).code, mj::kReplyBadRequest) << "not the chair before it";
+    EXPECT_EQ(proxy.Request(MJ_CATCH, autoCatch).code, MJ_REPLY_THROW_REFUSED) << "too early";
+    EXPECT_EQ(proxy.Request(MJ_CATCH, forWrongChair).code, kReplyBadRequest) << "not the chair before it";
     std::this_thread::sleep_until(closed + std::chrono::milliseconds(4100));
-    EXPECT_EQ(proxy.Request(mj::kCatch, autoCatch).code, mj::kReplyDone);
-    const auto caught = table.Client(silent).Take(mj::kTileCaught);
+    EXPECT_EQ(proxy.Request(MJ_CATCH, autoCatch).code, REPLY_OK);
+    const auto caught = table.Client(silent).Take(MJ_TILE_CAUGHT);
     ASSERT_TRUE(caught);
     EXPECT_EQ(caught->Word(0), silent);
-    EXPECT_NE(caught->Word(4), mj::kHiddenTile) << "its own client sees the tile";
+    EXPECT_NE(caught->Word(4), mjwire::kHiddenTile) << "its own client sees the tile";
     const auto autoThrow
         = proxy.Body(104, { { 16, 1 }, { 20, 3 }, { 24, helper }, { 28, proxy.UserId() } }, 10000 + silent, silent);
-    EXPECT_EQ(proxy.Request(mj::kThrow, autoThrow).code, mj::kReplyRefused) << "its throw time is not up";
+    EXPECT_EQ(proxy.Request(MJ_THROW, autoThrow).code, MJ_REPLY_THROW_REFUSED) << "its throw time is not up";
 }
 
 TEST(TimedTable, AClientThatDropsKeepsItsChairAndGetsTheRunningHandBack)
@@ -248,7 +250,7 @@ TEST(TimedTable, AClientThatDropsKeepsItsChairAndGetsTheRunningHandBack)
     for (int chair = 0; chair < 4; ++chair) {
         if (chair == dropped)
             continue;
-        const auto left = table.Client(chair).Take(mj::kPresence);
+        const auto left = table.Client(chair).Take(MJ_PLAYER_PRESENCE);
         ASSERT_TRUE(left) << "chair " << chair;
         EXPECT_EQ(left->Word(12), dropped);
         EXPECT_EQ(left->Word(16), 2);
@@ -265,11 +267,11 @@ TEST(TimedTable, AClientThatDropsKeepsItsChairAndGetsTheRunningHandBack)
         if (entered.Word(4868 + 4 * static_cast<std::size_t>(i)) >= 0)
             restored.push_back(entered.Word(4868 + 4 * static_cast<std::size_t>(i)));
     EXPECT_EQ(restored, hand) << "its own hand, and no other";
-    again.Send(mj::kPresence, again.Body(32, { { 16, 1 } }));
+    again.Send(MJ_PLAYER_PRESENCE, again.Body(32, { { 16, 1 } }));
     for (int chair = 0; chair < 4; ++chair) {
         if (chair == dropped)
             continue;
-        const auto back = table.Client(chair).Take(mj::kPresence);
+        const auto back = table.Client(chair).Take(MJ_PLAYER_PRESENCE);
         ASSERT_TRUE(back) << "chair " << chair;
         EXPECT_EQ(back->Word(16), 1);
     }
@@ -290,13 +292,13 @@ TEST(TimedTable, ALookerOnLetInGetsTheWatchedHand)
     ASSERT_EQ(entered.code, 200500);
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(entered.Word(4868 + 4 * static_cast<std::size_t>(i)), -1) << "no hand before it is let in";
-    looker.Send(mj::kKanPaiAsk, looker.Body(32, {}));
-    const auto asked = table.Client(watched).Take(mj::kKanPaiAsk);
+    looker.Send(MJ_KANPAI_ASK, looker.Body(32, {}));
+    const auto asked = table.Client(watched).Take(MJ_KANPAI_ASK);
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->Word(0), 20000);
     ScriptedTableClient& player = table.Client(watched);
-    player.Send(mj::kKanPaiPermit, player.Body(40, { { 16, 20000 }, { 20, 1 } }));
-    const auto replaced = looker.Take(mj::kHandReplaced);
+    player.Send(MJ_KANPAI_PERMIT, player.Body(40, { { 16, 20000 }, { 20, 1 } }));
+    const auto replaced = looker.Take(MJ_HAND_REPLACED);
     ASSERT_TRUE(replaced);
     EXPECT_EQ(replaced->Word(4), watched);
     ASSERT_EQ(replaced->Word(8), 13);
@@ -304,15 +306,15 @@ TEST(TimedTable, ALookerOnLetInGetsTheWatchedHand)
     for (int i = 0; i < 13; ++i)
         shown.push_back(replaced->Word(12 + 4 * static_cast<std::size_t>(i)));
     EXPECT_EQ(shown, table.Hand(watched));
-    EXPECT_TRUE(looker.Take(mj::kKanPaiPermitted));
-    EXPECT_FALSE(player.Saw(mj::kKanPaiPermitted)) << "the deciding player shows its own answer";
+    EXPECT_TRUE(looker.Take(MJ_KANPAI_PERMITTED));
+    EXPECT_FALSE(player.Saw(MJ_KANPAI_PERMITTED)) << "the deciding player shows its own answer";
     // The looker now sees the watched chair's catch.
     const int banker = table.Banker();
-    ASSERT_EQ(table.Throw(banker, table.Hand(banker).front()).code, mj::kReplyDone);
+    ASSERT_EQ(table.Throw(banker, table.Hand(banker).front()).code, REPLY_OK);
     table.PassAll(banker);
     const Reply caught = table.Catch(watched);
-    ASSERT_EQ(caught.code, mj::kReplyDone);
-    const auto seen = looker.Take(mj::kTileCaught);
+    ASSERT_EQ(caught.code, REPLY_OK);
+    const auto seen = looker.Take(MJ_TILE_CAUGHT);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->Word(4), caught.Word(4));
 }
@@ -323,24 +325,24 @@ TEST(TimedTable, QuitRequestsAreCountedAndLeavingARunningHandEndsTheGame)
     table.Seat({ 0, 1, 2, 3 });
     table.TakeStartRecords();
     ScriptedTableClient& asker = table.Client(1);
-    asker.Send(mj::kQuitAsk, asker.Body(80, { { 16, 0x61 } }));
+    asker.Send(MJ_QUIT_ASK, asker.Body(80, { { 16, 0x61 } }));
     for (int chair : { 0, 2, 3 }) {
-        const auto asked = table.Client(chair).Take(mj::kQuitAsk);
+        const auto asked = table.Client(chair).Take(MJ_QUIT_ASK);
         ASSERT_TRUE(asked) << "chair " << chair;
         EXPECT_EQ(asked->Word(0), asker.UserId());
     }
     ScriptedTableClient& answerer = table.Client(2);
-    answerer.Send(mj::kQuitAnswer, answerer.Body(40, { { 16, asker.UserId() }, { 20, 0 } }));
-    EXPECT_TRUE(asker.Take(mj::kQuitAnswer));
+    answerer.Send(MJ_QUIT_ANSWER, answerer.Body(40, { { 16, asker.UserId() }, { 20, 0 } }));
+    EXPECT_TRUE(asker.Take(MJ_QUIT_ANSWER));
     const Reply state = asker.Request(GAME_RESYNC, asker.Body(32, {}));
-    ASSERT_EQ(state.code, mj::kReplyDone);
+    ASSERT_EQ(state.code, REPLY_OK);
     EXPECT_EQ(state.Word(5044 + 4), 1) << "chair 1 asked once";
     EXPECT_EQ(state.Word(5044), 0);
 
     ScriptedTableClient& leaver = table.Client(3);
     leaver.Send(GAME_LEAVE, leaver.Body(96, {}));
     for (int chair : { 0, 1, 2 }) {
-        const auto over = table.Client(chair).Take(mj::kGameOver);
+        const auto over = table.Client(chair).Take(GAME_OVER);
         ASSERT_TRUE(over) << "chair " << chair;
         EXPECT_EQ(over->Word(4), 3);
         EXPECT_EQ(over->Word(8), 1) << "left by force";
