@@ -154,11 +154,14 @@ int CMJNotifyDispatcher::OnGameOver(Body body)
 int CMJNotifyDispatcher::OnHandStart(Body body)
 {
     // A record the table cannot be laid from changes nothing, not even the kept one.
-    if (std::string why; !mjnotice::CheckHandStart(body, why))
+    std::string why;
+    const auto record = mjnotice::ReadHandStart(body, why);
+    if (!record)
         return Drop(MJ_HAND_START, why.c_str(), body);
     CVariantTableDesc* desc = Desc();
-    if (desc == nullptr || desc->KeepStartRecord(body) == 0)
+    if (desc == nullptr)
         return Drop(MJ_HAND_START, "no start record", body);
+    desc->KeepStart(*record);
     if (CMJGameChatView* chat = Chat())
         chat->ShowRoundLine();
     if (CSeatLabels* labels = Labels())
@@ -172,7 +175,9 @@ int CMJNotifyDispatcher::OnHandStart(Body body)
 int CMJNotifyDispatcher::OnHandEnd(Body body)
 {
     // Checked before the description, the panes or the table view see it.
-    if (std::string why; !mjnotice::ReadHandEnd(body, why))
+    std::string why;
+    const auto result = mjnotice::ReadHandEnd(body, why);
+    if (!result)
         return Drop(MJ_HAND_END, why.c_str(), body);
     CVariantTableDesc* desc = Desc();
     if (desc == nullptr || desc->KeepResultRecord(body) == 0)
@@ -184,7 +189,7 @@ int CMJNotifyDispatcher::OnHandEnd(Body body)
     if (pane != nullptr)
         pane->PaneView().OnGameOver();
     if (CMJSceneBase* game = Game())
-        game->OnHandEnd(body);
+        game->OnHandEnd(*result);
     if (pane != nullptr)
         pane->OnHandEndHook();
     RefreshRanking();
@@ -205,12 +210,14 @@ int CMJNotifyDispatcher::OnPlayerReady(Body body)
 int CMJNotifyDispatcher::OnTileThrown(Body body)
 {
     // A bad throw leaves the clock's timer as it was too.
-    if (std::string why; !mjnotice::ReadTileThrown(body, why))
+    std::string why;
+    const auto notice = mjnotice::ReadTileThrown(body, why);
+    if (!notice)
         return Drop(MJ_TILE_THROWN, why.c_str(), body);
     if (CMJTablePane* pane = TablePane())
         pane->RestartGameTimer();
     if (CMJSceneBase* game = Game())
-        game->OnTileThrown(body);
+        game->OnTileThrown(*notice);
     return 1;
 }
 

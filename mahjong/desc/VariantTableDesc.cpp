@@ -46,12 +46,17 @@ int CVariantTableDesc::KeepStartRecord(std::span<const std::uint8_t> body)
             kStartRecordSize);
         return 0;
     }
+    KeepStart(record);
+    return 1;
+}
+
+void CVariantTableDesc::KeepStart(const rules::GameStartRecord& record)
+{
     m_image.header = record.header;
     std::memcpy(m_image.nHandCounts, record.nHandCounts, sizeof m_image.nHandCounts);
     std::memcpy(m_image.nHand, record.nHand, sizeof m_image.nHand);
     std::memcpy(m_image.lists.nFlowers, record.nFlowers, sizeof m_image.lists.nFlowers);
     std::memcpy(m_image.lists.nFlowerCounts, record.nFlowerCounts, sizeof m_image.lists.nFlowerCounts);
-    return 1;
 }
 
 int CVariantTableDesc::KeepResultRecord(std::span<const std::uint8_t> body)

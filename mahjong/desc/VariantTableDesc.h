@@ -23,6 +23,8 @@ public:
     // The start record of a deal into its places in the table image; 0 (the
     // image unchanged) for a body shorter than a start record.
     virtual int KeepStartRecord(std::span<const std::uint8_t> body);
+    // A start record already read and checked (mjnotice::ReadHandStart).
+    void KeepStart(const rules::GameStartRecord& record);
     // The result's fixed part and its chair entries (at most four); 0 (the
     // kept result unchanged) for a body shorter than the entries it announces.
     virtual int KeepResultRecord(std::span<const std::uint8_t> body);

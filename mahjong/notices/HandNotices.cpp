@@ -67,30 +67,30 @@ bool CheckStartHeader(const rules::StartHeader& h, std::string& why)
     return true;
 }
 
-bool CheckHandStart(Body body, std::string& why)
+std::optional<rules::GameStartRecord> ReadHandStart(Body body, std::string& why)
 {
     rules::GameStartRecord record;
     if (TooShort(body, sizeof record, why) || !rules::ReadRecord(body.data(), body.size(), record)) {
         if (why.empty())
             why = "an unreadable start record";
-        return false;
+        return std::nullopt;
     }
     if (!CheckStartHeader(record.header, why))
-        return false;
+        return std::nullopt;
     for (int chair = 0; chair < kChairs; ++chair) {
         const auto c = static_cast<std::size_t>(chair);
         if (record.nHandCounts[c] < 0 || record.nHandCounts[c] > kTileListSize)
-            return Refused(why, "hand count", record.nHandCounts[c]);
+            return Refuse<rules::GameStartRecord>(why, "hand count " + std::to_string(record.nHandCounts[c]));
         if (record.nFlowerCounts[c] < 0 || record.nFlowerCounts[c] > 36)
-            return Refused(why, "flower count", record.nFlowerCounts[c]);
+            return Refuse<rules::GameStartRecord>(why, "flower count " + std::to_string(record.nFlowerCounts[c]));
         for (std::int32_t k = 0; k < record.nFlowerCounts[c]; ++k)
-            if (!rules::IsTile(record.nFlowers[c][static_cast<std::size_t>(k)]))
-                return Refused(why, "flower", record.nFlowers[c][static_cast<std::size_t>(k)]);
+            if (const std::int32_t flower = record.nFlowers[c][static_cast<std::size_t>(k)]; !rules::IsTile(flower))
+                return Refuse<rules::GameStartRecord>(why, "flower " + std::to_string(flower));
     }
     for (const std::int32_t tile : record.nHand)
         if (tile != -1 && tile != kNoTileId && !rules::IsTile(tile))
-            return Refused(why, "own tile", tile);
-    return true;
+            return Refuse<rules::GameStartRecord>(why, "own tile " + std::to_string(tile));
+    return record;
 }
 
 std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why)
@@ -102,6 +102,7 @@ std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why)
     for (int chair = 0; chair < kChairs; ++chair)
         notice.nClaimBits[static_cast<std::size_t>(chair)] = WordAt(body, 24 + 4 * static_cast<std::size_t>(chair));
     notice.nTile = WordAt(body, 84);
+    notice.body = body;
     if (!rules::IsChair(notice.nChair))
         return Refuse<TileThrownNotice>(why, "chair " + std::to_string(notice.nChair));
     if (!rules::IsTile(notice.nTile))
@@ -158,6 +159,7 @@ std::optional<HandEndResult> ReadHandEnd(Body body, std::string& why)
     result.nWinner = WordAt(body, 680);
     result.nWinTile = WordAt(body, 684);
     result.nWinnerCount = WordAt(body, 700);
+    result.body = body;
     if (result.nWinner != -1 && !rules::IsChair(result.nWinner))
         return Refuse<HandEndResult>(why, "winner " + std::to_string(result.nWinner));
     if (result.nWinner != -1 && !rules::IsTile(result.nWinTile))

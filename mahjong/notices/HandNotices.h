@@ -6,16 +6,13 @@
 #pragma once
 
 #include "mahjong/table/TileRecord.h"
+#include "rules/TableRecords.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-
-namespace rules {
-struct StartHeader;
-}
 
 namespace mjnotice {
 
@@ -37,6 +34,7 @@ struct TileThrownNotice {
     std::int32_t nChair = 0;
     std::array<std::int32_t, kChairs> nClaimBits {};
     std::int32_t nTile = 0;
+    Body body {}; // what it was read from, valid while the notice is handled
 };
 
 // 229160: +0 the chair, +4 the tile (200 when hidden), +8 the wall record.
@@ -72,14 +70,16 @@ struct HandEndResult {
     std::int32_t nWinner = -1;
     std::int32_t nWinTile = 0;
     std::int32_t nWinnerCount = 0;
+    Body body {}; // what it was read from, valid while the notice is handled
 };
 
 // 211040, the start record, as far as the table is laid from it: the banker
 // and the chair to play, the dice (1-6, or 0 or less for a die not thrown),
 // the wall's break, next draw, tail count and joker place, the joker and
 // indicator tiles (-1 none), each chair's hand and flower counts and the
-// own hand's ids (-1 and 200 where a hand is not shown).
-bool CheckHandStart(Body body, std::string& why);
+// own hand's ids (-1 and 200 where a hand is not shown). The record read is
+// the one the table description keeps.
+std::optional<rules::GameStartRecord> ReadHandStart(Body body, std::string& why);
 // The header that the start record and the table image share, as above.
 bool CheckStartHeader(const rules::StartHeader& header, std::string& why);
 std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why);

@@ -27,6 +27,11 @@ namespace rules {
 struct TileRuleCallbacks;
 }
 
+namespace mjnotice {
+struct HandEndResult;
+struct TileThrownNotice;
+}
+
 class CMJSceneBase : public CGameBase {
 public:
     static constexpr std::int32_t kClassicDisplayMode = mjdesc::kClassicDisplayMode;
@@ -187,8 +192,12 @@ public:
     // Where the dispatcher leaves what comes while the hand's opening runs.
     mjnotice::CHeldNotices& HeldNotices() { return m_heldNotices; }
     virtual void OnHandStart() { }
+    // A hand end and a throw come read and checked from the dispatcher, which
+    // needs them first; a body of them that comes unread is read here.
     virtual void OnHandEnd(NoticeBody result) { (void)result; }
+    virtual void OnHandEnd(const mjnotice::HandEndResult& result) { (void)result; }
     virtual void OnTileThrown(NoticeBody notice) { (void)notice; }
+    virtual void OnTileThrown(const mjnotice::TileThrownNotice& notice) { (void)notice; }
     virtual void OnTileCaught(NoticeBody notice) { (void)notice; }
     virtual void OnHandReplaced(NoticeBody notice) { (void)notice; }
     virtual void OnWatchPermission(NoticeBody notice) { (void)notice; }

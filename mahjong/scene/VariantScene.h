@@ -155,7 +155,9 @@ public:
     // --- The hand's flow on the server's notices (VariantSceneHandFlow.cpp, VariantSceneClock.cpp) ---
     void OnHandStart() override;
     void OnHandEnd(NoticeBody result) override;
+    void OnHandEnd(const mjnotice::HandEndResult& result) override;
     void OnTileThrown(NoticeBody notice) override;
+    void OnTileThrown(const mjnotice::TileThrownNotice& notice) override;
     void OnTileCaught(NoticeBody notice) override;
     void OnHandReplaced(NoticeBody notice) override;
     // The own chair's claim records and buttons for a tile another chair

@@ -83,14 +83,21 @@ void CVariantScene::OnHandStart()
 void CVariantScene::OnTileThrown(NoticeBody body)
 {
     std::string why;
-    const auto notice = mjnotice::ReadTileThrown(body, why);
-    const int position = notice ? ChairToPosition(notice->nChair) : -1;
-    if (!notice || position < 0) {
-        mjnotice::LogDroppedNotice(MJ_TILE_THROWN, notice ? "a chair without a place" : why);
+    if (const auto notice = mjnotice::ReadTileThrown(body, why))
+        OnTileThrown(*notice);
+    else
+        mjnotice::LogDroppedNotice(MJ_TILE_THROWN, why);
+}
+
+void CVariantScene::OnTileThrown(const mjnotice::TileThrownNotice& notice)
+{
+    const int position = ChairToPosition(notice.nChair);
+    if (position < 0) {
+        mjnotice::LogDroppedNotice(MJ_TILE_THROWN, "a chair without a place");
         return;
     }
-    const int chair = notice->nChair;
-    const std::int32_t tile = notice->nTile;
+    const int chair = notice.nChair;
+    const std::int32_t tile = notice.nTile;
     std::int32_t& reveals = GangRevealCounters()[static_cast<std::size_t>(chair)];
     reveals = platform::SaturatingSubtract(reveals, 1);
     if (reveals < 1)
@@ -144,9 +151,9 @@ void CVariantScene::OnTileThrown(NoticeBody body)
             const int own = Context().GetMyChair();
             const int third = Table().Seats().PositionToChair(2);
             for (const int c : { own, third })
-                anyClaim = anyClaim || (c >= 0 && c < 4 && notice->nClaimBits[static_cast<std::size_t>(c)] != 0);
+                anyClaim = anyClaim || (c >= 0 && c < 4 && notice.nClaimBits[static_cast<std::size_t>(c)] != 0);
         } else {
-            for (const std::int32_t bits : notice->nClaimBits)
+            for (const std::int32_t bits : notice.nClaimBits)
                 anyClaim = anyClaim || bits != 0;
         }
         if (!anyClaim) {
@@ -157,7 +164,7 @@ void CVariantScene::OnTileThrown(NoticeBody body)
             }
         }
     }
-    PrepareOwnClaims(chair, tile, notice->nClaimBits);
+    PrepareOwnClaims(chair, tile, notice.nClaimBits);
 }
 
 void CVariantScene::OnTileCaught(NoticeBody body)
@@ -235,12 +242,15 @@ void CVariantScene::OnHandReplaced(NoticeBody body)
 void CVariantScene::OnHandEnd(NoticeBody body)
 {
     std::string why;
-    const auto result = mjnotice::ReadHandEnd(body, why);
-    if (!result) {
+    if (const auto result = mjnotice::ReadHandEnd(body, why))
+        OnHandEnd(*result);
+    else
         mjnotice::LogDroppedNotice(MJ_HAND_END, why);
-        return;
-    }
-    if (result->nWinnerCount == 0)
+}
+
+void CVariantScene::OnHandEnd(const mjnotice::HandEndResult& result)
+{
+    if (result.nWinnerCount == 0)
         PlayAppSound(resources::IDW_DRAWN_HAND, resources::kSoundPlayToEnd);
     SetAllOperationButtons(0);
     ClearOwnMarks();
@@ -255,17 +265,17 @@ void CVariantScene::OnHandEnd(NoticeBody body)
         list.fill(kEmptyEntry);
         if (desc != nullptr)
             desc->GetFinalHand(chair, list);
-        if (result->nWinFlags[static_cast<std::size_t>(chair)] < 1) {
+        if (result.nWinFlags[static_cast<std::size_t>(chair)] < 1) {
             if (hands.HasCurrentTile(position))
                 hands.LayHandDownWithCurrent(position, list);
             else
                 hands.LayHandDown(position, list);
         } else {
             m_display->ShowWinner(position);
-            if ((result->nFlags & mjnotice::HandEndResult::kWinTileApart) != 0)
-                RemoveFromList(list, result->nWinTile);
+            if ((result.nFlags & mjnotice::HandEndResult::kWinTileApart) != 0)
+                RemoveFromList(list, result.nWinTile);
             hands.LayHandDown(position, list);
-            hands.PlaceWinningTile(position, result->nWinTile);
+            hands.PlaceWinningTile(position, result.nWinTile);
         }
         RefreshHand(position);
     }
@@ -276,11 +286,11 @@ void CVariantScene::OnHandEnd(NoticeBody body)
         labels->SetAllHighlights(FALSE);
         labels->RefreshAll();
     }
-    if (result->nWinner != -1) {
-        const int position = ChairToPosition(result->nWinner);
+    if (result.nWinner != -1) {
+        const int position = ChairToPosition(result.nWinner);
         if (position >= 0) {
             PlayActionVoice(position, "hu1");
-            if ((result->nFlags & mjnotice::HandEndResult::kThrownToDiscards) != 0) {
+            if ((result.nFlags & mjnotice::HandEndResult::kThrownToDiscards) != 0) {
                 MoveThrownToDiscards(position);
                 TileRecord& current = hands.Record(position, 0);
                 current.bPresent = 0;
@@ -291,7 +301,7 @@ void CVariantScene::OnHandEnd(NoticeBody body)
     }
     if (AutoPlayState() >= 3)
         ToggleAutoPlay();
-    m_display->ShowSettlement(body);
+    m_display->ShowSettlement(result.body);
 }
 
 void CMJSceneBase::KillProxyTimers()

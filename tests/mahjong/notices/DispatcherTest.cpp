@@ -7,6 +7,7 @@
 #include "mahjong/app/VariantNotify.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/GameOverFlag.h"
+#include "mahjong/notices/HandNotices.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/notices/FakeNoticeHost.h"
 #include "tests/mahjong/notices/NoticeTestSupport.h"
@@ -29,8 +30,8 @@ public:
         calls.push_back(std::string(name) + " " + std::to_string(body.size()));
     }
     void OnHandStart() override { calls.push_back("OnHandStart"); }
-    void OnHandEnd(NoticeBody b) override { Note("OnHandEnd", b); }
-    void OnTileThrown(NoticeBody b) override { Note("OnTileThrown", b); }
+    void OnHandEnd(const mjnotice::HandEndResult& r) override { Note("OnHandEnd", r.body); }
+    void OnTileThrown(const mjnotice::TileThrownNotice& n) override { Note("OnTileThrown", n.body); }
     void OnTileCaught(NoticeBody b) override { Note("OnTileCaught", b); }
     void OnHandReplaced(NoticeBody b) override { Note("OnHandReplaced", b); }
     void OnWatchPermission(NoticeBody b) override { Note("OnWatchPermission", b); }
