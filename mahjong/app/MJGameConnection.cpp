@@ -190,7 +190,7 @@ RequestResult CMJGameConnection::RequestHu(const mjwire::HuBody& body, std::stri
 }
 
 RequestResult CMJGameConnection::RequestGangExecute(
-    int code, const mjwire::ClaimBody& body, mjwire::ReplyBlock& reply, int& replyCode, std::string* text)
+    int code, const mjwire::ClaimBody& body, mjwire::ReplyBlock& reply, std::string* text)
 {
     if (!IsGangExecuteCode(code)) {
         WriteLog("CMJGameConnection::RequestGangExecute: %d is no gang execution, nothing sent", code);
@@ -199,29 +199,25 @@ RequestResult CMJGameConnection::RequestGangExecute(
         return {};
     }
     const Exchange exchange = Send(code, mjwire::BytesOf(body), 1, text);
-    replyCode = exchange.replyCode;
     const RequestResult result = exchange.Result();
     if (result.sent && result.Done())
         CopyReply(exchange, reply);
     return result;
 }
 
-RequestResult CMJGameConnection::RequestPengExecute(int& replyCode, const mjwire::ClaimBody& body, std::string* text)
+RequestResult CMJGameConnection::RequestPengExecute(const mjwire::ClaimBody& body, std::string* text)
 {
     const Exchange exchange = Send(MJ_PENG_EXECUTE, mjwire::BytesOf(body), 1, text);
     if (exchange.answered)
         RecordEcho(MJ_ECHO_PENG, mjwire::BytesOf(body));
-    if (exchange.result)
-        replyCode = exchange.replyCode;
     return exchange.Result();
 }
 
-RequestResult CMJGameConnection::RequestChiExecute(const mjwire::ClaimBody& body, int& replyCode, std::string* text)
+RequestResult CMJGameConnection::RequestChiExecute(const mjwire::ClaimBody& body, std::string* text)
 {
     const Exchange exchange = Send(MJ_CHI_EXECUTE, mjwire::BytesOf(body), 1, text);
     if (exchange.answered)
         RecordEcho(MJ_ECHO_CHI, mjwire::BytesOf(body));
-    replyCode = exchange.replyCode;
     return exchange.Result();
 }
 

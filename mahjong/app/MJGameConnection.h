@@ -51,12 +51,10 @@ public:
     RequestResult RequestKanPaiPermit(std::int32_t lookerUserId, int allow, std::string* text = nullptr) override;
     RequestResult RequestPass(const mjwire::PassBody& body, std::string* text = nullptr) override;
     RequestResult RequestHu(const mjwire::HuBody& body, std::string* text = nullptr) override;
-    RequestResult RequestGangExecute(int code, const mjwire::ClaimBody& body, mjwire::ReplyBlock& reply, int& replyCode,
-        std::string* text = nullptr) override;
-    RequestResult RequestPengExecute(
-        int& replyCode, const mjwire::ClaimBody& body, std::string* text = nullptr) override;
-    RequestResult RequestChiExecute(
-        const mjwire::ClaimBody& body, int& replyCode, std::string* text = nullptr) override;
+    RequestResult RequestGangExecute(
+        int code, const mjwire::ClaimBody& body, mjwire::ReplyBlock& reply, std::string* text = nullptr) override;
+    RequestResult RequestPengExecute(const mjwire::ClaimBody& body, std::string* text = nullptr) override;
+    RequestResult RequestChiExecute(const mjwire::ClaimBody& body, std::string* text = nullptr) override;
     RequestResult RequestChiAnnounce(const mjwire::ClaimBody& body, std::string* text = nullptr) override;
     RequestResult RequestPengAnnounce(const mjwire::ClaimBody& body, std::string* text = nullptr) override;
     RequestResult RequestGangAnnounce(

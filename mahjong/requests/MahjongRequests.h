@@ -1,8 +1,9 @@
 // MahjongRequests: the mahjong requests the game object (and the panes) send,
 // as the program's connection offers them (CMJGameConnection), so that the
 // game object is handed them instead of finding the connection. One request
-// per operation, each with its wait and its reading of the reply, and each
-// answers a RequestResult. The caller's text, when it passes one, receives the
+// per operation, each with its wait and its reading of the reply; each takes
+// its body first and a reply block to copy into after it (the reply code is
+// the result's, not an out parameter), and answers a RequestResult. The caller's text, when it passes one, receives the
 // framework's result text (emptied first).
 #pragma once
 
@@ -26,17 +27,12 @@ public:
     // The reply code 210050 accepts the hu, decided when the claim window closes.
     virtual RequestResult RequestHu(const mjwire::HuBody& body, std::string* text = nullptr) = 0;
     // A gang execution of that code (A, B or C): the reply copied out when
-    // done; another code sends nothing. The reply code also goes out in
-    // every case.
+    // done; another code sends nothing.
     virtual RequestResult RequestGangExecute(
-        int code, const mjwire::ClaimBody& body, mjwire::ReplyBlock& reply, int& replyCode, std::string* text = nullptr)
+        int code, const mjwire::ClaimBody& body, mjwire::ReplyBlock& reply, std::string* text = nullptr)
         = 0;
-    // The reply code also goes out when the request went out.
-    virtual RequestResult RequestPengExecute(int& replyCode, const mjwire::ClaimBody& body, std::string* text = nullptr)
-        = 0;
-    // The reply code also goes out in every case.
-    virtual RequestResult RequestChiExecute(const mjwire::ClaimBody& body, int& replyCode, std::string* text = nullptr)
-        = 0;
+    virtual RequestResult RequestPengExecute(const mjwire::ClaimBody& body, std::string* text = nullptr) = 0;
+    virtual RequestResult RequestChiExecute(const mjwire::ClaimBody& body, std::string* text = nullptr) = 0;
     virtual RequestResult RequestChiAnnounce(const mjwire::ClaimBody& body, std::string* text = nullptr) = 0;
     virtual RequestResult RequestPengAnnounce(const mjwire::ClaimBody& body, std::string* text = nullptr) = 0;
     // The reply copied out when done.

@@ -113,8 +113,7 @@ int CSceneRequests::SendThrow(std::int32_t tile)
 
 int CSceneRequests::SendChiExecute()
 {
-    int replyCode = 0;
-    return m_requests.RequestChiExecute(ClaimFromRecord(kChiRecord, 2), replyCode).Done() ? 1 : 0;
+    return m_requests.RequestChiExecute(ClaimFromRecord(kChiRecord, 2)).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendChiAnnounce()
@@ -173,17 +172,13 @@ int CSceneRequests::SendPass()
 int CSceneRequests::SendPengExecute(mjwire::ClaimBody& sent)
 {
     sent = ClaimFromRecord(kPengRecord, 2);
-    int replyCode = 0;
-    return m_requests.RequestPengExecute(replyCode, sent).ReplyOr(0);
+    return m_requests.RequestPengExecute(sent).ReplyOr(0);
 }
 
 int CSceneRequests::SendGangExecuteA()
 {
     mjwire::ReplyBlock reply {};
-    int replyCode = 0;
-    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_A, ClaimFromRecord(kGangRecord, 3), reply, replyCode).Done()
-        ? 1
-        : 0;
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_A, ClaimFromRecord(kGangRecord, 3), reply).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendGangExecuteB(std::int32_t tile, mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
@@ -191,8 +186,7 @@ int CSceneRequests::SendGangExecuteB(std::int32_t tile, mjwire::ClaimBody& sent,
     std::array<std::int32_t, 3> others { -1, -1, -1 };
     OtherCopiesOfTile(tile, others);
     sent = ClaimWithTiles(m_identity.own.nChair, tile, others.data(), 3);
-    int replyCode = 0;
-    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_B, sent, reply, replyCode).replyCode;
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_B, sent, reply).replyCode;
 }
 
 int CSceneRequests::SendGangExecuteC()
@@ -200,8 +194,7 @@ int CSceneRequests::SendGangExecuteC()
     const OperationRecord& gang = m_scene.Operation(kGangRecord);
     mjwire::ReplyBlock reply {};
     const mjwire::ClaimBody body = ClaimWithTiles(m_identity.own.nChair, gang.nTile, gang.nCandidates.data(), 3);
-    int replyCode = 0;
-    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_C, body, reply, replyCode).Done() ? 1 : 0;
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_C, body, reply).Done() ? 1 : 0;
 }
 
 int CSceneRequests::SendPengAnnounce()
@@ -234,15 +227,13 @@ int CSceneRequests::SendThrowTile(std::int32_t tile)
 int CSceneRequests::SendGangA(mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
 {
     sent = ClaimFromRecord(kGangRecord, 3);
-    int replyCode = 0;
-    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_A, sent, reply, replyCode).replyCode;
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_A, sent, reply).replyCode;
 }
 
 int CSceneRequests::SendGangC(const Tiles3& tiles, mjwire::ClaimBody& sent, mjwire::ReplyBlock& reply)
 {
     sent = ClaimWithTiles(m_identity.own.nChair, m_scene.Operation(kGangRecord).nTile, tiles.data(), 3);
-    int replyCode = 0;
-    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_C, sent, reply, replyCode).replyCode;
+    return m_requests.RequestGangExecute(MJ_GANG_EXECUTE_C, sent, reply).replyCode;
 }
 
 int CSceneRequests::SendChi(std::int32_t first, std::int32_t second, mjwire::ClaimBody& sent)
@@ -250,6 +241,5 @@ int CSceneRequests::SendChi(std::int32_t first, std::int32_t second, mjwire::Cla
     const OperationRecord& chi = m_scene.Operation(kChiRecord);
     const std::int32_t pair[2] { first, second };
     sent = ClaimWithTiles(chi.nChair, chi.nTile, pair, 2);
-    int replyCode = 0;
-    return m_requests.RequestChiExecute(sent, replyCode).replyCode;
+    return m_requests.RequestChiExecute(sent).replyCode;
 }

@@ -133,7 +133,6 @@ protected:
         claim.nTiles[1] = 18;
         claim.nTiles[2] = -1;
         mjwire::ReplyBlock reply {};
-        int replyCode = 0;
         switch (code) {
         case MJ_THROW:
             app->Scene().ThrowTile(0);
@@ -148,13 +147,13 @@ protected:
             break;
         }
         case MJ_PENG_EXECUTE:
-            connection.RequestPengExecute(replyCode, claim);
+            connection.RequestPengExecute(claim);
             break;
         case MJ_CHI_EXECUTE:
-            connection.RequestChiExecute(claim, replyCode);
+            connection.RequestChiExecute(claim);
             break;
         case MJ_GANG_EXECUTE_A:
-            connection.RequestGangExecute(MJ_GANG_EXECUTE_A, claim, reply, replyCode);
+            connection.RequestGangExecute(MJ_GANG_EXECUTE_A, claim, reply);
             break;
         case MJ_HU: {
             mjwire::HuBody hu {};

@@ -170,7 +170,6 @@ TEST_F(ConnectionTest, EachGameRequestWaitsOrNotAndTimesOutAsItsCodeSays)
     const mjwire::ThrowBody thrown = OwnThrow(17);
     mjwire::ReplyBlock reply {};
     mjwire::GangReplyBlock gangReply {};
-    int replyCode = 0;
     struct Row {
         const char* name;
         std::function<void()> send;
@@ -190,14 +189,14 @@ TEST_F(ConnectionTest, EachGameRequestWaitsOrNotAndTimesOutAsItsCodeSays)
         { "chi announce", [&] { connection.RequestChiAnnounce(claim); }, MJ_CHI_ANNOUNCE, bytes(claim), 0 },
         { "gang announce", [&] { connection.RequestGangAnnounce(claim, gangReply); }, MJ_GANG_ANNOUNCE, bytes(claim),
             1 },
-        { "peng execute", [&] { connection.RequestPengExecute(replyCode, claim); }, MJ_PENG_EXECUTE, bytes(claim), 1 },
-        { "chi execute", [&] { connection.RequestChiExecute(claim, replyCode); }, MJ_CHI_EXECUTE, bytes(claim), 1 },
-        { "gang execute A", [&] { connection.RequestGangExecute(MJ_GANG_EXECUTE_A, claim, reply, replyCode); },
-            MJ_GANG_EXECUTE_A, bytes(claim), 1 },
-        { "gang execute B", [&] { connection.RequestGangExecute(MJ_GANG_EXECUTE_B, claim, reply, replyCode); },
-            MJ_GANG_EXECUTE_B, bytes(claim), 1 },
-        { "gang execute C", [&] { connection.RequestGangExecute(MJ_GANG_EXECUTE_C, claim, reply, replyCode); },
-            MJ_GANG_EXECUTE_C, bytes(claim), 1 },
+        { "peng execute", [&] { connection.RequestPengExecute(claim); }, MJ_PENG_EXECUTE, bytes(claim), 1 },
+        { "chi execute", [&] { connection.RequestChiExecute(claim); }, MJ_CHI_EXECUTE, bytes(claim), 1 },
+        { "gang execute A", [&] { connection.RequestGangExecute(MJ_GANG_EXECUTE_A, claim, reply); }, MJ_GANG_EXECUTE_A,
+            bytes(claim), 1 },
+        { "gang execute B", [&] { connection.RequestGangExecute(MJ_GANG_EXECUTE_B, claim, reply); }, MJ_GANG_EXECUTE_B,
+            bytes(claim), 1 },
+        { "gang execute C", [&] { connection.RequestGangExecute(MJ_GANG_EXECUTE_C, claim, reply); }, MJ_GANG_EXECUTE_C,
+            bytes(claim), 1 },
         { "hu", [&] { connection.RequestHu(hu); }, MJ_HU, bytes(hu), 1 },
         { "catch", [&] { connection.RequestCatch(caught, reply); }, MJ_CATCH, bytes(caught), 1 },
         { "catch without a wait", [&] { connection.RequestCatchNoWait(caught); }, MJ_CATCH, bytes(caught), 0 },
@@ -323,16 +322,17 @@ TEST_F(ConnectionTest, RepliesAreCopiedOnlyAfterCode10AndOnlyAsFarAsTheyGo)
     EXPECT_EQ(gang.nWords[0], 5) << "untouched";
 
     mjwire::ReplyBlock reply {};
-    int replyCode = 0;
     Fault("reply 229047 10 4 4 4");
-    EXPECT_EQ(connection.RequestGangExecute(MJ_GANG_EXECUTE_B, claim, reply, replyCode).Done(), 1);
-    EXPECT_EQ(replyCode, 10);
+    const RequestResult gangB = connection.RequestGangExecute(MJ_GANG_EXECUTE_B, claim, reply);
+    EXPECT_EQ(gangB.Done(), 1);
+    EXPECT_EQ(gangB.replyCode, 10);
     EXPECT_EQ(reply.nWords[2], 4);
     EXPECT_EQ(reply.nWords[3], 0);
     Fault("reply 229049 229450");
-    EXPECT_EQ(connection.RequestGangExecute(MJ_GANG_EXECUTE_C, claim, reply, replyCode).Done(), 0);
-    EXPECT_EQ(replyCode, 229450) << "the reply code goes out whatever it is";
-    EXPECT_EQ(connection.RequestGangExecute(MJ_PENG_EXECUTE, claim, reply, replyCode).Done(), 0);
+    const RequestResult gangC = connection.RequestGangExecute(MJ_GANG_EXECUTE_C, claim, reply);
+    EXPECT_EQ(gangC.Done(), 0);
+    EXPECT_EQ(gangC.replyCode, 229450) << "the reply code goes out whatever it is";
+    EXPECT_EQ(connection.RequestGangExecute(MJ_PENG_EXECUTE, claim, reply).Done(), 0);
     EXPECT_EQ(Server().CountRequests(MJ_PENG_EXECUTE), 0) << "only a gang execution is sent as one";
 
     mjwire::HuBody hu {};
@@ -372,20 +372,20 @@ TEST_F(ConnectionTest, APengExecutionIsRecordedWhateverTheReplyCode)
         SCOPED_TRACE(row.fault);
         if (*row.fault)
             Fault(row.fault);
-        int replyCode = -1;
-        EXPECT_EQ(connection.RequestPengExecute(replyCode, claim).Done(), row.result);
+        const RequestResult peng = connection.RequestPengExecute(claim);
+        EXPECT_EQ(peng.Done(), row.result);
         if (row.replyCode != -1)
-            EXPECT_EQ(replyCode, row.replyCode);
+            EXPECT_EQ(peng.replyCode, row.replyCode);
         else
-            EXPECT_NE(replyCode, 10);
+            EXPECT_NE(peng.replyCode, 10);
         ASSERT_EQ(app->Scene().recorded.size(), ++expected);
         EXPECT_EQ(app->Scene().recorded.back().code, MJ_ECHO_PENG);
         EXPECT_EQ(app->Scene().recorded.back().body, std::vector<std::uint8_t>(body.begin(), body.end()));
     }
-    int replyCode = 0;
     Fault("reply 229030 229450");
-    EXPECT_EQ(connection.RequestChiExecute(claim, replyCode).Done(), 0);
-    EXPECT_EQ(replyCode, 229450);
+    const RequestResult chi = connection.RequestChiExecute(claim);
+    EXPECT_EQ(chi.Done(), 0);
+    EXPECT_EQ(chi.replyCode, 229450);
     EXPECT_EQ(app->Scene().recorded.back().code, MJ_ECHO_CHI);
     Fault("reply 221080 229450");
     EXPECT_EQ(connection.RequestThrowEcho(mjwire::ThrowBodyBytes(OwnThrow(30))).answered, 1);
@@ -462,9 +462,9 @@ TEST_F(ConnectionTest, WithoutAConnectionRequestsReportSuccessAndTheCallersSee10
     EXPECT_EQ(
         connection.RequestThrowWait(mjwire::ThrowBodyBytes(OwnThrow(17))).ReplyOr(MJ_THROW_FAILED), REPLY_DISCONNECTED);
     EXPECT_EQ(connection.RequestHu(hu).ReplyOr(0), REPLY_DISCONNECTED);
-    int replyCode = 0;
-    EXPECT_EQ(connection.RequestPengExecute(replyCode, claim).Done(), 0);
-    EXPECT_EQ(replyCode, REPLY_DISCONNECTED);
+    const RequestResult peng = connection.RequestPengExecute(claim);
+    EXPECT_EQ(peng.Done(), 0);
+    EXPECT_EQ(peng.replyCode, REPLY_DISCONNECTED);
     mjwire::ReplyBlock reply {};
     EXPECT_EQ(connection.RequestCatch(mjwire::CatchBody {}, reply).Done(), 0);
     EXPECT_EQ(reply.nWords[1], 0);

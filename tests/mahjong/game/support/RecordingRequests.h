@@ -35,15 +35,15 @@ public:
     RequestResult RequestKanPaiPermit(std::int32_t, int, std::string*) override { return Note("RequestKanPaiPermit"); }
     RequestResult RequestPass(const mjwire::PassBody&, std::string*) override { return Note("RequestPass"); }
     RequestResult RequestHu(const mjwire::HuBody&, std::string*) override { return Note("RequestHu"); }
-    RequestResult RequestGangExecute(int, const mjwire::ClaimBody&, mjwire::ReplyBlock&, int&, std::string*) override
+    RequestResult RequestGangExecute(int, const mjwire::ClaimBody&, mjwire::ReplyBlock&, std::string*) override
     {
         return Note("RequestGangExecute");
     }
-    RequestResult RequestPengExecute(int&, const mjwire::ClaimBody&, std::string*) override
+    RequestResult RequestPengExecute(const mjwire::ClaimBody&, std::string*) override
     {
         return Note("RequestPengExecute");
     }
-    RequestResult RequestChiExecute(const mjwire::ClaimBody&, int&, std::string*) override
+    RequestResult RequestChiExecute(const mjwire::ClaimBody&, std::string*) override
     {
         return Note("RequestChiExecute");
     }
