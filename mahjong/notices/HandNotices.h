@@ -7,6 +7,7 @@
 
 #include "mahjong/table/TileRecord.h"
 #include "rules/TableRecords.h"
+#include "rules/TableTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace mjnotice {
 using Body = std::span<const std::uint8_t>;
 
 inline constexpr std::int32_t kWallTiles = 136;
-inline constexpr int kChairs = 4;
+inline constexpr int kChairs = rules::kTableChairs;
 
 // Claim bits of a throw, per chair.
 inline constexpr std::int32_t kClaimPeng = 1;

@@ -22,7 +22,7 @@ int ImageListCount(CTableHost& host, const char* what, int chair, std::int32_t c
 void ForEachImageListTile(CTableHost& host, const char* what, const std::int32_t (&ids)[4][36],
     const std::int32_t (&counts)[4], const std::function<void(int position, int index, std::int32_t id)>& take)
 {
-    constexpr int kChairs = 4;
+    constexpr int kChairs = rules::kTableChairs;
     constexpr int kRoom = 36;
     const CSeatPositions seats = host.Seats();
     for (int c = 0; c < std::min(seats.PlayerCount(), kChairs); ++c) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "client/ui/GameFormView.h"
+#include "mahjong/table/TableModel.h"
 #include "mahjong/views/PanePorts.h"
 #include "platform/messages/MessageTarget.h"
 #include "platform/ui/WindowTimers.h"
@@ -42,7 +43,7 @@ public:
     // From the table's entry to the advert's first navigation: the table is
     // drawn and dealt before the web engine starts.
     static constexpr UINT kFirstPageDelayMs = 1000;
-    static constexpr int kChairs = 4;
+    static constexpr int kChairs = mjtable::kPositions;
     static constexpr int kSeatRecords = 8;
     static constexpr int kHandColumnWidth = 75;
     static constexpr int kBuiltTabHeight = 24;

@@ -10,6 +10,7 @@
 #include "platform/base/WireReader.h"
 #include "rules/HuResult.h"
 #include "rules/MeldTests.h"
+#include "rules/TableTypes.h"
 #include "rules/TileRules.h"
 #include "tools/test-server/BodyWords.h"
 #include "tools/test-server/BotPlayer.h"
@@ -24,7 +25,7 @@ namespace {
 using rules::ClaimRequest;
 namespace state = rules::table_state;
 
-constexpr int kChairs = 4;
+constexpr int kChairs = rules::kTableChairs;
 constexpr int kTiles = rules::kVariantTileCount;
 // The throw notice as the server sends it: the client reads up to the tile at +84.
 constexpr std::size_t kThrownNoticeSize = 104;
