@@ -13,6 +13,7 @@
 #include "engine/core/EngineClock.h"
 #include "engine/core/EngineHostHooks.h"
 #include "engine/scene/ImageEntity.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
 #include "rules/VariantTable.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
@@ -106,7 +107,7 @@ class NoticeTable {
 public:
     NoticeTable()
         : clock(ticks, counter, 1)
-        , scene(&clock)
+        , scene(mjdisplay::TableDisplays(), &clock)
         , dispatcher(host, scene)
     {
         SetMainWindowVisibleQuery([] { return true; });
@@ -173,7 +174,7 @@ public:
     BenchContext context;
     CSeatLabels labels;
     notice_testing::FakeNoticeHost host;
-    CVariantScene scene;
+    CVariantScene scene { mjdisplay::TableDisplays() };
     notice_testing::DetachedNotify dispatcher;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/PixelSurface.h"
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "platform/base/TickClock.h"
@@ -106,7 +107,7 @@ class TableScene {
 public:
     TableScene(LONG width, LONG height)
         : clock(ticks, counter, 1)
-        , scene(&clock)
+        , scene(mjdisplay::TableDisplays(), &clock)
     {
         SetMainWindowVisibleQuery([] { return true; });
         context.desc = &desc;
@@ -180,7 +181,7 @@ public:
     SurfaceDesc windowDc;
     BenchContext context;
     CVariantTableDesc desc;
-    CVariantScene scene;
+    CVariantScene scene { mjdisplay::TableDisplays() };
 };
 
 // The table pane's stretched frame and the logical one drawn as it is; main

@@ -2,6 +2,7 @@
 
 #include "mahjong/app/AppSceneContext.h"
 #include "mahjong/app/MainFrame.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "platform/base/Profile.h"
 
 #include <string>
@@ -10,6 +11,7 @@ CVariantApp::CVariantApp()
     : CMJGameApp("Korvo", kDefaultPort, 4, 0)
     , m_skin(GetGameIniPath(), GetExeDir())
     , m_dispatcher(*this)
+    , m_game(mjdisplay::TableDisplays())
     , m_seatLabels(this)
 {
     m_connection.SetApp(this);

@@ -7,6 +7,7 @@
 #include "mahjong/desc/DisplayModes.h"
 #include "mahjong/display/ClassicTableDisplay.h"
 #include "mahjong/display/EngineTableDisplay.h"
+#include "mahjong/scene/TableDisplay.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/MJGameTableView2.h"
 
@@ -56,6 +57,14 @@ public:
     }
 };
 
+class KindDisplayMaker final : public TableDisplayMaker {
+public:
+    std::unique_ptr<CTableDisplay> MakeDisplay(std::int32_t displayMode, CVariantScene& scene) const override
+    {
+        return TableKindFor(displayMode).MakeDisplay(scene);
+    }
+};
+
 } // namespace
 
 const TableKind& TableKindFor(std::int32_t displayMode)
@@ -67,9 +76,10 @@ const TableKind& TableKindFor(std::int32_t displayMode)
     return engine;
 }
 
-} // namespace mjdisplay
-
-std::unique_ptr<CTableDisplay> MakeTableDisplay(std::int32_t displayMode, CVariantScene& scene)
+const TableDisplayMaker& TableDisplays()
 {
-    return mjdisplay::TableKindFor(displayMode).MakeDisplay(scene);
+    static const KindDisplayMaker maker;
+    return maker;
 }
+
+} // namespace mjdisplay

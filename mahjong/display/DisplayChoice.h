@@ -13,6 +13,7 @@ class CMJTablePane;
 class QWidget;
 class CSeatLabels;
 class CTableDisplay;
+class TableDisplayMaker;
 class CVariantScene;
 
 namespace mjdisplay {
@@ -35,5 +36,8 @@ public:
 };
 
 const TableKind& TableKindFor(std::int32_t displayMode);
+
+// The maker that hands a game object the display of its mode's table kind.
+const TableDisplayMaker& TableDisplays();
 
 } // namespace mjdisplay

@@ -82,6 +82,11 @@ public:
 
 class CVariantScene;
 
-// The table display for a display mode. It is defined with the displays
-// (mahjong/display/DisplayChoice.cpp), the one place that chooses them.
-std::unique_ptr<CTableDisplay> MakeTableDisplay(std::int32_t displayMode, CVariantScene& scene);
+// Makes the table display of a display mode for a game object. The game
+// object is handed one by whoever builds it, so it knows no display of its
+// own; the displays' one maker stands with them (mjdisplay::TableDisplays).
+class TableDisplayMaker {
+public:
+    virtual ~TableDisplayMaker() = default;
+    virtual std::unique_ptr<CTableDisplay> MakeDisplay(std::int32_t displayMode, CVariantScene& scene) const = 0;
+};

@@ -12,9 +12,10 @@
 
 using namespace mjscene;
 
-CVariantScene::CVariantScene(CEngineClock* clock)
+CVariantScene::CVariantScene(const TableDisplayMaker& displays, CEngineClock* clock)
     : CMJScene(clock)
-    , m_display(MakeTableDisplay(GetDisplayMode(), *this))
+    , m_displays(displays)
+    , m_display(m_displays.MakeDisplay(GetDisplayMode(), *this))
     , m_displayMadeFor(GetDisplayMode())
 {
     nLastDrawnTile = -1;

@@ -19,6 +19,7 @@
 
 class CClassicTable;
 class CTableDisplay;
+class TableDisplayMaker;
 class CImageButton;
 class CImageEntity;
 class CMelds;
@@ -57,7 +58,9 @@ public:
     // A replacement tile (after a flower or a gang) arrives this long after its reply.
     static constexpr DWORD kReplacementDelayMs = 200;
 
-    explicit CVariantScene(CEngineClock* clock = nullptr);
+    // The display maker outlives the game object; it makes the table display
+    // now and again whenever the display mode changes.
+    explicit CVariantScene(const TableDisplayMaker& displays, CEngineClock* clock = nullptr);
     ~CVariantScene() override;
 
     // --- Constants ---
@@ -333,6 +336,7 @@ private:
     rules::TileRuleCallbacks m_tileRules = rules::VariantTileRuleCallbacks();
     LONG m_claimedTileArrow = 0;
     CSceneTable m_table { *this };
+    const TableDisplayMaker& m_displays;
     // The engine's table until the classic display mode is declared.
     std::unique_ptr<CTableDisplay> m_display;
     std::int32_t m_displayMadeFor; // the display mode m_display was made for

@@ -1,7 +1,7 @@
 // CVariantScene's table display: the engine table until the classic display
 // mode is declared, then the classic table drawn into the classic view; the
-// displays are made above the game object. The game object's layout,
-// refresh, clock, deal and button hooks hand over to it.
+// displays are made by the maker the game object was handed. The game
+// object's layout, refresh, clock, deal and button hooks hand over to it.
 #include "mahjong/scene/TableDisplay.h"
 #include "mahjong/scene/VariantScene.h"
 
@@ -10,7 +10,7 @@ void CVariantScene::OnDisplayModeDeclared()
     // The display stays while its mode does: the classic view holds its table.
     if (GetDisplayMode() == m_displayMadeFor)
         return;
-    m_display = MakeTableDisplay(GetDisplayMode(), *this);
+    m_display = m_displays.MakeDisplay(GetDisplayMode(), *this);
     m_displayMadeFor = GetDisplayMode();
 }
 

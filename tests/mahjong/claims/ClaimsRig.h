@@ -7,6 +7,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/core/EngineHostHooks.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 #include "tests/rules/support/TableFixture.h"
@@ -75,7 +76,7 @@ inline std::vector<std::uint8_t> GangBody(
 struct ClaimsRig : ::testing::Test, rules_test::TableFixture {
     ClaimsRig()
         : engineClock(ticks, counter, 1)
-        , scene(&engineClock)
+        , scene(mjdisplay::TableDisplays(), &engineClock)
     {
         scene_testing::LinkRunFolderAssets(folder.Path());
         context.exeDir = folder.Path();
@@ -159,7 +160,7 @@ struct ClaimsRig : ::testing::Test, rules_test::TableFixture {
     scene_testing::SceneTestContext context;
     CVariantTableDesc desc;
     CSeatLabels labels;
-    ClaimsScene scene;
+    ClaimsScene scene { mjdisplay::TableDisplays() };
     SurfaceDesc windowDc {};
 };
 

@@ -10,6 +10,7 @@
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/classic/MJGameTableView.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/views/MJGameTableView2.h"
 #include "platform/messages/Messages.h"
 #include "tests/client/e2e/support/ClientSession.h"
@@ -35,6 +36,10 @@ namespace {
 // The game object that counts its rebuilds.
 class CountingScene : public CVariantScene {
 public:
+    CountingScene()
+        : CVariantScene(mjdisplay::TableDisplays())
+    {
+    }
     std::vector<std::string> calls;
     void ResetTable() override { calls.push_back("reset"); }
     void RestoreTable() override { calls.push_back("restore"); }

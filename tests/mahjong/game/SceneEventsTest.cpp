@@ -1,6 +1,7 @@
 // The scene events: routed by their ranges, the button commands to their
 // actions (every one but the hover ending auto-play), the replacement
 // draw's typed words.
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 
@@ -17,6 +18,10 @@ namespace {
 // Records which handler an event reaches.
 class RoutingScene : public CVariantScene {
 public:
+    RoutingScene()
+        : CVariantScene(mjdisplay::TableDisplays())
+    {
+    }
     int OnTableEvent(LONG type, EventData&, LONG) override { return Reached("table", type); }
     int OnTileEvent(LONG type, EventData&, LONG) override { return Reached("tile", type); }
     int OnButtonEvent(LONG type, EventData&, LONG) override { return Reached("button", type); }
@@ -36,6 +41,10 @@ private:
 // The button actions, recorded instead of run.
 class ActionScene : public CVariantScene {
 public:
+    ActionScene()
+        : CVariantScene(mjdisplay::TableDisplays())
+    {
+    }
     void OnStartClicked() override { actions.push_back("start"); }
     void OnPengClicked() override { actions.push_back("peng"); }
     void OnGangClicked() override { actions.push_back("gang"); }
@@ -127,6 +136,10 @@ namespace {
 
 class ReplacementScene : public CVariantScene {
 public:
+    ReplacementScene()
+        : CVariantScene(mjdisplay::TableDisplays())
+    {
+    }
     void LayoutWall() override { calls.push_back("wall"); }
     void RefreshHand(int position) override { calls.push_back("hand " + std::to_string(position)); }
     void MarkFlowers() override { calls.push_back("flowers"); }

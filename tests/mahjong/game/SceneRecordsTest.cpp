@@ -1,6 +1,7 @@
 // The game object's records without the engine running: the layers'
 // constants, the recorded echoes, the record a binding names, the seat
 // marks' packing, the screenshot's name and the style names kept.
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 
@@ -15,7 +16,7 @@ TEST(SceneLayers, EachLayerAnswersItsOwnConstants)
 {
     CMJSceneBase base;
     CMJScene engineLayer;
-    CVariantScene variant;
+    CVariantScene variant { mjdisplay::TableDisplays() };
     EXPECT_EQ(base.GetDisplayMode(), 1);
     EXPECT_EQ(engineLayer.GetDisplayMode(), 2);
     EXPECT_EQ(variant.GetDisplayMode(), 2);
@@ -58,7 +59,7 @@ TEST(RecordNotice, KeepsTheThrowsCatchesAndClaimsItSentAndCountsTheOwn)
 {
     SceneTestContext context;
     context.myChair = 2;
-    CVariantScene scene;
+    CVariantScene scene { mjdisplay::TableDisplays() };
     scene.SetContext(context);
     struct Case {
         std::int32_t code;
@@ -103,7 +104,7 @@ TEST(RecordNotice, KeepsTheThrowsCatchesAndClaimsItSentAndCountsTheOwn)
 
 TEST(SceneRecords, ABindingFindsTheRecordOfItsKindOrNone)
 {
-    CVariantScene scene;
+    CVariantScene scene { mjdisplay::TableDisplays() };
     EXPECT_EQ(scene.FindRecord(kBindWall, 0, 167), &scene.Wall(167));
     EXPECT_EQ(scene.FindRecord(kBindStanding, 2, 5), &scene.Hand(2, 5));
     EXPECT_EQ(scene.FindRecord(kBindLying, 3, 17), &scene.Hand(3, 17));

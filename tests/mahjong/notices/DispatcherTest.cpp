@@ -6,6 +6,7 @@
 #include "client/ui/SeatLabels.h"
 #include "mahjong/app/VariantNotify.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
@@ -24,6 +25,10 @@ using FakeHost = notice_testing::FakeNoticeHost;
 // The game object writing down each notice operation with the body's size.
 class RecordingGame : public CVariantScene {
 public:
+    RecordingGame()
+        : CVariantScene(mjdisplay::TableDisplays())
+    {
+    }
     std::vector<std::string> calls;
     void Note(const char* name, NoticeBody body)
     {

@@ -10,6 +10,7 @@
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/app/VariantConnection.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/notices/HandNotices.h"
 #include "platform/base/WireReader.h"
 #include "tests/client/e2e/support/ClientSession.h"
@@ -33,6 +34,10 @@ struct RecordedEcho {
 
 class RecordingScene : public CVariantScene {
 public:
+    RecordingScene()
+        : CVariantScene(mjdisplay::TableDisplays())
+    {
+    }
     std::vector<RecordedEcho> recorded;
     int resets = 0;
     int restores = 0;

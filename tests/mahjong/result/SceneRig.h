@@ -11,6 +11,7 @@
 #include "engine/render/PixelSurface.h"
 #include "engine/scene/CanvasEntity.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "tests/engine/GameBaseSupport.h"
@@ -119,7 +120,7 @@ public:
 struct SceneRig {
     SceneRig()
         : clock(ticks, counter, 1)
-        , scene(&clock)
+        , scene(mjdisplay::TableDisplays(), &clock)
     {
         context.exeDir = testing_support::SharedAssetTree(MJ_ASSETS_FOLDER).string() + "/";
         scene.SetContext(context);

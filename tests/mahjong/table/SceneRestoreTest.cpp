@@ -6,6 +6,7 @@
 #include "client/ui/SeatLabels.h"
 #include "engine/core/EngineHostHooks.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 #include "tests/mahjong/table/PixelChecks.h"
@@ -33,7 +34,7 @@ std::string Skin(const char* file)
 struct SceneRestoreTest : ::testing::Test, rules_test::TableFixture {
     SceneRestoreTest()
         : engineClock(ticks, counter, 1)
-        , scene(&engineClock)
+        , scene(mjdisplay::TableDisplays(), &engineClock)
     {
         scene_testing::LinkRunFolderAssets(folder.Path());
         context.exeDir = folder.Path();
@@ -111,7 +112,7 @@ struct SceneRestoreTest : ::testing::Test, rules_test::TableFixture {
     scene_testing::SceneTestContext context;
     CVariantTableDesc desc;
     CSeatLabels labels;
-    CVariantScene scene;
+    CVariantScene scene { mjdisplay::TableDisplays() };
     SurfaceDesc windowDc {};
     int nine = -1, two = -1, eight = -1;
 };

@@ -5,6 +5,7 @@
 // beside their hands.
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "platform/image/Picture.h"
@@ -59,7 +60,7 @@ public:
 struct TableSceneRig {
     explicit TableSceneRig(bool compact = false)
         : clock(ticks, counter, 1)
-        , scene(&clock)
+        , scene(mjdisplay::TableDisplays(), &clock)
     {
         context.compact = compact;
         context.desc = &desc;
@@ -106,7 +107,7 @@ struct TableSceneRig {
     FakeContext context;
     rules::TableSnapshotRecord image {};
     CVariantTableDesc desc;
-    CVariantScene scene;
+    CVariantScene scene { mjdisplay::TableDisplays() };
 };
 
 TEST(SceneTableTest, ADealtHandAppearsPositionByPositionAndTheOwnTilesShowTheirFaces)

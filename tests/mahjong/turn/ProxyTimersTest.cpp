@@ -2,6 +2,7 @@
 // window timers are a table: which timer is armed for how long, and what a
 // timer does when it fires after the table moved on or not.
 #include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/VariantScene.h"
 #include "tests/mahjong/game/support/SceneTestSupport.h"
 
@@ -43,7 +44,7 @@ protected:
     TimedDesc desc;
     SceneTestContext context;
     scene_testing::RecordingRequests sent;
-    CVariantScene scene;
+    CVariantScene scene { mjdisplay::TableDisplays() };
 };
 
 TEST_F(ProxyTimersTest, AfterAFullWindowTheCatchWaitsTheExtraDelayAndTwoSeconds)

@@ -11,6 +11,7 @@
 #include "engine/render/PixelSurface.h"
 #include "engine/resources/ResourceManager.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/display/DisplayChoice.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/table/TileHelpers.h"
@@ -103,7 +104,7 @@ public:
 class TestScene : public CVariantScene {
 public:
     explicit TestScene(CEngineClock* clock)
-        : CVariantScene(clock)
+        : CVariantScene(mjdisplay::TableDisplays(), clock)
     {
     }
     bool GetHandRect(int position, RECT& rect) override
