@@ -180,8 +180,9 @@ int CMJNotifyDispatcher::OnHandEnd(Body body)
     if (!result)
         return Drop(MJ_HAND_END, why.c_str(), body);
     CVariantTableDesc* desc = Desc();
-    if (desc == nullptr || desc->KeepResultRecord(body) == 0)
+    if (desc == nullptr)
         return Drop(MJ_HAND_END, "no result record", body);
+    desc->KeepResult(result->record, result->chairEntries);
     ApplyRoundResult();
     if (CMJGameChatView* chat = Chat())
         chat->ShowHandResult(desc->GetResult());

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kVariantLineIndent = 5;
-constexpr std::size_t kChairCountOffset = offsetof(rules::GameResultRecord, nChairCount2);
 
 // The ids before the first -1, at most the whole list.
 int CopyHand(const std::int32_t (&hand)[32], std::span<std::int32_t, 32> out)
@@ -61,30 +60,22 @@ void CVariantTableDesc::KeepStart(const rules::GameStartRecord& record)
 
 int CVariantTableDesc::KeepResultRecord(std::span<const std::uint8_t> body)
 {
-    if (body.size() < kResultFixedSize) {
-        WriteLog("CVariantTableDesc::KeepResultRecord: a result of %zu bytes (%zu needed) is dropped", body.size(),
-            kResultFixedSize);
+    std::string why;
+    const auto read = rules::ReadResultRecord(body, why);
+    if (!read) {
+        WriteLog("CVariantTableDesc::KeepResultRecord: %s, dropped", why.c_str());
         return 0;
     }
-    const std::int32_t announced = CWireReader::LoadI32(body.data() + kChairCountOffset);
-    if (announced < 0) {
-        WriteLog("CVariantTableDesc::KeepResultRecord: a result with %d chair entries is dropped", announced);
-        return 0;
-    }
-    // The description has room for the four chairs this game has.
-    const std::size_t count = static_cast<std::size_t>(std::min<std::int32_t>(announced, kKeptChairEntries));
-    const std::size_t needed = kResultFixedSize + kChairEntrySize * count;
-    if (body.size() < needed) {
-        WriteLog("CVariantTableDesc::KeepResultRecord: a result of %zu bytes with %d chair entries (%zu needed) is "
-                 "dropped",
-            body.size(), announced, needed);
-        return 0;
-    }
-    if (announced > kKeptChairEntries)
-        WriteLog("CVariantTableDesc::KeepResultRecord: %d chair entries announced, the first %d kept", announced,
-            kKeptChairEntries);
-    std::memcpy(&m_result, body.data(), needed);
+    KeepResult(read->record, read->chairEntries);
     return 1;
+}
+
+void CVariantTableDesc::KeepResult(const rules::GameResultRecord& record, int chairEntries)
+{
+    const auto given = static_cast<std::size_t>(std::clamp(chairEntries, 0, kKeptChairEntries));
+    rules::GameResultRecord kept = record;
+    std::copy(std::begin(m_result.chairs) + given, std::end(m_result.chairs), std::begin(kept.chairs) + given);
+    m_result = kept;
 }
 
 std::int32_t CVariantTableDesc::GetQuitRequestCount(int chair) const

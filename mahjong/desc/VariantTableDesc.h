@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mahjong/desc/MJGameDesc.h"
+#include "rules/ResultRecordReader.h"
 #include "rules/TableRecords.h"
 
 #include <cstdint>
@@ -14,9 +15,9 @@
 class CVariantTableDesc : public CMJGameDesc {
 public:
     static constexpr std::size_t kStartRecordSize = sizeof(rules::GameStartRecord);
-    static constexpr std::size_t kResultFixedSize = offsetof(rules::GameResultRecord, chairs);
+    static constexpr std::size_t kResultFixedSize = rules::kResultFixedSize;
     static constexpr std::size_t kChairEntrySize = sizeof(rules::ChairResultEntry);
-    static constexpr int kKeptChairEntries = 4;
+    static constexpr int kKeptChairEntries = rules::kResultChairEntries;
 
     CVariantTableDesc();
 
@@ -25,9 +26,12 @@ public:
     virtual int KeepStartRecord(std::span<const std::uint8_t> body);
     // A start record already read and checked (mjnotice::ReadHandStart).
     void KeepStart(const rules::GameStartRecord& record);
-    // The result's fixed part and its chair entries (at most four); 0 (the
-    // kept result unchanged) for a body shorter than the entries it announces.
+    // A result body read with the one reader (rules::ReadResultRecord) and
+    // kept; 0 (the kept result unchanged) for a body the reader refuses.
     virtual int KeepResultRecord(std::span<const std::uint8_t> body);
+    // A result already read and checked: its fixed part and its first
+    // chairEntries chair entries; the kept entries after those stay as they were.
+    void KeepResult(const rules::GameResultRecord& record, int chairEntries);
 
     std::span<std::uint8_t> GetTableImage();
     // The image just after its header.

@@ -11,9 +11,6 @@
 
 namespace mjnotice {
 
-static_assert(HandEndResult::kFinalHands == offsetof(rules::GameResultRecord, nHands));
-static_assert(HandEndResult::kSize == offsetof(rules::GameResultRecord, szHuNames));
-
 namespace {
 
 std::int32_t WordAt(Body body, std::size_t offset)
@@ -150,15 +147,16 @@ std::optional<HandReplacedNotice> ReadHandReplaced(Body body, std::string& why)
 
 std::optional<HandEndResult> ReadHandEnd(Body body, std::string& why)
 {
-    if (TooShort(body, HandEndResult::kSize, why))
+    auto read = rules::ReadResultRecord(body, why);
+    if (!read)
         return std::nullopt;
+    const rules::GameResultRecord& record = read->record;
     HandEndResult result;
-    result.nFlags = WordAt(body, 0);
-    for (int chair = 0; chair < kChairs; ++chair)
-        result.nWinFlags[static_cast<std::size_t>(chair)] = WordAt(body, 660 + 4 * static_cast<std::size_t>(chair));
-    result.nWinner = WordAt(body, 680);
-    result.nWinTile = WordAt(body, 684);
-    result.nWinnerCount = WordAt(body, 700);
+    result.nFlags = record.nHandEnd;
+    std::copy(std::begin(record.nWinFlags), std::end(record.nWinFlags), result.nWinFlags.begin());
+    result.nWinner = record.nWinner;
+    result.nWinTile = record.nWinTile;
+    result.nWinnerCount = record.nWinnerCount;
     result.body = body;
     if (result.nWinner != -1 && !rules::IsChair(result.nWinner))
         return Refuse<HandEndResult>(why, "winner " + std::to_string(result.nWinner));
@@ -166,16 +164,15 @@ std::optional<HandEndResult> ReadHandEnd(Body body, std::string& why)
         return Refuse<HandEndResult>(why, "winning tile " + std::to_string(result.nWinTile));
     // Each chair's final hand: its ids up to the first empty entry are laid face up.
     for (int chair = 0; chair < kChairs; ++chair)
-        for (int k = 0; k < kTileListSize; ++k) {
-            const std::int32_t tile = WordAt(body,
-                HandEndResult::kFinalHands + HandEndResult::kFinalHandSize * static_cast<std::size_t>(chair)
-                    + 4 * static_cast<std::size_t>(k));
+        for (const std::int32_t tile : record.nHands[chair]) {
             if (tile == kEmptyEntry)
                 break;
             if (!rules::IsTile(tile))
                 return Refuse<HandEndResult>(
                     why, "final hand tile " + std::to_string(tile) + " of chair " + std::to_string(chair));
         }
+    result.record = record;
+    result.chairEntries = read->chairEntries;
     return result;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mahjong/table/TileRecord.h"
+#include "rules/ResultRecordReader.h"
 #include "rules/TableRecords.h"
 #include "rules/TableTypes.h"
 
@@ -55,15 +56,15 @@ struct HandReplacedNotice {
     TileList nTiles {};
 };
 
-// What the hand end reads of the result: the flags word, each chair's win
-// word (+660), the winner (+680, -1 none), the winning tile (+684), the
-// count of winners (+700), and each chair's final hand (+848 + 128 x chair,
-// 32 ids up to the first -1), whose ids it checks and leaves to the table
-// description.
+// 211050, the result record, read once (rules::ReadResultRecord: its fixed
+// part and the chair entries it announces, at most four) and handed on whole
+// to the table description. What the game object reads of it: the hand-end
+// word, each chair's win word, the winner (-1 none), the winning tile, the
+// count of winners; each chair's final hand (32 ids up to the first -1) has
+// its ids checked.
 struct HandEndResult {
-    static constexpr std::size_t kFinalHands = 848;
-    static constexpr std::size_t kFinalHandSize = 4 * kTileListSize;
-    static constexpr std::size_t kSize = kFinalHands + kChairs * kFinalHandSize;
+    // The least body: the record's fixed part.
+    static constexpr std::size_t kSize = rules::kResultFixedSize;
     static constexpr std::int32_t kWinTileApart = 0x2000000;
     static constexpr std::int32_t kThrownToDiscards = 0x8000000;
     std::int32_t nFlags = 0;
@@ -71,6 +72,8 @@ struct HandEndResult {
     std::int32_t nWinner = -1;
     std::int32_t nWinTile = 0;
     std::int32_t nWinnerCount = 0;
+    rules::GameResultRecord record {};
+    int chairEntries = 0; // of record.chairs, how many the body gave
     Body body {}; // what it was read from, valid while the notice is handled
 };
 
