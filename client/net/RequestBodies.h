@@ -5,7 +5,6 @@
 
 #include "client/hall/MachineId.h"
 #include "foundation/RequestHeader.h"
-#include "rules/TableRecords.h"
 
 #include <array>
 #include <cstddef>

@@ -200,7 +200,6 @@ public:
         SetDisplayMode(setting == kClassicDisplayMode ? kClassicDisplayMode : kDisplayMode);
         OnDisplayModeDeclared();
     }
-    bool IsClassicMode() const { return GetDisplayMode() == kClassicDisplayMode; }
 
     // --- Engine hooks ---
     // The engine's defaults and the fixed 744 x 710 logical screen.

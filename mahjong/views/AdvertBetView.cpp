@@ -318,7 +318,7 @@ void CAdvertBetView::AddRound(const rules::GameResultRecord& result)
     const bool silver = desc->IsSilverStake() != 0;
     HandRecord record;
     record.nHand = hand;
-    for (int chair = 0; chair < kChairs; ++chair) {
+    for (int chair = 0; chair < mjtable::kPositions; ++chair) {
         const std::size_t index = static_cast<std::size_t>(chair);
         record.values[index] = silver ? result.nDepositDeltas[chair] : result.nScoreDeltas[chair];
         m_totals[index] = platform::SaturatingAdd(m_totals[index], record.values[index]);
@@ -329,7 +329,7 @@ void CAdvertBetView::AddRound(const rules::GameResultRecord& result)
     char title[32];
     std::snprintf(title, sizeof title, "第%d局", hand);
     m_list->InsertColumn(2, title, m_handColumnWidth, platform::ui::ReportList::kFormatCenter);
-    const int players = std::min(desc->GetPlayerCount(), kChairs);
+    const int players = std::min(desc->GetPlayerCount(), mjtable::kPositions);
     for (int chair = 0; chair < players && chair < m_list->ItemCount(); ++chair) {
         const std::size_t index = static_cast<std::size_t>(chair);
         m_list->SetItemText(chair, 1, Number(m_totals[index]));

@@ -43,7 +43,6 @@ public:
     // From the table's entry to the advert's first navigation: the table is
     // drawn and dealt before the web engine starts.
     static constexpr UINT kFirstPageDelayMs = 1000;
-    static constexpr int kChairs = mjtable::kPositions;
     static constexpr int kSeatRecords = 8;
     static constexpr int kHandColumnWidth = 75;
     static constexpr int kBuiltTabHeight = 24;
@@ -55,7 +54,7 @@ public:
 
     struct HandRecord {
         std::int32_t nHand = 0;
-        std::array<std::int32_t, kChairs> values {};
+        std::array<std::int32_t, mjtable::kPositions> values {};
     };
     // Where the pointer is on the screen (QCursor::pos unless a test says).
     using CursorReader = std::function<QPoint()>;
@@ -94,7 +93,7 @@ public:
     int ReturnDelaySeconds() const { return m_returnDelay; }
     COLORREF SelectedColor() const { return m_selectedColor; }
     COLORREF UnselectedColor() const { return m_unselectedColor; }
-    const std::array<std::int32_t, kChairs>& Totals() const { return m_totals; }
+    const std::array<std::int32_t, mjtable::kPositions>& Totals() const { return m_totals; }
     const std::vector<HandRecord>& Hands() const { return m_hands; }
     CColumnListCtrl* List() const { return m_list; }
     // Null until the first page is asked for.
@@ -127,7 +126,7 @@ private:
     int m_selectedTab = 1;
     int m_returnDelay = 5;
     int m_returnsLeft = 3;
-    std::array<std::int32_t, kChairs> m_totals {};
+    std::array<std::int32_t, mjtable::kPositions> m_totals {};
     std::vector<HandRecord> m_hands;
     int m_handColumnWidth = kHandColumnWidth;
     int m_tabHeight = 20;

@@ -80,7 +80,7 @@ TEST_F(ClassicViewTest, DisplayModeOneChoosesTheClassicTableAndAnyOtherValueThis
         CVariantApp app;
         app.LoadGameSet();
         EXPECT_EQ(app.GetGame()->GetDisplayMode(), c.mode);
-        EXPECT_EQ(app.GetGame()->IsClassicMode(), c.mode == 1);
+        EXPECT_EQ(app.GetGame()->GetDisplayMode() == CMJSceneBase::kClassicDisplayMode, c.mode == 1);
         // Read only: the exit writes the four others and leaves this one as it was.
         app.ExitInstance();
         if (c.value == nullptr)

@@ -149,7 +149,7 @@ inline void EnterTable(PlayApp& app, const client_e2e::ClientSession& session)
         return app.GetMainFrame() && app.GetMainFrame()->TimerIdOf(CGameFrameWnd::kStatsTimer) != 0;
     })) << "the client never entered the table";
     // The classic table is the frame's table pane itself, not the engine's host view.
-    if (app.Scene().IsClassicMode())
+    if (app.Scene().GetDisplayMode() == CMJSceneBase::kClassicDisplayMode)
         return;
     auto* view = dynamic_cast<CKxGameTableView*>(app.GetMainFrame()->GetTableView());
     ASSERT_NE(view, nullptr);
