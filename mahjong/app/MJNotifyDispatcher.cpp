@@ -13,6 +13,7 @@
 #include "mahjong/app/MJGameApp.h"
 #include "mahjong/app/MJGameFrameWnd.h"
 #include "mahjong/desc/VariantTableDesc.h"
+#include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/scene/VariantScene.h"
@@ -199,13 +200,20 @@ int CMJNotifyDispatcher::OnHandEnd(Body body)
 
 int CMJNotifyDispatcher::OnPlayerReady(Body body)
 {
-    if (body.size() < kReadySize)
-        return Drop(GAME_READY, "too short", body);
-    if (CMJGameChatView* chat = Chat())
-        chat->ShowGameStarted(body);
-    if (CSeatLabels* labels = Labels())
-        labels->HighlightChair(Word(body, 12));
+    std::string why;
+    const auto ready = mjnotice::ReadPlayerReady(body, why);
+    if (!ready)
+        return Drop(GAME_READY, why.c_str(), body);
+    ShowPlayerReady(*ready);
     return 1;
+}
+
+void CMJNotifyDispatcher::ShowPlayerReady(const mjnotice::PlayerReady& ready)
+{
+    if (CMJGameChatView* chat = Chat())
+        chat->ShowGameStarted(ready);
+    if (CSeatLabels* labels = Labels())
+        labels->HighlightChair(ready.nChair);
 }
 
 int CMJNotifyDispatcher::OnTileThrown(Body body)
@@ -235,10 +243,14 @@ int CMJNotifyDispatcher::OnLookOnAsked(Body body)
 
 int CMJNotifyDispatcher::OnWatchPermission(Body body)
 {
+    std::string why;
+    const auto permission = mjnotice::ReadWatchPermission(body, why);
+    if (!permission)
+        return Drop(MJ_KANPAI_PERMITTED, why.c_str(), body);
     if (CMJSceneBase* game = Game())
-        game->OnWatchPermission(body);
+        game->OnWatchPermission(*permission);
     if (CMJGameChatView* chat = Chat())
-        chat->ShowWatchPermission(body);
+        chat->ShowWatchPermission(*permission);
     return 1;
 }
 

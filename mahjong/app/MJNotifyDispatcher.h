@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <string>
 
+namespace mjnotice {
+struct PlayerReady;
+}
+
 class CMJGameChatView;
 class CMJTablePane;
 class CMJSceneBase;
@@ -24,7 +28,6 @@ class CVariantTableDesc;
 
 class CMJNotifyDispatcher : public CNotifyDispatcher {
 public:
-    static constexpr std::size_t kReadySize = 16;
     static constexpr std::size_t kGameOverSize = 28;
     static constexpr std::size_t kAdvertTextOffset = 32;
     static constexpr std::size_t kAdvertTextBytes = 255;
@@ -46,6 +49,8 @@ public:
     virtual int OnNetBroken(Body body);
     virtual int OnWaitForTable(Body body);
     virtual int OnAdvertText(Body body);
+    // A ready report read and checked: the chat pane's line, the player's plate.
+    virtual void ShowPlayerReady(const mjnotice::PlayerReady& ready);
 
     // The game-over box's text: the leaving player's name and, when he left
     // by force, both deductions as positive numbers, silver first.

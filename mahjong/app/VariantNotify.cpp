@@ -8,6 +8,7 @@
 #include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
 #include "mahjong/dialogs/QuitLines.h"
+#include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/MJGamePlayerView.h"
@@ -74,13 +75,11 @@ int CVariantNotify::OnQuitAnswer(Body body)
     return 1;
 }
 
-int CVariantNotify::OnPlayerReady(Body body)
+void CVariantNotify::ShowPlayerReady(const mjnotice::PlayerReady& ready)
 {
-    if (CMJNotifyDispatcher::OnPlayerReady(body) == 0)
-        return 0;
+    CMJNotifyDispatcher::ShowPlayerReady(ready);
     if (auto* game = dynamic_cast<CVariantScene*>(Game()))
-        game->ShowReadyMark(CWireReader::LoadI32(body.data() + 12));
-    return 1;
+        game->ShowReadyMark(ready.nChair);
 }
 
 int CVariantNotify::OnGameOver(Body body)

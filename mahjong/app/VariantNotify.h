@@ -26,6 +26,7 @@ public:
 
     virtual int OnQuitAsk(Body body);
     virtual int OnQuitAnswer(Body body);
-    int OnPlayerReady(Body body) override;
+    // The mahjong layer's, then the ready mark on the table.
+    void ShowPlayerReady(const mjnotice::PlayerReady& ready) override;
     int OnGameOver(Body body) override;
 };

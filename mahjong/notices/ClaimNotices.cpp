@@ -139,10 +139,18 @@ std::optional<WatchPermission> ReadWatchPermission(Body body, std::string& why)
     const BodyWords words(body, WatchPermission::kSize, why);
     if (!words)
         return std::nullopt;
-    const WatchPermission notice { words.At(0), words.At(12), words.At(16), words.At(20) };
+    const WatchPermission notice { words.At(0), words.At(12), words.At(16), words.At(20), body };
     if (!rules::IsChair(notice.nChair))
         return Refuse<WatchPermission>(why, "chair", notice.nChair);
     return notice;
+}
+
+std::optional<PlayerReady> ReadPlayerReady(Body body, std::string& why)
+{
+    const BodyWords words(body, PlayerReady::kSize, why);
+    if (!words)
+        return std::nullopt;
+    return PlayerReady { words.At(0), words.At(12) };
 }
 
 } // namespace mjnotice

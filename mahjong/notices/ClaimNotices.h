@@ -1,6 +1,7 @@
 // The records of the notices of the other chairs' claims and melds, the
-// flower replacements, the presence reports and the watch answers, as the
-// game object reads them: each is taken from its body whole or not at all.
+// flower replacements, the presence reports, the ready reports and the watch
+// answers, as the game object and the panes read them: each is taken from its
+// body whole or not at all, once, by the dispatcher, which hands the record on.
 // Chairs lie in 0-3, tiles in 0-151, wall indices in 0-135, a flower's
 // replacement is a tile or -1. A body that fails says why.
 #pragma once
@@ -74,6 +75,15 @@ struct WatchPermission {
     std::int32_t nChair = 0;
     std::int32_t nLookerId = 0;
     std::int32_t bAllow = 0;
+    Body body {}; // what it was read from, valid while the notice is handled; empty for the own answer
+};
+
+// The ready report: the ready player's request header, +0 his user id, +12
+// his chair (not checked: a chair without a plate or mark shows none).
+struct PlayerReady {
+    static constexpr std::size_t kSize = 16;
+    std::int32_t nUserId = 0;
+    std::int32_t nChair = 0;
 };
 
 std::optional<ClaimAnnounced> ReadClaimAnnounced(Body body, std::string& why);
@@ -83,5 +93,6 @@ std::optional<MeldPlaced> ReadMeldPlaced(std::int32_t code, Body body, std::stri
 std::optional<FlowerReplaced> ReadFlowerReplaced(Body body, std::string& why);
 std::optional<PlayerPresence> ReadPlayerPresence(Body body, std::string& why);
 std::optional<WatchPermission> ReadWatchPermission(Body body, std::string& why);
+std::optional<PlayerReady> ReadPlayerReady(Body body, std::string& why);
 
 } // namespace mjnotice

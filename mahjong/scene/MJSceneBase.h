@@ -30,6 +30,7 @@ struct TileRuleCallbacks;
 namespace mjnotice {
 struct HandEndResult;
 struct TileThrownNotice;
+struct WatchPermission;
 }
 
 class CMJSceneBase : public CGameBase {
@@ -192,8 +193,8 @@ public:
     // Where the dispatcher leaves what comes while the hand's opening runs.
     mjnotice::CHeldNotices& HeldNotices() { return m_heldNotices; }
     virtual void OnHandStart() { }
-    // A hand end and a throw come read and checked from the dispatcher, which
-    // needs them first; a body of them that comes unread is read here.
+    // A hand end, a throw and a watch answer come read and checked from the
+    // dispatcher, which needs them first; a body of them that comes unread is read here.
     virtual void OnHandEnd(NoticeBody result) { (void)result; }
     virtual void OnHandEnd(const mjnotice::HandEndResult& result) { (void)result; }
     virtual void OnTileThrown(NoticeBody notice) { (void)notice; }
@@ -201,6 +202,7 @@ public:
     virtual void OnTileCaught(NoticeBody notice) { (void)notice; }
     virtual void OnHandReplaced(NoticeBody notice) { (void)notice; }
     virtual void OnWatchPermission(NoticeBody notice) { (void)notice; }
+    virtual void OnWatchPermission(const mjnotice::WatchPermission& notice) { (void)notice; }
     virtual void OnClaimClosed(NoticeBody notice) { (void)notice; }
     virtual void OnPengAnnounced(NoticeBody notice) { (void)notice; }
     virtual void OnChiAnnounced(NoticeBody notice) { (void)notice; }

@@ -190,6 +190,7 @@ public:
     void OnClaimClosed(NoticeBody notice) override;
     void OnPlayerPresence(NoticeBody notice) override;
     void OnWatchPermission(NoticeBody notice) override;
+    void OnWatchPermission(const mjnotice::WatchPermission& notice) override;
     // The running table rebuilt from the table image; an image that does not
     // hold together is logged and not laid.
     void RestoreTable() override;

@@ -242,14 +242,17 @@ void CVariantScene::OnPlayerPresence(NoticeBody body)
 void CVariantScene::OnWatchPermission(NoticeBody body)
 {
     std::string why;
-    const auto notice = mjnotice::ReadWatchPermission(body, why);
-    if (!notice) {
+    if (const auto notice = mjnotice::ReadWatchPermission(body, why))
+        OnWatchPermission(*notice);
+    else
         mjnotice::LogDroppedNotice(MJ_KANPAI_PERMITTED, why);
-        return;
-    }
+}
+
+void CVariantScene::OnWatchPermission(const mjnotice::WatchPermission& notice)
+{
     // Only the looker-on who asked, of the chair he watches, loses the view.
-    if (Context().IsLookOn() == 0 || notice->nChair != Context().GetMyChair()
-        || notice->nLookerId != Context().GetUserId() || notice->bAllow != 0)
+    if (Context().IsLookOn() == 0 || notice.nChair != Context().GetMyChair()
+        || notice.nLookerId != Context().GetUserId() || notice.bAllow != 0)
         return;
     CHands& hands = Table().Hands();
     if (!hands.IsHandFaceUp(kOwnPosition))

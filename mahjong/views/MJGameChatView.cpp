@@ -3,11 +3,10 @@
 #include "client/app/GameApp.h"
 #include "client/ui/ChatMarkup.h"
 #include "client/ui/ChatRichEdit.h"
-#include "foundation/DailyLog.h"
 #include "mahjong/desc/MJGameDesc.h"
+#include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/views/PaneSettings.h"
 #include "mahjong/views/TableObjects.h"
-#include "platform/base/WireReader.h"
 #include "platform/ui/Colors.h"
 
 #include <QPalette>
@@ -54,34 +53,25 @@ void CMJGameChatView::ShowHandResult(const rules::GameResultRecord&)
         AppendLine(desc->GetRoundEndLine());
 }
 
-void CMJGameChatView::ShowGameStarted(std::span<const std::uint8_t> body)
+void CMJGameChatView::ShowGameStarted(const mjnotice::PlayerReady& ready)
 {
     const CGameApp* app = GetApp();
     if (app == nullptr)
         return;
-    if (body.size() < kGameReadySize) {
-        WriteLog("CMJGameChatView::ShowGameStarted: a record of %zu bytes is too short, dropped", body.size());
-        return;
-    }
-    const std::string name
-        = chat_markup::RemoveLinks(app->Seats().GetUserDisplayName(CWireReader::LoadI32(body.data())));
+    const std::string name = chat_markup::RemoveLinks(app->Seats().GetUserDisplayName(ready.nUserId));
     char line[256];
     std::snprintf(line, sizeof line, "<c=%d> %s 已经开始\r\n", static_cast<int>(kStartedColor), name.c_str());
     AppendLine(line);
 }
 
-void CMJGameChatView::ShowWatchPermission(std::span<const std::uint8_t> record)
+void CMJGameChatView::ShowWatchPermission(const mjnotice::WatchPermission& permission)
 {
     const CGameApp* app = GetApp();
     if (app == nullptr)
         return;
-    if (record.size() < kWatchPermissionSize) {
-        WriteLog("CMJGameChatView::ShowWatchPermission: a record of %zu bytes is too short, dropped", record.size());
-        return;
-    }
-    const std::string decider = chat_markup::RemoveLinks(app->GetUserName(CWireReader::LoadI32(record.data())));
-    const std::string looker = chat_markup::RemoveLinks(app->GetUserName(CWireReader::LoadI32(record.data() + 16)));
-    const bool allowed = CWireReader::LoadI32(record.data() + 20) != 0;
+    const std::string decider = chat_markup::RemoveLinks(app->GetUserName(permission.nUserId));
+    const std::string looker = chat_markup::RemoveLinks(app->GetUserName(permission.nLookerId));
+    const bool allowed = permission.bAllow != 0;
     char line[256];
     std::snprintf(line, sizeof line, " <c=%d>%s%s%s看牌 \r\n", static_cast<int>(kPermissionColor), decider.c_str(),
         allowed ? "允许" : "禁止", looker.c_str());

@@ -14,6 +14,10 @@
 namespace rules {
 struct GameResultRecord;
 }
+namespace mjnotice {
+struct PlayerReady;
+struct WatchPermission;
+}
 
 class CMJGameDesc;
 
@@ -23,9 +27,6 @@ public:
     static constexpr UINT kFaceIconId = 152;
     static constexpr COLORREF kStartedColor = 0x808080;
     static constexpr COLORREF kPermissionColor = 0x2C5858;
-    // A permission record: the deciding player's header, +16 the looker-on, +20 1 allowed or 0 forbidden.
-    static constexpr std::size_t kWatchPermissionSize = 24;
-    static constexpr std::size_t kGameReadySize = 4;
 
     explicit CMJGameChatView(QWidget* parent = nullptr);
 
@@ -35,10 +36,10 @@ public:
     virtual void ShowRoundLine();
     // The table description's line of the hand that ended (its result kept there).
     virtual void ShowHandResult(const rules::GameResultRecord& result);
-    // The player-started line of a GAME_READY notice (+0 the user id).
-    virtual void ShowGameStarted(std::span<const std::uint8_t> body);
-    // The watch-permission line of a permission record.
-    virtual void ShowWatchPermission(std::span<const std::uint8_t> record);
+    // The player-started line of a ready report.
+    virtual void ShowGameStarted(const mjnotice::PlayerReady& ready);
+    // The watch-permission line of a permission given or taken back.
+    virtual void ShowWatchPermission(const mjnotice::WatchPermission& permission);
 
 protected:
     // The table description, null without one.

@@ -2,13 +2,12 @@
 
 #include "client/app/FrameMessages.h"
 #include "client/app/GameApp.h"
-#include "client/net/RequestBodies.h"
 #include "client/ui/ColumnListCtrl.h"
 #include "client/ui/IconMenu.h"
 #include "foundation/DailyLog.h"
-#include "foundation/WireWriter.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/dialogs/QuitLines.h"
+#include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "mahjong/views/PaneSettings.h"
@@ -21,7 +20,6 @@
 #include "rules/TableRecords.h"
 
 #include <QPalette>
-#include <array>
 #include <cstdio>
 
 namespace {
@@ -113,15 +111,10 @@ void CMJGamePlayerView::OnKanPaiPermit(std::int32_t userId, int allow)
         WatchPermissions().insert(userId);
     else
         WatchPermissions().erase(userId);
-    // The record the server sends the table: own header, the looker-on and the decision.
-    const RequestHeader own { app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetMyChair() };
-    std::array<std::uint8_t, CMJGameChatView::kWatchPermissionSize> record {};
-    CWireWriter writer(record.data(), record.size());
-    WriteRequestHeader(writer, own);
-    writer.I32(userId);
-    writer.I32(allow != 0 ? 1 : 0);
+    // The record the server sends the table: the own user and chair, the looker-on and the decision.
+    const mjnotice::WatchPermission own { app->GetUserId(), app->GetMyChair(), userId, allow != 0 ? 1 : 0 };
     if (auto* chat = dynamic_cast<CMJGameChatView*>(app->GetChatPane()))
-        chat->ShowWatchPermission(record);
+        chat->ShowWatchPermission(own);
 }
 
 void CMJGamePlayerView::OnQuitReply(std::int32_t userId, int agree)

@@ -10,6 +10,7 @@
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/app/VariantApp.h"
 #include "mahjong/dialogs/PlayerDetailDlg.h"
+#include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "mahjong/views/MJGamePlayerView.h"
@@ -97,6 +98,19 @@ protected:
         SendMessage(players->Handle(), platform::ui::WM_COMMAND, CMJGamePlayerView::kAllowLookItem, 0);
     }
     std::string ChatText() { return chat->ChatText().PlainText(); }
+    // The chat pane's lines of a ready report and a watch answer, as the dispatcher reads them.
+    void ShowReady(std::span<const std::uint8_t> body)
+    {
+        std::string why;
+        if (const auto ready = mjnotice::ReadPlayerReady(body, why))
+            chat->ShowGameStarted(*ready);
+    }
+    void ShowPermission(std::span<const std::uint8_t> body)
+    {
+        std::string why;
+        if (const auto permission = mjnotice::ReadWatchPermission(body, why))
+            chat->ShowWatchPermission(*permission);
+    }
 
     std::unique_ptr<ClientSession> session;
     std::unique_ptr<CVariantApp> app;
@@ -213,11 +227,11 @@ TEST_F(PlayerPanesTest, TheChatPaneWritesAPlayerStartedAndTheHandsOpeningAndResu
     std::uint8_t ready[16] = {};
     const std::int32_t user = kSeated;
     std::memcpy(ready, &user, 4);
-    chat->ShowGameStarted(ready);
+    ShowReady(ready);
     EXPECT_NE(ChatText().find(" " + NameOf(kSeated)), std::string::npos) << Gbk(ChatText());
     EXPECT_NE(ChatText().find("已经开始"), std::string::npos);
     const std::size_t before = ChatText().size();
-    chat->ShowGameStarted(std::span<const std::uint8_t>(ready, 3));
+    ShowReady(std::span<const std::uint8_t>(ready, 3));
     EXPECT_EQ(ChatText().size(), before) << "a short record writes nothing";
 
     auto& image = *reinterpret_cast<rules::TableSnapshotRecord*>(app->TableDesc().GetTableImage().data());
@@ -251,14 +265,14 @@ TEST_F(PlayerPanesTest, NamesInTheGamesLinesCannotMakeALink)
     });
     if (HasFatalFailure())
         return;
-    std::uint8_t ready[4] = {};
+    std::uint8_t ready[mjnotice::PlayerReady::kSize] = {};
     const std::int32_t user = kSeated;
     std::memcpy(ready, &user, 4);
-    chat->ShowGameStarted(ready);
-    std::uint8_t permission[CMJGameChatView::kWatchPermissionSize] = {};
+    ShowReady(ready);
+    std::uint8_t permission[mjnotice::WatchPermission::kSize] = {};
     std::memcpy(permission, &user, 4);
     std::memcpy(permission + 16, &user, 4);
-    chat->ShowWatchPermission(permission);
+    ShowPermission(permission);
     EXPECT_NE(ChatText().find("坏"), std::string::npos) << Gbk(ChatText());
     EXPECT_EQ(chat->ChatText().LinkCount(), 0u);
 }

@@ -7,6 +7,7 @@
 #include "mahjong/app/VariantNotify.h"
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/display/DisplayChoice.h"
+#include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/notices/HandNotices.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
@@ -39,7 +40,7 @@ public:
     void OnTileThrown(const mjnotice::TileThrownNotice& n) override { Note("OnTileThrown", n.body); }
     void OnTileCaught(NoticeBody b) override { Note("OnTileCaught", b); }
     void OnHandReplaced(NoticeBody b) override { Note("OnHandReplaced", b); }
-    void OnWatchPermission(NoticeBody b) override { Note("OnWatchPermission", b); }
+    void OnWatchPermission(const mjnotice::WatchPermission& n) override { Note("OnWatchPermission", n.body); }
     void OnClaimClosed(NoticeBody b) override { Note("OnClaimClosed", b); }
     void OnPengAnnounced(NoticeBody b) override { Note("OnPengAnnounced", b); }
     void OnChiAnnounced(NoticeBody b) override { Note("OnChiAnnounced", b); }
