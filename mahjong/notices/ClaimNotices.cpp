@@ -1,34 +1,24 @@
 #include "mahjong/notices/ClaimNotices.h"
 
 #include "mahjong/protocol/MJNoticeCodes.h"
-#include "platform/base/WireReader.h"
 #include "rules/TableTypes.h"
 #include "rules/TileRules.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace mjnotice {
 
 namespace {
 
-// The words of a body read in order from its start, checked against its size once.
-class BodyWords {
-public:
-    BodyWords(Body body, std::size_t size, std::string& why)
-        : m_body(body)
-        , m_ok(body.size() >= size)
-    {
-        if (!m_ok)
-            why = "a body of " + std::to_string(body.size()) + " bytes, " + std::to_string(size) + " needed";
+// The body's block of its layout, once the body reaches the last word read of it.
+template <typename Block> std::optional<Block> BlockOf(Body body, std::size_t size, std::string& why)
+{
+    if (body.size() < size) {
+        why = "a body of " + std::to_string(body.size()) + " bytes, " + std::to_string(size) + " needed";
+        return std::nullopt;
     }
-    explicit operator bool() const { return m_ok; }
-    std::int32_t At(std::size_t offset) const { return CWireReader::LoadI32(m_body.data() + offset); }
-
-private:
-    Body m_body;
-    bool m_ok;
-};
+    return mjwire::ReadBlock<Block>(body);
+}
 
 bool IsWallIndex(std::int32_t index)
 {
@@ -50,10 +40,10 @@ bool IsGangCode(std::int32_t code)
 
 std::optional<ClaimAnnounced> ReadClaimAnnounced(Body body, std::string& why)
 {
-    const BodyWords words(body, ClaimAnnounced::kSize, why);
-    if (!words)
+    const auto block = BlockOf<mjwire::ClaimBody>(body, ClaimAnnounced::kSize, why);
+    if (!block)
         return std::nullopt;
-    const ClaimAnnounced notice { words.At(12) };
+    const ClaimAnnounced notice { block->header.nChair };
     if (!rules::IsChair(notice.nChair))
         return Refuse<ClaimAnnounced>(why, "chair", notice.nChair);
     return notice;
@@ -61,12 +51,11 @@ std::optional<ClaimAnnounced> ReadClaimAnnounced(Body body, std::string& why)
 
 std::optional<GangAnnounced> ReadGangAnnounced(Body body, std::string& why)
 {
-    const BodyWords words(body, GangAnnounced::kSize, why);
-    if (!words)
+    const auto block = BlockOf<mjwire::GangAnnouncedBody>(body, GangAnnounced::kSize, why);
+    if (!block)
         return std::nullopt;
-    GangAnnounced notice { words.At(0), words.At(4), words.At(8), words.At(12), {} };
-    for (std::size_t chair = 0; chair < kChairs; ++chair)
-        notice.nClaimBits[chair] = words.At(16 + 4 * chair);
+    GangAnnounced notice { block->nChair, block->nRobbedChair, block->nTile, block->nKind, {} };
+    std::copy(std::begin(block->nClaimBits), std::end(block->nClaimBits), notice.nClaimBits.begin());
     if (!rules::IsChair(notice.nChair))
         return Refuse<GangAnnounced>(why, "chair", notice.nChair);
     if (!rules::IsChair(notice.nRobbedChair))
@@ -79,17 +68,23 @@ std::optional<GangAnnounced> ReadGangAnnounced(Body body, std::string& why)
 std::optional<MeldPlaced> ReadMeldPlaced(std::int32_t code, Body body, std::string& why)
 {
     const bool gang = IsGangCode(code);
-    const BodyWords words(body, gang ? MeldPlaced::kGangSize : MeldPlaced::kThreeSize, why);
-    if (!words)
+    const auto block = BlockOf<mjwire::ClaimBody>(body, gang ? MeldPlaced::kGangSize : MeldPlaced::kThreeSize, why);
+    if (!block)
         return std::nullopt;
     MeldPlaced notice;
-    std::memcpy(&notice.meld, body.data(), std::min(body.size(), sizeof notice.meld));
+    rules::ClaimRequest& claim = notice.meld.claim;
+    claim.header = block->header;
+    claim.nOtherChair = block->nChair;
+    claim.nTile = block->nTile;
+    std::copy(std::begin(block->nTiles), std::end(block->nTiles), std::begin(claim.nWords));
+    claim.nWords[3] = block->nKind;
     if (!gang) {
         // A peng's or chi's body may end before a gang's fourth tile.
-        notice.meld.claim.nWords[2] = -1;
+        claim.nWords[2] = -1;
         notice.meld.nReplacement = 0;
     } else {
-        notice.nWallIndex = words.At(44);
+        notice.meld.nReplacement = block->nReplacement;
+        notice.nWallIndex = block->nWallIndex;
     }
     const MeldDescription& meld = notice.meld;
     for (const std::int32_t chair : { meld.claim.header.nChair, meld.FromChair() })
@@ -106,10 +101,10 @@ std::optional<MeldPlaced> ReadMeldPlaced(std::int32_t code, Body body, std::stri
 
 std::optional<FlowerReplaced> ReadFlowerReplaced(Body body, std::string& why)
 {
-    const BodyWords words(body, FlowerReplaced::kSize, why);
-    if (!words)
+    const auto block = BlockOf<mjwire::FlowerReplacedBody>(body, FlowerReplaced::kSize, why);
+    if (!block)
         return std::nullopt;
-    const FlowerReplaced notice { words.At(12), words.At(16), words.At(20), words.At(24) };
+    const FlowerReplaced notice { block->header.nChair, block->nFlower, block->nReplacement, block->nWallIndex };
     if (!rules::IsChair(notice.nChair))
         return Refuse<FlowerReplaced>(why, "chair", notice.nChair);
     if (!rules::IsTile(notice.nFlower))
@@ -125,10 +120,10 @@ std::optional<FlowerReplaced> ReadFlowerReplaced(Body body, std::string& why)
 
 std::optional<PlayerPresence> ReadPlayerPresence(Body body, std::string& why)
 {
-    const BodyWords words(body, PlayerPresence::kSize, why);
-    if (!words)
+    const auto block = BlockOf<mjwire::PresenceBody>(body, PlayerPresence::kSize, why);
+    if (!block)
         return std::nullopt;
-    const PlayerPresence notice { words.At(12), words.At(16) };
+    const PlayerPresence notice { block->header.nChair, block->nKind };
     if (!rules::IsChair(notice.nChair))
         return Refuse<PlayerPresence>(why, "chair", notice.nChair);
     return notice;
@@ -136,10 +131,10 @@ std::optional<PlayerPresence> ReadPlayerPresence(Body body, std::string& why)
 
 std::optional<WatchPermission> ReadWatchPermission(Body body, std::string& why)
 {
-    const BodyWords words(body, WatchPermission::kSize, why);
-    if (!words)
+    const auto block = BlockOf<mjwire::PermitBody>(body, WatchPermission::kSize, why);
+    if (!block)
         return std::nullopt;
-    const WatchPermission notice { words.At(0), words.At(12), words.At(16), words.At(20), body };
+    const WatchPermission notice { block->header.nUserId, block->header.nChair, block->nLookerId, block->nAllow, body };
     if (!rules::IsChair(notice.nChair))
         return Refuse<WatchPermission>(why, "chair", notice.nChair);
     return notice;
@@ -147,10 +142,10 @@ std::optional<WatchPermission> ReadWatchPermission(Body body, std::string& why)
 
 std::optional<PlayerReady> ReadPlayerReady(Body body, std::string& why)
 {
-    const BodyWords words(body, PlayerReady::kSize, why);
-    if (!words)
+    const auto header = BlockOf<RequestHeader>(body, PlayerReady::kSize, why);
+    if (!header)
         return std::nullopt;
-    return PlayerReady { words.At(0), words.At(12) };
+    return PlayerReady { header->nUserId, header->nChair };
 }
 
 } // namespace mjnotice

@@ -8,6 +8,8 @@
 
 #include "mahjong/melds/MeldDescription.h"
 #include "mahjong/notices/HandNotices.h"
+#include "mahjong/protocol/MJNoticeBodies.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 
 #include <array>
 #include <cstdint>
@@ -16,17 +18,18 @@
 
 namespace mjnotice {
 
-// 229170 and 229175: the announcing chair's claim body, +12 his chair.
+// 229170 and 229175: the announcing chair's claim body (mjwire::ClaimBody),
+// read as far as its header: his chair.
 struct ClaimAnnounced {
-    static constexpr std::size_t kSize = 16;
+    static constexpr std::size_t kSize = sizeof(RequestHeader);
     std::int32_t nChair = 0;
 };
 
-// 229180: +0 the announcing chair, +4 the chair a robbing hu names, +8 the
-// tile, +12 the gang kind (2: open to robbing while announced), +16..+28
-// each chair's claim bits.
+// 229180 (mjwire::GangAnnouncedBody): the announcing chair, the chair a
+// robbing hu names, the tile, the gang kind (2: open to robbing while
+// announced), each chair's claim bits.
 struct GangAnnounced {
-    static constexpr std::size_t kSize = 32;
+    static constexpr std::size_t kSize = sizeof(mjwire::GangAnnouncedBody);
     static constexpr std::int32_t kRobbable = 2;
     std::int32_t nChair = 0;
     std::int32_t nRobbedChair = 0;
@@ -36,30 +39,32 @@ struct GangAnnounced {
 };
 
 // 229185, 229190, 229195, 229197, 229199: the melding chair's execute body
-// as the meld operations take it, and for a gang (+44) the wall record of
-// its replacement tile.
+// (mjwire::ClaimBody) as the meld operations take it, a peng's or chi's read
+// up to its own tiles b and c, a gang's up to the wall record of its
+// replacement tile.
 struct MeldPlaced {
-    static constexpr std::size_t kThreeSize = 32;
-    static constexpr std::size_t kGangSize = 48;
+    static constexpr std::size_t kThreeSize = mjwire::ThroughWord(offsetof(mjwire::ClaimBody, nTiles) + 4);
+    static constexpr std::size_t kGangSize = mjwire::ThroughWord(offsetof(mjwire::ClaimBody, nWallIndex));
     MeldDescription meld {};
     std::int32_t nWallIndex = -1;
 
     std::int32_t Chair() const { return meld.claim.header.nChair; }
 };
 
-// 229210: +12 the chair, +16 the flower, +20 its replacement (-1: none),
-// +24 the wall record of the replacement.
+// 229210 (mjwire::FlowerReplacedBody): the chair, the flower, its
+// replacement (-1: none), the wall record of the replacement.
 struct FlowerReplaced {
-    static constexpr std::size_t kSize = 28;
+    static constexpr std::size_t kSize = sizeof(mjwire::FlowerReplacedBody);
     std::int32_t nChair = 0;
     std::int32_t nFlower = 0;
     std::int32_t nReplacement = -1;
     std::int32_t nWallIndex = -1;
 };
 
-// 229500: +12 the chair, +16 the kind.
+// 229500: the reporting chair's presence body (mjwire::PresenceBody), read
+// up to the kind: his chair, the kind.
 struct PlayerPresence {
-    static constexpr std::size_t kSize = 20;
+    static constexpr std::size_t kSize = mjwire::ThroughWord(offsetof(mjwire::PresenceBody, nKind));
     static constexpr std::int32_t kCameBack = 1;
     static constexpr std::int32_t kLeft = 2;
     static constexpr std::int32_t kFollowedBanker = 6;
@@ -67,10 +72,10 @@ struct PlayerPresence {
     std::int32_t nKind = 0;
 };
 
-// 221160: +0 the deciding player, +12 his chair, +16 the looker-on, +20 1
-// allow, 0 forbid.
+// 221160: the deciding player's answer (mjwire::PermitBody), read up to the
+// decision: he, his chair, the looker-on, 1 allow or 0 forbid.
 struct WatchPermission {
-    static constexpr std::size_t kSize = 24;
+    static constexpr std::size_t kSize = mjwire::ThroughWord(offsetof(mjwire::PermitBody, nAllow));
     std::int32_t nUserId = 0;
     std::int32_t nChair = 0;
     std::int32_t nLookerId = 0;
@@ -78,10 +83,10 @@ struct WatchPermission {
     Body body {}; // what it was read from, valid while the notice is handled; empty for the own answer
 };
 
-// The ready report: the ready player's request header, +0 his user id, +12
-// his chair (not checked: a chair without a plate or mark shows none).
+// The ready report: the ready player's request header, his user id and his
+// chair (not checked: a chair without a plate or mark shows none).
 struct PlayerReady {
-    static constexpr std::size_t kSize = 16;
+    static constexpr std::size_t kSize = sizeof(RequestHeader);
     std::int32_t nUserId = 0;
     std::int32_t nChair = 0;
 };

@@ -1,7 +1,6 @@
 #include "mahjong/notices/HandNotices.h"
 
 #include "foundation/DailyLog.h"
-#include "platform/base/WireReader.h"
 #include "rules/TableRecords.h"
 #include "rules/TableTypes.h"
 #include "rules/TileRules.h"
@@ -13,10 +12,7 @@ namespace mjnotice {
 
 namespace {
 
-std::int32_t WordAt(Body body, std::size_t offset)
-{
-    return CWireReader::LoadI32(body.data() + offset);
-}
+static_assert(kTileListSize == mjwire::kReplacedHandTiles);
 
 bool TooShort(Body body, std::size_t size, std::string& why)
 {
@@ -94,11 +90,11 @@ std::optional<TileThrownNotice> ReadTileThrown(Body body, std::string& why)
 {
     if (TooShort(body, TileThrownNotice::kSize, why))
         return std::nullopt;
+    const auto block = mjwire::ReadBlock<mjwire::TileThrownBody>(body);
     TileThrownNotice notice;
-    notice.nChair = WordAt(body, 4);
-    for (int chair = 0; chair < kChairs; ++chair)
-        notice.nClaimBits[static_cast<std::size_t>(chair)] = WordAt(body, 24 + 4 * static_cast<std::size_t>(chair));
-    notice.nTile = WordAt(body, 84);
+    notice.nChair = block.nChair;
+    std::copy(std::begin(block.nClaimBits), std::end(block.nClaimBits), notice.nClaimBits.begin());
+    notice.nTile = block.nTile;
     notice.body = body;
     if (!rules::IsChair(notice.nChair))
         return Refuse<TileThrownNotice>(why, "chair " + std::to_string(notice.nChair));
@@ -111,7 +107,8 @@ std::optional<TileCaughtNotice> ReadTileCaught(Body body, std::string& why)
 {
     if (TooShort(body, TileCaughtNotice::kSize, why))
         return std::nullopt;
-    TileCaughtNotice notice { WordAt(body, 0), WordAt(body, 4), WordAt(body, 8) };
+    const auto block = mjwire::ReadBlock<mjwire::TileCaughtBody>(body);
+    TileCaughtNotice notice { block.nChair, block.nTile, block.nWallIndex };
     if (!rules::IsChair(notice.nChair))
         return Refuse<TileCaughtNotice>(why, "chair " + std::to_string(notice.nChair));
     if (!rules::IsTile(notice.nTile) && notice.nTile != kNoTileId)
@@ -125,9 +122,10 @@ std::optional<HandReplacedNotice> ReadHandReplaced(Body body, std::string& why)
 {
     if (TooShort(body, HandReplacedNotice::kHeadSize, why))
         return std::nullopt;
+    const auto block = mjwire::ReadBlock<mjwire::HandReplacedBody>(body);
     HandReplacedNotice notice;
-    notice.nChair = WordAt(body, 4);
-    const std::int32_t announced = WordAt(body, 8);
+    notice.nChair = block.nChair;
+    const std::int32_t announced = block.nCount;
     if (!rules::IsChair(notice.nChair))
         return Refuse<HandReplacedNotice>(why, "chair " + std::to_string(notice.nChair));
     if (announced < 0)
@@ -137,7 +135,7 @@ std::optional<HandReplacedNotice> ReadHandReplaced(Body body, std::string& why)
         return std::nullopt;
     notice.nTiles.fill(kEmptyEntry);
     for (int i = 0; i < notice.nCount; ++i) {
-        const std::int32_t tile = WordAt(body, HandReplacedNotice::kHeadSize + 4 * static_cast<std::size_t>(i));
+        const std::int32_t tile = block.nTiles[i];
         if (!rules::IsTile(tile))
             return Refuse<HandReplacedNotice>(why, "tile " + std::to_string(tile));
         notice.nTiles[static_cast<std::size_t>(i)] = tile;

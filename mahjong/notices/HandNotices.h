@@ -1,10 +1,12 @@
 // The records of the notices that carry a hand from its deal to its end, as
 // the game object reads them, each taken from its body whole or not at all:
-// the body must reach the highest offset read, chairs lie in 0-3, tile ids
-// in 0-151 (200 where a hidden tile is allowed), wall indices in 0-135 and
-// counts within their arrays. A body that fails says why.
+// the body must reach the highest word read of its layout (the protocol's,
+// mahjong/protocol/MJNoticeBodies.h), chairs lie in 0-3, tile ids in 0-151
+// (200 where a hidden tile is allowed), wall indices in 0-135 and counts
+// within their arrays. A body that fails says why.
 #pragma once
 
+#include "mahjong/protocol/MJNoticeBodies.h"
 #include "mahjong/table/TileRecord.h"
 #include "rules/ResultRecordReader.h"
 #include "rules/TableRecords.h"
@@ -22,6 +24,7 @@ using Body = std::span<const std::uint8_t>;
 
 inline constexpr std::int32_t kWallTiles = 136;
 inline constexpr int kChairs = rules::kTableChairs;
+static_assert(kChairs == mjwire::kWireChairs);
 
 // Claim bits of a throw, per chair.
 inline constexpr std::int32_t kClaimPeng = 1;
@@ -30,27 +33,28 @@ inline constexpr std::int32_t kClaimChi = 4;
 inline constexpr std::int32_t kClaimHu = 8;
 inline constexpr std::int32_t kClaimPass = 32;
 
-// 221170: +4 the thrower, +24..+36 each chair's claim bits, +84 the tile.
+// 221170 (mjwire::TileThrownBody): the thrower, each chair's claim bits, the
+// tile, the last word read.
 struct TileThrownNotice {
-    static constexpr std::size_t kSize = 88;
+    static constexpr std::size_t kSize = mjwire::ThroughWord(offsetof(mjwire::TileThrownBody, nTile));
     std::int32_t nChair = 0;
     std::array<std::int32_t, kChairs> nClaimBits {};
     std::int32_t nTile = 0;
     Body body {}; // what it was read from, valid while the notice is handled
 };
 
-// 229160: +0 the chair, +4 the tile (200 when hidden), +8 the wall record.
+// 229160 (mjwire::TileCaughtBody): the chair, the tile (200 when hidden), the wall record.
 struct TileCaughtNotice {
-    static constexpr std::size_t kSize = 12;
+    static constexpr std::size_t kSize = sizeof(mjwire::TileCaughtBody);
     std::int32_t nChair = 0;
     std::int32_t nTile = 0;
     std::int32_t nWallIndex = 0;
 };
 
-// 221200: +4 the chair, +8 the count n, +12 the n tile ids; of more than 32
-// the first 32 are taken.
+// 221200 (mjwire::HandReplacedBody): the chair, the count n, the n tile ids;
+// of more than 32 the first 32 are taken.
 struct HandReplacedNotice {
-    static constexpr std::size_t kHeadSize = 12;
+    static constexpr std::size_t kHeadSize = offsetof(mjwire::HandReplacedBody, nTiles);
     std::int32_t nChair = 0;
     int nCount = 0;
     TileList nTiles {};

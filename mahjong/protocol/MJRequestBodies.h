@@ -32,17 +32,22 @@ struct PassBody {
 };
 static_assert(sizeof(PassBody) == 40);
 
-// Announcing or executing a peng, chi or gang.
+// Announcing or executing a peng, chi or gang. The server sends the
+// executed claim on to the others as the notice of the meld placed, a gang's
+// with the replacement words filled in.
 struct ClaimBody {
     RequestHeader header;
     i32 nChair;
     i32 nTile;
     i32 nTiles[3]; // the own tiles of the meld, -1 where there are fewer
     i32 nKind; // a gang announcement: 1 tiles from the claim record, 2 tiles the caller chose
-    i32 nSpare[6];
+    i32 nReplacement; // a placed gang's notice: the replacement tile (0 where not told)
+    i32 nWallIndex; // a placed gang's notice: the replacement's wall record
+    i32 nSpare[4];
 };
 static_assert(sizeof(ClaimBody) == 64);
 static_assert(offsetof(ClaimBody, nTiles) == 24 && offsetof(ClaimBody, nKind) == 36);
+static_assert(offsetof(ClaimBody, nReplacement) == 40 && offsetof(ClaimBody, nWallIndex) == 44);
 
 struct HuBody {
     RequestHeader header;

@@ -4,6 +4,7 @@
 #include "client/net/NotifyCodes.h"
 #include "foundation/PartHeader.h"
 #include "foundation/WireWriter.h"
+#include "mahjong/protocol/MJNoticeBodies.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/protocol/MJRequestBodies.h"
 #include "platform/base/TickClock.h"
@@ -27,8 +28,6 @@ namespace state = rules::table_state;
 
 constexpr int kChairs = rules::kTableChairs;
 constexpr int kTiles = rules::kVariantTileCount;
-// The throw notice as the server sends it: the client reads up to the tile at +84.
-constexpr std::size_t kThrownNoticeSize = 104;
 // The proxy timers of the next client fire two seconds after their extra
 // delay of two: until then the chair's own client may still catch.
 constexpr int kProxyCatchMs = 4000;
@@ -80,6 +79,19 @@ std::vector<std::uint8_t> BodyOf(const ClaimRequest& request, std::size_t size)
     std::vector<std::uint8_t> body(size, 0);
     rules::WriteRecord(request, body.data(), body.size());
     return body;
+}
+
+// The rule engine's claim record as the claim body a player sends.
+mjwire::ClaimBody ClaimBodyOf(const ClaimRequest& request)
+{
+    return mjwire::ReadBlock<mjwire::ClaimBody>(BodyOf(request, sizeof(mjwire::ClaimBody)));
+}
+
+// A catch as a chair's client or a looker-on learns it: the tile hidden where he may not see it.
+std::vector<std::uint8_t> CaughtNotice(int chair, int tile, int wallIndex, bool shown)
+{
+    const mjwire::TileCaughtBody notice { chair, shown ? tile : mjwire::kHiddenTile, wallIndex };
+    return BytesOfBlock(notice);
 }
 
 const char* ClaimName(std::int32_t code)
@@ -548,12 +560,10 @@ TableReply CTableGame::Catch(int chair)
     for (int c = 0; c < kChairs; ++c) {
         const Seat& seat = m_seats[static_cast<std::size_t>(c)];
         if (seat.kind == SeatKind::Client)
-            SendTo(
-                seat.connection, MJ_TILE_CAUGHT, Words({ chair, c == chair ? tile : mjwire::kHiddenTile, position }, 12));
+            SendTo(seat.connection, MJ_TILE_CAUGHT, CaughtNotice(chair, tile, position, c == chair));
     }
     for (const Looker& looker : m_lookers)
-        SendTo(looker.connection, MJ_TILE_CAUGHT,
-            Words({ chair, MaySeeHand(chair, looker) ? tile : mjwire::kHiddenTile, position }, 12));
+        SendTo(looker.connection, MJ_TILE_CAUGHT, CaughtNotice(chair, tile, position, MaySeeHand(chair, looker)));
     BeginTurn(chair, Now(), tile);
     return { REPLY_OK, Words({ chair, tile, position, bits }, sizeof(mjwire::ReplyBlock)) };
 }
@@ -579,16 +589,14 @@ void CTableGame::Throw(int chair, int tile, const CServerConnection* thrower)
     m_settling = false;
     Log("chair " + std::to_string(chair) + " threw " + std::to_string(tile));
     LogClientHand(chair);
-    std::vector<std::uint8_t> notice(kThrownNoticeSize, 0);
-    PutWord(notice, 0, m_seats[static_cast<std::size_t>(chair)].userId);
-    PutWord(notice, 4, chair);
-    PutWord(notice, 8, m_settings.tableNo);
-    for (int c = 0; c < kChairs; ++c) {
-        const int bits = m_table->claimFlags[c] | (m_table->claimState[c] & rules::claim_kind::kPass);
-        PutWord(notice, 24 + 4 * static_cast<std::size_t>(c), bits);
-    }
-    PutWord(notice, 84, tile);
-    ToAll(MJ_TILE_THROWN, notice);
+    mjwire::TileThrownBody notice {};
+    notice.nUserId = m_seats[static_cast<std::size_t>(chair)].userId;
+    notice.nChair = chair;
+    notice.nTable = m_settings.tableNo;
+    for (int c = 0; c < kChairs; ++c)
+        notice.nClaimBits[c] = m_table->claimFlags[c] | (m_table->claimState[c] & rules::claim_kind::kPass);
+    notice.nTile = tile;
+    ToAll(MJ_TILE_THROWN, BytesOfBlock(notice));
 }
 
 void CTableGame::AutoThrow(int chair)
@@ -704,15 +712,15 @@ TableReply CTableGame::ApplyClaim(std::int32_t code, const ClaimRequest& request
         m_laterCatch.reset();
     }
     BeginTurn(chair, Now(), -1);
-    std::vector<std::uint8_t> body = BodyOf(request, 64);
+    mjwire::ClaimBody notice = ClaimBodyOf(request);
     if (code != MJ_GANG_EXECUTE_A) {
+        std::vector<std::uint8_t> body = BytesOfBlock(notice);
         ToOthers(from, placed, body);
         return { REPLY_OK, body };
     }
-    int wallIndex = -1;
-    std::vector<std::uint8_t> reply = Replacement(chair, wallIndex);
-    PutWord(body, 44, wallIndex);
-    ToOthers(from, placed, body);
+    std::vector<std::uint8_t> reply = Replacement(chair, notice.nWallIndex);
+    const int wallIndex = notice.nWallIndex;
+    ToOthers(from, placed, BytesOfBlock(notice));
     if (wallIndex < 0)
         EndHand("drawn");
     return { REPLY_OK, reply };
@@ -779,16 +787,18 @@ TableReply CTableGame::AnnounceGang(ClaimRequest request, const CServerConnectio
     m_table->AnnounceGang(request);
     int robbers[8] = {};
     const int count = m_table->CollectClaims(request, robbers);
-    std::vector<std::uint8_t> notice(32, 0);
-    for (int i = 0; i < 8; ++i)
-        PutWord(notice, 4 * static_cast<std::size_t>(i), robbers[i]);
+    // The table collects the announcement as the notice lays it out: the
+    // chair, the chair robbed, the tile, the kind, each chair's claim bits.
+    mjwire::GangAnnouncedBody announced { robbers[0], robbers[1], robbers[2], robbers[3], {} };
+    std::copy(robbers + 4, robbers + 4 + kChairs, std::begin(announced.nClaimBits));
+    const std::vector<std::uint8_t> notice = BytesOfBlock(announced);
     Log("chair " + std::to_string(chair) + " announced a gang of " + std::to_string(request.nTile));
     ToAll(MJ_GANG_ANNOUNCED, notice);
     if (kind == 2 && count > 0) {
         m_phase = Phase::RobWindow;
         m_announcedGang = request;
         for (int i = 0; i < kChairs; ++i)
-            m_robbers[static_cast<std::size_t>(i)] = robbers[4 + i] == rules::claim_kind::kHu;
+            m_robbers[static_cast<std::size_t>(i)] = announced.nClaimBits[i] == rules::claim_kind::kHu;
         m_windowStart = Now();
         m_botsAt = m_windowStart + static_cast<Clock>(m_settings.botDelayMs);
         m_botsActed = false;
@@ -828,11 +838,10 @@ TableReply CTableGame::OwnGang(std::int32_t code, ClaimRequest request, const CS
     Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " " + std::to_string(request.nTile));
     LogClientHand(chair);
     BeginTurn(chair, Now(), -1);
-    std::vector<std::uint8_t> body = BodyOf(request, 64);
-    int wallIndex = -1;
-    std::vector<std::uint8_t> reply = Replacement(chair, wallIndex);
-    PutWord(body, 44, wallIndex);
-    ToOthers(from, code == MJ_GANG_EXECUTE_B ? MJ_GANG_PLACED_B : MJ_GANG_PLACED_C, body);
+    mjwire::ClaimBody notice = ClaimBodyOf(request);
+    std::vector<std::uint8_t> reply = Replacement(chair, notice.nWallIndex);
+    const int wallIndex = notice.nWallIndex;
+    ToOthers(from, code == MJ_GANG_EXECUTE_B ? MJ_GANG_PLACED_B : MJ_GANG_PLACED_C, BytesOfBlock(notice));
     if (wallIndex < 0)
         EndHand("drawn");
     return { REPLY_OK, reply };
@@ -1334,14 +1343,14 @@ void CTableGame::OnPlayerWords(const Connection& connection, std::int32_t code, 
         for (const Looker& l : m_lookers) {
             if (l.userId != looker || l.chair != chair)
                 continue;
-            int hand[32];
-            const int n = m_table->GetHandTiles(chair, hand, 32);
-            std::vector<std::uint8_t> replaced(12 + 4 * 32, 0);
-            PutWord(replaced, 4, chair);
-            PutWord(replaced, 8, n);
-            for (int i = 0; i < n; ++i)
-                PutWord(replaced, 12 + 4 * static_cast<std::size_t>(i), hand[i]);
-            SendTo(l.connection, MJ_HAND_REPLACED, replaced);
+            // The ids the chair holds; the entries after them stay zero.
+            int hand[mjwire::kReplacedHandTiles];
+            const int n = m_table->GetHandTiles(chair, hand, mjwire::kReplacedHandTiles);
+            mjwire::HandReplacedBody replaced {};
+            replaced.nChair = chair;
+            replaced.nCount = n;
+            std::copy(hand, hand + n, std::begin(replaced.nTiles));
+            SendTo(l.connection, MJ_HAND_REPLACED, BytesOfBlock(replaced));
         }
         break;
     }
