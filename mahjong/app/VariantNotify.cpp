@@ -13,7 +13,6 @@
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/MJGamePlayerView.h"
 #include "platform/base/GbkText.h"
-#include "platform/base/WireReader.h"
 
 int CVariantNotify::Dispatch(std::int32_t code, Body body)
 {
@@ -34,10 +33,10 @@ int CVariantNotify::OnQuitAsk(Body body)
             kQuitAskSize);
         return 0;
     }
-    const std::int32_t requester = CWireReader::LoadI32(body.data());
+    const auto ask = mjwire::ReadBlock<mjwire::QuitAskBody>(body);
+    const std::int32_t requester = ask.header.nUserId;
     // The reason ends at its field's end even when the sender left no zero.
-    const std::string reason
-        = platform::GbkFromField(reinterpret_cast<const char*>(body.data() + kQuitReasonOffset), kQuitReasonField);
+    const std::string reason = platform::GbkFromField(ask.szReason, kQuitReasonField);
     CGameApp* app = CGameApp::Current();
     // The own request comes back as well: its line was written when it was sent.
     if (app && requester == app->GetUserId())
@@ -57,9 +56,10 @@ int CVariantNotify::OnQuitAnswer(Body body)
             kQuitAnswerSize);
         return 0;
     }
-    const std::int32_t answerer = CWireReader::LoadI32(body.data());
-    const std::int32_t requester = CWireReader::LoadI32(body.data() + 16);
-    const std::int32_t agreed = CWireReader::LoadI32(body.data() + 20);
+    const auto answer = mjwire::ReadBlock<mjwire::QuitAnswerBody>(body);
+    const std::int32_t answerer = answer.header.nUserId;
+    const std::int32_t requester = answer.nAskerId;
+    const std::int32_t agreed = answer.nAgree;
     CGameApp* app = CGameApp::Current();
     if (!app)
         return 1;

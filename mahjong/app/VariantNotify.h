@@ -14,7 +14,6 @@ class CVariantNotify : public CMJNotifyDispatcher {
 public:
     // The asking player's request as he sent it: +0 he, +16 his reason.
     static constexpr std::size_t kQuitAskSize = sizeof(mjwire::QuitAskBody);
-    static constexpr std::size_t kQuitReasonOffset = offsetof(mjwire::QuitAskBody, szReason);
     static constexpr std::size_t kQuitReasonField = mjwire::kQuitReasonField;
     // The answering player's answer as he sent it, up to the answer: +0 he,
     // +16 the asking one, +20 1 agreed.
