@@ -15,6 +15,7 @@
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/HandNotices.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/AdvertBetView.h"
@@ -232,9 +233,10 @@ int CMJNotifyDispatcher::OnTileThrown(Body body)
 
 int CMJNotifyDispatcher::OnLookOnAsked(Body body)
 {
-    if (body.size() < 4)
+    // The looker-on's request as he sent it, read as far as his user id.
+    if (body.size() < mjwire::ThroughWord(offsetof(RequestHeader, nUserId)))
         return Drop(MJ_KANPAI_ASK, "too short", body);
-    const std::int32_t userId = Word(body, 0);
+    const std::int32_t userId = mjwire::ReadBlock<RequestHeader>(body).nUserId;
     if (RejectsLookOn() != 0 || IsUnwelcome(userId) != 0)
         return 1;
     ShowLookOnRequest(userId);

@@ -12,12 +12,12 @@
 
 class CVariantNotify : public CMJNotifyDispatcher {
 public:
-    // The asking player's request as he sent it: +0 he, +16 his reason.
+    // The asking player's request as he sent it (mjwire::QuitAskBody): he, his reason.
     static constexpr std::size_t kQuitAskSize = sizeof(mjwire::QuitAskBody);
     static constexpr std::size_t kQuitReasonField = mjwire::kQuitReasonField;
-    // The answering player's answer as he sent it, up to the answer: +0 he,
-    // +16 the asking one, +20 1 agreed.
-    static constexpr std::size_t kQuitAnswerSize = offsetof(mjwire::QuitAnswerBody, nAgree) + 4;
+    // The answering player's answer as he sent it (mjwire::QuitAnswerBody),
+    // up to the answer: he, the asking one, 1 agreed.
+    static constexpr std::size_t kQuitAnswerSize = mjwire::ThroughWord(offsetof(mjwire::QuitAnswerBody, nAgree));
 
     using CMJNotifyDispatcher::CMJNotifyDispatcher;
 

@@ -74,11 +74,4 @@ struct FlowerReplacedBody {
 };
 static_assert(offsetof(FlowerReplacedBody, nFlower) == 16 && sizeof(FlowerReplacedBody) == 28);
 
-// The bytes up to and including a block's word at that offset: what a
-// reader needs of a body that it reads no further.
-constexpr std::size_t ThroughWord(std::size_t offset)
-{
-    return offset + sizeof(i32);
-}
-
 } // namespace mjwire

@@ -169,6 +169,13 @@ template <typename Block> Block ReadBlock(std::span<const std::uint8_t> bytes)
     return block;
 }
 
+// The bytes up to and including a block's word at that offset: what a
+// reader needs of a body that it reads no further.
+constexpr std::size_t ThroughWord(std::size_t offset)
+{
+    return offset + sizeof(i32);
+}
+
 // Whether a body is a whole throw: its head and as many tile ids as its
 // count word says, at most kMaxThrowTiles.
 bool IsThrowBody(std::span<const std::uint8_t> body);
