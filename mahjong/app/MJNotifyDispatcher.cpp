@@ -15,14 +15,14 @@
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/HandNotices.h"
-#include "mahjong/protocol/MJRequestBodies.h"
+#include "mahjong/protocol/MJNoticeBodies.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/views/AdvertBetView.h"
 #include "mahjong/views/AdvertHtmlCtrl.h"
 #include "mahjong/views/MJGameChatView.h"
 #include "mahjong/views/MJTablePane.h"
-#include "platform/base/WireReader.h"
 #include "platform/messages/Messages.h"
 #include "platform/ui/MessageBox.h"
 
@@ -38,11 +38,6 @@ int Drop(std::int32_t code, const char* why, Body body)
 {
     WriteLog("CMJNotifyDispatcher: notice %d of %zu bytes dropped: %s", static_cast<int>(code), body.size(), why);
     return 0;
-}
-
-std::int32_t Word(Body body, std::size_t offset)
-{
-    return CWireReader::LoadI32(body.data() + offset);
 }
 
 CMJGameApp* App()
@@ -147,9 +142,10 @@ int CMJNotifyDispatcher::OnGameOver(Body body)
         return Drop(GAME_OVER, "too short", body);
     CNotifyDispatcher::OnGameOver(body);
     BringMainWindowToFront();
-    const int chair = Word(body, 4);
-    const bool forced = Word(body, 8) == 1;
-    ShowEndOfTable(GameOverText(SeatDisplayName(chair), forced, Word(body, 20), Word(body, 24)), kGameOverSeconds);
+    const auto over = mjwire::ReadBlock<mjwire::GameOverBody>(body);
+    const bool forced = over.bForced == 1;
+    ShowEndOfTable(
+        GameOverText(SeatDisplayName(over.nChair), forced, over.nScoreChange, over.nSilverChange), kGameOverSeconds);
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "client/net/NotifyDispatcher.h"
+#include "mahjong/protocol/MJNoticeBodies.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,8 @@ class CVariantTableDesc;
 
 class CMJNotifyDispatcher : public CNotifyDispatcher {
 public:
-    static constexpr std::size_t kGameOverSize = 28;
+    // The game-over notice (mjwire::GameOverBody) read up to what leaving cost.
+    static constexpr std::size_t kGameOverSize = mjwire::ThroughWord(offsetof(mjwire::GameOverBody, nSilverChange));
     static constexpr std::size_t kAdvertTextOffset = 32;
     static constexpr std::size_t kAdvertTextBytes = 255;
     static constexpr int kGameOverSeconds = 30;

@@ -5,8 +5,9 @@
 // (ReadBlock) and check the values in it. A notice whose body is a request's
 // as a player sent it keeps that request's layout (MJRequestBodies.h): the
 // peng and chi announcements and the melds placed (ClaimBody), the presence
-// reports (PresenceBody), the watch answers (PermitBody). The hand's start
-// and result records are the rule engine's (rules/TableRecords.h).
+// reports (PresenceBody), the watch answers (PermitBody), the quit requests
+// and answers. The hand's start and result records are the rule engine's
+// (rules/TableRecords.h).
 #pragma once
 
 #include "foundation/RequestHeader.h"
@@ -73,5 +74,20 @@ struct FlowerReplacedBody {
     i32 nWallIndex;
 };
 static_assert(offsetof(FlowerReplacedBody, nFlower) == 16 && sizeof(FlowerReplacedBody) == 28);
+
+// The framework's game-over notice as this game's server fills it: the
+// leaving player, his chair, 1 when he left a running hand by force, and
+// what leaving cost him.
+struct GameOverBody {
+    i32 nUserId;
+    i32 nChair;
+    i32 bForced;
+    i32 nSpare12[2];
+    i32 nScoreChange;
+    i32 nSilverChange;
+    i32 nSpare28;
+};
+static_assert(offsetof(GameOverBody, nScoreChange) == 20 && offsetof(GameOverBody, nSilverChange) == 24);
+static_assert(sizeof(GameOverBody) == 32);
 
 } // namespace mjwire

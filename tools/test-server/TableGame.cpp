@@ -67,6 +67,19 @@ std::vector<std::uint8_t> PresenceNotice(std::int32_t userId, std::int32_t table
     return BytesOfBlock(notice);
 }
 
+// The table's end as the others learn it: who left, and what a forced
+// leave cost him, in score and in silver alike.
+std::vector<std::uint8_t> GameOverNotice(std::int32_t userId, int chair, bool forced, std::int32_t penalty)
+{
+    mjwire::GameOverBody notice {};
+    notice.nUserId = userId;
+    notice.nChair = chair;
+    notice.bForced = forced ? 1 : 0;
+    notice.nScoreChange = penalty;
+    notice.nSilverChange = penalty;
+    return BytesOfBlock(notice);
+}
+
 ClaimRequest ClaimOf(const std::vector<std::uint8_t>& body)
 {
     ClaimRequest request {};
@@ -368,7 +381,7 @@ void CTableGame::Leave(const Connection& connection)
     if (HandRunning()) {
         // Leaving a running hand is a forced quit: the game is over for the table.
         const std::int32_t penalty = -8;
-        ToOthers(connection.get(), GAME_OVER, Words({ seat.userId, chair, 1, 0, 0, penalty, penalty }, 32));
+        ToOthers(connection.get(), GAME_OVER, GameOverNotice(seat.userId, chair, true, penalty));
         StopHand("chair " + std::to_string(chair) + " left by force");
     }
     FreeSeat(chair);
@@ -1452,7 +1465,7 @@ void CTableGame::EndGameByAgreement(int leaver)
     // The others learn that he leaves with their leave, not by force, and
     // their game ends here; he himself leaves when he closes, with no
     // running game left to cost him anything.
-    ToOthers(seat.connection.lock().get(), GAME_OVER, Words({ seat.userId, leaver, 0 }, 32));
+    ToOthers(seat.connection.lock().get(), GAME_OVER, GameOverNotice(seat.userId, leaver, false, 0));
     StopHand("every other player agreed to the quit of chair " + std::to_string(leaver));
     m_agreedLeaver = leaver;
 }
