@@ -3,6 +3,7 @@
 // replacement tile the claimer drew after a gang.
 #pragma once
 
+#include "mahjong/protocol/MJRequestBodies.h"
 #include "rules/TableRecords.h"
 
 #include <cstddef>
@@ -27,3 +28,18 @@ static_assert(offsetof(MeldDescription, claim.nOtherChair) == 16);
 static_assert(offsetof(MeldDescription, claim.nTile) == 20);
 static_assert(offsetof(MeldDescription, claim.nWords) == 24);
 static_assert(offsetof(MeldDescription, nReplacement) == 40);
+
+// The meld a claim body describes: the claiming chair, the chair the tile
+// came from, the claimed tile and the own tiles (the rest zero). The own
+// claims lay their melds from the body they sent, the other chairs' from the
+// body the server sends on.
+inline MeldDescription MeldOf(const mjwire::ClaimBody& body)
+{
+    MeldDescription meld;
+    meld.claim.header = body.header;
+    meld.claim.nOtherChair = body.nChair;
+    meld.claim.nTile = body.nTile;
+    for (int i = 0; i < 3; ++i)
+        meld.claim.nWords[i] = body.nTiles[i];
+    return meld;
+}

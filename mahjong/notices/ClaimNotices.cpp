@@ -72,11 +72,8 @@ std::optional<MeldPlaced> ReadMeldPlaced(std::int32_t code, Body body, std::stri
     if (!block)
         return std::nullopt;
     MeldPlaced notice;
+    notice.meld = MeldOf(*block);
     rules::ClaimRequest& claim = notice.meld.claim;
-    claim.header = block->header;
-    claim.nOtherChair = block->nChair;
-    claim.nTile = block->nTile;
-    std::copy(std::begin(block->nTiles), std::end(block->nTiles), std::begin(claim.nWords));
     claim.nWords[3] = block->nKind;
     if (!gang) {
         // A peng's or chi's body may end before a gang's fourth tile.

@@ -31,17 +31,6 @@ constexpr std::int32_t kConcealedGangBonusSeconds = 3;
 constexpr int kArrowCursor = 32512;
 constexpr int kWaitCursor = 32514;
 
-MeldDescription MeldFrom(const mjwire::ClaimBody& sent)
-{
-    MeldDescription meld;
-    meld.claim.header = sent.header;
-    meld.claim.nOtherChair = sent.nChair;
-    meld.claim.nTile = sent.nTile;
-    for (int i = 0; i < 3; ++i)
-        meld.claim.nWords[i] = sent.nTiles[i];
-    return meld;
-}
-
 bool IsShown(const CImageButton* button)
 {
     return button != nullptr && button->IsVisible() != 0 && button->IsEnabled() != 0;
@@ -345,7 +334,7 @@ void CVariantScene::LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, 
     if (hands.Drag().bDragging != 0)
         hands.FinishDragAtCursor();
     CMelds& melds = Table().Melds();
-    (melds.*place)(kOwnPosition, MeldFrom(sent));
+    (melds.*place)(kOwnPosition, MeldOf(sent));
     // A peng or chi leaves the tile to throw in the drawn-tile slot; an own
     // gang keeps that slot free for the replacement.
     if (kind == OwnMeld::kGang && hands.HasCurrentTile(kOwnPosition))
