@@ -122,6 +122,27 @@ TEST_F(DispatcherTest, AShortStartOrResultIsDroppedBeforeTheGameSeesIt)
     EXPECT_TRUE(scene.calls.empty());
 }
 
+TEST_F(DispatcherTest, TheDescriptionKeepsTheResultAsReadWithTheChairEntriesItGave)
+{
+    // Chair entries of 172 bytes after the fixed part, each's fan total at +140.
+    const auto fanTotal = [](std::size_t entry) { return 1684 + 172 * entry + 140; };
+    NoticeBytes before(1684 + 4 * 172);
+    before.Word(680, -1).Word(724, 4);
+    for (std::size_t entry = 0; entry < 4; ++entry)
+        before.Word(fanTotal(entry), -5);
+    ASSERT_EQ(dispatcher.Dispatch(MJ_HAND_END, before.Span()), 1);
+
+    NoticeBytes result(1684 + 2 * 172);
+    result.Word(12, 9).Word(680, -1).Word(724, 2).Word(fanTotal(0), 11).Word(fanTotal(1), 12);
+    ASSERT_EQ(dispatcher.Dispatch(MJ_HAND_END, result.Span()), 1);
+    const rules::GameResultRecord& kept = dispatcher.desc.GetResult();
+    EXPECT_EQ(kept.nBoutCount, 9);
+    EXPECT_EQ(kept.chairs[0].nFanTotal, 11);
+    EXPECT_EQ(kept.chairs[1].nFanTotal, 12);
+    EXPECT_EQ(kept.chairs[2].nFanTotal, -5) << "an entry the result did not give stays as it was";
+    EXPECT_EQ(kept.chairs[3].nFanTotal, -5);
+}
+
 TEST_F(DispatcherTest, APlayerReadyMarksHisPlateAndNoOther)
 {
     struct Own : SeatMapHost {
