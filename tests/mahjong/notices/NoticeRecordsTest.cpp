@@ -97,7 +97,7 @@ TEST(NoticeRecordsTest, TheHandEndReadsItsWordsAndRefusesAWinnerOffTheTable)
     EXPECT_FALSE(ReadHandEnd(result.Span(), why));
     result.Word(680, -1).Word(684, 999);
     EXPECT_TRUE(ReadHandEnd(result.Span(), why)) << "without a winner the tile is not read";
-    EXPECT_FALSE(ReadHandEnd(NoticeBytes(HandEndResult::kSize - 1).Span(), why)) << "the last final hand cut short";
+    EXPECT_FALSE(ReadHandEnd(NoticeBytes(HandEndResult::kSize - 1).Span(), why)) << "the record's fixed part cut short";
 }
 
 TEST(NoticeRecordsTest, TheHandEndTakesOnlyTileIdsInTheFinalHands)
