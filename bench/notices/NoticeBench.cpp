@@ -174,7 +174,7 @@ public:
     BenchContext context;
     CSeatLabels labels;
     notice_testing::FakeNoticeHost host;
-    CVariantScene scene { mjdisplay::TableDisplays() };
+    CVariantScene scene;
     notice_testing::DetachedNotify dispatcher;
 };
 

@@ -181,7 +181,7 @@ public:
     SurfaceDesc windowDc;
     BenchContext context;
     CVariantTableDesc desc;
-    CVariantScene scene { mjdisplay::TableDisplays() };
+    CVariantScene scene;
 };
 
 // The table pane's stretched frame and the logical one drawn as it is; main

@@ -160,7 +160,7 @@ struct ClaimsRig : ::testing::Test, rules_test::TableFixture {
     scene_testing::SceneTestContext context;
     CVariantTableDesc desc;
     CSeatLabels labels;
-    ClaimsScene scene { mjdisplay::TableDisplays() };
+    ClaimsScene scene;
     SurfaceDesc windowDc {};
 };
 

@@ -112,7 +112,7 @@ struct SceneRestoreTest : ::testing::Test, rules_test::TableFixture {
     scene_testing::SceneTestContext context;
     CVariantTableDesc desc;
     CSeatLabels labels;
-    CVariantScene scene { mjdisplay::TableDisplays() };
+    CVariantScene scene;
     SurfaceDesc windowDc {};
     int nine = -1, two = -1, eight = -1;
 };

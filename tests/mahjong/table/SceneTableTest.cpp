@@ -107,7 +107,7 @@ struct TableSceneRig {
     FakeContext context;
     rules::TableSnapshotRecord image {};
     CVariantTableDesc desc;
-    CVariantScene scene { mjdisplay::TableDisplays() };
+    CVariantScene scene;
 };
 
 TEST(SceneTableTest, ADealtHandAppearsPositionByPositionAndTheOwnTilesShowTheirFaces)
