@@ -725,16 +725,20 @@ TableReply CTableGame::ApplyClaim(std::int32_t code, const ClaimRequest& request
         m_laterCatch.reset();
     }
     BeginTurn(chair, Now(), -1);
+    if (code == MJ_GANG_EXECUTE_A)
+        return PlaceGang(chair, placed, request, from);
+    const std::vector<std::uint8_t> body = BytesOfBlock(ClaimBodyOf(request));
+    ToOthers(from, placed, body);
+    return { REPLY_OK, body };
+}
+
+TableReply CTableGame::PlaceGang(
+    int chair, std::int32_t placed, const ClaimRequest& request, const CServerConnection* from)
+{
     mjwire::ClaimBody notice = ClaimBodyOf(request);
-    if (code != MJ_GANG_EXECUTE_A) {
-        std::vector<std::uint8_t> body = BytesOfBlock(notice);
-        ToOthers(from, placed, body);
-        return { REPLY_OK, body };
-    }
     std::vector<std::uint8_t> reply = Replacement(chair, notice.nWallIndex);
-    const int wallIndex = notice.nWallIndex;
     ToOthers(from, placed, BytesOfBlock(notice));
-    if (wallIndex < 0)
+    if (notice.nWallIndex < 0)
         EndHand("drawn");
     return { REPLY_OK, reply };
 }
@@ -851,13 +855,7 @@ TableReply CTableGame::OwnGang(std::int32_t code, ClaimRequest request, const CS
     Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " " + std::to_string(request.nTile));
     LogClientHand(chair);
     BeginTurn(chair, Now(), -1);
-    mjwire::ClaimBody notice = ClaimBodyOf(request);
-    std::vector<std::uint8_t> reply = Replacement(chair, notice.nWallIndex);
-    const int wallIndex = notice.nWallIndex;
-    ToOthers(from, code == MJ_GANG_EXECUTE_B ? MJ_GANG_PLACED_B : MJ_GANG_PLACED_C, BytesOfBlock(notice));
-    if (wallIndex < 0)
-        EndHand("drawn");
-    return { REPLY_OK, reply };
+    return PlaceGang(chair, code == MJ_GANG_EXECUTE_B ? MJ_GANG_PLACED_B : MJ_GANG_PLACED_C, request, from);
 }
 
 TableReply CTableGame::Hu(ClaimRequest request)
@@ -919,7 +917,7 @@ void CTableGame::BotsClaim()
             && rules::CanPeng(hand, held, tile, table.nJokerTile, table.nJokerTile2, table.nRuleOptions, out)) {
             std::copy(out, out + 2, request.nWords);
             request.nWords[2] = -1;
-            ToAll(MJ_PENG_ANNOUNCED, BodyOf(request, 64));
+            ToAll(MJ_PENG_ANNOUNCED, BytesOfBlock(ClaimBodyOf(request)));
             ExecuteClaim(MJ_PENG_EXECUTE, request, nullptr, true);
             continue;
         }
@@ -1251,8 +1249,8 @@ std::optional<TableReply> CTableGame::OnCatch(const Connection& connection, std:
         return TableReply { kReplyBadRequest, {} };
     const int chair = request.header.nChair;
     if (chair != sender) {
-        const bool named
-            = chair == (sender + 1) % kChairs && request.header.nUserId == m_seats[static_cast<std::size_t>(chair)].userId;
+        const bool named = chair == (sender + 1) % kChairs
+            && request.header.nUserId == m_seats[static_cast<std::size_t>(chair)].userId;
         if (!named)
             return TableReply { kReplyBadRequest, {} };
         if (m_phase != Phase::AwaitCatch || m_turnChair != chair || Now() < m_proxyCatchAt)
@@ -1328,8 +1326,8 @@ std::optional<TableReply> CTableGame::OnClaim(
 
 void CTableGame::OnLookerRequests(const Connection& connection, const std::vector<std::uint8_t>& body)
 {
+    const auto header = mjwire::ReadBlock<RequestHeader>(body);
     for (const Looker& looker : m_lookers) {
-        const auto header = mjwire::ReadBlock<RequestHeader>(body);
         if (looker.connection.lock() != connection || header.nUserId != looker.userId || header.nChair != looker.chair)
             continue;
         SendTo(m_seats[static_cast<std::size_t>(looker.chair)].connection, MJ_KANPAI_ASK, body);

@@ -193,6 +193,11 @@ private:
     TableReply ExecuteClaim(std::int32_t code, rules::ClaimRequest request, const CServerConnection* from, bool bot);
     TableReply ApplyClaim(std::int32_t code, const rules::ClaimRequest& request, const CServerConnection* from);
     TableReply OwnGang(std::int32_t code, rules::ClaimRequest request, const CServerConnection* from, bool bot);
+    // A gang placed: the others learn it under that code with its
+    // replacement's wall record, the melding chair is answered with the
+    // replacement, and an empty tail ends the hand drawn.
+    TableReply PlaceGang(
+        int chair, std::int32_t placed, const rules::ClaimRequest& request, const CServerConnection* from);
     TableReply AnnounceGang(rules::ClaimRequest request, const CServerConnection* from);
     TableReply Hu(rules::ClaimRequest request);
     // The replacement after a gang as a catch reply (chair, tile, wall index,
