@@ -125,9 +125,12 @@ template <typename Block> void CMJGameConnection::CopyReply(const Exchange& exch
             "CMJGameConnection: a reply of %zu bytes where %zu were expected, the rest left zero", held, sizeof block);
 }
 
-bool CMJGameConnection::IsThrowBody(Body body)
+bool CMJGameConnection::IsSendableThrow(const char* request, Body body)
 {
-    return mjwire::IsThrowBody(body);
+    if (mjwire::IsThrowBody(body))
+        return true;
+    WriteLog("CMJGameConnection::%s: a throw body of %zu bytes is not sent", request, body.size());
+    return false;
 }
 
 // ---- the connection's own bodies ----
@@ -233,10 +236,8 @@ RequestResult CMJGameConnection::RequestGangAnnounce(
 
 RequestResult CMJGameConnection::RequestThrowEcho(Body body, std::string* text)
 {
-    if (!IsThrowBody(body)) {
-        WriteLog("CMJGameConnection::RequestThrowEcho: a throw body of %zu bytes is not sent", body.size());
+    if (!IsSendableThrow("RequestThrowEcho", body))
         return {};
-    }
     const Exchange exchange = Send(MJ_THROW, body, 1, text);
     if (exchange.answered)
         RecordEcho(MJ_ECHO_THROW, body);
@@ -245,19 +246,15 @@ RequestResult CMJGameConnection::RequestThrowEcho(Body body, std::string* text)
 
 RequestResult CMJGameConnection::RequestThrowWait(Body body, std::string* text)
 {
-    if (!IsThrowBody(body)) {
-        WriteLog("CMJGameConnection::RequestThrowWait: a throw body of %zu bytes is not sent", body.size());
+    if (!IsSendableThrow("RequestThrowWait", body))
         return {};
-    }
     return Send(MJ_THROW, body, 1, text).Result();
 }
 
 RequestResult CMJGameConnection::RequestThrowNoWait(Body body, std::string* text)
 {
-    if (!IsThrowBody(body)) {
-        WriteLog("CMJGameConnection::RequestThrowNoWait: a throw body of %zu bytes is not sent", body.size());
+    if (!IsSendableThrow("RequestThrowNoWait", body))
         return {};
-    }
     return SendWithoutWait(MJ_THROW, body, text);
 }
 

@@ -104,9 +104,10 @@ private:
     template <typename Block> static void CopyReply(const Exchange& exchange, Block& block);
     // The catch's and the flower's reading of their reply.
     static RequestResult ReadTileReply(const Exchange& exchange, mjwire::ReplyBlock& reply);
-    // The throw's bytes, when they are one: a head, whole tile words, at most
-    // 64 of them, as many as its count word says.
-    static bool IsThrowBody(Body body);
+    // Whether the bytes are a throw (mjwire::IsThrowBody: a head, whole tile
+    // words, at most 64 of them, as many as its count word says); the
+    // request that would send anything else logs that it does not.
+    static bool IsSendableThrow(const char* request, Body body);
     // SendRequestSync's rule, with what the framework's exchange itself
     // answered out in worked: whether this request went out (and its reply
     // came, when it waited). Its own, so that the resynchronisation's
