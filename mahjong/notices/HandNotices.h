@@ -26,15 +26,8 @@ inline constexpr std::int32_t kWallTiles = 136;
 inline constexpr int kChairs = rules::kTableChairs;
 static_assert(kChairs == mjwire::kWireChairs);
 
-// Claim bits of a throw, per chair.
-inline constexpr std::int32_t kClaimPeng = 1;
-inline constexpr std::int32_t kClaimGang = 2;
-inline constexpr std::int32_t kClaimChi = 4;
-inline constexpr std::int32_t kClaimHu = 8;
-inline constexpr std::int32_t kClaimPass = 32;
-
-// 221170 (mjwire::TileThrownBody): the thrower, each chair's claim bits, the
-// tile, the last word read.
+// 221170 (mjwire::TileThrownBody): the thrower, each chair's claim bits
+// (rules::claim_kind), the tile, the last word read.
 struct TileThrownNotice {
     static constexpr std::size_t kSize = mjwire::ThroughWord(offsetof(mjwire::TileThrownBody, nTile));
     std::int32_t nChair = 0;

@@ -6,12 +6,13 @@
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/melds/Melds.h"
 #include "mahjong/notices/ClaimNotices.h"
-#include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/notices/PresenceLines.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/scene/OperationButtons.h"
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "resources/SoundIds.h"
+#include "rules/MeldTests.h"
 
 using namespace mjscene;
 
@@ -85,7 +86,7 @@ void CVariantScene::OnGangAnnounced(NoticeBody body)
     const int own = Context().GetMyChair();
     if (Context().IsLookOn() != 0 || own < 0 || own >= mjnotice::kChairs)
         return;
-    if ((notice->nClaimBits[static_cast<std::size_t>(own)] & mjnotice::kClaimHu) == 0)
+    if ((notice->nClaimBits[static_cast<std::size_t>(own)] & rules::claim_kind::kHu) == 0)
         return;
     OperationRecord& hu = Operation(mjplay::kHuButton);
     hu.nChair = notice->nRobbedChair;

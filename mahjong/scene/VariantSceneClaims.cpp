@@ -22,9 +22,10 @@ using namespace mjscene;
 namespace {
 
 // The own chair's claim bits of a throw, by record 1-5.
-constexpr std::array<std::int32_t, 5> kClaimBits { 1, 2, 4, 8, 32 };
-constexpr std::int32_t kGangBit = 2;
-constexpr std::int32_t kSelfHuBit = 8;
+constexpr std::array<std::int32_t, 5> kClaimBits { rules::claim_kind::kPeng, rules::claim_kind::kGang,
+    rules::claim_kind::kChi, rules::claim_kind::kHu, rules::claim_kind::kPass };
+constexpr std::int32_t kGangBit = rules::claim_kind::kGang;
+constexpr std::int32_t kSelfHuBit = rules::claim_kind::kHu;
 constexpr int kHuVoice = 10;
 constexpr int kPengVoice = 0;
 
