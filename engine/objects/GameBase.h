@@ -371,11 +371,12 @@ public:
 
     // ---- Console, message box, statistics and the engine's own controls. ----
 
-    // The engine's message box, on the top layer: x or y of -1000 centre it
-    // on that axis. Flags 1: one 确定 button; 1 and 8: 确定 and 取消, which
+    // The engine's message box, on the top layer: x or y of kTextBoxCentred
+    // centre it on that axis. Flags 1: one 确定 button; 1 and 8: 确定 and 取消, which
     // post their events to the target and close the box; a box without
     // buttons fades out by itself, faster for a shorter duration. The box's
     // entity id, or 0 when no box could be made.
+    static constexpr LONG kTextBoxCentred = -1000;
     LONG ShowTextBox(std::string_view text, LONG flags, LONG duration, LONG x, LONG y, LONG width, LONG height,
         LONG okEvent, LONG cancelEvent, LONG target);
     // The engine's counts, and the screen's sizes with the mouse speed, in boxes.

@@ -14,7 +14,6 @@
 namespace {
 
 // The statistics boxes: centred, small (they grow to their text), one 确定.
-constexpr LONG kCentred = -1000;
 constexpr LONG kStatsDuration = 1000;
 constexpr LONG kStatsWidth = 100;
 constexpr LONG kStatsHeight = 80;
@@ -92,7 +91,8 @@ void CGameBase::ShowSystemInfo()
         values[5], kLabelColour, kValueColour, values[6], kLabelColour, kValueColour, values[7], kLabelColour,
         kValueColour, values[8], kLabelColour, kValueColour, values[9], kLabelColour, kValueColour, values[10],
         kLabelColour);
-    ShowTextBox(text, MSGBOX_BUTTONS, kStatsDuration, kCentred, kCentred, kStatsWidth, kStatsHeight, 0, 0, 0);
+    ShowTextBox(
+        text, MSGBOX_BUTTONS, kStatsDuration, kTextBoxCentred, kTextBoxCentred, kStatsWidth, kStatsHeight, 0, 0, 0);
 }
 
 void CGameBase::ShowGameSet()
@@ -105,5 +105,6 @@ void CGameBase::ShowGameSet()
         kValueColour, static_cast<int>(m_logicalWidth), kLabelColour, kValueColour, static_cast<int>(m_logicalHeight),
         kLabelColour, kValueColour, static_cast<int>(m_deviceWidth), kLabelColour, kValueColour,
         static_cast<int>(m_deviceHeight), kLabelColour, kValueColour, static_cast<int>(m_mouseSpeed), kLabelColour);
-    ShowTextBox(text, MSGBOX_BUTTONS, kStatsDuration, kCentred, kCentred, kStatsWidth, kStatsHeight, 0, 0, 0);
+    ShowTextBox(
+        text, MSGBOX_BUTTONS, kStatsDuration, kTextBoxCentred, kTextBoxCentred, kStatsWidth, kStatsHeight, 0, 0, 0);
 }

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kBoxLayer = 4;
-// An x or y of this value centres the box on that axis.
-constexpr LONG kCentred = -1000;
 // The plane starts transparent, is filled red while it is sized to its text,
 // then painted green.
 constexpr COLORREF kTransparent = 0xFF00FF;
@@ -65,9 +63,9 @@ LONG CGameBase::ShowTextBox(std::string_view text, LONG flags, LONG duration, LO
     request.width = width;
     request.height = height;
     request.duration = duration;
-    if (x == kCentred)
+    if (x == kTextBoxCentred)
         x = GetScreenWidth() / 2;
-    if (y == kCentred)
+    if (y == kTextBoxCentred)
         y = GetScreenHeight() / 2;
 
     CCanvasEntity* plane = CreatePlane(kBoxLayer, x, y, width, height, kTransparent, "");
@@ -156,6 +154,6 @@ void CGameBase::BuildMessageBox(MessageBoxRequest& request)
 int CGameBase::OnShowTextCommand(EventData& data)
 {
     if (const std::string* text = data.Block<std::string>())
-        ShowTextBox(*text, MSGBOX_BUTTONS, 1000, kCentred, kCentred, 100, 80, 0, 0, 0);
+        ShowTextBox(*text, MSGBOX_BUTTONS, 1000, kTextBoxCentred, kTextBoxCentred, 100, 80, 0, 0, 0);
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "engine/render/SimdRows.h"
 
+#include "engine/render/CpuFeatures.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 
@@ -161,11 +163,6 @@ __attribute__((target("avx2"))) void OverRectAvx2(
     }
 }
 
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 } // namespace
@@ -173,7 +170,7 @@ bool HasAvx2()
 int OverRowSimd(DWORD* d, const BYTE* s, int count, DWORD f)
 {
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (CpuHasAvx2()) {
         const int done = OverRowAvx2(d, s, count, f);
         return done + OverRowSse2(d + done, s + 4 * done, count - done, f);
     }
@@ -184,7 +181,7 @@ int OverRowSimd(DWORD* d, const BYTE* s, int count, DWORD f)
 bool OverRectSimd(DWORD* d, int targetStride, const BYTE* s, int sourceStride, int width, int rows, DWORD f)
 {
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (CpuHasAvx2()) {
         OverRectAvx2(d, targetStride, s, sourceStride, width, rows, f);
         return true;
     }

@@ -1,16 +1,14 @@
 #include "engine/render/SmoothStretch.h"
 
+#include "engine/render/SimdStretch.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-struct Sample {
-    int first = 0; // the source index at or before the centre
-    int second = 0; // the one after it (the same at the edge)
-    DWORD weight = 0; // of the second, 0-256
-};
+using Sample = StretchSample;
 
 // Where each destination index falls in the source: centres map onto
 // centres, (i + 0.5) * from / to - 0.5, in 8-bit fractions.
@@ -79,10 +77,20 @@ void StretchBlock(const PixelSurface& source, PixelSurface& target, const std::v
         const Sample& row = rowSamples[static_cast<std::size_t>(y)];
         const DWORD* upper = pixels + static_cast<std::size_t>(row.first) * stride;
         const DWORD* lower = pixels + static_cast<std::size_t>(row.second) * stride;
-        for (std::size_t x = firstSource; x <= lastSource; ++x)
-            mixed[x] = row.weight == 0 ? upper[x] : Mix(upper[x], lower[x], row.weight);
+        const int sourceCount = static_cast<int>(lastSource - firstSource) + 1;
+        if (row.weight == 0) {
+            std::copy(
+                upper + firstSource, upper + lastSource + 1, mixed.begin() + static_cast<std::ptrdiff_t>(firstSource));
+        } else {
+            const std::size_t done = static_cast<std::size_t>(MixRowsSimd(
+                mixed.data() + firstSource, upper + firstSource, lower + firstSource, sourceCount, row.weight));
+            for (std::size_t x = firstSource + done; x <= lastSource; ++x)
+                mixed[x] = Mix(upper[x], lower[x], row.weight);
+        }
         DWORD* out = target.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.Width());
-        for (int x = columns.begin; x < columns.end; ++x) {
+        const int done = MixColumnsSimd(
+            out + columns.begin, mixed.data(), columnSamples.data() + columns.begin, columns.end - columns.begin);
+        for (int x = columns.begin + done; x < columns.end; ++x) {
             const Sample& column = columnSamples[static_cast<std::size_t>(x)];
             out[x] = Mix(mixed[static_cast<std::size_t>(column.first)], mixed[static_cast<std::size_t>(column.second)],
                 column.weight);
@@ -97,8 +105,8 @@ bool Stretchable(const PixelSurface& source, const PixelSurface& target)
 
 // The target rows and columns that read an area of the source, the area
 // clipped to the source; false when nothing of it lies in the source.
-bool ReadingArea(const std::vector<Sample>& columns, const std::vector<Sample>& rows, int sourceWidth,
-    int sourceHeight, const RECT& area, Span& rowSpan, Span& columnSpan)
+bool ReadingArea(const std::vector<Sample>& columns, const std::vector<Sample>& rows, int sourceWidth, int sourceHeight,
+    const RECT& area, Span& rowSpan, Span& columnSpan)
 {
     const int left = std::max(0, static_cast<int>(area.left));
     const int top = std::max(0, static_cast<int>(area.top));

@@ -123,3 +123,74 @@ TEST(SmoothStretch, PixelsFarFromTheChangedAreasAreLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The stretch written out pixel by pixel in floating point, for comparison:
+// each destination centre read back into the source, clamped to its edges,
+// its two neighbours on each axis weighted by the 8-bit fraction between
+// them, rows mixed first, then columns, each channel rounded.
+DWORD MixChannels(DWORD a, DWORD b, int weight)
+{
+    DWORD mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int first = static_cast<int>((a >> shift) & 255);
+        const int second = static_cast<int>((b >> shift) & 255);
+        mixed |= static_cast<DWORD>((first * (256 - weight) + second * weight + 128) >> 8) << shift;
+    }
+    return mixed;
+}
+
+struct Tap {
+    int first;
+    int second;
+    int weight;
+};
+
+Tap TapOf(int index, int from, int to)
+{
+    const long long position = ((2LL * index + 1) * from * 256) / (2LL * to) - 128;
+    if (position <= 0)
+        return { 0, 0, 0 };
+    const int first = static_cast<int>(position / 256);
+    if (first >= from - 1)
+        return { from - 1, from - 1, 0 };
+    return { first, first + 1, static_cast<int>(position % 256) };
+}
+
+PixelSurface ReferenceStretch(const PixelSurface& source, int width, int height)
+{
+    PixelSurface target(width, height);
+    for (int y = 0; y < height; ++y) {
+        const Tap row = TapOf(y, source.Height(), height);
+        for (int x = 0; x < width; ++x) {
+            const Tap column = TapOf(x, source.Width(), width);
+            const DWORD left
+                = MixChannels(source.At(column.first, row.first), source.At(column.first, row.second), row.weight);
+            const DWORD right
+                = MixChannels(source.At(column.second, row.first), source.At(column.second, row.second), row.weight);
+            target.At(x, y) = MixChannels(left, right, column.weight);
+        }
+    }
+    return target;
+}
+
+// Every width, so that the eight-pixel mixes meet every remainder, every
+// edge and every ratio near the table's (744 to 1493), up and down.
+TEST(SmoothStretch, EveryPixelIsTheNeighboursMixedWhateverTheWidths)
+{
+    const PixelSurface picture = Noise(37, 9, 5);
+    for (int width = 1; width <= 90; ++width) {
+        PixelSurface stretched(width, 13);
+        StretchSmooth(picture, stretched);
+        ASSERT_EQ(Differences(stretched, ReferenceStretch(picture, width, 13)), 0) << "37 to " << width;
+    }
+    const PixelSurface table = Noise(744, 6, 11);
+    for (const int width : { 1493, 1024, 743, 372, 1488 }) {
+        PixelSurface stretched(width, 10);
+        StretchSmooth(table, stretched);
+        EXPECT_EQ(Differences(stretched, ReferenceStretch(table, width, 10)), 0) << "744 to " << width;
+    }
+}
+
+} // namespace
