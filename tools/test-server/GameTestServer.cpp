@@ -288,8 +288,6 @@ std::pair<std::int32_t, std::vector<std::uint8_t>> CGameTestServer::Answer(
         std::lock_guard guard(m_lock);
         return { running ? REPLY_GAME_RUNNING : REPLY_OK, Words({ m_options.roomFlags }, 4) };
     }
-    case GAME_RESYNC:
-        return { REPLY_OK, m_game->Snapshot(connection, WordAt(body, 12)) };
     default:
         return { 10000, {} };
     }
@@ -364,6 +362,10 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
             SendReply(connection, request, fault, reply->code, std::move(reply->data));
     } else if (!request.wantResponse) {
         NoticeSideEffects(connection, request);
+    } else if (request.code == GAME_RESYNC) {
+        m_game->AnswerSnapshot(*connection, WordAt(request.data, 12), [&](std::vector<std::uint8_t> snapshot) {
+            SendReply(connection, request, fault, REPLY_OK, std::move(snapshot));
+        });
     } else {
         auto [code, data] = Answer(*connection, request);
         SendReply(connection, request, fault, code, std::move(data));

@@ -337,10 +337,11 @@ std::vector<std::uint8_t> CTableGame::SnapshotFor(int chair, bool hide)
     return snapshot;
 }
 
-std::vector<std::uint8_t> CTableGame::Snapshot(const CServerConnection& connection, int headerChair)
+void CTableGame::AnswerSnapshot(const CServerConnection& connection, int headerChair,
+    const std::function<void(std::vector<std::uint8_t>)>& answer)
 {
     std::lock_guard guard(m_lock);
-    return SnapshotOf(connection, headerChair);
+    answer(SnapshotOf(connection, headerChair));
 }
 
 std::vector<std::uint8_t> CTableGame::SnapshotOf(const CServerConnection& connection, int headerChair)
@@ -1270,6 +1271,7 @@ std::optional<TableReply> CTableGame::OnCatch(const Connection& connection, std:
         AdvanceClaimWindow();
         return std::nullopt;
     }
+    Log("chair " + std::to_string(sender) + " catch refused");
     return TableReply { MJ_REPLY_THROW_REFUSED, {} };
 }
 

@@ -80,8 +80,13 @@ public:
     // enters before a hand runs; then the hand may start.
     void AfterEnter(const Connection& connection);
     // The resync request: the running table as that client may see it (the
-    // chair its header names counts only for a connection not at the table).
-    std::vector<std::uint8_t> Snapshot(const CServerConnection& connection, int headerChair);
+    // chair its header names counts only for a connection not at the table),
+    // handed to answer under the table's lock. The reply leaves in its place
+    // among the table's notices, as one connection of a server keeps its
+    // order: every notice before it is older than the state, every one after
+    // it newer.
+    void AnswerSnapshot(const CServerConnection& connection, int headerChair,
+        const std::function<void(std::vector<std::uint8_t>)>& answer);
     void Ready(const Connection& connection, const std::vector<std::uint8_t>& body);
     // A seated player left the table (the leave request).
     void Leave(const Connection& connection);
