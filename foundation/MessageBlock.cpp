@@ -15,6 +15,7 @@ std::int32_t CopyMessageBlock(MessageBlock& destination, const MessageBlock& sou
 {
     std::copy(std::begin(source.head), std::end(source.head), std::begin(destination.head));
     destination.length = source.length;
+    destination.arrival = source.arrival;
     destination.data.reset();
     if (source.length > 0 && source.data) {
         destination.data.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(source.length)]);

@@ -12,6 +12,9 @@ struct MessageBlock {
     std::int32_t head[6] = {};
     std::int32_t length = 0;
     std::unique_ptr<std::uint8_t[]> data; // null when length is 0
+    // Where the message came in the order its connection received notices
+    // and replies alike (from 1); 0 for a block made here.
+    std::uint64_t arrival = 0;
 
     std::int32_t Code() const { return head[1]; }
 };

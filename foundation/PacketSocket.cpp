@@ -664,6 +664,7 @@ bool CPacketSocket::WaitForResponse(PeerContext& peer, std::int32_t serial, int 
                     std::copy(std::begin(peer.response.head), std::end(peer.response.head), std::begin(reply->head));
                     reply->length = peer.response.length;
                     reply->data = std::move(peer.response.data);
+                    reply->arrival = peer.response.arrival;
                 }
                 FreeMessageBlock(&peer.response);
                 peer.responseSerial = 0;
@@ -986,6 +987,7 @@ int CPacketSocket::StoreResponse(const std::uint8_t* data, std::uint32_t length,
     std::unique_ptr<MessageBlock> message;
     if (!Unpack(data, length, context, message))
         return 0; // the expectation stays and the requester times out
+    message->arrival = ++m_arrivals;
     {
         std::lock_guard guard(peer.responseLock);
         peer.response = std::move(*message);
@@ -1030,6 +1032,7 @@ int CPacketSocket::NotifyMessage(const std::uint8_t* data, std::uint32_t length,
     std::unique_ptr<MessageBlock> message;
     if (!Unpack(data, length, context, message))
         return 0;
+    message->arrival = ++m_arrivals;
     return PostToOwner(std::move(context), std::move(message)) ? 1 : 0;
 }
 

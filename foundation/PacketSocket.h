@@ -178,6 +178,10 @@ private:
     std::atomic<int> m_bytesReceived { 0 };
     std::atomic<int> m_readEvents { 0 };
     bool m_streamEnded = false; // socket thread only
+    // The last arrival number given to a notice or a reply (socket thread
+    // only): both are numbered where the stream hands them over, so the
+    // numbers keep the order the server sent them in.
+    std::uint64_t m_arrivals = 0;
     int m_streamError = 0; // socket thread only
 
     std::recursive_mutex m_peerLock;

@@ -212,6 +212,13 @@ void CGameFrameWnd::OnNetNotify(WPARAM wParam, LPARAM lParam)
     CNotifyDispatcher* dispatcher = m_app.GetNotifyDispatcher();
     if (dispatcher == nullptr)
         return;
+    if (dispatcher->IsSupersededByImage(code, message.arrival)) {
+        // Held while a request waited, and the table rebuilt since from a
+        // state that already holds it: handled now, it would move the
+        // table a second time.
+        WriteLog("notice %d came before the table state the table was rebuilt from: dropped", static_cast<int>(code));
+        return;
+    }
     const std::size_t length = message.data && message.length > 0 ? static_cast<std::size_t>(message.length) : 0;
     dispatcher->Dispatch(code, CNotifyDispatcher::Body(message.data.get(), length));
     // What the notice changed on the table shows now, not a frame later.

@@ -204,6 +204,7 @@ int CGameConnection::SendRequestSync(std::string& text, int code, int& length, c
     if (wait == 1)
         m_statistics.AddRoundTrip(static_cast<std::uint32_t>(m_clock.NowMs() - started));
     if (wait) {
+        m_replyArrival = reply.arrival;
         length = reply.length;
         replyCode = reply.Code();
         replyData = std::move(reply.data);
@@ -389,7 +390,10 @@ int CGameConnection::Resync()
         return 0;
     if (replyCode != REPLY_OK || !replyData || length <= 0)
         return 0;
-    return StoreEnterReply(replyData.get(), length) ? 1 : 0;
+    if (!StoreEnterReply(replyData.get(), length))
+        return 0;
+    m_imageArrival = m_replyArrival;
+    return 1;
 }
 
 int CGameConnection::SendReady(std::string& text)

@@ -65,6 +65,10 @@ public:
     virtual int QueryRunning();
     // 1 when the table state came and was kept (stored as the enter reply is).
     virtual int Resync();
+    // Where the reply that brought the kept table state came among the
+    // connection's notices (MessageBlock::arrival): a notice that came
+    // before it is older than that state. 0 before the first.
+    std::uint64_t ImageArrival() const { return m_imageArrival; }
     virtual int CheckVersion(std::string& text, int& requiredMajor, int& requiredMinor);
     virtual int EnterGame(std::string& text);
     virtual int SendReady(std::string& text);
@@ -111,6 +115,10 @@ private:
     DWORD m_noticeThreadId = 0;
     std::unique_ptr<CProxyConnectSocket> m_proxyConnector;
     CRequestStatistics m_statistics;
+    // The arrival of the last reply a waiting request took, and of the one
+    // whose table state was kept (user-interface thread, as the requests).
+    std::uint64_t m_replyArrival = 0;
+    std::uint64_t m_imageArrival = 0;
     // keys.ini, read once: the game key (the codecs take a copy) and the greeting.
     std::unique_ptr<CKeySettings> m_keys;
 };

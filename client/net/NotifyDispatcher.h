@@ -29,6 +29,18 @@ public:
     // The handler's result; 0 for a code this class does not know.
     virtual int Dispatch(std::int32_t code, Body body);
 
+    // The table was rebuilt from a table state whose reply came as the
+    // arrival-th message of its connection: a notice that came before it
+    // and that the state carries is older than the table now shown.
+    void SupersedeNoticesBefore(std::uint64_t arrival) { m_imageArrival = arrival; }
+    // True for such a notice (arrival as MessageBlock::arrival): it is
+    // dropped, not handled. What the state does not carry (chat, presence,
+    // results) is never dropped.
+    bool IsSupersededByImage(std::int32_t code, std::uint64_t arrival) const
+    {
+        return arrival != 0 && arrival < m_imageArrival && IsCarriedByTableImage(code);
+    }
+
     virtual int OnScoreUpdate(Body body);
     virtual int OnGameOver(Body body);
     virtual int OnPlayerChat(Body body);
@@ -55,11 +67,15 @@ public:
 
 protected:
     CNotifyHost& Host() { return m_host; }
+    // The notices whose whole effect the table state holds: the game
+    // layer's table moves. The generic notices are none of them.
+    virtual bool IsCarriedByTableImage(std::int32_t /*code*/) const { return false; }
     // The end-of-game box: "确定" and "取消", type 65; the client closes when it goes.
     void ShowEndOfTable(const std::string& text, int countdown, int extraHeight = 0);
 
 private:
     CNotifyHost& m_host;
+    std::uint64_t m_imageArrival = 0;
 };
 
 // The text of the time-closed notice: the count of opening periods (at most

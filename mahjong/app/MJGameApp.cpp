@@ -4,6 +4,7 @@
 #include "client/app/GameFrameWnd.h"
 #include "client/app/SoundResources.h"
 #include "client/net/GameConnection.h"
+#include "client/net/NotifyDispatcher.h"
 #include "client/ui/GameTableView.h"
 #include "client/ui/SeatLabels.h"
 #include "foundation/DailyLog.h"
@@ -164,6 +165,10 @@ void CMJGameApp::Resync()
             if (GetGame() == nullptr || GetGame()->IsTableImageSound()) {
                 WriteLog("the table was resynchronised (attempt %d)", attempt + 1);
                 RebuildTable();
+                // What the wait held, and any notice that came before the
+                // state did, is already on the rebuilt table.
+                if (CNotifyDispatcher* dispatcher = GetNotifyDispatcher())
+                    dispatcher->SupersedeNoticesBefore(connection->ImageArrival());
                 return;
             }
             std::copy(kept.begin(), kept.end(), image.begin());

@@ -74,37 +74,43 @@ int CMJNotifyDispatcher::ToGameWithCode(CMJNotifyDispatcher& self, std::int32_t 
     return 1;
 }
 
-CMJNotifyDispatcher::Route CMJNotifyDispatcher::FindRoute(std::int32_t code)
+const CMJNotifyDispatcher::CodeRoute* CMJNotifyDispatcher::FindRoute(std::int32_t code)
 {
     using D = CMJNotifyDispatcher;
     using G = CMJSceneBase;
+    // A table move is a notice whose whole effect the table state holds:
+    // the tiles and melds it lays, the turn and the claim window it opens
+    // or closes, the hand it deals. The rest carry what the state does not:
+    // chat lines, marks, permissions, the hand's result.
+    constexpr bool kTableMove = true;
+    constexpr bool kNoTableMove = false;
     static constexpr CodeRoute kRoutes[] = {
-        { GAME_READY, &ToOwn<&D::OnPlayerReady> },
-        { MJ_HAND_START, &ToOwn<&D::OnHandStart> },
-        { MJ_HAND_END, &ToOwn<&D::OnHandEnd> },
-        { MJ_WAIT_TABLE, &ToOwn<&D::OnWaitForTable> },
-        { GAME_ADVERT_TEXT, &ToOwn<&D::OnAdvertText> },
-        { MJ_KANPAI_ASK, &ToOwn<&D::OnLookOnAsked> },
-        { MJ_KANPAI_PERMITTED, &ToOwn<&D::OnWatchPermission> },
-        { MJ_TILE_THROWN, &ToOwn<&D::OnTileThrown> },
-        { MJ_NET_BROKEN, &ToOwn<&D::OnNetBroken> },
-        { MJ_HAND_REPLACED, &ToGame<&G::OnHandReplaced> },
-        { MJ_TILE_CAUGHT, &ToGame<&G::OnTileCaught> },
-        { MJ_CLAIM_CLOSED, &ToGame<&G::OnClaimClosed> },
-        { MJ_PENG_ANNOUNCED, &ToGame<&G::OnPengAnnounced> },
-        { MJ_CHI_ANNOUNCED, &ToGame<&G::OnChiAnnounced> },
-        { MJ_GANG_ANNOUNCED, &ToGame<&G::OnGangAnnounced> },
-        { MJ_PENG_PLACED, &ToGame<&G::OnPengPlaced> },
-        { MJ_CHI_PLACED, &ToGame<&G::OnChiPlaced> },
-        { MJ_GANG_PLACED_A, &ToGameWithCode },
-        { MJ_GANG_PLACED_B, &ToGameWithCode },
-        { MJ_GANG_PLACED_C, &ToGameWithCode },
-        { MJ_FLOWER_REPLACED, &ToGame<&G::OnFlowerReplaced> },
-        { MJ_PLAYER_PRESENCE, &ToGame<&G::OnPlayerPresence> },
+        { GAME_READY, &ToOwn<&D::OnPlayerReady>, kNoTableMove },
+        { MJ_HAND_START, &ToOwn<&D::OnHandStart>, kTableMove },
+        { MJ_HAND_END, &ToOwn<&D::OnHandEnd>, kNoTableMove },
+        { MJ_WAIT_TABLE, &ToOwn<&D::OnWaitForTable>, kNoTableMove },
+        { GAME_ADVERT_TEXT, &ToOwn<&D::OnAdvertText>, kNoTableMove },
+        { MJ_KANPAI_ASK, &ToOwn<&D::OnLookOnAsked>, kNoTableMove },
+        { MJ_KANPAI_PERMITTED, &ToOwn<&D::OnWatchPermission>, kNoTableMove },
+        { MJ_TILE_THROWN, &ToOwn<&D::OnTileThrown>, kTableMove },
+        { MJ_NET_BROKEN, &ToOwn<&D::OnNetBroken>, kNoTableMove },
+        { MJ_HAND_REPLACED, &ToGame<&G::OnHandReplaced>, kTableMove },
+        { MJ_TILE_CAUGHT, &ToGame<&G::OnTileCaught>, kTableMove },
+        { MJ_CLAIM_CLOSED, &ToGame<&G::OnClaimClosed>, kTableMove },
+        { MJ_PENG_ANNOUNCED, &ToGame<&G::OnPengAnnounced>, kTableMove },
+        { MJ_CHI_ANNOUNCED, &ToGame<&G::OnChiAnnounced>, kTableMove },
+        { MJ_GANG_ANNOUNCED, &ToGame<&G::OnGangAnnounced>, kTableMove },
+        { MJ_PENG_PLACED, &ToGame<&G::OnPengPlaced>, kTableMove },
+        { MJ_CHI_PLACED, &ToGame<&G::OnChiPlaced>, kTableMove },
+        { MJ_GANG_PLACED_A, &ToGameWithCode, kTableMove },
+        { MJ_GANG_PLACED_B, &ToGameWithCode, kTableMove },
+        { MJ_GANG_PLACED_C, &ToGameWithCode, kTableMove },
+        { MJ_FLOWER_REPLACED, &ToGame<&G::OnFlowerReplaced>, kTableMove },
+        { MJ_PLAYER_PRESENCE, &ToGame<&G::OnPlayerPresence>, kNoTableMove },
     };
     const auto found = std::find_if(
         std::begin(kRoutes), std::end(kRoutes), [code](const CodeRoute& row) { return row.code == code; });
-    return found != std::end(kRoutes) ? found->route : nullptr;
+    return found != std::end(kRoutes) ? found : nullptr;
 }
 
 int CMJNotifyDispatcher::Dispatch(std::int32_t code, Body body)
@@ -114,9 +120,15 @@ int CMJNotifyDispatcher::Dispatch(std::int32_t code, Body body)
         if (game->HeldNotices().Hold(code, body, later))
             return 1;
     }
-    if (const Route route = FindRoute(code))
-        return route(*this, code, body);
+    if (const CodeRoute* row = FindRoute(code))
+        return row->route(*this, code, body);
     return CNotifyDispatcher::Dispatch(code, body);
+}
+
+bool CMJNotifyDispatcher::IsCarriedByTableImage(std::int32_t code) const
+{
+    const CodeRoute* row = FindRoute(code);
+    return row != nullptr && row->movesTable;
 }
 
 int CMJNotifyDispatcher::OnScoreUpdate(Body body)

@@ -81,6 +81,7 @@ protected:
     // The exit report to the hall, the box, the main window's end without
     // the leave flow.
     virtual void ReportExitAndEnd();
+    bool IsCarriedByTableImage(std::int32_t code) const override;
 
 private:
     // Where one notice code goes: a handler of the dispatcher's own, or
@@ -90,12 +91,13 @@ private:
     struct CodeRoute {
         std::int32_t code;
         Route route;
+        bool movesTable; // carried by the table state (IsCarriedByTableImage)
     };
     template <int (CMJNotifyDispatcher::*handler)(Body)>
     static int ToOwn(CMJNotifyDispatcher& self, std::int32_t code, Body body);
     template <void (CMJSceneBase::*notice)(std::span<const std::uint8_t>)>
     static int ToGame(CMJNotifyDispatcher& self, std::int32_t code, Body body);
     static int ToGameWithCode(CMJNotifyDispatcher& self, std::int32_t code, Body body);
-    // The route of a mahjong code, or null for a code the framework handles.
-    static Route FindRoute(std::int32_t code);
+    // The row of a mahjong code, or null for a code the framework handles.
+    static const CodeRoute* FindRoute(std::int32_t code);
 };
