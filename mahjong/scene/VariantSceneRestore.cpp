@@ -66,7 +66,12 @@ void CVariantScene::RestoreTable()
     table.Wall().DrawOffWall();
     table.Discards().RestoreDiscards();
     const bool claimsOpen = (desc->GetTableState() & CVariantTableDesc::kStateClaimsOpen) != 0;
-    if (claimsOpen)
+    // The window of the last discard closed and the turn is the own chair's,
+    // which has not caught yet: the table stands as the claim-closed notice
+    // left it, before the catch it leads to.
+    const bool ownCatchDue = seated && desc->IsPlaying() != 0 && !claimsOpen && desc->MustThrow() == 0
+        && ChairToPosition(desc->GetCurrentChair()) == kOwnPosition;
+    if (claimsOpen || ownCatchDue)
         table.Discards().TakeBackLastDiscard();
     table.Flowers().RestoreFlowers();
     table.Melds().RestoreMelds();
@@ -76,13 +81,17 @@ void CVariantScene::RestoreTable()
     m_display->RestorePanels();
     SetPlayingFlag(1);
     StartClock();
-    if (claimsOpen) {
+    if (claimsOpen || ownCatchDue) {
         // The table stands as the throw left it: a silent claim window that
         // the current chair, the one after the thrower, catches after; the
         // clock already points to it.
         TableStateBlock& state = StateBlock();
         state.bVoice = 0;
         state.bClaimWindow = 1;
+        // A window already closed ends with the clock's next second, and
+        // the own chair catches then, as it would have at the close.
+        if (ownCatchDue)
+            state.nCountdown = 1;
     }
     const int last = hands.LastStandingIndex(kOwnPosition);
     if (last >= 1)

@@ -4,7 +4,13 @@
 // rebuild reports the seated player's presence; the same holds for a
 // resynchronisation while the claim window of the own throw is open (the
 // image naming the next chair as current, the thrown tile still the
-// thrower's) and for one after the window.
+// thrower's) and for one after the window. A request whose wait runs out
+// while the computer players play on is resynchronised once and the table
+// is never moved again by what the wait held: no tile lies twice, nothing
+// is refused, the own chair catches and throws on its own clock and the
+// hand plays to its end; a resynchronisation after the close of the window
+// before the own turn leads to the own catch.
+#include "client/net/GameRequestCodes.h"
 #include "mahjong/protocol/MJRequestCodes.h"
 #include "tests/mahjong/claims/TableRecords.h"
 #include "tests/mahjong/play/PlaySession.h"
@@ -12,6 +18,10 @@
 #include "tools/test-server/ServerTable.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace client_e2e;
 using namespace play_test;
@@ -143,6 +153,180 @@ TEST_F(ClaimWindowResyncTest, InTheWindowTheThrownTileIsTheThrowersAfterItItLies
     const TableRecords rebuiltAfter = Resynchronised();
     ExpectSameTable(rebuiltAfter, afterWindow);
     EXPECT_EQ(rebuiltAfter.thrown, (std::vector<std::int32_t> { -1, -1, -1, -1 }));
+}
+
+} // namespace
+
+namespace {
+
+// The tile ids that lie more than once among the discards and the thrown
+// tiles of the four positions.
+std::vector<std::int32_t> TilesShownTwice(CVariantScene& scene)
+{
+    std::map<std::int32_t, int> seen;
+    for (int p = 0; p < 4; ++p) {
+        for (int i = 0; i < 36; ++i)
+            if (scene.Discard(p, i).bPresent != 0)
+                ++seen[scene.Discard(p, i).nTile];
+        if (scene.Thrown(p).bPresent != 0)
+            ++seen[scene.Thrown(p).nTile];
+    }
+    std::vector<std::int32_t> twice;
+    for (const auto& [tile, count] : seen)
+        if (count > 1)
+            twice.push_back(tile);
+    return twice;
+}
+
+// The server's lines from the index on that hold one of the words.
+std::vector<std::string> LinesWith(
+    const std::vector<std::string>& lines, std::size_t from, const std::vector<std::string>& words)
+{
+    std::vector<std::string> found;
+    for (std::size_t i = from; i < lines.size(); ++i)
+        for (const std::string& word : words)
+            if (lines[i].find(word) != std::string::npos) {
+                found.push_back(lines[i]);
+                break;
+            }
+    return found;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+// What the server refuses of the own chair, or does for it because it was late.
+const std::vector<std::string> kRefusedOrLate { "refused", "chair 0 ran out of time" };
+
+class FailedWaitTest : public PlaySessionTest {
+protected:
+    bool OwnTurnWithDrawnTile()
+    {
+        CVariantScene& scene = app->Scene();
+        return scene.PlayingFlag() != 0 && scene.StateBlock().bClockStarted != 0
+            && scene.Hand(kOwnPosition, 0).bPresent != 0 && scene.StateBlock().nClockTarget == 6;
+    }
+    bool ServerLogged(const std::string& line)
+    {
+        const std::vector<std::string> lines = Server().LogLines();
+        return std::any_of(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; });
+    }
+    testing_support::TempDir deck;
+};
+
+// The hand the run command plays (the own chair wins on its fourth draw
+// once auto-play has taken over after three time-outs), its first own
+// time-out throw left unanswered: while the client waits, the computer
+// players throw and catch round the table until the turn is the own
+// chair's again.
+TEST_F(FailedWaitTest, TheWaitsNoticesAreNotLaidAgainOnTheRebuiltTableAndTheHandPlaysToItsEnd)
+{
+    std::filesystem::copy_file(MJ_RUN_DECK, deck.File("test.ini"));
+    SessionOptions options;
+    TableGameSettings& table = options.serverTable;
+    table.botChairs = { 1, 2, 3 };
+    table.autoReady = true;
+    table.deckFolder = deck.Path();
+    table.seed = 7;
+    table.throwSeconds = 3;
+    table.claimSeconds = 1;
+    // The server never catches or throws for the client: whatever the own
+    // chair does after the rebuild, the client does.
+    table.throwGraceMs = 60000;
+    table.dealPauseMs = 3000;
+    table.botDelayMs = 100;
+    table.nextHandPauseMs = 600000;
+    Start(options);
+    if (HasFatalFailure())
+        return;
+    CVariantScene& scene = app->Scene();
+    ASSERT_TRUE(PumpUntil([&] { return OwnTurnWithDrawnTile(); }, 60000)) << "the own first turn never came";
+    std::string error;
+    ASSERT_TRUE(Server().Faults().Parse("drop " + std::to_string(MJ_THROW), error)) << error;
+    const std::size_t from = Server().LogLines().size();
+
+    // The clock runs out, the time-out throw waits in vain and the table is
+    // fetched again.
+    ASSERT_TRUE(PumpUntil([&] { return scene.restores == 1; }, 60000)) << Joined(Server().LogLines());
+    EXPECT_EQ(Server().CountRequests(GAME_RESYNC), 1);
+    EXPECT_GE(LinesWith(Server().LogLines(), from, { "caught", "threw" }).size(), 6u)
+        << "the computer players played on during the wait\n"
+        << Joined(Server().LogLines());
+    EXPECT_EQ(scene.StateBlock().nClockTarget, 6) << "the turn is the own chair's again";
+
+    // From the rebuild to the hand's end no tile lies twice at any moment.
+    std::vector<std::int32_t> twice;
+    const bool ended = PumpUntil(
+        [&] {
+            if (twice.empty())
+                twice = TilesShownTwice(scene);
+            return ServerLogged("hand 1 ended") && scene.PlayingFlag() == 0;
+        },
+        120000);
+    const std::vector<std::string> lines = Server().LogLines();
+    EXPECT_EQ(twice, std::vector<std::int32_t> {}) << "tiles laid twice";
+    EXPECT_TRUE(ended) << Joined(lines);
+    EXPECT_EQ(LinesWith(lines, from, kRefusedOrLate), std::vector<std::string> {}) << Joined(lines);
+    EXPECT_EQ(Server().CountRequests(GAME_RESYNC), 1) << "no further failed wait";
+}
+
+// The chi the own chair executes on the tile of the chair before it goes
+// unanswered; the server's window closes while the client waits, and the
+// turn is the own chair's, which has not caught.
+TEST_F(FailedWaitTest, AResynchronisationAfterTheWindowClosedAndBeforeTheOwnCatchEndsInTheOwnCatch)
+{
+    SessionOptions options = BotTable({ 1, 2, 3 }, false);
+    options.serverTable.claimSeconds = 2;
+    options.serverTable.botDelayMs = 50;
+    // Long enough that the server would catch for the client only long after.
+    options.serverTable.throwSeconds = 20;
+    Start(options);
+    if (HasFatalFailure())
+        return;
+    CVariantScene& scene = app->Scene();
+    // The own turns pass by the clock until the chair before this one throws.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (OwnTurnWithDrawnTile())
+                scene.ThrowTile(0);
+            return scene.Thrown(0).bPresent != 0 && scene.StateBlock().nClockTarget == 6
+                && scene.Hand(kOwnPosition, 0).bPresent == 0 && scene.GetCountdown() > 0;
+        },
+        60000))
+        << "the chair before the own one never threw";
+    const std::size_t from = Server().LogLines().size();
+    std::string error;
+    ASSERT_TRUE(Server().Faults().Parse("drop " + std::to_string(MJ_CHI_EXECUTE), error)) << error;
+    mjwire::ClaimBody chi {};
+    chi.header = RequestHeader { kUser, app->GetRoomId(), kTable, kChair };
+    chi.nChair = kThrower;
+    chi.nTile = scene.Thrown(0).nTile;
+    chi.nTiles[0] = scene.Hand(kOwnPosition, 1).nTile;
+    chi.nTiles[1] = scene.Hand(kOwnPosition, 2).nTile;
+    chi.nTiles[2] = -1;
+    app->Connection().RequestChiExecute(chi);
+    ASSERT_EQ(scene.restores, 1) << "the wait ran out and the table was fetched again";
+    ASSERT_FALSE(LinesWith(Server().LogLines(), from, { "claim window of chair 1 closed" }).empty())
+        << "the window closed during the wait\n"
+        << Joined(Server().LogLines());
+
+    // The own chair catches by itself, long before the server would for it.
+    const bool caught
+        = PumpUntil([&] { return !LinesWith(Server().LogLines(), from, { "chair 0 caught" }).empty(); }, 60000);
+    const std::vector<std::string> lines = Server().LogLines();
+    EXPECT_TRUE(caught) << Joined(lines);
+    EXPECT_EQ(LinesWith(lines, from, { "ran out of time", "catch refused" }), std::vector<std::string> {})
+        << Joined(lines);
+    EXPECT_TRUE(PumpUntil([&] { return scene.Hand(kOwnPosition, 0).bPresent != 0; }, 10000))
+        << "the caught tile is in the own drawn-tile slot";
+    EXPECT_EQ(scene.Thrown(0).bPresent, 0) << "the thrower's tile went to his discards";
+    EXPECT_EQ(TilesShownTwice(scene), std::vector<std::int32_t> {});
 }
 
 } // namespace
