@@ -77,6 +77,14 @@ public:
         (void)chair;
         return 0;
     }
+    // The current chair holds the tile it caught (or was given by a claim)
+    // and has to throw. The turn's state bit alone does not say so: the
+    // table begins the next chair's turn when the claim window closes, before
+    // its catch; a hand of 3n + 2 standing tiles is the one past its catch.
+    int CurrentChairHoldsDrawnTile() const
+    {
+        return MustThrow() != 0 && GetChairTileCount(GetCurrentChair()) % 3 == 2 ? 1 : 0;
+    }
     // The face of a concealed gang's top tile at another chair: 0 face down.
     virtual int GetConcealedGangFace() const { return 0; }
     // The running table's melds, discards and flowers by chair; null when

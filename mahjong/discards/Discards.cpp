@@ -307,7 +307,7 @@ void CDiscards::RefreshThrownTile(int position)
 void CDiscards::TakeBackLastDiscard()
 {
     const CMJGameDesc& desc = m_host.TableDesc();
-    if (desc.MustThrow() != 0)
+    if (desc.CurrentChairHoldsDrawnTile() != 0)
         return;
     // While claims are open the table image names the chair that plays next
     // as the current chair, and already counts the thrower's tile among his

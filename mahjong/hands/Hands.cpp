@@ -256,7 +256,7 @@ void CHands::SetOwnHandFromRecord(int /*flag*/)
         Record(p, 0).bInHand = 0;
         Record(p, 0).bPresent = 0;
     }
-    if (desc.MustThrow() != 0) {
+    if (desc.CurrentChairHoldsDrawnTile() != 0) {
         const int current = seats.ChairToPosition(desc.GetCurrentChair());
         if (rules::IsPosition(current)) {
             Record(current, 0).bPresent = 1;

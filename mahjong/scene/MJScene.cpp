@@ -210,7 +210,7 @@ void CMJScene::StartClock()
     if (state.nClockTarget == kOwnClockTarget)
         RebindAllControls();
     if (desc != nullptr)
-        state.nCountdown = desc->MustThrow() ? desc->GetThrowSeconds() : desc->GetClaimSeconds();
+        state.nCountdown = desc->CurrentChairHoldsDrawnTile() ? desc->GetThrowSeconds() : desc->GetClaimSeconds();
 }
 
 void CMJScene::CreateCentrePlane()

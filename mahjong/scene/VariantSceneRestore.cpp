@@ -69,7 +69,8 @@ void CVariantScene::RestoreTable()
     // The window of the last discard closed and the turn is the own chair's,
     // which has not caught yet: the table stands as the claim-closed notice
     // left it, before the catch it leads to.
-    const bool ownCatchDue = seated && desc->IsPlaying() != 0 && !claimsOpen && desc->MustThrow() == 0
+    const bool ownCatchDue = seated && desc->IsPlaying() != 0 && !claimsOpen
+        && desc->CurrentChairHoldsDrawnTile() == 0
         && ChairToPosition(desc->GetCurrentChair()) == kOwnPosition;
     if (claimsOpen || ownCatchDue)
         table.Discards().TakeBackLastDiscard();
