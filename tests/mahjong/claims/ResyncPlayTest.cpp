@@ -192,7 +192,7 @@ std::vector<std::string> LinesWith(
     return found;
 }
 
-std::string Joined(const std::vector<std::string>& lines)
+std::string ServerLogText(const std::vector<std::string>& lines)
 {
     std::string all;
     for (const std::string& line : lines)
@@ -207,7 +207,7 @@ class FailedWaitTest : public PlaySessionTest {
 protected:
     bool OwnTurnWithDrawnTile()
     {
-        CVariantScene& scene = app->Scene();
+        RecordingScene& scene = app->Scene();
         return scene.PlayingFlag() != 0 && scene.StateBlock().bClockStarted != 0
             && scene.Hand(kOwnPosition, 0).bPresent != 0 && scene.StateBlock().nClockTarget == 6;
     }
@@ -245,7 +245,7 @@ TEST_F(FailedWaitTest, TheWaitsNoticesAreNotLaidAgainOnTheRebuiltTableAndTheHand
     Start(options);
     if (HasFatalFailure())
         return;
-    CVariantScene& scene = app->Scene();
+    RecordingScene& scene = app->Scene();
     ASSERT_TRUE(PumpUntil([&] { return OwnTurnWithDrawnTile(); }, 60000)) << "the own first turn never came";
     std::string error;
     ASSERT_TRUE(Server().Faults().Parse("drop " + std::to_string(MJ_THROW), error)) << error;
@@ -253,11 +253,11 @@ TEST_F(FailedWaitTest, TheWaitsNoticesAreNotLaidAgainOnTheRebuiltTableAndTheHand
 
     // The clock runs out, the time-out throw waits in vain and the table is
     // fetched again.
-    ASSERT_TRUE(PumpUntil([&] { return scene.restores == 1; }, 60000)) << Joined(Server().LogLines());
+    ASSERT_TRUE(PumpUntil([&] { return scene.restores == 1; }, 60000)) << ServerLogText(Server().LogLines());
     EXPECT_EQ(Server().CountRequests(GAME_RESYNC), 1);
     EXPECT_GE(LinesWith(Server().LogLines(), from, { "caught", "threw" }).size(), 6u)
         << "the computer players played on during the wait\n"
-        << Joined(Server().LogLines());
+        << ServerLogText(Server().LogLines());
     EXPECT_EQ(scene.StateBlock().nClockTarget, 6) << "the turn is the own chair's again";
 
     // From the rebuild to the hand's end no tile lies twice at any moment.
@@ -271,8 +271,8 @@ TEST_F(FailedWaitTest, TheWaitsNoticesAreNotLaidAgainOnTheRebuiltTableAndTheHand
         120000);
     const std::vector<std::string> lines = Server().LogLines();
     EXPECT_EQ(twice, std::vector<std::int32_t> {}) << "tiles laid twice";
-    EXPECT_TRUE(ended) << Joined(lines);
-    EXPECT_EQ(LinesWith(lines, from, kRefusedOrLate), std::vector<std::string> {}) << Joined(lines);
+    EXPECT_TRUE(ended) << ServerLogText(lines);
+    EXPECT_EQ(LinesWith(lines, from, kRefusedOrLate), std::vector<std::string> {}) << ServerLogText(lines);
     EXPECT_EQ(Server().CountRequests(GAME_RESYNC), 1) << "no further failed wait";
 }
 
@@ -289,7 +289,7 @@ TEST_F(FailedWaitTest, AResynchronisationAfterTheWindowClosedAndBeforeTheOwnCatc
     Start(options);
     if (HasFatalFailure())
         return;
-    CVariantScene& scene = app->Scene();
+    RecordingScene& scene = app->Scene();
     // The own turns pass by the clock until the chair before this one throws.
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -312,17 +312,25 @@ TEST_F(FailedWaitTest, AResynchronisationAfterTheWindowClosedAndBeforeTheOwnCatc
     chi.nTiles[2] = -1;
     app->Connection().RequestChiExecute(chi);
     ASSERT_EQ(scene.restores, 1) << "the wait ran out and the table was fetched again";
-    ASSERT_FALSE(LinesWith(Server().LogLines(), from, { "claim window of chair 1 closed" }).empty())
-        << "the window closed during the wait\n"
-        << Joined(Server().LogLines());
+    {
+        // The server closed the window (before the request or during its
+        // wait) and awaits the own catch.
+        const std::vector<std::string> lines = Server().LogLines();
+        const auto thrown = std::find_if(lines.rbegin(), lines.rend(),
+            [](const std::string& line) { return line.find("chair 1 threw") != std::string::npos; });
+        ASSERT_NE(thrown, lines.rend());
+        const auto since = static_cast<std::size_t>(lines.rend() - thrown);
+        ASSERT_FALSE(LinesWith(lines, since, { "claim window of chair 1 closed" }).empty()) << ServerLogText(lines);
+        ASSERT_TRUE(LinesWith(lines, since, { "chair 0 caught" }).empty()) << ServerLogText(lines);
+    }
 
     // The own chair catches by itself, long before the server would for it.
     const bool caught
         = PumpUntil([&] { return !LinesWith(Server().LogLines(), from, { "chair 0 caught" }).empty(); }, 60000);
     const std::vector<std::string> lines = Server().LogLines();
-    EXPECT_TRUE(caught) << Joined(lines);
+    EXPECT_TRUE(caught) << ServerLogText(lines);
     EXPECT_EQ(LinesWith(lines, from, { "ran out of time", "catch refused" }), std::vector<std::string> {})
-        << Joined(lines);
+        << ServerLogText(lines);
     EXPECT_TRUE(PumpUntil([&] { return scene.Hand(kOwnPosition, 0).bPresent != 0; }, 10000))
         << "the caught tile is in the own drawn-tile slot";
     EXPECT_EQ(scene.Thrown(0).bPresent, 0) << "the thrower's tile went to his discards";
