@@ -15,6 +15,7 @@
 #include "mahjong/desc/VariantTableDesc.h"
 #include "mahjong/notices/ClaimNotices.h"
 #include "mahjong/notices/HandNotices.h"
+#include "mahjong/notices/HeldNotices.h"
 #include "mahjong/protocol/MJNoticeBodies.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
 #include "mahjong/protocol/MJRequestBodies.h"
@@ -115,7 +116,7 @@ const CMJNotifyDispatcher::CodeRoute* CMJNotifyDispatcher::FindRoute(std::int32_
 
 int CMJNotifyDispatcher::Dispatch(std::int32_t code, Body body)
 {
-    if (CMJSceneBase* game = Game()) {
+    if (CMJSceneBase* game = mjnotice::MovesTheTable(code) ? Game() : nullptr) {
         const auto later = [this](std::int32_t heldCode, Body heldBody) { Dispatch(heldCode, heldBody); };
         if (game->HeldNotices().Hold(code, body, later))
             return 1;

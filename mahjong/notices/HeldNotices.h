@@ -1,10 +1,13 @@
-// The server's notices that come while the hand's opening runs on the
-// engine's clock (the dice, the deal, the flowers): the deal lays every hand
-// as the start record has it and the opening's end starts the clock and
-// clears the claim buttons, so a throw, a catch or a claim taken meanwhile
-// would be laid over. They wait here, in the order they came, and are
-// handled at the opening's end, as on the classic table, whose opening holds
-// the user-interface thread and leaves them in its queue.
+// The server's notices that move the table and come while the hand's
+// opening runs on the engine's clock (the dice, the deal, the flowers): the
+// deal lays every hand as the start record has it and the opening's end
+// starts the clock and clears the claim buttons, so a throw, a catch or a
+// claim taken meanwhile would be laid over. They wait here, in the order
+// they came, and are handled at the opening's end, as on the classic table,
+// whose opening holds the user-interface thread and leaves them in its
+// queue. Every other notice (a chat line, a player sitting or leaving, the
+// scores, the game's end) changes nothing the deal lays and is handled as it
+// comes.
 #pragma once
 
 #include <chrono>
@@ -15,6 +18,12 @@
 #include <vector>
 
 namespace mjnotice {
+
+// Whether the notice moves the table: a throw, a catch, a claim, a meld, a
+// replacement, a looker-on's view taken away, or the hand's start or end
+// (either would lay the table under the notices held before it). Only these
+// wait for the opening's end.
+bool MovesTheTable(std::int32_t code);
 
 class CHeldNotices {
 public:

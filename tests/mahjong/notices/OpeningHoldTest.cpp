@@ -2,7 +2,12 @@
 // (dice, deal, flowers) wait for its end and are handled then, in order: the
 // deal lays the hands of the start record and the opening's end starts the
 // clock, so a throw or a catch handled before would be laid over (the dealer
-// showed 14 tiles where he held 13). A reset forgets what waited.
+// showed 14 tiles where he held 13). A reset forgets what waited. What does
+// not move the table (a chat line, a player leaving, the game-over box) is
+// shown at once, not four seconds later.
+#include "client/net/NotifyCodes.h"
+#include "mahjong/notices/ClaimNotices.h"
+#include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/notices/HeldNotices.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
 #include "tests/mahjong/notices/FakeNoticeHost.h"
@@ -89,7 +94,20 @@ TEST(HeldNoticesTest, AnOpeningThatHeldItsMostHandsThemOnBeforeTheNextNotice)
     EXPECT_FALSE(held.IsHolding());
 }
 
-using FakeHost = notice_testing::FakeNoticeHost;
+// The program around the dispatcher with a chat pane that notes what reaches it.
+struct ChatHost : notice_testing::FakeNoticeHost, CNoticeChatPane {
+    std::vector<std::string> lines;
+    CNoticeChatPane* GetChatPane() override { return this; }
+    void PlayerChat(std::span<const std::uint8_t>) override { lines.push_back("chat"); }
+    void ChatNotice(std::span<const std::uint8_t>) override { lines.push_back("chat notice"); }
+    void PlayerCalled(std::span<const std::uint8_t>) override { lines.push_back("called"); }
+    void LookerLeft(const PlayerRecord&) override { lines.push_back("looker left"); }
+    void PlayerSat(const PlayerRecord&) override { lines.push_back("sat"); }
+    void PlayerLeft(const PlayerRecord&) override { lines.push_back("left"); }
+    void RandomTable() override { }
+    void LookerJoined(const PlayerRecord&) override { }
+    void AppendSystemText(const std::string&) override { }
+};
 
 class OpeningHoldTest : public testing::Test {
 protected:
@@ -130,7 +148,9 @@ protected:
         rig.Frames(3);
     }
 
-    FakeHost host;
+    void TearDown() override { mjnotice::ClearGameOverForTest(); }
+
+    ChatHost host;
     scene_testing::SceneRig rig;
     notice_testing::DetachedNotify dispatcher { host, rig.scene };
     int dealer = -1;
@@ -154,6 +174,35 @@ TEST_F(OpeningHoldTest, TheDealersThrowAndTheNextCatchDuringTheDiceShowOnceTheDe
     EXPECT_EQ(scene().Table().Wall().Record(wallIndex).bPresent, 0);
     EXPECT_EQ(scene().StateBlock().nClockTarget, 2 * next) << "the clock points to the catcher";
     EXPECT_EQ(scene().HeldNotices().Count(), 0u);
+}
+
+TEST_F(OpeningHoldTest, AChatLineAPlayerLeavingAndTheGameOverShowAtOnceWhileTheThrowWaitsForTheDeal)
+{
+    const std::int32_t thrownTile = 21;
+    ASSERT_EQ(dispatcher.Dispatch(MJ_TILE_THROWN, ThrowNotice(Chair(dealer), thrownTile).Span()), 1);
+    ASSERT_EQ(scene().HeldNotices().Count(), 1u);
+
+    ASSERT_EQ(dispatcher.Dispatch(GAME_CHAT, notice_testing::NoticeBytes(64).Span()), 1);
+    EXPECT_EQ(host.lines, std::vector<std::string> { "chat" }) << "the chat line waited for the deal";
+    notice_testing::NoticeBytes left(24);
+    left.Word(12, Chair(next)).Word(16, mjnotice::PlayerPresence::kLeft);
+    ASSERT_EQ(dispatcher.Dispatch(MJ_PLAYER_PRESENCE, left.Span()), 1);
+    ASSERT_EQ(rig.context.chat.size(), 1u) << "the leaving player's line waited for the deal";
+    EXPECT_NE(rig.context.chat[0].find("离开了游戏"), std::string::npos) << rig.context.chat[0];
+    notice_testing::NoticeBytes over(28);
+    over.Word(4, Chair(next));
+    ASSERT_EQ(dispatcher.Dispatch(GAME_OVER, over.Span()), 1);
+    EXPECT_EQ(host.boxes.size(), 1u) << "the game-over box waited for the deal";
+    EXPECT_EQ(scene().HeldNotices().Count(), 1u) << "only the throw waits";
+    EXPECT_EQ(scene().Thrown(dealer).bPresent, 0) << "nothing shows while the dice roll";
+
+    RunTheOpening();
+    EXPECT_EQ(scene().Thrown(dealer).bPresent, 1) << "the throw came at the deal's end";
+    EXPECT_EQ(scene().Thrown(dealer).nTile, thrownTile);
+    EXPECT_EQ(PresentTiles(dealer), 13);
+    EXPECT_EQ(host.lines.size(), 1u) << "nothing was handled twice";
+    EXPECT_EQ(rig.context.chat.size(), 1u);
+    EXPECT_EQ(host.boxes.size(), 1u);
 }
 
 TEST_F(OpeningHoldTest, AResetDuringTheOpeningForgetsWhatWaited)
