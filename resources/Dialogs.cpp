@@ -112,7 +112,7 @@ constexpr ControlTemplate kGameSettingsControls[] = {
 constexpr DWORD kHiddenOff = ControlStyle::Hidden | ControlStyle::Disabled;
 
 constexpr ControlTemplate kClassicTableControls[] = {
-    { IDC_CLASSIC_START, ControlKind::Button, "", 115, 120, 55, 18, ControlStyle::Hidden },
+    { IDC_CLASSIC_START, ControlKind::Button, "开始", 115, 120, 55, 18, ControlStyle::Hidden },
     { IDC_CLASSIC_ASK_WATCH, ControlKind::Button, "请求看牌", 0, 140, 50, 18, ControlStyle::Hidden },
     { IDC_CLASSIC_PASS, ControlKind::Button, "过", 114, 82, 20, 18, kHiddenOff },
     { IDC_CLASSIC_HU, ControlKind::Button, "胡", 141, 82, 20, 18, kHiddenOff },

@@ -197,6 +197,7 @@ TEST_F(ClassicAppTest, TheButtonsStandWhereTheViewsSizePutsThemAndShowTheirState
     }
     EXPECT_EQ(view.AskWatchButton()->geometry(), QRect(0, 600 - 24, 70, 24));
     EXPECT_EQ(view.StartButton()->geometry(), QRect(400 - 40, 600 - 160, 80, 30));
+    EXPECT_EQ(view.StartButton()->text(), platform::ui::ToQString("开始")) << "a blank start button";
 
     // Enabled in red with 豆 captioned 杠; disabled in the default colours.
     CSkinButton& gang = *view.OperationButton(1812);

@@ -77,7 +77,7 @@ TEST(RunPages, EveryPageThePanesAndButtonsOpenIsServedInGbk)
         { "/rules/Korvo.html", "<title>四人麻将 游戏规则</title>" },
         { "/skin/Korvo/", "换肤" },
         { "/advert/window/1001/kx.htm", "刷新排名" },
-        { "/advert/window/1001/rank.htm", "本桌排名" },
+        { "/advert/window/1001/rank.htm", "战绩榜" },
         { "/notify/game/1001.txt", "<notify>" },
     };
     for (const Page& page : pages) {
