@@ -92,7 +92,7 @@ std::string StripQuotes(std::string_view text)
 int SplitComma(std::string_view text, std::vector<std::string>& out)
 {
     if (text.empty())
-        return static_cast<int>(out.size());
+        return 0;
     std::size_t start = 0;
     for (std::size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',', start)) {
         out.emplace_back(text.substr(start, comma - start));

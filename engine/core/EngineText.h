@@ -33,7 +33,7 @@ inline std::string Unquote(std::string_view text)
 
 // Appends every piece before a ',' (empty pieces included), then the piece
 // after the last ',' unless it is empty. Answers the list's new length; an
-// empty text adds nothing.
+// empty text adds nothing and answers 0, whatever the list held.
 int SplitComma(std::string_view text, std::vector<std::string>& out);
 inline int SplitByComma(std::string_view text, std::vector<std::string>& out)
 {

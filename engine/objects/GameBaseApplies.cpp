@@ -6,16 +6,28 @@
 #include "engine/scene/ImageEntity.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Stopping a move without a chain reaches the applies up to this level.
 constexpr LONG kMoveStopLevel = 3;
 
-// Words given as hundredths or thousandths of a decimal value.
+// Words given as hundredths or thousandths of a decimal value, truncated
+// towards zero as a C cast does: a fade step of 0.57 is 56 hundredths, since
+// 0.57 x 100 is 56.99999999999999 in binary floating point. Beyond the
+// word's range the value is held at its ends (and a NaN is 0), where a cast
+// would be undefined.
 LONG Scaled(double value, double scale)
 {
-    return static_cast<LONG>(std::lround(value * scale));
+    const double scaled = value * scale;
+    if (std::isnan(scaled))
+        return 0;
+    if (scaled >= static_cast<double>(std::numeric_limits<LONG>::max()))
+        return std::numeric_limits<LONG>::max();
+    if (scaled <= static_cast<double>(std::numeric_limits<LONG>::min()))
+        return std::numeric_limits<LONG>::min();
+    return static_cast<LONG>(scaled);
 }
 
 } // namespace

@@ -50,6 +50,8 @@ int CGameBase::DoConsoleCommand(const char* text)
         { "/hide invalidatearea", [](CGameBase& e) { e.SetShowDirtyRects(0); } },
         { "/endgame", [](CGameBase&) { PostQuitToMainWindow(); } },
         { "/showgameset", [](CGameBase& e) { e.ShowGameSet(); } },
+        // The game's own diagnostics, if it has any.
+        { "/hook", [](CGameBase& e) { e.OnConsoleHook(); } },
     };
     const std::string_view word(text);
     for (const Command& command : kCommands) {

@@ -234,7 +234,8 @@ LONG CGameScreen::SetBackgroundImage(std::int32_t imageId, LONG x, LONG y, LONG 
     const ImageRecord* image = imageId != 0 ? m_resources->GetImage(imageId) : nullptr;
     if (image == nullptr)
         return 0;
-    const LONG imageHeight = image->frameCount > 1 ? LONG { image->height } * image->frameCount : image->height;
+    // Clipped to the first frame: the height of an image is one frame's.
+    const LONG imageHeight = image->height;
     width = std::min<LONG>(width, image->width - x);
     height = std::min<LONG>(height, imageHeight - y);
     if (width < 0 || height < 0 || x < 0 || y < 0)

@@ -77,21 +77,27 @@ TEST(EngineText, StripQuotes)
 
 TEST(EngineText, SplitComma)
 {
+    // The pieces are appended to what the list held; the answer is the
+    // list's new length, but 0 for an empty text.
     struct Case {
         const char* text;
-        std::vector<std::string> pieces;
+        std::vector<std::string> held;
+        std::vector<std::string> list;
+        int answer;
     } cases[] = {
-        { "1,2,3", { "1", "2", "3" } },
-        { "1,,3", { "1", "", "3" } },
-        { "1,2,", { "1", "2" } },
-        { ",", { "" } },
-        { "", {} },
-        { "one", { "one" } },
+        { "1,2,3", {}, { "1", "2", "3" }, 3 },
+        { "1,,3", {}, { "1", "", "3" }, 3 },
+        { "1,2,", {}, { "1", "2" }, 2 },
+        { ",", {}, { "" }, 1 },
+        { "", {}, {}, 0 },
+        { "one", {}, { "one" }, 1 },
+        { "a,b", { "kept" }, { "kept", "a", "b" }, 3 },
+        { "", { "kept" }, { "kept" }, 0 },
     };
     for (const Case& c : cases) {
-        std::vector<std::string> out;
-        EXPECT_EQ(SplitComma(c.text, out), static_cast<int>(c.pieces.size())) << c.text;
-        EXPECT_EQ(out, c.pieces) << c.text;
+        std::vector<std::string> out = c.held;
+        EXPECT_EQ(SplitComma(c.text, out), c.answer) << c.text;
+        EXPECT_EQ(out, c.list) << c.text;
     }
     std::vector<std::string> out { "kept" };
     EXPECT_EQ(SplitByComma("a,b", out), 3);

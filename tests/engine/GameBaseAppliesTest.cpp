@@ -10,6 +10,7 @@
 #include "tools/make-assets/ImageWriters.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -57,6 +58,51 @@ TEST_F(GameBaseAppliesTest, AMoveWithAccelerationCarriesItsWordsInTheStepsUnits)
     EXPECT_EQ(plane->GetX(), 400);
     EXPECT_EQ(rig.calls, Calls { "event:2101" });
     EXPECT_EQ(rig.game.ApplyMoveToEx(nullptr, 0, 1, 1, 1, 0, 0, 0, 0, 0, EventData {}, 0, 0), 0);
+}
+
+// Decimal values become words by truncation towards zero, in the binary
+// floating point they are given in: 0.57 x 100 is 56.99999999999999, so 56.
+TEST_F(GameBaseAppliesTest, DecimalWordsAreTruncatedNotRounded)
+{
+    struct Case {
+        double value;
+        LONG hundredths;
+        LONG thousandths;
+    } cases[] = {
+        { 0.57, 56, 570 },
+        { 0.29, 28, 290 },
+        { 1.15, 114, 1150 },
+        { 0.1, 10, 100 },
+        { -0.57, -56, -570 },
+        { -0.1, -10, -100 },
+        { 0.999, 99, 999 },
+        { 0.0099, 0, 9 },
+        { 1.0, 100, 1000 },
+        { 1e12, 0x7FFFFFFF, 0x7FFFFFFF },
+        { -1e12, -0x7FFFFFFF - 1, -0x7FFFFFFF - 1 },
+        { std::numeric_limits<double>::quiet_NaN(), 0, 0 },
+    };
+    // Steps far apart, so that the words are read before any step uses them.
+    constexpr LONG kLater = 100000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const LONG fade = rig.game.ApplyFade(plane, c.value, c.value, 0, kLater, 0, EventData {}, 0, 0);
+        const LONG move = rig.game.ApplyMoveTo(plane, 0, 400, 100, c.value, kLater, 0, EventData {}, 0);
+        // On a chain of its own, so that it stops nothing.
+        const LONG moveEx = rig.game.ApplyMoveToEx(plane, rig.game.NewEventId(), 400, 100, c.value, c.value, c.value,
+            c.value, kLater, 0, EventData {}, 0, 0);
+        rig.Pass(30);
+        for (const LONG id : { fade, move, moveEx }) {
+            ASSERT_NE(Running(id), nullptr);
+            EXPECT_EQ(Running(id)->params.p[7], c.hundredths) << "step or speed";
+        }
+        EXPECT_EQ(Running(fade)->params.p[8], c.hundredths) << "target brightness";
+        EXPECT_EQ(Running(moveEx)->params.p[8], c.hundredths) << "maximum";
+        EXPECT_EQ(Running(moveEx)->params.p[9], c.hundredths) << "acceleration";
+        EXPECT_EQ(Running(moveEx)->params.p[10], c.thousandths) << "growth";
+        rig.game.GetObjectManager().StopAllApplies();
+        rig.Pass(30);
+    }
 }
 
 TEST_F(GameBaseAppliesTest, AMoveWithoutChainKeyStopsTheRunningMoveAndDropsItsEvent)

@@ -6,6 +6,7 @@
 #include "platform/base/Random.h"
 #include "tests/engine/GameBaseSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ TEST_F(GameBaseConsoleTest, EachWordHasItsEffect)
         { "/endgame", [&] { return rig.host.quits == 1; } },
         { "/showsystem", [&] { return rig.game.boxes.size() == 1; } },
         { "/showgameset", [&] { return rig.game.boxes.size() == 2; } },
+        { "/hook", [&] { return std::count(rig.calls.begin(), rig.calls.end(), "OnConsoleHook") == 1; } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rig.game.DoConsoleCommand(c.word), 1) << c.word;
@@ -85,7 +87,7 @@ TEST_F(GameBaseConsoleTest, OnlyWholeWordsInTheirOwnCaseAreCommands)
 {
     const LONG entities = rig.game.GetObjectManager().EntityCount();
     for (const char* text : { "/logon ", "/LOGON", " /logon", "/Logon", "logon", "/log", "/logonx", "", "/invalidate",
-             "/invalidate  need", "/showsystem\n", "/endgame ", "/ENDGAME", "/showgameset2" }) {
+             "/invalidate  need", "/showsystem\n", "/endgame ", "/ENDGAME", "/showgameset2", "/HOOK", "/hook " }) {
         EXPECT_EQ(rig.game.DoConsoleCommand(text), 0) << '"' << text << '"';
     }
     EXPECT_EQ(rig.game.DoConsoleCommand(nullptr), 0);

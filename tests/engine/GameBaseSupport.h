@@ -48,6 +48,7 @@ public:
     }
     void OnExit() override { m_calls.push_back(GetInputManager() != nullptr ? "OnExit(core intact)" : "OnExit"); }
     void OnDrawOverlay() override { m_calls.push_back("OnDrawOverlay"); }
+    void OnConsoleHook() override { m_calls.push_back("OnConsoleHook"); }
     int OnShowTip(std::string_view text) override
     {
         m_calls.push_back("tip:" + std::string(text));

@@ -144,6 +144,37 @@ TEST_F(GameScreenTest, BackgroundImageNarrowedToTheImageAndRefusedBeyondIt)
     EXPECT_EQ(target.At(63, 47), 0xFF000000u);
 }
 
+// A background is cut from the image's first frame: its height is one
+// frame's, so a rectangle reaching below the first frame is narrowed to it
+// and one starting below it is refused, however many frames lie under it.
+TEST_F(GameScreenTest, BackgroundImageIsClippedToTheFirstFrame)
+{
+    const std::int32_t id = AddFrames("two", 32, 24, { kRed, kGreen }, {});
+    struct Case {
+        const char* name;
+        LONG y, height;
+        LONG result;
+    } cases[] = {
+        { "the whole first frame", 0, 24, 999999 },
+        { "reaching into the second frame", 16, 24, 999999 },
+        { "the first frame's last row", 23, 24, 999999 },
+        { "at the first frame's bottom: nothing left", 24, 24, 999999 },
+        { "below the first frame", 30, 8, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.SetBackgroundMode(BACKGROUND_COLOUR);
+        ASSERT_EQ(Frame(), 0);
+        ASSERT_EQ(screen.SetBackgroundImage(id, 0, c.y, 32, c.height, BACKGROUND_PRERENDERED), c.result);
+        if (c.result == 0 || c.y >= 24)
+            continue;
+        ASSERT_EQ(Frame(), 0);
+        // The rows shown, stretched over the view, are all the first frame's.
+        EXPECT_EQ(target.At(0, 0), kRed);
+        EXPECT_EQ(target.At(63, 47), kRed);
+    }
+}
+
 TEST_F(GameScreenTest, APictureLargerThanItsCellShowsItsOwnArtInTheMarginsAndCarriesOnPastIt)
 {
     // 80 x 48: a white first and last column, blue and green beside the
