@@ -71,13 +71,13 @@ std::uint64_t NowMs()
 }
 
 // Resolves host and connects the non-blocking socket fd before the
-// deadline; 1 once the connection is made. A cancel (when given) ends the
-// wait within a poll slice.
+// deadline, a look-up that never ends included; 1 once the connection is
+// made. A cancel (when given) ends the wait within a poll slice.
 int ConnectBefore(int fd, const std::string& host, int port, std::uint64_t deadline, const std::atomic<bool>* cancel)
 {
     constexpr int kCancelSliceMs = 50;
     sockaddr_in address {};
-    if (!ResolveAddress(host.c_str(), port, address))
+    if (ResolveAddressBefore(host.c_str(), port, address, deadline, cancel) != Resolved::Found)
         return 0;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
         return 1;

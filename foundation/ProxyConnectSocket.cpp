@@ -34,15 +34,19 @@ int CProxyConnectSocket::ConnectThroughProxy(const char* targetHost, int targetP
     // One deadline for the look-ups and the whole handshake.
     const std::uint64_t deadline = platform::SystemClock().NowMs() + static_cast<std::uint64_t>(timeoutSec) * 1000;
     // The target's and the proxy's names are looked up beside the wait, so
-    // that a slow resolver does not freeze the windows.
+    // that a slow resolver does not freeze the windows, and only until the
+    // deadline: a resolver that never answers fails the connect at its
+    // time-out, as a proxy that cannot be reached does.
     const std::string target = targetHost ? targetHost : "";
-    Addresses found;
-    if (!RunBesideModalWait([&](const std::atomic<bool>&) { found = LookUp(target, targetPort); })
-        || platform::SystemClock().NowMs() >= deadline) {
+    std::optional<Addresses> found;
+    const bool notQuitting = RunBesideModalWait(
+        [&](const std::atomic<bool>& cancel) { found = LookUp(target, targetPort, deadline, &cancel); });
+    if (!notQuitting || !found || platform::SystemClock().NowMs() >= deadline) {
+        SetProxyError(PROXYERROR_NOCONN);
         Close();
         return 0; // the thread is quitting, or the look-ups took the whole time
     }
-    if (!Connect(target, targetPort, found)) {
+    if (!Connect(target, targetPort, *found)) {
         Close();
         return 0; // refused at once: no proxy to reach, or a name SOCKS4 cannot pass
     }

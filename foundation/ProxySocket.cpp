@@ -59,13 +59,25 @@ std::optional<sockaddr_in> CProxySocket::LookUpProxy() const
     return proxy;
 }
 
-CProxySocket::Addresses CProxySocket::LookUp(const std::string& host, int port) const
+std::optional<CProxySocket::Addresses> CProxySocket::LookUp(
+    const std::string& host, int port, std::uint64_t deadlineMs, const std::atomic<bool>* cancel) const
 {
     Addresses found;
-    sockaddr_in target {};
-    if (!host.empty() && ResolveAddress(host.c_str(), port, target))
-        found.target = target;
-    found.proxy = LookUpProxy();
+    sockaddr_in address {};
+    if (!host.empty()) {
+        const Resolved target = ResolveAddressBefore(host.c_str(), port, address, deadlineMs, cancel);
+        if (target == Resolved::OutOfTime)
+            return std::nullopt;
+        if (target == Resolved::Found)
+            found.target = address;
+    }
+    if (m_proxyType != PROXY_NONE && !m_proxyHost.empty()) {
+        const Resolved proxy = ResolveAddressBefore(m_proxyHost.c_str(), m_proxyPort, address, deadlineMs, cancel);
+        if (proxy == Resolved::OutOfTime)
+            return std::nullopt;
+        if (proxy == Resolved::Found)
+            found.proxy = address;
+    }
     return found;
 }
 
@@ -89,7 +101,12 @@ bool CProxySocket::StartProxyConnection(const std::optional<sockaddr_in>& proxy)
 
 bool CProxySocket::Connect(const std::string& host, int port)
 {
-    return Connect(host, port, LookUp(host, port));
+    const std::optional<Addresses> found = LookUp(host, port);
+    if (!found) {
+        m_proxyError = PROXYERROR_NOCONN;
+        return false;
+    }
+    return Connect(host, port, *found);
 }
 
 bool CProxySocket::Connect(const std::string& host, int port, const Addresses& found)

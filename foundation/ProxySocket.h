@@ -6,7 +6,9 @@
 #pragma once
 
 #include "foundation/AsyncSocket.h"
+#include "foundation/HostLookup.h"
 
+#include <atomic>
 #include <cstdint>
 #include <netinet/in.h>
 #include <optional>
@@ -44,10 +46,12 @@ public:
         std::optional<sockaddr_in> target;
         std::optional<sockaddr_in> proxy;
     };
-    // Looks both up with the settings of SetProxy. It blocks for as long as
-    // the resolver takes and touches nothing but the settings, so it may run
-    // on another thread while the socket's own waits.
-    Addresses LookUp(const std::string& host, int port) const;
+    // Looks both up with the settings of SetProxy, until the deadline (ms of
+    // platform::SystemClock) or a raised cancel: nothing when either came
+    // first, whatever the resolver still does. It touches nothing but the
+    // settings, so it may run on another thread while the socket's own waits.
+    std::optional<Addresses> LookUp(const std::string& host, int port, std::uint64_t deadlineMs = kNoDeadline,
+        const std::atomic<bool>* cancel = nullptr) const;
 
     // By name: a dotted address or a name that resolves is connected by
     // address; SOCKS4A, SOCKS5 and HTTP pass a name that does not resolve to
@@ -73,6 +77,8 @@ protected:
     virtual void OnProxyOperationFailed(int operation) = 0;
     // A successful handshake: the socket now reaches the target.
     virtual void OnProxyConnected() { }
+    // A connect that failed before it reached the socket (its names' look-up).
+    void SetProxyError(int error) { m_proxyError = error; }
 
 private:
     std::optional<sockaddr_in> LookUpProxy() const;

@@ -7,6 +7,7 @@
 #include "tests/foundation/NoticeCollector.h"
 #include "tests/foundation/TestPacketServer.h"
 #include "tests/support/BlackHoleListener.h"
+#include "tests/support/SilentDnsServer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -511,6 +512,20 @@ TEST_F(PacketSocketTest, ConnectTimesOutOnABlackHole)
     const auto took = Clock::now() - started;
     EXPECT_GE(took, std::chrono::milliseconds(900));
     EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+// A name server that never answers: the connect fails at its time-out, the
+// look-up still waiting, as it does for a server that cannot be reached.
+TEST_F(PacketSocketTest, ConnectTimesOutOnAResolverThatNeverAnswers)
+{
+    testing_support::SilentDnsServer dns;
+    const auto started = Clock::now();
+    EXPECT_EQ(socket.Create("server.hangs.test", 21393, 1, 0, owner.ThreadId(), 0, kTestGreeting, 21, 10000), 0);
+    const auto took = Clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_EQ(dns.Waiting(), 1) << "the look-up still waits for its answer";
+    EXPECT_EQ(socket.GetSocket(), -1);
+    EXPECT_EQ(socket.IsConnected(), 0);
 }
 
 TEST_F(PacketSocketTest, SuccessiveConnectionsGetNewIds)

@@ -4,6 +4,7 @@
 #include "tests/foundation/ByteRuns.h"
 #include "tests/foundation/NoticeCollector.h"
 #include "tests/support/ScriptedProxyPeer.h"
+#include "tests/support/SilentDnsServer.h"
 #include "tests/support/SlowHostLookup.h"
 #include "tests/foundation/TestPacketServer.h"
 #include "tests/support/ProxyDaemon.h"
@@ -265,13 +266,48 @@ TEST(ProxySocket, NamesAreLookedUpBesideTheWaitWithinTheOneDeadline)
     EXPECT_EQ(peer.Requests().at(1), Cat({ B({ 5, 1, 0, 1, 127, 0, 0, 1 }), Port(server.Port()) }));
     ExpectPacketRoundTrip(proxy, server);
 
-    // A look-up that outlasts the time-out ends the connect when it returns:
-    // the time-out counts from the call, not from the look-up's end.
+    // A look-up that outlasts the time-out: the connect fails at the
+    // time-out, which counts from the call, and no handshake follows.
     ScriptedProxyPeer silent(std::vector<Bytes> { Bytes {} });
     EXPECT_EQ(proxy.ConnectThroughProxy(
                   "slow-target.test", 9, PROXY_SOCKS5, "127.0.0.1", silent.Port(), nullptr, nullptr, 1),
         0);
     EXPECT_TRUE(silent.Requests().empty()) << "no handshake after the deadline";
+}
+
+// A name server that never answers, for the proxy's name or the target's:
+// the connect fails at its time-out with the failure of a proxy that cannot
+// be reached, while the look-up still waits.
+TEST(ProxySocket, AResolverThatNeverAnswersFailsTheConnectAtItsTimeOut)
+{
+    CProxyConnectSocket unreachable;
+    ASSERT_EQ(unreachable.ConnectThroughProxy(
+                  "127.0.0.1", 9, PROXY_SOCKS5, "no-such-proxy.invalid", 1080, nullptr, nullptr, 1),
+        0);
+    testing_support::SilentDnsServer dns;
+    const struct {
+        const char* name;
+        const char* target;
+        const char* proxy;
+        int type;
+    } cases[] = {
+        { "the proxy's name", "127.0.0.1", "proxy.hangs.test", PROXY_SOCKS5 },
+        { "the target's name", "target.hangs.test", "127.0.0.1", PROXY_HTTP },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int waiting = dns.Waiting();
+        ScriptedProxyPeer peer(std::vector<Bytes> { Bytes {} });
+        CProxyConnectSocket proxy;
+        const auto started = Clock::now();
+        EXPECT_EQ(proxy.ConnectThroughProxy(c.target, 9, c.type, c.proxy, peer.Port(), nullptr, nullptr, 1), 0);
+        EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(950));
+        EXPECT_EQ(dns.Waiting(), waiting + 1) << "the look-up still waits for its answer";
+        EXPECT_EQ(proxy.GetProxyError(), unreachable.GetProxyError());
+        EXPECT_EQ(proxy.Handle(), -1);
+        EXPECT_TRUE(peer.Requests().empty());
+    }
+    EXPECT_GE(dns.Questions(), 1) << "the questions went to the name server";
 }
 
 struct RefusalCase {
