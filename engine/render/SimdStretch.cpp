@@ -4,6 +4,18 @@
 
 #include <cstddef>
 
+ColumnTaps::ColumnTaps(std::span<const StretchSample> samples)
+{
+    first.reserve(samples.size());
+    second.reserve(samples.size());
+    weight.reserve(samples.size());
+    for (const StretchSample& s : samples) {
+        first.push_back(s.first);
+        second.push_back(s.second);
+        weight.push_back(static_cast<int>(s.weight));
+    }
+}
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -56,26 +68,29 @@ __attribute__((target("avx2"))) int MixRowsAvx2(
     return x;
 }
 
-static_assert(sizeof(StretchSample) == 3 * sizeof(int), "the samples are gathered as three ints each");
-static_assert(offsetof(StretchSample, second) == sizeof(int) && offsetof(StretchSample, weight) == 2 * sizeof(int));
-
 __attribute__((target("avx2"))) int MixColumnsAvx2(
-    DWORD* out, const DWORD* mixed, const StretchSample* samples, int count)
+    DWORD* out, const DWORD* mixed, int mixedCount, const ColumnTaps& taps, int begin, int end)
 {
-    // The k-th sample's fields lie 3 k ints from the first one's.
-    const __m256i stride = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
-    const int* source = reinterpret_cast<const int*>(mixed);
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        const int* fields = reinterpret_cast<const int*>(samples + x);
-        const __m256i first = _mm256_i32gather_epi32(fields, stride, 4);
-        const __m256i second = _mm256_i32gather_epi32(fields + 1, stride, 4);
-        const __m256i weights = _mm256_i32gather_epi32(fields + 2, stride, 4);
-        const __m256i a = _mm256_i32gather_epi32(source, first, 4);
-        const __m256i b = _mm256_i32gather_epi32(source, second, 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Mix8(a, b, Spread(weights)));
+    // No gathers: where a processor's mitigations make them slow they cost
+    // more than the scalar mix. Eight columns of a stretch up read a window
+    // of at most eight source pixels, loaded at once and permuted.
+    int x = begin;
+    for (; x + 8 <= end; x += 8) {
+        const int base = taps.first[static_cast<std::size_t>(x)];
+        if (taps.second[static_cast<std::size_t>(x + 7)] - base > 7 || base + 8 > mixedCount)
+            break;
+        const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mixed + base));
+        const __m256i origin = _mm256_set1_epi32(base);
+        const __m256i first
+            = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.first.data() + x)), origin);
+        const __m256i second
+            = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.second.data() + x)), origin);
+        const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.weight.data() + x));
+        const __m256i a = _mm256_permutevar8x32_epi32(window, first);
+        const __m256i b = _mm256_permutevar8x32_epi32(window, second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (x - begin)), Mix8(a, b, Spread(weights)));
     }
-    return x;
+    return x - begin;
 }
 
 } // namespace
@@ -85,9 +100,9 @@ int MixRowsSimd(DWORD* out, const DWORD* upper, const DWORD* lower, int count, D
     return CpuHasAvx2() ? MixRowsAvx2(out, upper, lower, count, weight) : 0;
 }
 
-int MixColumnsSimd(DWORD* out, const DWORD* mixed, const StretchSample* samples, int count)
+int MixColumnsSimd(DWORD* out, const DWORD* mixed, int mixedCount, const ColumnTaps& taps, int begin, int end)
 {
-    return CpuHasAvx2() ? MixColumnsAvx2(out, mixed, samples, count) : 0;
+    return CpuHasAvx2() ? MixColumnsAvx2(out, mixed, mixedCount, taps, begin, end) : 0;
 }
 
 #else
@@ -96,7 +111,7 @@ int MixRowsSimd(DWORD*, const DWORD*, const DWORD*, int, DWORD)
 {
     return 0;
 }
-int MixColumnsSimd(DWORD*, const DWORD*, const StretchSample*, int)
+int MixColumnsSimd(DWORD*, const DWORD*, int, const ColumnTaps&, int, int)
 {
     return 0;
 }

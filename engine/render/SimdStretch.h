@@ -4,6 +4,9 @@
 
 #include "platform/base/Win32Types.h"
 
+#include <span>
+#include <vector>
+
 // One destination index of the stretch: the source index at or before its
 // centre, the one after it (the same at the edge), and the weight of the
 // second, 0-255.
@@ -18,6 +21,18 @@ struct StretchSample {
 // the eight-pixel form); the caller does the rest.
 int MixRowsSimd(DWORD* out, const DWORD* upper, const DWORD* lower, int count, DWORD weight);
 
-// out[x] mixes mixed[samples[x].first] and mixed[samples[x].second] with
-// samples[x].weight. Answers how many leading pixels it did, as above.
-int MixColumnsSimd(DWORD* out, const DWORD* mixed, const StretchSample* samples, int count);
+// The column samples of a stretch as the eight-pixel mix reads them, each
+// field in an array of its own.
+struct ColumnTaps {
+    explicit ColumnTaps(std::span<const StretchSample> samples);
+    std::vector<int> first;
+    std::vector<int> second;
+    std::vector<int> weight;
+};
+
+// out[x - begin] mixes mixed[first[x]] and mixed[second[x]] with weight[x],
+// for x from begin towards end; mixed holds mixedCount pixels. Eight columns
+// are mixed at a time while they read at most eight neighbouring pixels (a
+// stretch up); answers how many leading columns it did, and the caller does
+// the rest.
+int MixColumnsSimd(DWORD* out, const DWORD* mixed, int mixedCount, const ColumnTaps& taps, int begin, int end);

@@ -63,7 +63,8 @@ Span Reading(const std::vector<Sample>& samples, int from, int to)
 // columns.end): each row mixes its two source rows once, over the source
 // columns those destination columns read, then along the row.
 void StretchBlock(const PixelSurface& source, PixelSurface& target, const std::vector<Sample>& columnSamples,
-    const std::vector<Sample>& rowSamples, Span rows, Span columns, std::vector<DWORD>& mixed)
+    const ColumnTaps& columnTaps, const std::vector<Sample>& rowSamples, Span rows, Span columns,
+    std::vector<DWORD>& mixed)
 {
     if (rows.begin >= rows.end || columns.begin >= columns.end)
         return;
@@ -88,8 +89,8 @@ void StretchBlock(const PixelSurface& source, PixelSurface& target, const std::v
                 mixed[x] = Mix(upper[x], lower[x], row.weight);
         }
         DWORD* out = target.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.Width());
-        const int done = MixColumnsSimd(
-            out + columns.begin, mixed.data(), columnSamples.data() + columns.begin, columns.end - columns.begin);
+        const int done
+            = MixColumnsSimd(out + columns.begin, mixed.data(), source.Width(), columnTaps, columns.begin, columns.end);
         for (int x = columns.begin + done; x < columns.end; ++x) {
             const Sample& column = columnSamples[static_cast<std::size_t>(x)];
             out[x] = Mix(mixed[static_cast<std::size_t>(column.first)], mixed[static_cast<std::size_t>(column.second)],
@@ -126,7 +127,8 @@ void StretchSmooth(const PixelSurface& source, PixelSurface& target)
     if (!Stretchable(source, target))
         return;
     std::vector<DWORD> mixed(static_cast<std::size_t>(source.Width()));
-    StretchBlock(source, target, Samples(source.Width(), target.Width()), Samples(source.Height(), target.Height()),
+    const std::vector<Sample> columns = Samples(source.Width(), target.Width());
+    StretchBlock(source, target, columns, ColumnTaps(columns), Samples(source.Height(), target.Height()),
         { 0, target.Height() }, { 0, target.Width() }, mixed);
 }
 
@@ -136,12 +138,13 @@ void StretchSmoothAreas(const PixelSurface& source, PixelSurface& target, std::s
         return;
     const std::vector<Sample> columns = Samples(source.Width(), target.Width());
     const std::vector<Sample> rows = Samples(source.Height(), target.Height());
+    const ColumnTaps columnTaps(columns);
     std::vector<DWORD> mixed(static_cast<std::size_t>(source.Width()));
     for (const RECT& area : areas) {
         Span rowSpan;
         Span columnSpan;
         if (ReadingArea(columns, rows, source.Width(), source.Height(), area, rowSpan, columnSpan))
-            StretchBlock(source, target, columns, rows, rowSpan, columnSpan, mixed);
+            StretchBlock(source, target, columns, columnTaps, rows, rowSpan, columnSpan, mixed);
     }
 }
 
