@@ -48,6 +48,16 @@ void AddMeldShapes(HuResult& result, int kind, int s1, int s2, int s3, int s4)
     meld = MeldEntry { kind, { s1, s2, s3, s4 }, { 0, 0 } };
 }
 
+void AddJokerMeld(
+    HuResult& result, int kind, const int (&places)[4], int& jokers1, int& jokers2, int jokerShape1, int jokerShape2)
+{
+    int shapes[4];
+    for (int i = 0; i < 4; ++i) {
+        shapes[i] = places[i] == kJokerPlace ? -TakeOneJoker(jokers1, jokers2, jokerShape1, jokerShape2) : places[i];
+    }
+    AddMeldShapes(result, kind, shapes[0], shapes[1], shapes[2], shapes[3]);
+}
+
 int CountKongMelds(const HuResult& result)
 {
     int kongs = 0;

@@ -85,6 +85,11 @@ void ClearHuResult(HuResult& result);
 void MergeHuResult(HuResult& into, const HuResult& from);
 // Appends a meld (dropped when the list is full).
 void AddMeldShapes(HuResult& result, int kind, int s1, int s2, int s3, int s4);
+// Appends a meld whose kJokerPlace places are filled by jokers taken from
+// the two counters of the jokers it used, each as the negative shape of its
+// kind, so that the meld names the joker that stands in it.
+void AddJokerMeld(
+    HuResult& result, int kind, const int (&places)[4], int& jokers1, int& jokers2, int jokerShape1, int jokerShape2);
 
 int CountKongMelds(const HuResult& result);
 int CountJokerTilesInMelds(const HuResult& result);

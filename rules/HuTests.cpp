@@ -22,21 +22,6 @@ struct Decomposer {
 
     int Jokers() const { return jokers1 + jokers2; }
 
-    // Records a meld whose joker places were filled by the jokers taken
-    // between the saved counters and the current ones.
-    void Record(int kind, int a, int b, int c, int d, int saved1, int saved2)
-    {
-        int used1 = saved1 - jokers1;
-        int used2 = saved2 - jokers2;
-        int shapes[4] = { a, b, c, d };
-        for (int& shape : shapes) {
-            if (shape == kJokerPlace) {
-                shape = -TakeOneJoker(used1, used2, shape1, shape2);
-            }
-        }
-        AddMeldShapes(result, kind, shapes[0], shapes[1], shapes[2], shapes[3]);
-    }
-
     // Takes the meld's natural tiles (0 = no place, kJokerPlace = a joker)
     // and its jokers, recurses, and records the meld when the rest splits.
     bool TryMeld(int from, int pairTaken, int kind, const int (&shapes)[4], int jokersNeeded)
@@ -63,7 +48,11 @@ struct Decomposer {
             TakeJokers(saved1, saved2, jokers1, jokers2, jokersNeeded);
             ok = Split(from, pairTaken || kind == meld_kind::kPair);
             if (ok) {
-                Record(kind, shapes[0], shapes[1], shapes[2], shapes[3], saved1, saved2);
+                // The meld's jokers are the ones taken between the saved
+                // counters and the current ones.
+                int used1 = saved1 - jokers1;
+                int used2 = saved2 - jokers2;
+                AddJokerMeld(result, kind, shapes, used1, used2, shape1, shape2);
             }
             jokers1 = saved1;
             jokers2 = saved2;
@@ -190,21 +179,6 @@ int RetryWithSubstitute(int (*test)(const int*, int, int, std::uint32_t, int, Hu
     return test(copy, jokers1, jokers2, opts, huOpts, result) ? 8 : 0;
 }
 
-int KnittedTest(const int* counts, int jokers1, int jokers2, std::uint32_t, int huOpts, HuResult& result)
-{
-    return IsKnitted(counts, jokers1, jokers2, huOpts, result);
-}
-
-int SevenHonoursTest(const int* counts, int jokers1, int jokers2, std::uint32_t opts, int huOpts, HuResult& result)
-{
-    return HasSevenHonours(counts, jokers1, jokers2, opts, huOpts, result);
-}
-
-int AllHonoursTest(const int* counts, int jokers1, int jokers2, std::uint32_t, int huOpts, HuResult& result)
-{
-    return IsAllHonours(counts, jokers1, jokers2, huOpts, result);
-}
-
 } // namespace
 
 int CountFlowerTiles(const int* counts, int, int, std::uint32_t)
@@ -251,14 +225,15 @@ int IsSevenPairs(
     for (int shape = 1; shape < kCountSize; ++shape) {
         switch (counts[shape]) {
         case 1:
-            AddMeldShapes(result, meld_kind::kPair, shape, -TakeOneJoker(left1, left2, jokerShape1, jokerShape2), 0, 0);
+            AddJokerMeld(
+                result, meld_kind::kPair, { shape, kJokerPlace, 0, 0 }, left1, left2, jokerShape1, jokerShape2);
             break;
         case 2:
             AddMeldShapes(result, meld_kind::kPair, shape, shape, 0, 0);
             break;
         case 3:
-            AddMeldShapes(
-                result, meld_kind::kKong, shape, shape, shape, -TakeOneJoker(left1, left2, jokerShape1, jokerShape2));
+            AddJokerMeld(
+                result, meld_kind::kKong, { shape, shape, shape, kJokerPlace }, left1, left2, jokerShape1, jokerShape2);
             break;
         case 4:
             AddMeldShapes(result, meld_kind::kKong, shape, shape, shape, shape);
@@ -337,6 +312,28 @@ int IsAll258(const int* counts, int jokers1, int jokers2, int huOpts, HuResult& 
     return 1;
 }
 
+int CheckKnitted(
+    const int* counts, int jokers1, int jokers2, int j1, int j2, std::uint32_t opts, int huOpts, HuResult& result)
+{
+    const auto test
+        = [](const int* c, int a, int b, std::uint32_t, int h, HuResult& r) { return IsKnitted(c, a, b, h, r); };
+    return RetryWithSubstitute(test, counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
+}
+
+int CheckSevenHonours(
+    const int* counts, int jokers1, int jokers2, int j1, int j2, std::uint32_t opts, int huOpts, HuResult& result)
+{
+    return RetryWithSubstitute(HasSevenHonours, counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
+}
+
+int CheckAllHonours(
+    const int* counts, int jokers1, int jokers2, int j1, int j2, std::uint32_t opts, int huOpts, HuResult& result)
+{
+    const auto test
+        = [](const int* c, int a, int b, std::uint32_t, int h, HuResult& r) { return IsAllHonours(c, a, b, h, r); };
+    return RetryWithSubstitute(test, counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
+}
+
 int CheckWinningHand(const int* counts, int jokers1, int jokers2, int j1, int j2, int winningShape, std::uint32_t opts,
     int huOpts, HuResult& result, int way)
 {
@@ -352,20 +349,20 @@ int CheckWinningHand(const int* counts, int jokers1, int jokers2, int j1, int j2
             return IsSevenPairs(counts, jokers1, jokers2, shape1, shape2, huOpts, result) ? 8 : 0;
         }
         if (way & hu_way::kKnitted) {
-            return RetryWithSubstitute(KnittedTest, counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
+            return CheckKnitted(counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
         }
         if (way & hu_way::kSevenHonours) {
-            return RetryWithSubstitute(SevenHonoursTest, counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
+            return CheckSevenHonours(counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
         }
         if (way & hu_way::kAllHonours) {
-            return RetryWithSubstitute(AllHonoursTest, counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
+            return CheckAllHonours(counts, jokers1, jokers2, j1, j2, opts, huOpts, result);
         }
         return IsAll258(counts, jokers1, jokers2, huOpts, result) ? 8 : 0;
     }
     if (IsSevenPairs(counts, jokers1, jokers2, shape1, shape2, huOpts, result)
-        || RetryWithSubstitute(KnittedTest, counts, jokers1, jokers2, j1, j2, opts, huOpts, result)
-        || RetryWithSubstitute(SevenHonoursTest, counts, jokers1, jokers2, j1, j2, opts, huOpts, result)
-        || RetryWithSubstitute(AllHonoursTest, counts, jokers1, jokers2, j1, j2, opts, huOpts, result)
+        || CheckKnitted(counts, jokers1, jokers2, j1, j2, opts, huOpts, result)
+        || CheckSevenHonours(counts, jokers1, jokers2, j1, j2, opts, huOpts, result)
+        || CheckAllHonours(counts, jokers1, jokers2, j1, j2, opts, huOpts, result)
         || IsAll258(counts, jokers1, jokers2, huOpts, result)) {
         return 8;
     }

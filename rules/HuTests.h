@@ -27,6 +27,15 @@ int IsKnitted(const int* counts, int jokers1, int jokers2, int huOpts, HuResult&
 int HasSevenHonours(const int* counts, int jokers1, int jokers2, std::uint32_t opts, int huOpts, HuResult& result);
 int IsAllHonours(const int* counts, int jokers1, int jokers2, int huOpts, HuResult& result);
 int IsAll258(const int* counts, int jokers1, int jokers2, int huOpts, HuResult& result);
+// The knitted, seven-honours and all-honours tests, 8 or 0: a failed test is
+// tried once more with a lone tile on joker 1's shape moved back onto the
+// substitute shape, when the substitute tiles stand for joker 1.
+int CheckKnitted(
+    const int* counts, int jokers1, int jokers2, int j1, int j2, std::uint32_t opts, int huOpts, HuResult& result);
+int CheckSevenHonours(
+    const int* counts, int jokers1, int jokers2, int j1, int j2, std::uint32_t opts, int huOpts, HuResult& result);
+int CheckAllHonours(
+    const int* counts, int jokers1, int jokers2, int j1, int j2, std::uint32_t opts, int huOpts, HuResult& result);
 int CountFlowerTiles(const int* counts, int j1, int j2, std::uint32_t opts);
 
 } // namespace rules

@@ -361,7 +361,7 @@ int CVariantTable::OnGangApplied(const ClaimRequest& r)
     return 0;
 }
 
-int CVariantTable::OnConcealedGangApplied(const ClaimRequest& r)
+int CVariantTable::OnOwnGangApplied(const ClaimRequest& r)
 {
     if (IsMeldChair(r.header.nChair)) {
         ++gangDraw[r.header.nChair];
@@ -369,12 +369,14 @@ int CVariantTable::OnConcealedGangApplied(const ClaimRequest& r)
     return 0;
 }
 
+int CVariantTable::OnConcealedGangApplied(const ClaimRequest& r)
+{
+    return OnOwnGangApplied(r);
+}
+
 int CVariantTable::OnAddGangApplied(const ClaimRequest& r)
 {
-    if (IsMeldChair(r.header.nChair)) {
-        ++gangDraw[r.header.nChair];
-    }
-    return 0;
+    return OnOwnGangApplied(r);
 }
 
 } // namespace rules

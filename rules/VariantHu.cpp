@@ -80,11 +80,7 @@ int CVariantTable::SearchTry(int* counts, int jokers1, int jokers2, int jokerSha
         HuResult next = working;
         int used1 = saved1 - left1;
         int used2 = saved2 - left2;
-        int placed[4];
-        for (int i = 0; i < 4; ++i) {
-            placed[i] = shapes[i] == kJokerPlace ? -TakeOneJoker(used1, used2, jokerShape1, jokerShape2) : shapes[i];
-        }
-        AddMeldShapes(next, kind, placed[0], placed[1], placed[2], placed[3]);
+        AddJokerMeld(next, kind, shapes, used1, used2, jokerShape1, jokerShape2);
         found = SearchMelds(counts, left1, left2, jokerShape1, jokerShape2, winningShape, opts, huOpts, best, bestValue,
             pairTaken || kind == meld_kind::kPair, chair, tile, next, way, fanTarget, depth);
     }

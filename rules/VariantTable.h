@@ -184,6 +184,8 @@ private:
     // streak and gang draws ended. True at the third such meld from that source.
     bool CountMeldFeed(const ClaimRequest& r);
     void RecordChiLiability(int chair, const ClaimRequest& request);
+    // A concealed or an added gang: the chair's gang draws go on.
+    int OnOwnGangApplied(const ClaimRequest& request);
 
     std::string m_settingsPath;
 };

@@ -191,7 +191,7 @@ public:
 private:
     // tileKind: 1 or 2 when the winning tile is a joker of that kind that
     // stands in the meld, else 0.
-    bool FinishWithJokers(int kind, int* places, int placeCount, const int* rest, int jokers1, int jokers2,
+    bool FinishWithJokers(int kind, const int* places, int placeCount, const int* rest, int jokers1, int jokers2,
         int jokersNeeded, HuResult& result, int tileKind = 0) const
     {
         int saved1 = 0;
@@ -202,12 +202,8 @@ private:
         }
         int used1 = saved1 - jokers1 + (tileKind == 1 ? 1 : 0);
         int used2 = saved2 - jokers2 + (tileKind == 2 ? 1 : 0);
-        for (int i = 0; i < placeCount; ++i) {
-            if (places[i] == kJokerPlace) {
-                places[i] = -TakeOneJoker(used1, used2, m_jokerShape1, m_jokerShape2);
-            }
-        }
-        AddMeldShapes(result, kind, places[0], placeCount > 1 ? places[1] : 0, placeCount > 2 ? places[2] : 0, 0);
+        const int meld[4] = { places[0], placeCount > 1 ? places[1] : 0, placeCount > 2 ? places[2] : 0, 0 };
+        AddJokerMeld(result, kind, meld, used1, used2, m_jokerShape1, m_jokerShape2);
         return true;
     }
 
@@ -546,8 +542,8 @@ int TryJokerPairWin(
     }
     int used1 = saved1 - jokers1;
     int used2 = saved2 - jokers2;
-    const int jokerShape = TakeOneJoker(used1, used2, search.JokerShape1(), search.JokerShape2());
-    AddMeldShapes(result, meld_kind::kPair, search.Shape(), -jokerShape, 0, 0);
+    AddJokerMeld(result, meld_kind::kPair, { search.Shape(), kJokerPlace, 0, 0 }, used1, used2, search.JokerShape1(),
+        search.JokerShape2());
     result.nWait |= hu_wait::kJokerPair;
     return 8;
 }

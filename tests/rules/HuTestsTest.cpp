@@ -10,6 +10,7 @@
 namespace {
 
 using namespace rules;
+using rules::rule_option::kSubstitute;
 using rules_test::Counts;
 using rules_test::CountsOf;
 using rules_test::kOpts;
@@ -104,6 +105,43 @@ TEST(HuTests, AFlowerNeverWins)
     counts[41] = 1;
     HuResult result;
     EXPECT_EQ(CanHuWithTile(counts.data(), Tile("1z"), kTestJoker, -1, kOpts, 22, result, kSelf), 0);
+}
+
+// With the substitute option a 白板 stands on joker 1's shape; the special
+// hands that need it as 白板 try once more with a lone one moved back.
+TEST(HuTests, SpecialHandsRetryTheSubstituteAsItself)
+{
+    using Check = int (*)(const int*, int, int, int, int, std::uint32_t, int, HuResult&);
+    struct Case {
+        const char* name;
+        Check check;
+        const char* hand; // without the 白板 standing on joker 1's shape
+        int huOpts;
+        int onJokerShape;
+        std::uint32_t opts;
+        int expected;
+    };
+    const Case cases[] = {
+        { "knitted", CheckKnitted, "147m 258s 369p 1234z", 0x20, 1, kSubstitute, 8 },
+        { "seven honours", CheckSevenHonours, "123456z 123m 456m", 0x40, 1, kSubstitute, 8 },
+        { "all honours", CheckAllHonours, "111222333z 44z 55z", 0x80, 1, kSubstitute, 8 },
+        { "knitted, no substitute", CheckKnitted, "147m 258s 369p 1234z", 0x20, 1, 0, 0 },
+        { "seven honours, no substitute", CheckSevenHonours, "123456z 123m 456m", 0x40, 1, 0, 0 },
+        { "all honours, no substitute", CheckAllHonours, "111222333z 44z 55z", 0x80, 1, 0, 0 },
+        { "all honours, two on the shape", CheckAllHonours, "111222333z 44z 5z", 0x80, 2, kSubstitute, 0 },
+        { "all honours, option off", CheckAllHonours, "111222333z 44z 55z", 0, 1, kSubstitute, 0 },
+    };
+    const int joker = Tile("9s");
+    const int jokerShape = GetTileShape(joker, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Counts counts = CountsOf(c.hand, joker);
+        counts[jokerShape] += c.onJokerShape;
+        HuResult result;
+        ClearHuResult(result);
+        EXPECT_EQ(c.check(counts.data(), 0, 0, joker, -1, c.opts, c.huOpts, result), c.expected);
+        EXPECT_EQ(counts[jokerShape], c.onJokerShape) << "the caller's counts stay as they were";
+    }
 }
 
 std::vector<std::vector<int>> MeldsOf(const HuResult& result)
