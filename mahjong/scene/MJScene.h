@@ -349,7 +349,7 @@ public:
     virtual void AddSeatMark(int position, std::int32_t kind);
     virtual int RefreshSeatMarks(int position);
     // The first two icons of a plate show the deal's two dice (the variant's dice pictures).
-    virtual void ShowDiceIcons(int position, std::int32_t first, std::int32_t second)
+    virtual void PlaceSeatIcon(int position, std::int32_t first, std::int32_t second)
     {
         (void)position;
         (void)first;

@@ -357,7 +357,7 @@ int CMJScene::RefreshSeatMarks(int position)
     if (desc != nullptr)
         desc->GetDice(dice);
     if (dice[0] > 0 && dice[1] > 0)
-        ShowDiceIcons(position, dice[0], dice[1]);
+        PlaceSeatIcon(position, dice[0], dice[1]);
     return 1;
 }
 

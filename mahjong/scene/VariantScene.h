@@ -121,7 +121,7 @@ public:
     void LayoutEngineButtons();
     // The one-second clock step: the countdown, its voice, the claim window's end, the stall report.
     virtual void ClockStep();
-    void ShowDiceIcons(int position, std::int32_t first, std::int32_t second) override;
+    void PlaceSeatIcon(int position, std::int32_t first, std::int32_t second) override;
     // An image button of a registered picture with the command: its sounds,
     // its tip (none when empty), its draw flags, z 100000; hidden far outside.
     CImageButton* CreateButton(const char* image, LONG command, const std::string& tip, LONG drawFlags);

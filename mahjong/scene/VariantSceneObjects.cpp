@@ -185,7 +185,7 @@ std::int32_t CVariantScene::ImageOf(const char* name) const
     return GetPictureByName(name, 0).imageId;
 }
 
-void CVariantScene::ShowDiceIcons(int position, std::int32_t first, std::int32_t second)
+void CVariantScene::PlaceSeatIcon(int position, std::int32_t first, std::int32_t second)
 {
     const SeatPlateObjects& plate = SeatPlateOf(position);
     const std::int32_t points[2] = { first, second };
