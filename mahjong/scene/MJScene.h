@@ -273,6 +273,10 @@ public:
     void UnbindRecord(TileRecord& record);
     void UnbindTiles();
     virtual void UnbindAllTiles();
+    // Lets go of every binding whose record no longer holds what it shows. A
+    // held own tile let go by the check of another family's layout (the wall,
+    // the discards, the thrown tiles, the flowers) is drawn again at once:
+    // no own tile is left without its picture while it is held.
     void ValidateBindings();
     virtual void Relayout(int type);
     // The binding's record (kind, position, index), or null.
@@ -497,6 +501,9 @@ private:
 protected:
     // The declared mode's table display chosen; this layer has only the engine's.
     virtual void OnDisplayModeDeclared() { }
+    // Set while the own hand is redrawn: its own check of the bindings leaves
+    // the own tiles it lets go to that redraw.
+    bool m_drawingOwnHand = false;
 
     std::int32_t nAutoPlayInterval = 0;
     std::int32_t nAutoPlayTick = 0;

@@ -221,7 +221,15 @@ void CMJScene::UnbindAllTiles()
 
 void CMJScene::ValidateBindings()
 {
-    ForEachBoundTile([this](int i, TileBinding& tile, TileRecord* record) {
+    bool ownTileLetGo = false;
+    // A held own tile whose only picture this is.
+    const auto letGo = [&](TileRecord& owner, int i, const TileBinding& tile, const TileRecord& record) {
+        ownTileLetGo = ownTileLetGo
+            || (&owner == &record && record.bPresent != 0 && tile.nPosition == kOwnPosition
+                && (tile.nKind == kBindStanding || tile.nKind == kBindLying));
+        UnbindTile(owner, i);
+    };
+    ForEachBoundTile([&](int i, TileBinding& tile, TileRecord* record) {
         TileRecord scratch;
         if (record == nullptr) {
             UnbindTile(scratch, i);
@@ -234,14 +242,14 @@ void CMJScene::ValidateBindings()
         // A record shown by another binding keeps that one; this one only lets go.
         TileRecord& owner = record->nObject == i || record->nObject == 0 ? *record : scratch;
         if (empty || wrongStanding || wrongLying) {
-            UnbindTile(owner, i);
+            letGo(owner, i, tile, *record);
             return;
         }
         const bool same = tile.nFace == record->nFace && tile.nSide == record->nSide && tile.nTile == record->nTile
             && tile.bLocked == record->bLocked && tile.nPosition == record->nPosition
             && tile.bRaised == record->bRaised;
         if (!same) {
-            UnbindTile(owner, i);
+            letGo(owner, i, tile, *record);
             return;
         }
         if (record->nObject != i) {
@@ -251,6 +259,8 @@ void CMJScene::ValidateBindings()
             WriteLog(line);
         }
     });
+    if (ownTileLetGo && !m_drawingOwnHand)
+        RefreshHand(kOwnPosition);
 }
 
 void CMJScene::Relayout(int type)

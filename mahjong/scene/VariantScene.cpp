@@ -140,8 +140,12 @@ void CVariantScene::ClockStep()
             : resources::IDW_COUNTDOWN_DIALECT;
         if (GetVoiceFlag() != 0 && left < 6)
             PlayAppSound(voices + left, resources::kSoundAsync);
-        if (left == 0)
+        if (left == 0) {
             ResolveClaim();
+            // The resolution may start a new countdown (a catch, a throw, a
+            // claim taken): the clock shows it at once, not a second later.
+            DrawClock();
+        }
     } else {
         SetStallCounter(StallCounter() + 1);
         const std::int32_t ticks = StallCounter();

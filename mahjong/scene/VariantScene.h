@@ -267,15 +267,17 @@ public:
     int ExecuteGangC(std::int32_t tile) override;
     using MeldPlacer = void (CMelds::*)(int, const MeldDescription&);
     enum class OwnMeld { kPeng, kChi, kGang };
-    // An own meld laid from the sent claim by the melds' operation (a running
-    // drag finished first), the hand redrawn and the claimed tile's arrow
-    // shown; a chi and a gang clear the marks, a gang keeps the drawn-tile
-    // slot free for its replacement and turns the gang button off.
-    void LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, OwnMeld kind);
+    // An own meld laid by the melds' operation (a running drag finished
+    // first), the hand redrawn and the claimed tile's arrow shown; a chi and
+    // a gang clear the marks, a gang empties the drawn-tile slot, where its
+    // replacement waits unseen, and turns the gang button off.
+    void LayOwnMeld(const MeldDescription& meld, MeldPlacer place, OwnMeld kind);
     // The one raised own tile whose copies lie in an own peng, or -1.
     std::int32_t PendingAddedGangTile();
-    // The replacement tile's reply handed to the scene after 200 ms.
-    void PostReplacement(LONG event, const mjwire::ReplyBlock& reply);
+    // An own gang laid from the sent claim with the replacement the server's
+    // reply drew; the reply handed to the scene's replacement draw (the
+    // event) after 200 ms.
+    void LayOwnGang(const mjwire::ClaimBody& sent, const mjwire::ReplyBlock& reply, MeldPlacer place, LONG event);
     // 1 when the hu completed (a reply other than a pending one).
     virtual int ClaimHu();
 

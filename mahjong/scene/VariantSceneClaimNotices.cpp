@@ -222,6 +222,8 @@ void CVariantScene::OnClaimClosed(NoticeBody body)
     (void)body;
     SetCountdown(0);
     ResolveClaim();
+    // The countdown the resolution started, shown at once.
+    DrawClock();
 }
 
 void CVariantScene::OnPlayerPresence(NoticeBody body)

@@ -303,7 +303,7 @@ int CVariantScene::ExecutePeng()
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
     PQ_MoveClockHand(state.nClockTarget, kOwnClockTarget);
 
-    LayOwnMeld(sent, &CMelds::PlacePeng, OwnMeld::kPeng);
+    LayOwnMeld(MeldOf(sent), &CMelds::PlacePeng, OwnMeld::kPeng);
     const int from = ChairToPosition(thrower);
     if (from >= 0) {
         Thrown(from).bPresent = 0;

@@ -46,7 +46,13 @@ void CVariantScene::LayoutWall()
 
 void CVariantScene::RefreshHand(int position)
 {
+    if (position != kOwnPosition || m_drawingOwnHand) {
+        m_display->RefreshHand(position);
+        return;
+    }
+    m_drawingOwnHand = true;
     m_display->RefreshHand(position);
+    m_drawingOwnHand = false;
 }
 
 void CVariantScene::LayoutDiscards(int position)

@@ -3,8 +3,8 @@
 // the own turn the gang button opens a selection (a tile of which the hand
 // holds four: concealed; one whose copies lie in an own peng: added), its
 // cancel twin closes it. A pending answer keeps the claim for the window's
-// end; a completed one lays the meld from the sent claim and brings the
-// replacement tile after 200 ms.
+// end; a completed one lays the meld from the sent claim with the
+// replacement tile the server's reply drew, which arrives after 200 ms.
 #include "client/net/GameRequestCodes.h"
 #include "engine/input/ImageButton.h"
 #include "foundation/DailyLog.h"
@@ -126,7 +126,7 @@ int CVariantScene::ExecuteChi()
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
     Thrown(mjplay::kPrevPosition).bPresent = 0;
     RefreshThrownTile(mjplay::kPrevPosition);
-    LayOwnMeld(sent, &CMelds::PlaceChi, OwnMeld::kChi);
+    LayOwnMeld(MeldOf(sent), &CMelds::PlaceChi, OwnMeld::kChi);
     UpdateOwnGangButton();
     if (taken == mjplay::kTakenForLiability) {
         CHands& hands = Table().Hands();
@@ -224,13 +224,12 @@ int CVariantScene::ExecuteGangA()
     state.bVoice = 0;
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
     PQ_MoveClockHand(state.nClockTarget, kOwnClockTarget);
-    LayOwnMeld(sent, &CMelds::PlaceGangA, OwnMeld::kGang);
+    LayOwnGang(sent, reply, &CMelds::PlaceGangA, EV_GANG_A_REPLACEMENT);
     const int from = ChairToPosition(sent.nChair);
     if (from >= 0) {
         Thrown(from).bPresent = 0;
         RefreshThrownTile(from);
     }
-    PostReplacement(EV_GANG_A_REPLACEMENT, reply);
     return 1;
 }
 
@@ -258,8 +257,7 @@ int CVariantScene::ExecuteGangB(std::int32_t tile)
     SetClaimState(CLAIM_NONE);
     StateBlock().bVoice = 0;
     AddCountdown(kConcealedGangBonusSeconds);
-    LayOwnMeld(sent, &CMelds::PlaceGangB, OwnMeld::kGang);
-    PostReplacement(EV_GANG_REPLACEMENT, reply);
+    LayOwnGang(sent, reply, &CMelds::PlaceGangB, EV_GANG_REPLACEMENT);
     LastDrawnTile() = reply.nWords[1];
     return 1;
 }
@@ -323,43 +321,46 @@ int CVariantScene::ExecuteGangC(std::int32_t tile)
     state.nClaimState = CLAIM_NONE;
     state.bVoice = 0;
     state.nCountdown = desc ? desc->GetThrowSeconds() : 0;
-    LayOwnMeld(sent, &CMelds::PlaceGangC, OwnMeld::kGang);
-    PostReplacement(EV_GANG_REPLACEMENT, reply);
+    LayOwnGang(sent, reply, &CMelds::PlaceGangC, EV_GANG_REPLACEMENT);
     return 1;
 }
 
-void CVariantScene::LayOwnMeld(const mjwire::ClaimBody& sent, MeldPlacer place, OwnMeld kind)
+void CVariantScene::LayOwnMeld(const MeldDescription& meld, MeldPlacer place, OwnMeld kind)
 {
     CHands& hands = Table().Hands();
     if (hands.Drag().bDragging != 0)
         hands.FinishDragAtCursor();
     CMelds& melds = Table().Melds();
-    (melds.*place)(kOwnPosition, MeldOf(sent));
-    // A peng or chi leaves the tile to throw in the drawn-tile slot; an own
-    // gang keeps that slot free for the replacement.
-    if (kind == OwnMeld::kGang && hands.HasCurrentTile(kOwnPosition))
-        melds.SortInCurrentTile(kOwnPosition);
+    (melds.*place)(kOwnPosition, meld);
+    if (kind == OwnMeld::kGang) {
+        // The gang put its replacement into the drawn-tile slot: it waits
+        // there unseen, face up and standing, until the replacement draw
+        // shows it.
+        TileRecord& drawn = hands.Record(kOwnPosition, mjplay::kDrawnSlot);
+        drawn.bPresent = 0;
+        drawn.bInHand = 1;
+        drawn.bRaised = 0;
+        drawn.nFace = kFaceUp;
+        drawn.nMeldKind = kMeldNone;
+    }
     if (kind != OwnMeld::kPeng)
         ClearOwnMarks();
     RefreshHand(kOwnPosition);
     if (kind == OwnMeld::kGang)
         SetOperationButton(mjplay::kGangButton, 0);
-    melds.ShowClaimedTileArrow(kOwnPosition, sent.nTile, CMelds::kArrowShow);
+    melds.ShowClaimedTileArrow(kOwnPosition, meld.A(), CMelds::kArrowShow);
 }
 
-void CVariantScene::PostReplacement(LONG event, const mjwire::ReplyBlock& reply)
+void CVariantScene::LayOwnGang(
+    const mjwire::ClaimBody& sent, const mjwire::ReplyBlock& reply, MeldPlacer place, LONG event)
 {
+    // The replacement is the one the server drew for this gang, never a word
+    // of the claim this client sent.
+    MeldDescription meld = MeldOf(sent);
+    meld.nReplacement = reply.nWords[1];
+    LayOwnMeld(meld, place, OwnMeld::kGang);
     ReplacementDraw draw;
     for (std::size_t i = 0; i < draw.words.size(); ++i)
         draw.words[i] = reply.nWords[i];
-    // The scene shows the drawn-tile slot when the tile arrives; it waits
-    // there, not yet present, with the replacement's face.
-    TileRecord& drawn = Table().Hands().Record(kOwnPosition, 0);
-    if (drawn.bPresent == 0 && draw.Tile() >= 0) {
-        drawn.nTile = draw.Tile();
-        drawn.bInHand = 1;
-        drawn.nFace = kFaceUp;
-        drawn.nMeldKind = kMeldNone;
-    }
     ApplyWait(kReplacementDelayMs, event, EventData::MakeBlock<ReplacementDraw>(draw), 0, 0);
 }

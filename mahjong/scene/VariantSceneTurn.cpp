@@ -318,8 +318,11 @@ void CVariantScene::ResolveClaim()
         else
             SetProxyThrowTimer(id);
     }
-    if (decision.bClearChiMarks)
+    if (decision.bClearChiMarks) {
+        // The tiles the selection dimmed show as they now are.
         ClearOwnMarks();
+        RefreshHand(kOwnPosition);
+    }
 
     switch (decision.action) {
     case mjplay::ResolveAction::ClaimHu:
