@@ -275,9 +275,11 @@ public:
     // The one raised own tile whose copies lie in an own peng, or -1.
     std::int32_t PendingAddedGangTile();
     // An own gang laid from the sent claim with the replacement the server's
-    // reply drew; the reply handed to the scene's replacement draw (the
-    // event) after 200 ms.
+    // reply drew, which the replacement draw (the event) then brings in.
     void LayOwnGang(const mjwire::ClaimBody& sent, const mjwire::ReplyBlock& reply, MeldPlacer place, LONG event);
+    // A replacement tile's reply handed to the scene's replacement draw (the
+    // event) after 200 ms, or at once where no engine runs the wait.
+    void BringReplacement(LONG event, const mjwire::ReplyBlock& reply);
     // 1 when the hu completed (a reply other than a pending one).
     virtual int ClaimHu();
 

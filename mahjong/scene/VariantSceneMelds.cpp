@@ -359,8 +359,19 @@ void CVariantScene::LayOwnGang(
     MeldDescription meld = MeldOf(sent);
     meld.nReplacement = reply.nWords[1];
     LayOwnMeld(meld, place, OwnMeld::kGang);
+    BringReplacement(event, reply);
+}
+
+void CVariantScene::BringReplacement(LONG event, const mjwire::ReplyBlock& reply)
+{
     ReplacementDraw draw;
     for (std::size_t i = 0; i < draw.words.size(); ++i)
         draw.words[i] = reply.nWords[i];
+    if (FindEntity(SpareTileEntity()) == nullptr) {
+        // No engine runs the wait (the classic table): the tile comes at once,
+        // or the row would go on without the tile the server gave it.
+        OnReplacementTile(event, draw);
+        return;
+    }
     ApplyWait(kReplacementDelayMs, event, EventData::MakeBlock<ReplacementDraw>(draw), 0, 0);
 }

@@ -282,10 +282,7 @@ int CVariantScene::ReplaceFlower(int index)
         PQ_MoveClockHand(kOwnClockTarget, 2 * NextPosition(kOwnPosition));
         return 0;
     }
-    ReplacementDraw draw;
-    for (std::size_t i = 0; i < draw.words.size(); ++i)
-        draw.words[i] = reply.nWords[i];
-    ApplyWait(kReplacementDelayMs, EV_OWN_REPLACEMENT, EventData::MakeBlock<ReplacementDraw>(draw), 0, 0);
+    BringReplacement(EV_OWN_REPLACEMENT, reply);
     return 1;
 }
 
