@@ -11,6 +11,7 @@
 #include "foundation/MessageBlock.h"
 #include "platform/messages/Messages.h"
 #include "platform/messages/ModalWait.h"
+#include "platform/ui/Dialog.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -128,8 +129,11 @@ void CGameFrameWnd::OnTimer(UINT id)
     case kCloseTimer:
         KillFrameTimer(kCloseTimer);
         m_closeTimer = 0;
-        if (m_tableOpen && m_app.HasMainWindow())
+        if (m_tableOpen && m_app.HasMainWindow()) {
+            // The hall has the player leave: from now on no question keeps the frame.
+            m_hallLeaveDue = true;
             PostMessage(Handle(), WM_CLOSE, 0, 0);
+        }
         break;
     case kSkinTimer:
         ApplyPendingSkin();
@@ -283,9 +287,14 @@ bool CGameFrameWnd::OnClose()
 {
     if (m_destroyed)
         return true;
-    // A second close (the window system's, say) while this one waits for the server changes nothing.
-    if (m_closing)
+    // A second close (the window system's, say) while this one waits for the
+    // server or the player changes nothing; the hall's leave ends the question
+    // the close waits at, and that close goes on.
+    if (m_closing) {
+        if (m_hallLeaveDue)
+            EndOpenQuestions();
         return false;
+    }
     m_closing = true;
     const bool closed = RunCloseSequence();
     m_closing = false;
@@ -298,7 +307,9 @@ bool CGameFrameWnd::RunCloseSequence()
     const std::int32_t user = m_app.GetUserId();
     const std::int32_t chair = m_app.GetMyChair();
     const bool gameRunning = !m_app.IsLookOn() && connection && connection->QueryRunning();
-    if (gameRunning && !ConfirmClose())
+    // The hall's leave may come while the question is open: the frame closes all the same.
+    const bool stays = gameRunning && !m_hallLeaveDue && !ConfirmClose();
+    if (stays && !m_hallLeaveDue)
         return false;
     if (connection) {
         if (m_app.IsRandomSeatRoom()) {
@@ -312,10 +323,8 @@ bool CGameFrameWnd::RunCloseSequence()
             connection->Leave(user, chair);
         }
     }
-    // A player who leaves a running game ends his connection while it runs:
-    // the hall hears of it as of any game that was running when the line went.
-    if (gameRunning)
-        m_app.SetGameRanAtDisconnect(true);
+    // A close the player chose is no lost line: the report says what the
+    // connection's loss left (nothing, unless it was lost before).
     m_app.ReportExitToHall(Handle());
     m_app.StopCommThread();
     OnDestroy();
@@ -323,6 +332,13 @@ bool CGameFrameWnd::RunCloseSequence()
     // The main window's end is the application's end.
     PostQuitMessage(0);
     return true;
+}
+
+void CGameFrameWnd::EndOpenQuestions()
+{
+    for (platform::ui::Dialog* dialog : findChildren<platform::ui::Dialog*>(Qt::FindDirectChildrenOnly))
+        if (dialog->isModal() && dialog->isVisible() && !dialog->IsDestroyed())
+            dialog->EndDialog(platform::ui::IDCANCEL);
 }
 
 void CGameFrameWnd::closeEvent(QCloseEvent* event)

@@ -115,6 +115,8 @@ private:
     void OnHallLeaveRequest(std::span<const std::uint8_t> payload, bool cameOverHallLink);
     void OnHallPlayerDetail(std::span<const std::uint8_t> payload);
     bool RunCloseSequence();
+    // Ends the modal questions open over the frame, as their Cancel would.
+    void EndOpenQuestions();
     void OnUrlNotOpened();
     void StartNoticeDownloadJob();
     void ApplyPendingSkin();
@@ -129,6 +131,7 @@ private:
     std::vector<std::shared_ptr<NoticeJob>> m_noticeJobs;
     bool m_tableOpen = true;
     bool m_closing = false; // the close sequence runs
+    bool m_hallLeaveDue = false; // the hall's leave closes the frame, whatever the player answers
     bool m_destroyed = false;
     // What the frame was (maximised or not) when a skin switch minimised it.
     Qt::WindowStates m_stateBeforeSkinSwitch = Qt::WindowNoState;
