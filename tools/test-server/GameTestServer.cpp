@@ -217,6 +217,14 @@ int CGameTestServer::PushNotice(std::int32_t code, const std::vector<std::uint8_
     return sent;
 }
 
+void CGameTestServer::ToOthers(
+    const CServerConnection& sender, std::int32_t code, const std::vector<std::uint8_t>& data)
+{
+    for (auto& other : OpenConnections())
+        if (other.get() != &sender)
+            other->SendNotice(code, data);
+}
+
 std::optional<std::int32_t> CGameTestServer::NoticesSentTo(std::int32_t userId)
 {
     for (const auto& connection : OpenConnections())
@@ -301,18 +309,14 @@ void CGameTestServer::NoticeSideEffects(
         m_game->Ready(connection, request.data);
         break;
     case GAME_CHAT:
-        // The sender of this code writes its own line at once (a face
-        // picked, a line echoed): only the others hear it from the server.
-        for (auto& other : OpenConnections())
-            if (other != connection)
-                other->SendNotice(GAME_CHAT, request.data);
+    case GAME_CALL_PLAYER:
+        // The sender of these codes writes its own line at once (a face
+        // picked, a line echoed, a call made): only the others hear it from the server.
+        ToOthers(*connection, request.code, request.data);
         break;
     case GAME_CHAT2:
         // The line its sender does not echo: the whole table hears it, the sender too.
         PushNotice(GAME_CHAT, request.data);
-        break;
-    case GAME_CALL_PLAYER:
-        PushNotice(GAME_CALL_PLAYER, request.data);
         break;
     case GAME_LEAVE:
         if (request.data.size() == kLeaveBodySize) {
@@ -322,9 +326,7 @@ void CGameTestServer::NoticeSideEffects(
             writer.I32(WordAt(request.data, 12)); // chair
             writer.Zeros(20);
             writer.I32(WordAt(request.data, 8)); // table, at 28
-            for (auto& other : OpenConnections())
-                if (other != connection)
-                    other->SendNotice(kNoticePlayerLeft, left);
+            ToOthers(*connection, kNoticePlayerLeft, left);
             m_game->Leave(connection);
         }
         break;

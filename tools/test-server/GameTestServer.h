@@ -99,6 +99,8 @@ private:
     void SendReply(const std::shared_ptr<CServerConnection>& connection, const ServerRequest& request,
         const std::optional<FaultRule>& fault, std::int32_t code, std::vector<std::uint8_t> data);
     std::vector<std::shared_ptr<CServerConnection>> OpenConnections();
+    // A notice to every open connection but the sender's.
+    void ToOthers(const CServerConnection& sender, std::int32_t code, const std::vector<std::uint8_t>& data);
     std::shared_ptr<CServerConnection> FindConnection(const CServerConnection& connection);
 
     TestServerOptions m_options;

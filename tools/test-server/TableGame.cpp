@@ -1462,10 +1462,10 @@ void CTableGame::CountQuitAnswer(int answerer, std::int32_t askerUserId, bool ag
 void CTableGame::EndGameByAgreement(int leaver)
 {
     const Seat& seat = m_seats[static_cast<std::size_t>(leaver)];
-    // The others learn that he leaves with their leave, not by force, and
-    // their game ends here; he himself leaves when he closes, with no
-    // running game left to cost him anything.
-    ToOthers(seat.connection.lock().get(), GAME_OVER, GameOverNotice(seat.userId, leaver, false, 0));
+    // The whole table, the asker too, learns that he leaves with the others'
+    // leave, not by force, and the game ends here for everyone; he leaves
+    // when he closes, with no running game left to cost him anything.
+    ToAll(GAME_OVER, GameOverNotice(seat.userId, leaver, false, 0));
     StopHand("every other player agreed to the quit of chair " + std::to_string(leaver));
     m_agreedLeaver = leaver;
 }

@@ -298,9 +298,6 @@ TEST_F(ConnectionTest, RequestsWithoutAReplyCarryTheirBodies)
     EXPECT_EQ(Word(request.data, 16), 2002);
     EXPECT_EQ(Word(request.data, 20), 1);
     EXPECT_EQ(Word(request.data, 36), 0);
-    std::vector<std::uint8_t> notice;
-    EXPECT_TRUE(notices.WaitFor(GAME_CALL_PLAYER, notice));
-    EXPECT_EQ(notice, request.data);
 
     EXPECT_EQ(connection.SendRequest201180(-42), 1);
     ASSERT_TRUE(server->WaitForRequest(GAME_REQUEST_201180, request));

@@ -334,8 +334,17 @@ TEST_F(PlayerListTest, TheCallIsGreyedForTheOwnRowAndLookersOnAndReachesTheServe
     EXPECT_EQ(called[0], kUser + 1);
     EXPECT_EQ(called[1], 1);
     EXPECT_TRUE(WasPlayed(recorder, CGamePlayerView::kCallSound));
+    // The caller writes its own line, once: a line the server sends everyone,
+    // sent after the call, shows that nothing of the call came back before it.
+    ASSERT_EQ(app->GetConnection()->SendChat2("after the call"), 1);
+    ASSERT_TRUE(PumpUntil([&] {
+        return app->Frame()->ChatPane()->ChatText().PlainText().find("after the call") != std::string::npos;
+    }));
     const std::string chat = app->Frame()->ChatPane()->ChatText().PlainText();
-    EXPECT_NE(chat.find("呼叫 " + app->Seats().GetSeatName(1)), std::string::npos) << Gbk(chat);
+    const std::string line = "呼叫 " + app->Seats().GetSeatName(1);
+    const std::size_t first = chat.find(line);
+    EXPECT_NE(first, std::string::npos) << Gbk(chat);
+    EXPECT_EQ(chat.find(line, first + 1), std::string::npos) << "the call is shown twice: " << Gbk(chat);
 }
 
 TEST_F(PlayerListTest, ALookerOnCallsNobody)

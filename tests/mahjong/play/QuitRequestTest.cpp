@@ -12,9 +12,12 @@
 #include "client/ui/HyperLink.h"
 #include "client/ui/PopupWnd.h"
 #include "client/ui/ScreenUnits.h"
+#include "client/ui/ModelessMsgBox.h"
 #include "client/ui/TimedBoxBase.h"
+#include "client/ui/TimedMsgBox.h"
 #include "foundation/WireWriter.h"
 #include "mahjong/protocol/MJRequestCodes.h"
+#include "mahjong/app/MJNotifyDispatcher.h"
 #include "mahjong/app/MainFrame.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
 #include "mahjong/dialogs/ExitRequestDlg.h"
@@ -37,6 +40,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <string>
 
 using namespace client_e2e;
@@ -415,34 +419,50 @@ protected:
         table.nextHandPauseMs = 600000;
         Start(options);
     }
-    // Closes the window as the player does; the quit dialog, once it shows,
-    // gets the reason typed and the button pressed (from within its own loop).
-    bool CloseAnswering(int button, const std::string& reason = std::string())
+    bool HandUnderWay()
+    {
+        return PumpUntil(
+            [&] { return app->Scene().GetTableDesc() != nullptr && app->Scene().GetTableDesc()->IsPlaying() != 0; },
+            30000);
+    }
+    // Presses the button of the quit dialog once it shows, with the reason typed; whether it showed.
+    static bool AnswerDialog(int button, const std::string& reason = std::string())
+    {
+        auto* dialog = dynamic_cast<CExitRequestDlg*>(OpenDialog(resources::IDD_QUIT_REQUEST));
+        if (dialog == nullptr)
+            return false;
+        if (!reason.empty())
+            TypeText(dialog->ReasonEdit(), platform::ui::ToQString(reason));
+        dialog->PressButton(button);
+        return true;
+    }
+    // Closes the window as the player does; the question that opens is
+    // answered from within its own loop (answer says when it did).
+    bool CloseAnsweringWith(const std::function<bool()>& answer)
     {
         bool shown = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = dynamic_cast<CExitRequestDlg*>(OpenDialog(resources::IDD_QUIT_REQUEST));
-            if (dialog == nullptr)
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!answer())
                 return;
             shown = true;
-            answer.stop();
-            if (!reason.empty())
-                TypeText(dialog->ReasonEdit(), platform::ui::ToQString(reason));
-            dialog->PressButton(button);
+            watch.stop();
         });
-        answer.start(20);
+        watch.start(20);
         PostMessage(app->GetMainFrame()->Handle(), WM_CLOSE, 0, 0);
         PumpUntil([&] { return shown; });
         return shown;
     }
+    bool CloseAnswering(int button, const std::string& reason = std::string())
+    {
+        return CloseAnsweringWith([&] { return AnswerDialog(button, reason); });
+    }
+    void ExpectAConfirmedCloseReportsNoLostLine(const std::function<bool()>& confirm);
 };
 
-TEST_F(QuitDuringHandTest, OnceEveryOtherPlayerAgreedTheNextCloseLeavesWithoutAQuestionOrAPenalty)
+TEST_F(QuitDuringHandTest, OnceEveryOtherPlayerAgreedTheAskerIsToldTheGameIsOverAndLeavesWithoutAPenalty)
 {
-    ASSERT_TRUE(PumpUntil(
-        [&] { return app->Scene().GetTableDesc() != nullptr && app->Scene().GetTableDesc()->IsPlaying() != 0; }, 30000))
-        << "no hand was dealt";
+    ASSERT_TRUE(HandUnderWay()) << "no hand was dealt";
 
     // The server says a game runs: the dialog opens, and the player asks.
     ASSERT_TRUE(CloseAnswering(resources::IDC_QUIT_ASK, "家里有事"));
@@ -454,48 +474,112 @@ TEST_F(QuitDuringHandTest, OnceEveryOtherPlayerAgreedTheNextCloseLeavesWithoutAQ
         EXPECT_TRUE(PumpUntil([&] { return ChatText().find(line) != std::string::npos; })) << Gbk(line);
     }
     EXPECT_EQ(Server().CountRequests(GAME_LEAVE), 0) << "asking keeps the player at the table";
-    EXPECT_TRUE(app->GetMainFrame()->isVisible());
     EXPECT_EQ(app->TableDesc().GetQuitRequestCount(kChair), 1);
     ASSERT_TRUE(Server().WaitForLog("every other player agreed to the quit of chair 0"));
 
-    // The next close asks nothing: no dialog, no penalty question. Should one
-    // open all the same, it is noted and answered so that the player stays.
+    // The asker is told as the others are: his game is over, its box says he left.
+    ASSERT_TRUE(PumpUntil([] { return OpenModelessBox() != nullptr; })) << "the asker's hand stays frozen";
+    CModelessMsgBox* box = OpenModelessBox();
+    EXPECT_EQ(Gbk(box->Settings().message),
+        Gbk(CMJNotifyDispatcher::GameOverText(app->GetSeatDisplayName(kChair), false, 0, 0)));
+    EXPECT_FALSE(app->GetMainFrame()->IsTableOpen());
+    EXPECT_FALSE(app->GetConnection()->IsConnected()) << "the game over ends the connection";
+
+    // The box's button closes the client: no quit dialog, no penalty question.
     bool askedAgain = false;
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&] {
         if (platform::ui::Dialog* dialog = OpenDialog(resources::IDD_QUIT_REQUEST)) {
             askedAgain = true;
             dialog->PressButton(platform::ui::IDCANCEL);
-        } else if (CTimedBoxBase* box = OpenTimedBox()) {
+        } else if (auto* question = dynamic_cast<CTimedMsgBox*>(OpenTimedBox())) {
             askedAgain = true;
-            PressButton(box, "取消");
+            PressButton(question, "取消");
         }
     });
     guard.start(20);
-    PostMessage(app->GetMainFrame()->Handle(), WM_CLOSE, 0, 0);
+    PressButton(box, "确定");
     ASSERT_TRUE(PumpUntil([&] { return !session->Hall().ExitReports().empty(); })) << "the client never left";
     guard.stop();
     EXPECT_FALSE(askedAgain);
     const test_hall::ReceivedExitReport report = session->Hall().ExitReports().front();
-    EXPECT_EQ(report.recordType, static_cast<std::uint32_t>(CD_EXIT_REPORT)) << "no game was running";
+    EXPECT_EQ(report.recordType, static_cast<std::uint32_t>(CD_EXIT_REPORT)) << "no line was lost";
     EXPECT_EQ(report.report.nGameRanAtDisconnect, 0);
-    EXPECT_EQ(Server().CountRequests(GAME_QUERY_RUNNING), 2);
+    EXPECT_EQ(Server().CountRequests(GAME_QUERY_RUNNING), 1) << "the closed connection asks nothing";
     EXPECT_TRUE(Server().WaitForLog("chair 0 left as agreed"));
     EXPECT_FALSE(Server().WaitForLog("left by force", 0)) << "no penalty";
 }
 
-TEST_F(QuitDuringHandTest, ForcingTheQuitMidHandLeavesAndTellsTheHallAGameWasRunning)
+// A close the player confirmed, with the game running: he leaves and the
+// hand stops for the table. The hall hears of a close, not of a line lost
+// during a game, so the report is record type 2 with the flag as the
+// connection left it (it never went down).
+void QuitDuringHandTest::ExpectAConfirmedCloseReportsNoLostLine(const std::function<bool()>& confirm)
 {
-    ASSERT_TRUE(PumpUntil(
-        [&] { return app->Scene().GetTableDesc() != nullptr && app->Scene().GetTableDesc()->IsPlaying() != 0; }, 30000))
-        << "no hand was dealt";
-    ASSERT_TRUE(CloseAnswering(platform::ui::IDOK));
+    ASSERT_TRUE(HandUnderWay()) << "no hand was dealt";
+    ASSERT_TRUE(CloseAnsweringWith(confirm));
     ASSERT_TRUE(PumpUntil([&] { return Server().CountRequests(GAME_LEAVE) >= 1; }));
     EXPECT_TRUE(Server().WaitForLog("chair 0 left by force")) << "the hand stops for the table";
     const std::optional<test_hall::ReceivedExitReport> report = session->Hall().WaitForExitReport(kWaitMs);
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->recordType, static_cast<std::uint32_t>(CD_EXIT_REPORT_RUNNING));
-    EXPECT_EQ(report->report.nGameRanAtDisconnect, 1);
+    EXPECT_EQ(report->recordType, static_cast<std::uint32_t>(CD_EXIT_REPORT));
+    EXPECT_EQ(report->report.nGameRanAtDisconnect, 0);
+}
+
+TEST_F(QuitDuringHandTest, ForcingTheQuitInTheDialogLeavesAndReportsACloseNotALostLine)
+{
+    ExpectAConfirmedCloseReportsNoLostLine([] { return AnswerDialog(platform::ui::IDOK); });
+}
+
+TEST_F(QuitDuringHandTest, ConfirmingThePenaltyQuestionLeavesAndReportsACloseNotALostLine)
+{
+    ASSERT_TRUE(HandUnderWay()) << "no hand was dealt";
+    // Both requests made: the frame asks its penalty question instead of opening the dialog.
+    Image().nVariantWords[kChair] = 2;
+    ExpectAConfirmedCloseReportsNoLostLine([] {
+        auto* question = dynamic_cast<CTimedMsgBox*>(OpenTimedBox());
+        if (question == nullptr)
+            return false;
+        EXPECT_EQ(Gbk(question->Settings().message),
+            Gbk("游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？"));
+        PressButton(question, "确定");
+        return true;
+    });
+}
+
+TEST_F(QuitDuringHandTest, TheHallsLeaveClosesTheClientWhileTheQuitDialogIsOpen)
+{
+    ASSERT_TRUE(HandUnderWay()) << "no hand was dealt";
+    // The player closes and lets the dialog stand; the hall then has him leave.
+    std::future<bool> leave;
+    bool stillOpen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        platform::ui::Dialog* dialog = OpenDialog(resources::IDD_QUIT_REQUEST);
+        if (dialog == nullptr)
+            return;
+        if (!leave.valid())
+            leave = InBackground([this] { return session->Hall().SendLeaveRequest(kUser, kChair); });
+        // A failsafe far beyond the leave's three seconds: the dialog the leave did not end.
+        if (dialog->MsSinceShown() > 30000) {
+            stillOpen = true;
+            dialog->PressButton(platform::ui::IDCANCEL);
+        }
+    });
+    watch.start(20);
+    PostMessage(app->GetMainFrame()->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !session->Hall().ExitReports().empty() || stillOpen; }, 60000));
+    watch.stop();
+    EXPECT_FALSE(stillOpen) << "the quit dialog kept the client at a table the hall had left";
+    ASSERT_TRUE(leave.valid()) << "the dialog never opened";
+    EXPECT_TRUE(leave.get());
+    EXPECT_EQ(OpenDialog(resources::IDD_QUIT_REQUEST), nullptr);
+    ASSERT_FALSE(session->Hall().ExitReports().empty()) << "no exit report";
+    const test_hall::ReceivedExitReport report = session->Hall().ExitReports().front();
+    EXPECT_EQ(report.recordType, static_cast<std::uint32_t>(CD_EXIT_REPORT));
+    EXPECT_EQ(report.report.nMainWindow, app->GetMainFrame()->Handle());
+    EXPECT_GE(Server().CountRequests(GAME_LEAVE), 1);
+    EXPECT_EQ(Server().CountRequests(MJ_QUIT_ASK), 0) << "the dialog was ended, not answered";
 }
 
 } // namespace

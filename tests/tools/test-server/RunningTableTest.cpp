@@ -1,7 +1,8 @@
 // The table as a client meets a real server's: the running-game query
 // answered by whether a hand is under way, the computer players answering a
 // quit request by the rule the server was given, and a quit that every
-// other player agreed to ending the table's game without a penalty.
+// other player agreed to ending the table's game, for the asker too,
+// without a penalty.
 #include "client/net/GameRequestCodes.h"
 #include "client/net/NotifyCodes.h"
 #include "mahjong/protocol/MJNoticeCodes.h"
@@ -140,16 +141,19 @@ TEST_F(AgreedQuit, EndsTheTablesGameOnceEveryOtherPlayerAgreedAndTheAskerLeavesW
     EXPECT_EQ(RunningReply(Asker()), REPLY_GAME_RUNNING) << "one player has not answered yet";
     Answer(1);
     ASSERT_TRUE(table->Server().WaitForLog("every other player agreed to the quit of chair 0"));
-    // The others' game is over: the asker leaves them with their leave, not by force.
-    const auto over = Other().Take(GAME_OVER);
-    ASSERT_TRUE(over);
-    EXPECT_EQ(over->Word(4), 0) << "the chair that leaves";
-    EXPECT_EQ(over->Word(8), 0) << "not by force";
-    EXPECT_EQ(over->Word(20), 0) << "no score taken";
-    EXPECT_EQ(over->Word(24), 0) << "no silver taken";
+    // The game is over for everyone, the asker too: he leaves with the
+    // others' leave, not by force.
+    for (ScriptedTableClient* told : { &Other(), &Asker() }) {
+        SCOPED_TRACE(told->Chair());
+        const auto over = told->Take(GAME_OVER);
+        ASSERT_TRUE(over) << "a player who is not told keeps playing a stopped hand";
+        EXPECT_EQ(over->Word(4), 0) << "the chair that leaves";
+        EXPECT_EQ(over->Word(8), 0) << "not by force";
+        EXPECT_EQ(over->Word(20), 0) << "no score taken";
+        EXPECT_EQ(over->Word(24), 0) << "no silver taken";
+    }
     EXPECT_EQ(RunningReply(Asker()), REPLY_OK) << "the asker's close finds no running game";
     EXPECT_EQ(RunningReply(Other()), REPLY_OK);
-    EXPECT_FALSE(Asker().Saw(GAME_OVER)) << "the asker closes by himself";
 
     Asker().Send(GAME_LEAVE, Asker().Body(96, {}));
     ASSERT_TRUE(table->Server().WaitForLog("chair 0 left as agreed"));
