@@ -28,6 +28,20 @@ inline std::string ReplyLine(std::int32_t serial)
     return "reply to serial " + std::to_string(serial) + " goes at " + std::to_string(NowMs()) + " ms";
 }
 
+// A request the table would not take (refused, or not understood), so that
+// a test can tell from the log that its client asked nothing out of turn.
+inline std::string RefusalLine(std::int32_t code, std::int32_t serial)
+{
+    return "request " + std::to_string(code) + " serial " + std::to_string(serial) + " refused";
+}
+
+inline bool IsRefusalLine(const std::string& line)
+{
+    static const std::string kEnd = " refused";
+    return line.rfind("request ", 0) == 0 && line.find(" serial ") != std::string::npos && line.size() > kEnd.size()
+        && line.compare(line.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
 inline std::string DroppedLine(std::int32_t serial)
 {
     return "reply to serial " + std::to_string(serial) + " dropped at " + std::to_string(NowMs()) + " ms";

@@ -4,6 +4,7 @@
 #include "foundation/PartHeader.h"
 #include "foundation/WireWriter.h"
 #include "mahjong/protocol/MJRequestBodies.h"
+#include "mahjong/protocol/MJRequestCodes.h"
 #include "platform/base/WireReader.h"
 #include "tools/test-server/BodyWords.h"
 #include "tools/test-server/ExchangeLog.h"
@@ -412,6 +413,8 @@ void CGameTestServer::SendReply(const std::shared_ptr<CServerConnection>& connec
         m_changed.notify_all();
         return;
     }
+    if (code == MJ_REPLY_THROW_REFUSED || code == kReplyBadRequest)
+        Log(exchange_log::RefusalLine(request.code, request.serial));
     Log(exchange_log::ReplyLine(request.serial));
     connection->SendBytes(bytes);
 }

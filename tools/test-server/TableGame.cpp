@@ -738,6 +738,9 @@ TableReply CTableGame::PlaceGang(
 {
     mjwire::ClaimBody notice = ClaimBodyOf(request);
     std::vector<std::uint8_t> reply = Replacement(chair, notice.nWallIndex);
+    // The hand with its replacement, as the melding chair's client shows it
+    // once the reply is in.
+    LogClientHand(chair);
     ToOthers(from, placed, BytesOfBlock(notice));
     if (notice.nWallIndex < 0)
         EndHand("drawn");
