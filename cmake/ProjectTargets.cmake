@@ -5,10 +5,16 @@ add_library(mj_options INTERFACE)
 target_include_directories(mj_options INTERFACE "${PROJECT_SOURCE_DIR}")
 if(MJ_FUZZ)
   # The fuzz targets' build (clang, tests/fuzz/run-fuzz.sh): every library
-  # instrumented for libFuzzer and the sanitizers. Clang takes only UTF-8 as
-  # execution character set, which changes no parser's checks; warnings are
-  # the normal build's concern.
-  target_compile_options(mj_options INTERFACE -w -fexec-charset=UTF-8
+  # instrumented for libFuzzer and the sanitizers. Clang takes no execution
+  # character set but UTF-8, so it compiles the mirror of the sources that
+  # tests/fuzz/gbk-source-mirror.py makes, whose narrow literals are written
+  # as their GBK bytes: the parsers compare what the shipped client compares.
+  # Warnings are the normal build's concern.
+  if(NOT EXISTS "${PROJECT_SOURCE_DIR}/.gbk-literals")
+    message(FATAL_ERROR "MJ_FUZZ builds the GBK mirror of the sources (tests/fuzz/gbk-source-mirror.py, "
+      "as tests/fuzz/run-fuzz.sh does), not ${PROJECT_SOURCE_DIR}")
+  endif()
+  target_compile_options(mj_options INTERFACE -w
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(mj_options INTERFACE -fsanitize=address,undefined)
 else()

@@ -16,15 +16,18 @@
 #   notice                    the notice download's HTTP reply and the notice file
 #   notify                    the server's notices, every code with any body: the mahjong
 #                             dispatcher, the framework's behind it and the real game object on
-#                             the normal build's made skins and sounds (build/run; made first when
-#                             missing), no frames drawn; the table's image of the enter and
+#                             both its tables (the engine's and the classic one), its frames drawn,
+#                             on the normal build's made skins and sounds (build/run; made first
+#                             when missing); the table's image of the enter and
 #                             resynchronisation replies; hand-start and hand-end records
 #   chat                      the chat mark-up
 #   markup                    the engine's text mark-up, FitCaption included
 #   ini                       the profile (INI) reader
 #   skin                      the skin's "skin.ini" and its bitmaps, the engine's resource files
 #   wave                      the sounds' chunk reader
-# The work folder keeps the build (build/), the corpus of each target
+# The work folder keeps the mirror of the sources that is built (src/: the
+# narrow literals as GBK bytes, as the shipped client has them), the build
+# (build/), the corpus of each target
 # (corpus/<target>/, which the fuzzer adds to), the logs and what a failing
 # target left (crash-*, leak-*, timeout-*): a second run in the same folder
 # builds only what changed. A crash is replayed with the target's program
@@ -65,8 +68,12 @@ case " $targets " in
     fi
     ;;
 esac
+# The sources as the shipped client's compiler reads them: clang keeps its
+# literals in UTF-8, so it builds a mirror whose narrow literals are written
+# as their GBK bytes (only what changed is written again).
+python3 "$root/tests/fuzz/gbk-source-mirror.py" "$root" "$work/src"
 # Optimised enough for the fuzzers' speed; line tables for the reports.
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DMJ_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$work/src" -B "$build" -G Ninja -DMJ_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DMJ_FUZZ_CORPUS="$work/corpus" -DMJ_FUZZ_RUN_FOLDER="$run_folder" >/dev/null
 # Every target named and its seeds first.
