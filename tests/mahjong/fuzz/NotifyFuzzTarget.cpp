@@ -1,10 +1,11 @@
 // libFuzzer target of the server's notices: the variant's dispatcher, the
-// framework's behind it and the real game object (built by
-// tests/fuzz/run-fuzz.sh with clang; QT_QPA_PLATFORM=offscreen).
+// framework's behind it and the real game object on both its tables, its
+// frames drawn (built by tests/fuzz/run-fuzz.sh with clang;
+// QT_QPA_PLATFORM=offscreen).
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/QuietLogs.h"
 #include "tests/mahjong/fuzz/DealtTable.h"
-#include "tests/mahjong/fuzz/NoticeStreamInput.h"
+#include "tests/mahjong/fuzz/NoticeRig.h"
 
 #include <QApplication>
 
