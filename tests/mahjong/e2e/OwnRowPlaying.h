@@ -11,6 +11,7 @@
 #pragma once
 
 #include "client/net/GameRequestCodes.h"
+#include "mahjong/notices/HeldNotices.h"
 #include "mahjong/protocol/MJRequestBodies.h"
 #include "mahjong/protocol/MJRequestCodes.h"
 #include "mahjong/scene/SceneContext.h"
@@ -37,7 +38,8 @@ public:
     int Dispatch(std::int32_t code, Body body) override
     {
         // One that the hand's opening holds is counted when it is handled at the opening's end.
-        const bool held = Game() != nullptr && Game()->HeldNotices().IsHolding();
+        const bool held
+            = mjnotice::MovesTheTable(code) && Game() != nullptr && Game()->HeldNotices().IsHolding();
         const int result = CVariantNotify::Dispatch(code, body);
         if (held)
             return result;
