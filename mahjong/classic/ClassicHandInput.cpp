@@ -310,8 +310,11 @@ int CClassicHandInput::OnHandLeftDown(UINT /*flags*/, LONG x, LONG y)
         ChooseForGang(slot);
         break;
     case CLAIM_NONE: {
+        // The tile under the pointer goes, lifted or not: after a throw the
+        // next tile under a pointer that has not moved since lies flat until
+        // the mouse moves, and a click on it must not be lost.
         const TileRecord& r = m_scene.Hand(kOwn, slot);
-        if (!m_scene.Table().Hands().HasCurrentTile(kOwn) || r.bRaised == 0)
+        if (!m_scene.Table().Hands().HasCurrentTile(kOwn))
             break;
         if (m_scene.TestFlower(r.nTile) != 0)
             m_scene.ReplaceFlower(slot);

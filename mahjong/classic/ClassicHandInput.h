@@ -1,6 +1,6 @@
 // CClassicHandInput: what the classic table view's mouse means for the own
 // hand. Hovering lifts the tile under the pointer (one click sound per
-// change), a left click on the lifted tile throws it, or picks it for a chi
+// change), a left click on an own tile throws it, or picks it for a chi
 // or a gang the player opened, the right button drags a lifted tile to
 // another place in the row, and a click on the joker indicator shows it
 // enlarged for a second. A looker-on's mouse changes nothing but that

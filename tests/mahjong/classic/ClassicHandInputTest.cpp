@@ -181,18 +181,27 @@ TEST(ClassicHandInputTest, TheTileJustDroppedIsNotLiftedAtOnce)
     EXPECT_EQ(rig.captures, std::vector<bool> { false });
 }
 
-TEST(ClassicHandInputTest, AClickThrowsTheLiftedTileOnTheOwnTurnOnly)
+TEST(ClassicHandInputTest, AClickThrowsTheTileUnderThePointerOnTheOwnTurnOnly)
 {
     MouseRig rig;
     rig.DealOwnHand(true);
     rig.scene.StateBlock().nClockTarget = kOwnClockTarget;
     const POINT four = rig.At(4);
-    // Not lifted yet: nothing.
-    rig.input.OnHandLeftDown(CClassicHandInput::MK_LBUTTON, four.x, four.y);
-    EXPECT_TRUE(rig.scene.calls.empty());
     rig.input.OnHandMouseMove(0, four.x, four.y);
     rig.input.OnHandLeftDown(CClassicHandInput::MK_LBUTTON, four.x, four.y);
     EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "ThrowTile 4" });
+    // Another tile lifted, the pointer over this one: the click is on this one.
+    rig.scene.calls.clear();
+    rig.scene.Hand(3, 4).bRaised = 0;
+    rig.scene.Hand(3, 7).bRaised = 1;
+    rig.input.OnHandLeftDown(CClassicHandInput::MK_LBUTTON, four.x, four.y);
+    EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "ThrowTile 4" });
+    // A locked tile is no target: the click falls through.
+    rig.scene.calls.clear();
+    rig.scene.Hand(3, 4).bLocked = 1;
+    rig.input.OnHandLeftDown(CClassicHandInput::MK_LBUTTON, four.x, four.y);
+    EXPECT_TRUE(rig.scene.calls.empty());
+    rig.scene.Hand(3, 4).bLocked = 0;
 
     // Another chair's turn, or no current tile: nothing is thrown.
     rig.scene.calls.clear();
@@ -202,6 +211,27 @@ TEST(ClassicHandInputTest, AClickThrowsTheLiftedTileOnTheOwnTurnOnly)
     rig.scene.Hand(3, 0).bPresent = 0;
     rig.input.OnHandLeftDown(CClassicHandInput::MK_LBUTTON, four.x, four.y);
     EXPECT_TRUE(rig.scene.calls.empty());
+}
+
+// The player keeps the pointer on his row and only clicks, turn after
+// turn: each throw's end lays the row flat again, and no mouse move lifts
+// the tile under the pointer before the next click.
+TEST(ClassicHandInputTest, EveryClickWithAStillMouseThrowsTheTileUnderIt)
+{
+    MouseRig rig;
+    rig.DealOwnHand(true);
+    rig.scene.StateBlock().nClockTarget = kOwnClockTarget;
+    const POINT five = rig.At(5);
+    rig.input.OnHandMouseMove(0, five.x, five.y);
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        rig.scene.calls.clear();
+        rig.input.OnHandLeftDown(CClassicHandInput::MK_LBUTTON, five.x, five.y);
+        EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "ThrowTile 5" });
+        // The throw's end clears the marks; the next catch fills slot 0 again.
+        rig.scene.ClearOwnMarks();
+        ASSERT_EQ(RaisedSlot(rig), -1);
+    }
 }
 
 TEST(ClassicHandInputTest, AChiChoiceWaitsForTheRestOfTheWindowWhileAnotherChairMayTakeTheTile)
