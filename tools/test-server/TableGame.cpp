@@ -29,8 +29,14 @@ namespace state = rules::table_state;
 constexpr int kChairs = rules::kTableChairs;
 constexpr int kTiles = rules::kVariantTileCount;
 // The proxy timers of the next client fire two seconds after their extra
-// delay of two: until then the chair's own client may still catch.
-constexpr int kProxyCatchMs = 4000;
+// delay of two, counted from the end of its own claim countdown, which its
+// one-second clock may end up to a second before the window closes here:
+// until then the chair's own client, whose countdown ended as well, may
+// still catch.
+constexpr int kProxyCatchMs = 3000;
+// A concealed gang gives its chair three more seconds on what was left of
+// its time, in every client's count.
+constexpr int kConcealedGangBonusMs = 3000;
 // How long a client held back by the window has to execute again after
 // the window closed.
 constexpr int kSettleMs = 3000;
@@ -487,7 +493,8 @@ void CTableGame::StartHand()
     for (int chair = 0; chair < kChairs; ++chair)
         LogClientHand(chair);
     SendStartRecords();
-    BeginTurn(m_table->GetCurrentChair(), Now() + static_cast<Clock>(m_settings.dealPauseMs), -1);
+    BeginTurn(m_table->GetCurrentChair(), Now() + static_cast<Clock>(m_settings.dealPauseMs), -1,
+        std::max(m_settings.throwSeconds, m_settings.firstTurnSeconds));
 }
 
 void CTableGame::SendStartRecords()
@@ -507,14 +514,19 @@ void CTableGame::SendStartRecords()
         SendTo(looker.connection, MJ_HAND_START, recordFor(looker.chair, true));
 }
 
-void CTableGame::BeginTurn(int chair, Clock startsAt, int drawnTile)
+CTableGame::Clock CTableGame::TurnDeadline(Clock startsAt, int seconds) const
+{
+    return startsAt + static_cast<Clock>(std::max(seconds, 0)) * 1000
+        + static_cast<Clock>(std::max(m_settings.throwGraceMs, 0));
+}
+
+void CTableGame::BeginTurn(int chair, Clock startsAt, int drawnTile, int seconds)
 {
     m_phase = Phase::Turn;
     m_turnChair = chair;
     m_drawnTile = drawnTile;
     m_turnStart = startsAt;
-    m_turnDeadline
-        = startsAt + static_cast<Clock>(m_settings.throwSeconds) * 1000 + static_cast<Clock>(m_settings.throwGraceMs);
+    m_turnDeadline = TurnDeadline(startsAt, seconds > 0 ? seconds : m_settings.throwSeconds);
     m_botsAt = startsAt + static_cast<Clock>(m_settings.botDelayMs);
     m_botsActed = false;
 }
@@ -529,8 +541,7 @@ void CTableGame::PassTurn()
     m_settling = false;
     const Clock now = Now();
     m_turnStart = now;
-    m_turnDeadline
-        = now + static_cast<Clock>(m_settings.throwSeconds) * 1000 + static_cast<Clock>(m_settings.throwGraceMs);
+    m_turnDeadline = TurnDeadline(now, m_settings.throwSeconds);
     m_proxyCatchAt = now + kProxyCatchMs;
     m_botsAt = now + static_cast<Clock>(m_settings.botDelayMs);
     m_botsActed = false;
@@ -858,7 +869,10 @@ TableReply CTableGame::OwnGang(std::int32_t code, ClaimRequest request, const CS
     }
     Log("chair " + std::to_string(chair) + " " + ClaimName(code) + " " + std::to_string(request.nTile));
     LogClientHand(chair);
+    const Clock deadlineBefore = m_turnDeadline;
     BeginTurn(chair, Now(), -1);
+    if (code == MJ_GANG_EXECUTE_B)
+        m_turnDeadline = std::max(m_turnDeadline, deadlineBefore + kConcealedGangBonusMs);
     return PlaceGang(chair, code == MJ_GANG_EXECUTE_B ? MJ_GANG_PLACED_B : MJ_GANG_PLACED_C, request, from);
 }
 
@@ -929,6 +943,13 @@ void CTableGame::BotsClaim()
     }
 }
 
+void CTableGame::RestartClaimWindow()
+{
+    m_windowStart = Now();
+    // The table's holds count from the throw: from the restart now.
+    m_table->dwLastThrowTick = m_table->Now();
+}
+
 void CTableGame::AdvanceClaimWindow()
 {
     const Clock now = Now();
@@ -941,7 +962,7 @@ void CTableGame::AdvanceClaimWindow()
     const Clock claimMs = static_cast<Clock>(m_settings.claimSeconds) * 1000;
     const Clock elapsed = now - m_windowStart;
     if (!m_held.empty()) {
-        if (!m_settling && (elapsed + 1000 >= claimMs || !StrongerClaimUnanswered())) {
+        if (!m_settling && (elapsed >= claimMs || !StrongerClaimUnanswered())) {
             // The held claims may go ahead: the clients execute again, the bots here.
             m_settling = true;
             m_settleDeadline = now + kSettleMs;
@@ -960,7 +981,7 @@ void CTableGame::AdvanceClaimWindow()
     bool anyBits = false;
     for (int c = 0; c < kChairs; ++c)
         anyBits = anyBits || m_table->claimFlags[c] != 0 || m_table->heldPriority[c] != 0;
-    if (elapsed + 500 >= claimMs || !anyBits) {
+    if (elapsed >= claimMs || !anyBits) {
         Log("claim window of chair " + std::to_string(m_discarder) + " closed");
         PassTurn();
     }
@@ -994,7 +1015,7 @@ void CTableGame::AdvanceRobWindow()
     for (int c = 0; c < kChairs; ++c)
         unanswered = unanswered || (m_robbers[static_cast<std::size_t>(c)] && !table.answered[c]);
     const Clock claimMs = static_cast<Clock>(m_settings.claimSeconds) * 1000;
-    if (!m_settling && (now - m_windowStart + 1000 >= claimMs || !unanswered)) {
+    if (!m_settling && (now - m_windowStart >= claimMs || !unanswered)) {
         m_settling = true;
         m_settleDeadline = now + kSettleMs;
         Log("robbing window of chair " + std::to_string(gang.header.nChair) + " closed");
@@ -1299,10 +1320,19 @@ std::optional<TableReply> CTableGame::OnClaim(
         }
         return TableReply { REPLY_OK, {} };
     case MJ_PENG_ANNOUNCE:
-    case MJ_CHI_ANNOUNCE:
         if (m_phase != Phase::ClaimWindow || chair == m_discarder)
             return TableReply { MJ_REPLY_THROW_REFUSED, {} };
-        ToAll(code == MJ_PENG_ANNOUNCE ? MJ_PENG_ANNOUNCED : MJ_CHI_ANNOUNCED, body);
+        ToAll(MJ_PENG_ANNOUNCED, body);
+        return TableReply { REPLY_OK, {} };
+    case MJ_CHI_ANNOUNCE:
+        // Every client counts the claim time again from a chi's
+        // announcement: only a chair that may chi, while the window is open.
+        if (m_phase != Phase::ClaimWindow || m_settling || (m_table->claimFlags[chair] & rules::claim_kind::kChi) == 0)
+            return TableReply { MJ_REPLY_THROW_REFUSED, {} };
+        ToAll(MJ_CHI_ANNOUNCED, body);
+        RestartClaimWindow();
+        Log("chair " + std::to_string(chair) + " announced a chi: the claim window of chair "
+            + std::to_string(m_discarder) + " starts again");
         return TableReply { REPLY_OK, {} };
     case MJ_GANG_ANNOUNCE:
         if (!ValidTile(request.nTile) || !tilesValid)

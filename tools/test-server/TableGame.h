@@ -38,6 +38,9 @@ struct TableGameSettings {
     // claim window, so a margin as long as that window keeps its own
     // time-out throw from racing the table's.
     int throwGraceMs = 2000;
+    // The banker's first turn, as the clients count it from the end of
+    // their deal whatever the throw time; the longer of the two is given.
+    int firstTurnSeconds = 20;
     int claimSeconds = 8;
     int dealPauseMs = 5000; // the clients' dice and deal before the first move
     int botDelayMs = 300;
@@ -186,7 +189,10 @@ private:
     std::vector<std::uint8_t> SnapshotFor(int chair, bool hide);
     // Snapshot's answer, the lock already held.
     std::vector<std::uint8_t> SnapshotOf(const CServerConnection& connection, int headerChair);
-    void BeginTurn(int chair, Clock startsAt, int drawnTile);
+    // A turn of the seconds given (0: the throw time) from startsAt.
+    void BeginTurn(int chair, Clock startsAt, int drawnTile, int seconds = 0);
+    // The end of a turn of the seconds from startsAt, with the grace.
+    Clock TurnDeadline(Clock startsAt, int seconds) const;
     void PassTurn();
     TableReply Catch(int chair);
     void Throw(int chair, int tile, const CServerConnection* thrower);
@@ -209,6 +215,8 @@ private:
     // claim bits); the wall index at -1 when the wall is empty.
     std::vector<std::uint8_t> Replacement(int chair, int& wallIndex);
     int OwnClaimBits(int chair, int tile);
+    // The claim time counted again from now, as the clients count it.
+    void RestartClaimWindow();
     void AdvanceClaimWindow();
     void AdvanceRobWindow();
     void BotsClaim();

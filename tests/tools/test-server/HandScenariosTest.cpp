@@ -11,9 +11,11 @@
 #include "tools/test-server/PlatformAccounts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -207,6 +209,114 @@ TEST_F(HandScenario, ChiHeldWhileAPengMayComeThenSettledWhenTheWindowCloses)
     ExpectOthersSee(MJ_CLAIM_CLOSED, {});
     EXPECT_EQ(table->Client(3).Request(MJ_CHI_EXECUTE, body).code, REPLY_OK);
     ExpectOthersSee(MJ_CHI_PLACED, { 3 }, 12, 3);
+}
+
+// Chair 0 throws 5m: chair 3 (next) may chi it with 4m 6m, chair 2 may peng it.
+const StackedDeck kChiOrPengDeck { { "147m 5m 147s 147p 234z 6z", kChair1Hand, "55m 258s 369p 11z 6z 9m 7s",
+                                       "46m 123s 456s 789p 11z" },
+    "" };
+
+using SteadyClock = std::chrono::steady_clock;
+
+long long MsSince(SteadyClock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - since).count();
+}
+
+struct ClaimWindow : HandScenario {
+    int tile = -1;
+    std::vector<std::uint8_t> chi;
+    SteadyClock::time_point thrown;
+
+    // The 5m thrown and its notice taken; the peng and the chi unanswered.
+    void Open(int claimSeconds)
+    {
+        TableGameSettings settings = Scripted();
+        settings.claimSeconds = claimSeconds;
+        Deal(kChiOrPengDeck, settings);
+        tile = table->Held(0, "5m");
+        chi = ClaimBody(3, 0, tile, { table->Held(3, "4m"), table->Held(3, "6m") });
+        thrown = SteadyClock::now();
+        ASSERT_EQ(table->Throw(0, tile).code, REPLY_OK);
+        table->PassAll(0, { 2, 3 });
+    }
+};
+
+// Every client counts the whole claim time from the throw notice: the
+// window may not close before it, a claim held in it or none.
+TEST_F(ClaimWindow, RunsTheWholeClaimTimeWithAHeldClaimOrWithout)
+{
+    Open(3);
+    // The chair after the thrower catches early: answered once the window closed.
+    EXPECT_EQ(table->Catch(3).code, REPLY_OK);
+    EXPECT_GE(MsSince(thrown), 3000) << "closed before the claim time was up";
+
+    Open(3);
+    ASSERT_EQ(table->Client(3).Request(MJ_CHI_EXECUTE, chi).code, MJ_REPLY_ACCEPTED) << "held for the peng";
+    ASSERT_TRUE(table->Client(3).Take(MJ_CLAIM_CLOSED, 10000));
+    EXPECT_GE(MsSince(thrown), 3000) << "a window with a held claim closed before the claim time was up";
+    EXPECT_EQ(table->Client(3).Request(MJ_CHI_EXECUTE, chi).code, REPLY_OK);
+}
+
+// A chi announced late in the window starts the claim time again, in the
+// table as in every client: the window runs the claim time from the
+// announcement, and a claim made after the window's first end is held
+// against the peng as one made early would be.
+TEST_F(ClaimWindow, AChiAnnouncedLateStartsTheClaimTimeAgain)
+{
+    Open(4);
+    std::this_thread::sleep_until(thrown + std::chrono::milliseconds(3000));
+    const auto announced = SteadyClock::now();
+    ASSERT_EQ(table->Client(3).Request(MJ_CHI_ANNOUNCE, chi).code, REPLY_OK);
+    ExpectOthersSee(MJ_CHI_ANNOUNCED, {}, 12, 3);
+    EXPECT_EQ(table->Catch(3).code, REPLY_OK);
+    EXPECT_GE(MsSince(announced), 4000) << "the window did not start again at the chi";
+
+    Open(4);
+    std::this_thread::sleep_until(thrown + std::chrono::milliseconds(3000));
+    ASSERT_EQ(table->Client(3).Request(MJ_CHI_ANNOUNCE, chi).code, REPLY_OK);
+    std::this_thread::sleep_until(thrown + std::chrono::milliseconds(4500));
+    EXPECT_EQ(table->Client(3).Request(MJ_CHI_EXECUTE, chi).code, MJ_REPLY_ACCEPTED)
+        << "past the first end: held for the peng, which chair 2 may still make";
+    table->Client(2).Send(MJ_PASS, table->Client(2).Body(40, { { 16, 0 }, { 20, tile } }));
+    ASSERT_TRUE(table->Client(3).Take(MJ_CLAIM_CLOSED, 10000));
+    EXPECT_EQ(table->Client(3).Request(MJ_CHI_EXECUTE, chi).code, REPLY_OK);
+    ExpectOthersSee(MJ_CHI_PLACED, { 3 }, 12, 3);
+}
+
+TEST_F(HandScenario, AChiIsAnnouncedOnlyByTheChairThatMayChiWhileTheWindowIsOpen)
+{
+    Deal(kChiOrPengDeck);
+    const int tile = table->Held(0, "5m");
+    const auto early = ClaimBody(3, 0, tile, { table->Held(3, "4m"), table->Held(3, "6m") });
+    EXPECT_EQ(table->Client(3).Request(MJ_CHI_ANNOUNCE, early).code, MJ_REPLY_THROW_REFUSED) << "before the throw";
+    ASSERT_EQ(table->Throw(0, tile).code, REPLY_OK);
+    table->PassAll(0, { 2, 3 });
+    const auto byPenger = ClaimBody(2, 0, tile, table->HeldAll(2, "5m"));
+    EXPECT_EQ(table->Client(2).Request(MJ_CHI_ANNOUNCE, byPenger).code, MJ_REPLY_THROW_REFUSED)
+        << "chair 2 may peng, not chi";
+    EXPECT_FALSE(table->Client(0).Saw(MJ_CHI_ANNOUNCED)) << "no client starts its count again for it";
+}
+
+// A concealed gang gives its chair three more seconds on what was left of
+// its turn, as every client counts it.
+TEST_F(HandScenario, AConcealedGangAddsThreeSecondsToWhatWasLeftOfTheTurn)
+{
+    TableGameSettings settings = Scripted();
+    settings.throwSeconds = 2;
+    settings.firstTurnSeconds = 2;
+    settings.throwGraceMs = 0;
+    Deal({ { "1111m 47m 147s 147p 23z", kChair1Hand, kChair2Hand, "234m 567m 789s 123s 5p" }, "" }, settings);
+    const std::vector<int> four = table->HeldAll(0, "1m");
+    ASSERT_EQ(four.size(), 4u);
+    ASSERT_EQ(table->Client(0).Request(MJ_GANG_EXECUTE_B, ClaimBody(0, 0, four[0], { four[1], four[2], four[3] })).code,
+        REPLY_OK);
+    const auto ganged = SteadyClock::now();
+    const auto thrown = table->Client(1).Take(MJ_TILE_THROWN, 15000);
+    ASSERT_TRUE(thrown) << "the table throws for the silent chair";
+    EXPECT_EQ(thrown->Word(4), 0);
+    // The turn began at the deal: 2 seconds, 3 more for the gang.
+    EXPECT_GE(MsSince(ganged), 4000) << "the table threw before the chair's time with the gang's bonus";
 }
 
 TEST_F(HandScenario, ClaimsTheTableDoesNotAllowAreAnsweredAsRefused)

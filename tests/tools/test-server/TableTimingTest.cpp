@@ -131,6 +131,8 @@ TableGameSettings Quick(int throwSeconds = 1, int claimSeconds = 1)
     settings.dealPauseMs = 0;
     settings.botDelayMs = 0;
     settings.throwSeconds = throwSeconds;
+    // The banker's first turn times out as any turn does.
+    settings.firstTurnSeconds = throwSeconds;
     settings.claimSeconds = claimSeconds;
     settings.nextHandPauseMs = 600000;
     settings.seed = 5;
@@ -168,6 +170,24 @@ TEST(TimedTable, ASilentChairIsThrownForAtItsTimeOut)
     EXPECT_GE(Clock::now() - silent.dealt, std::chrono::milliseconds(2800));
     EXPECT_EQ(thrown->Word(4), silent.banker);
     EXPECT_TRUE(silent.table.Server().WaitForLog("chair " + std::to_string(silent.banker) + " ran out of time"));
+}
+
+// The clients count the banker's first turn from the end of their deal as
+// twenty seconds, longer than this table's throw time: the table waits them out.
+TEST(TimedTable, TheBankersFirstTurnRunsAsLongAsTheClientsCountIt)
+{
+    TableGameSettings settings = Quick();
+    settings.firstTurnSeconds = TableGameSettings().firstTurnSeconds;
+    ASSERT_EQ(settings.firstTurnSeconds, 20);
+    settings.throwGraceMs = 0;
+    SilentBanker silent(settings);
+    // After the start records: the table's turn began before this.
+    const auto started = Clock::now();
+    EXPECT_FALSE(silent.Thrown(19500)) << "thrown before the clients' twenty seconds were up";
+    const auto thrown = silent.Thrown(10000);
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(thrown->Word(4), silent.banker);
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(19500));
 }
 
 TEST(TimedTable, AFrozenTableLetsNoTimeRunOutAndGoesOnWithTheRestOfItsTimeWhenItRunsAgain)
