@@ -108,10 +108,9 @@ int CVariantScene::ExecuteChi()
         return 0;
     }
     if (code != REPLY_OK) {
-        // As the cancel twin leaves it: the chi may be chosen again.
-        LeaveChiSelection();
-        if (CImageButton* chi = Button(VB_CHI))
-            ShowImageButton(*chi, 1);
+        // The table stays as it was, the selection too: the window may have
+        // closed at the server, so nothing is offered again here; the
+        // resolution or the server's next notice moves the table on.
         ReportRefusedClaim(code, "吃");
         return 0;
     }

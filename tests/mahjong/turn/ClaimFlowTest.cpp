@@ -13,6 +13,8 @@
 #include "tests/mahjong/play/PlaySession.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 using namespace client_e2e;
 using namespace play_test;
@@ -270,34 +272,115 @@ TEST_F(ClaimFlowTest, AChiPicksItsTwoRaisedTilesOrWithOneRaisedTheOnlyTwoCandida
     EXPECT_EQ(CWireReader::LoadI32(chi.data.data() + 28), 1);
 }
 
-TEST_F(ClaimFlowTest, ARefusedChiLeavesItsSelectionWithALineInTheChat)
+// What a refused execution must leave as it was: the own row and the
+// discard, the operation buttons, the claim state and the clock.
+struct TableLook {
+    std::vector<std::uint8_t> ownHand;
+    TileRecord thrown {};
+    std::vector<std::pair<bool, bool>> buttons; // shown, enabled
+    std::int32_t claimState = 0;
+    int pending = 0;
+    std::int32_t countdown = 0;
+    std::int32_t clockTarget = 0;
+    std::int32_t takenFrom = 0;
+
+    bool operator==(const TableLook& other) const
+    {
+        return ownHand == other.ownHand && std::memcmp(&thrown, &other.thrown, sizeof thrown) == 0
+            && buttons == other.buttons && claimState == other.claimState && pending == other.pending
+            && countdown == other.countdown && clockTarget == other.clockTarget && takenFrom == other.takenFrom;
+    }
+};
+
+TEST_F(ClaimFlowTest, ARefusedExecutionLeavesTheTableAndItsButtonsAsTheyWere)
 {
+    const auto look = [&] {
+        TableLook seen;
+        const auto* records = reinterpret_cast<const std::uint8_t*>(&Scene().Hand(kOwnPosition, 0));
+        seen.ownHand.assign(records, records + 32 * sizeof(TileRecord));
+        seen.thrown = Scene().Thrown(0);
+        for (int b = VB_PASS; b <= VB_CHI; ++b)
+            seen.buttons.emplace_back(Shown(VariantButton(b)), Enabled(VariantButton(b)));
+        seen.claimState = Scene().GetClaimState();
+        seen.pending = Scene().IsClaimPending();
+        seen.countdown = Scene().GetCountdown();
+        seen.clockTarget = Scene().StateBlock().nClockTarget;
+        seen.takenFrom = Scene().TakenFrom()[kThrower];
+        return seen;
+    };
+    struct Case {
+        const char* what;
+        std::int32_t code;
+        std::function<void()> offer;
+        std::function<int()> execute;
+    };
+    const Case cases[] = {
+        { "peng", MJ_PENG_EXECUTE,
+            [&] {
+                SetOwnHand({ kFiveA, kFiveB, 40, 50, 60 });
+                Offer(kFive, 1 | 32);
+            },
+            [&] { return Scene().ExecutePeng(); } },
+        { "chi with its two tiles chosen", MJ_CHI_EXECUTE,
+            [&] {
+                SetOwnHand({ 0, 1, 3, 60 });
+                Offer(2, 4 | 32);
+                Scene().OnChiClicked();
+                Raise(0);
+                Raise(1);
+            },
+            [&] { return Scene().ExecuteChi(); } },
+        { "gang on a discard", MJ_GANG_EXECUTE_A,
+            [&] {
+                SetOwnHand({ kFiveA, kFiveB, kFiveC, 60 });
+                Offer(kFive, 2 | 32);
+            },
+            [&] { return Scene().ExecuteGangA(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene().StateBlock().nClockTarget = kOwnClockTarget;
+        Scene().SetCountdown(5);
+        c.offer();
+        const TableLook before = look();
+        const bool lit = std::any_of(
+            before.buttons.begin(), before.buttons.end(), [](const auto& b) { return b.second; });
+        ASSERT_TRUE(lit) << "the offer lights its buttons";
+        const std::size_t chat = ChatText().size();
+        Fault("reply " + std::to_string(c.code) + " " + std::to_string(MJ_REPLY_THROW_REFUSED));
+        EXPECT_EQ(c.execute(), 0);
+        EXPECT_TRUE(look() == before) << "the table changed";
+        EXPECT_GT(ChatText().size(), chat) << "the refusal has its line in the chat";
+    }
+}
+
+// A chi chosen pending, refused when the window's end executes it: the
+// resolution catches, and nothing of the closed window lights again.
+TEST_F(ClaimFlowTest, AChiRefusedAtTheWindowsEndLightsNoButtonForTheClosedWindow)
+{
+    Scene().Context().StartClockTimer();
+    ASSERT_NE(Scene().Context().GetClockTimerId(), 0u);
     SetOwnHand({ 0, 1, 3, 60 });
     Offer(2, 4 | 32);
     Scene().StateBlock().nClockTarget = kOwnClockTarget;
     Scene().OnChiClicked();
-    ASSERT_EQ(Scene().GetClaimState(), CLAIM_CHI);
-    ASSERT_TRUE(Shown(VB_CHI_CANCEL));
-    ASSERT_FALSE(Enabled(VB_PASS));
     Raise(0);
     Raise(1);
-    Fault("reply " + std::to_string(MJ_CHI_EXECUTE) + " " + std::to_string(MJ_REPLY_THROW_REFUSED));
-    EXPECT_EQ(Scene().ExecuteChi(), 0);
-    EXPECT_EQ(Scene().GetClaimState(), CLAIM_NONE) << "out of the selection";
-    EXPECT_EQ(Scene().IsClaimPending(), 0);
+    Fault("reply " + std::to_string(MJ_CHI_EXECUTE) + " " + std::to_string(MJ_REPLY_ACCEPTED));
+    ASSERT_EQ(Scene().ExecuteChi(), 0);
+    ASSERT_EQ(Scene().IsClaimPending(), 1);
+    Fault("reply " + std::to_string(MJ_CHI_EXECUTE) + " " + std::to_string(MJ_REPLY_THROW_REFUSED) + "\nreply "
+        + std::to_string(MJ_CATCH) + " 10 " + std::to_string(kChair) + " 70 9 0");
+    Scene().SetCountdown(0);
+    Scene().ResolveClaim();
+    ServerRequest caught;
+    EXPECT_TRUE(Server().WaitForRequest(MJ_CATCH, caught)) << "the chair after the thrower catches";
+    for (const VariantButton b : { VB_PASS, VB_CHI, VB_CHI_CANCEL, VB_PENG, VB_GANG, VB_HU })
+        EXPECT_FALSE(Enabled(b)) << "button " << b;
     EXPECT_FALSE(Shown(VB_CHI_CANCEL));
-    EXPECT_TRUE(Shown(VB_CHI)) << "as the cancel twin leaves the selection: the chi may be chosen again";
-    EXPECT_TRUE(Enabled(VB_PASS)) << "the player can still pass";
-    for (int slot = 0; slot < 14; ++slot) {
-        const TileRecord& r = Scene().Hand(kOwnPosition, slot);
-        if (r.bPresent != 0) {
-            EXPECT_EQ(r.bLocked, 0) << "slot " << slot;
-            EXPECT_EQ(r.bRaised, 0) << "slot " << slot;
-        }
-    }
+    EXPECT_EQ(Scene().GetClaimState(), CLAIM_NONE);
+    EXPECT_EQ(Scene().IsClaimPending(), 0);
     EXPECT_TRUE(MeldTiles(kMeldChi).empty());
-    EXPECT_EQ(Scene().Thrown(0).bPresent, 1);
-    EXPECT_NE(ChatText().find("服务器拒绝了您的吃"), std::string::npos) << ChatText();
 }
 
 TEST_F(ClaimFlowTest, ARefusedPengSaysSoInTheChatButAnUnansweredOneDoesNot)
