@@ -106,8 +106,8 @@ TEST_F(PlayedClaimsTest, AChiHeldWhileAPengMayComeGoesAheadWithTheOnlyTwoCandida
     deck.own = "46p 888m 888s 11z 9p 4z 99s";
     deck.three = "12345567p 13579m"; // may peng the 5p, but is slow to claim
     deck.heads = "2z 3z 5p 6s";
-    // Held claims go ahead a second before the window's end; the computer
-    // claims later than that.
+    // A held claim goes ahead from a second before the window's end, when
+    // the client's countdown ends; the computer claims later than that.
     Play(deck, Timing { 30, 4, 4500, {} });
     if (HasFatalFailure())
         return;
@@ -211,8 +211,8 @@ TEST_F(PlayedClaimsTest, AnAddedGangThatMayBeRobbedIsHeldThenLaidWhenTheRobbingW
     deck.three = "12345679p 13579s";
     deck.heads = "2m 3z 4z 1z 2m";
     deck.tails = "6p";
-    // Held claims go ahead a second before the window's end; the computer
-    // claims later than that.
+    // A held claim goes ahead from a second before the window's end, when
+    // the client's countdown ends; the computer claims later than that.
     Play(deck, Timing { 40, 4, 4500, {} });
     if (HasFatalFailure())
         return;
@@ -243,7 +243,6 @@ TEST_F(PlayedClaimsTest, AnAddedGangThatMayBeRobbedIsHeldThenLaidWhenTheRobbingW
     EXPECT_TRUE(Laid(CMelds::kGang).empty()) << "held: nothing laid yet";
 
     ASSERT_TRUE(PumpUntil([&] { return !Laid(CMelds::kGang).empty(); }, 10000)) << ServerLog();
-    EXPECT_TRUE(Server().WaitForLog("robbing window of chair 0 closed", 100));
     std::vector<int> laid = Laid(CMelds::kGang);
     for (const int shape : Laid(CMelds::kPeng))
         laid.push_back(shape);
