@@ -209,6 +209,7 @@ TEST_F(TimerTest, TheClockStartsOnTheCurrentChairWithItsCountdown)
     image->header.nThrowWait = 15;
     image->header.nClaimWait = 8;
     image->header.nState = CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateMustThrow;
+    image->nHandCounts[1] = 14; // it holds the tile it caught
     rig.scene.StartClock();
     EXPECT_EQ(rig.context.clockTimerId, 10000u);
     const TableStateBlock& state = rig.scene.StateBlock();

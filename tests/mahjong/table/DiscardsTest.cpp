@@ -187,6 +187,7 @@ TEST(DiscardsTest, TakingBackTheLastDiscardFollowsTheClaimWindow)
         int current; // the chair the image names (the own chair is 0)
         int throwerPosition;
         bool movedBack;
+        int currentTiles = 13; // the standing tiles of the current chair
     };
     constexpr std::int32_t kClaims = CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateClaimsOpen;
     const Case cases[] = {
@@ -195,13 +196,17 @@ TEST(DiscardsTest, TakingBackTheLastDiscardFollowsTheClaimWindow)
         { "the opposite chair", kClaims, 1, 1, true },
         { "the previous chair", kClaims, 0, 0, true },
         { "none: the current player must throw", CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateMustThrow,
-            1, 1, false },
+            1, 1, false, 14 },
+        // The turn begins when the window closes, before the current chair caught.
+        { "the previous chair, the window closed before the catch",
+            CVariantTableDesc::kStatePlaying | CVariantTableDesc::kStateMustThrow, 0, 0, true, 13 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.thrower);
         TestTable table;
         table.image.header.nState = c.state;
         table.image.header.nCurrentChair = c.current;
+        table.image.nHandCounts[c.current] = c.currentTiles;
         table.Keep();
         table.discards.InitDiscards();
         table.discards.ClearThrownTiles();

@@ -173,6 +173,7 @@ TEST(HandsTest, TheOwnHandOfANewHandComesFromTheTableImage)
     // Counts beyond the row are capped; another chair's turn leaves slot 0 to it.
     table.image.nHandCounts[1] = 40;
     table.image.header.nCurrentChair = 0; // position 2
+    table.image.nHandCounts[0] = 14;
     table.Keep();
     hands.InitHands();
     hands.SetOwnHandFromRecord(0);
