@@ -1,6 +1,6 @@
 // Whole hands against the test game server, played with the mouse on the
-// table the client shows: tiles thrown by clicks on them, the claims of 碰
-// and 吃 (its two tiles picked by clicks) taken whenever offered, a throw
+// table the client shows: tiles thrown by clicks on them, the claims of 碰,
+// 杠 and 吃 (its two tiles picked by clicks) taken whenever offered, a throw
 // left to the time-out now and then. After every notice the client handles
 // the own row is read back from what the display drew and from its hit
 // test: each slot shows the tile its record holds, a click there throws
@@ -8,6 +8,16 @@
 // server holds for the chair. A click throws the tile its place shows. The
 // play is the same on both displays; a display's suite says how its table
 // is read, clicked and known to be at rest.
+//
+// A stacked hand brings the steps a shuffled one seldom does: the gangs on a
+// discard, concealed and added (杠 is pressed whenever offered), 吃 choices
+// left to lapse on a pair that makes no sequence, sent after the server's
+// window closed, or made, and a reply the server never sends. Between the
+// looks at rest, every moment the test pumps is looked at too: each held
+// tile not in motion shows its face and a click on it throws it, and the row
+// holds a hand the server held for the chair (its log's "holds" lines). At
+// a stacked hand's end the server's log shows no request refused but the
+// late 吃, and no turn the table had to take for the client.
 #pragma once
 
 #include "client/net/GameRequestCodes.h"
@@ -20,14 +30,26 @@
 #include "tests/mahjong/e2e/OwnRowProbe.h"
 #include "tests/mahjong/play/PlaySession.h"
 #include "tests/mahjong/play/WatchedPlayer.h"
+#include "tests/rules/support/HandNotation.h"
+#include "tests/rules/support/TableFixture.h"
+#include "tests/support/TempDir.h"
+#include "tools/test-server/ExchangeLog.h"
+#include "tools/test-server/FaultScript.h"
 #include "tools/test-server/TableGame.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace own_row {
 
@@ -85,11 +107,150 @@ private:
 // What a hand's play covered.
 struct Played {
     int checks = 0;
+    int moments = 0; // the looks between them, while the row moved or waited
     int clickedThrows = 0;
     int timeOutThrows = 0;
     int pengs = 0;
     int chis = 0;
     int chisMissed = 0; // the claim countdown ran out during the clicks
+    int chisLapsed = 0; // left to lapse on a pair that makes no sequence
+    int chisRefused = 0; // sent after the server's window closed
+    std::array<int, 3> gangs {}; // on a discard, concealed, added
+    int failedWaits = 0; // requests whose reply never came, and the table rebuilt
+    std::string Text() const
+    {
+        return std::to_string(checks) + " checks, " + std::to_string(moments) + " moments, "
+            + std::to_string(clickedThrows) + " clicked throws, " + std::to_string(timeOutThrows)
+            + " time-out throws, " + std::to_string(pengs) + " pengs, " + std::to_string(chis) + " chis, "
+            + std::to_string(chisMissed) + " chis too late, " + std::to_string(chisLapsed) + " chis lapsed, "
+            + std::to_string(chisRefused) + " chis refused, gangs " + std::to_string(gangs[0]) + "/"
+            + std::to_string(gangs[1]) + "/" + std::to_string(gangs[2]) + ", " + std::to_string(failedWaits)
+            + " failed waits";
+    }
+};
+
+// What the player does with a 吃 offered, in the order the offers come.
+enum class ChiStep {
+    Choose, // two tiles that make the sequence
+    Lapse, // two that make none, and the choice left to run out
+    Late, // two that make it, once the server's window has closed
+};
+
+// A stacked hand in the rules tests' notation ("123m 11z"): what each chair
+// is dealt (the own chair, the banker, fourteen), the joker's indicator, the
+// head draws in the order the chairs catch them and the gangs' replacements
+// in the order they are drawn; the rest of the wall holds the tiles left.
+// The own chair throws its throwaways first while it holds one, the drawn
+// tile before the others; the 吃 offers are met by the steps in turn (made
+// once they run out); a reply the server is to kill comes after the gangs
+// and the steps, on the request of that code.
+struct StackedHand {
+    std::array<std::string, 4> hands;
+    std::string headDraws;
+    std::string tailDraws;
+    std::string indicator = "7z";
+    std::string throwaways;
+    std::vector<ChiStep> chiSteps;
+    int gangsFirst = 0; // how many gangs come before the killed reply
+    int killedReply = 0; // the request code whose reply is dropped; 0 none
+};
+
+// The computer players of the stacked hands hold suited tiles only, each
+// with a neighbour, and no 洞 at the chair before the own one: a wind, a
+// dragon or a lone 洞 they catch is the tile they want least, and thrown at
+// once, and nothing the own chair throws can be claimed by them. The joker
+// is 红中 (the indicator 白板), which nobody is dealt or draws early.
+inline std::array<std::string, 4> StackedHands(std::string own)
+{
+    return { std::move(own), "2345678m 234567s", "2345678s 234567m", "345m 345s 678m 678s 2m" };
+}
+
+// The three gangs with their replacements: a 碰 of 西 on chair 3's discard,
+// a gang of 东 on its next one, a concealed gang of 南 with the fourth one
+// caught and the 碰 of 西 made an added gang with its fourth; then the reply
+// to the own throw after them never comes while the table plays on.
+inline StackedHand GangsHand()
+{
+    StackedHand hand;
+    hand.hands = StackedHands("111z 222z 33z 5689p 9m 9s");
+    hand.headDraws = "3z 1z 6z 6z 6z 2z 6z 1p 1p 3z";
+    hand.tailDraws = "1s 9s 1s";
+    hand.throwaways = "9m 9s 1s";
+    hand.gangsFirst = 3;
+    hand.killedReply = MJ_THROW;
+    return hand;
+}
+
+// Three 吃 offers of 7洞 from chair 1, with 5689洞 in the row: the first left
+// to lapse on a pair that makes no sequence, the second sent after the
+// server's window closed, the third made; then the reply to the own catch
+// after them never comes while the table plays on.
+inline StackedHand ChiHand()
+{
+    StackedHand hand;
+    hand.hands = StackedHands("5689p 119m 199s 1234z");
+    hand.headDraws = "6z 6z 7p 1s 6z 6z 7p 9s 1p 1p 7p 1p 1p 9p";
+    hand.throwaways = "1m 9m 1s 9s 1z 2z 3z 4z";
+    hand.chiSteps = { ChiStep::Lapse, ChiStep::Late, ChiStep::Choose };
+    hand.killedReply = MJ_CATCH;
+    return hand;
+}
+
+// The hand as the test server's deck file.
+inline std::string DeckIni(const StackedHand& hand)
+{
+    rules_test::StackedVariantTable probe;
+    probe.banker = client_e2e::kChair;
+    rules_test::DeckBuilder builder(probe);
+    for (int chair = 0; chair < 4; ++chair)
+        builder.Hand(chair, hand.hands[static_cast<std::size_t>(chair)]);
+    builder.Indicator(hand.indicator).HeadDraws(hand.headDraws).TailDraws(hand.tailDraws).Build();
+    std::string total;
+    for (const int tile : probe.deck)
+        total += std::to_string(tile) + "|";
+    return "[Card]\nMade=1\nTotal=" + total + "\nDie1=" + std::to_string(probe.die1)
+        + "\nDie2=" + std::to_string(probe.die2) + "\nBanker=" + std::to_string(probe.banker) + "\n";
+}
+
+// The hands the server held for the own chair, one a "holds" line of its
+// log, each sorted, read on as the log grows.
+class ServerHolds {
+public:
+    // Reads the lines the log gained since the last read.
+    void Read(const std::vector<std::string>& log)
+    {
+        static const std::string kHolds = "chair " + std::to_string(client_e2e::kChair) + " holds";
+        for (; m_read < log.size(); ++m_read) {
+            const std::string& line = log[m_read];
+            if (line.rfind(kHolds, 0) != 0)
+                continue;
+            std::istringstream words(line.substr(kHolds.size()));
+            std::vector<std::int32_t> ids;
+            for (std::int32_t id = 0; words >> id;)
+                ids.push_back(id);
+            std::sort(ids.begin(), ids.end());
+            m_hands.push_back(std::move(ids));
+        }
+    }
+    // Whether the server held the hand at or after the last one matched; the
+    // match moves on to it. A client only follows the server, and a hand it
+    // left it never shows again.
+    bool Follows(const std::vector<std::int32_t>& sorted)
+    {
+        for (std::size_t i = m_matched; i < m_hands.size(); ++i)
+            if (m_hands[i] == sorted) {
+                m_matched = i;
+                return true;
+            }
+        return false;
+    }
+    std::string LastMatched() const { return m_hands.empty() ? "none" : Ids(m_hands[m_matched]); }
+    std::size_t Count() const { return m_hands.size(); }
+
+private:
+    std::size_t m_read = 0;
+    std::size_t m_matched = 0;
+    std::vector<std::vector<std::int32_t>> m_hands;
 };
 
 // The test server's table frozen while it lives.
@@ -129,6 +290,12 @@ protected:
     virtual bool CurrentTileShown() = 0;
     // The display made ready to be read, once the client is at the table.
     virtual void PrepareTable() { }
+    // What the records hold now put on the display, for a look between its own frames.
+    virtual void DrawNow() = 0;
+    // The row slides as a whole (nothing of it is read then), or a slot's
+    // tile is on its way or animated in its place.
+    virtual bool RowSliding() = 0;
+    virtual bool SlotMoving(int slot) = 0;
 
     // The computer players at the other chairs, dealt from the seed, with
     // clocks long enough to click in and a claim window to claim in on a busy
@@ -142,6 +309,18 @@ protected:
         options.serverTable.botDelayMs = 80;
         options.serverTable.dealPauseMs = 3000;
         options.serverTable.nextHandPauseMs = 600000;
+        return options;
+    }
+    // The stacked hand at the table of the computer players; a short claim
+    // window, since some steps wait for it to run out.
+    client_e2e::SessionOptions StackedTable(const StackedHand& hand)
+    {
+        client_e2e::SessionOptions options = Table(7);
+        testing_support::WriteFile(deckFolder.File("test.ini"), DeckIni(hand));
+        options.serverTable.deckFolder = deckFolder.Path();
+        options.serverTable.claimSeconds = 5;
+        stacked = hand;
+        chiSteps.assign(hand.chiSteps.begin(), hand.chiSteps.end());
         return options;
     }
     void StartTable(const client_e2e::SessionOptions& options)
@@ -189,7 +368,7 @@ protected:
             frozen.emplace(Server().Game());
             behind = CatchUp();
         }
-        client_e2e::PumpUntil([&] { return RowAtRest(); }, 15000);
+        Pump([&] { return RowAtRest(); }, 15000);
         std::string problem;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         do {
@@ -199,6 +378,127 @@ protected:
             testing_support::PumpFor(100); // frames and notices between two looks
         } while (std::chrono::steady_clock::now() < until);
         return problem.empty() ? problem : behind + problem;
+    }
+
+    // Pumps until the condition holds, looking at the row at every moment.
+    bool Pump(const std::function<bool()>& condition, DWORD timeoutMs = client_e2e::kWaitMs)
+    {
+        return client_e2e::PumpUntil(
+            [&] {
+                LookAtMoment();
+                return condition();
+            },
+            timeoutMs);
+    }
+
+    // A seated player's row at this moment, once the deal is over: every
+    // tile not in motion shows its face and a click on it throws it, as many
+    // are shown as held, and the row holds a hand the server held. The first
+    // disagreement is kept.
+    void LookAtMoment()
+    {
+        if (lookerOn || !momentsLooked || !momentProblem.empty() || Scene().PlayingFlag() != 1)
+            return;
+        ++moments;
+        std::string problem;
+        if (!RowSliding()) {
+            DrawNow();
+            problem = Disagreement(*probe, Scene(), std::nullopt, true, [this](int slot) { return SlotMoving(slot); });
+        }
+        problem += HeldByServer();
+        if (!problem.empty())
+            momentProblem = "moment " + std::to_string(moments) + ": " + problem;
+    }
+
+    // Empty while the row holds a hand the server held after the last one
+    // it held: a hand it never held (or held before) is told once it stood
+    // so while the server's log went on, or for longer than any reply takes.
+    std::string HeldByServer()
+    {
+        std::vector<std::int32_t> held;
+        for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
+            const TileRecord& r = Hands().Record(mjscene::kOwnPosition, slot);
+            if (r.bPresent != 0 && r.bInHand != 0)
+                held.push_back(r.nTile);
+        }
+        std::sort(held.begin(), held.end());
+        if (held == lastHeld && unheldSince == std::nullopt)
+            return {};
+        if (held != lastHeld) {
+            lastHeld = held;
+            unheldSince.reset();
+        }
+        holds.Read(Server().LogLines());
+        if (holds.Follows(held)) {
+            unheldSince.reset();
+            return {};
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!unheldSince)
+            unheldSince = std::make_pair(now, holds.Count());
+        // The server logs a hand as it takes each request, before it
+        // answers: two more of its hands, or 15 s, and this one is not coming.
+        if (holds.Count() < unheldSince->second + 2 && now - unheldSince->first < std::chrono::seconds(15))
+            return {};
+        return "the row holds " + Ids(held) + "which the server never held after " + holds.LastMatched() + "; ";
+    }
+
+    // The server's log lines that show a waited request of the client
+    // refused (one line each, whatever the table logged of why), or a turn
+    // the table took for the own chair.
+    std::vector<std::string> RefusalsAndStalls()
+    {
+        const std::string chair = "chair " + std::to_string(client_e2e::kChair) + " ran out of time";
+        std::vector<std::string> found;
+        for (const std::string& line : Server().LogLines())
+            if (exchange_log::IsRefusalLine(line) || line.rfind(chair, 0) == 0)
+                found.push_back(line);
+        return found;
+    }
+
+    // The discards of every chair, the last one on the table included, as
+    // the client shows them and as the server holds them; a disagreement in
+    // words. The table stands still while they are read, at another chair's
+    // turn (the client's own catch would wait for it).
+    std::string PilesAgree()
+    {
+        const bool othersTurn = Pump(
+            [&] {
+                int current = -1;
+                Server().Game().Inspect([&](CServerTable& table) { current = table.GetCurrentChair(); });
+                return current != client_e2e::kChair || !Server().Game().IsHandRunning();
+            },
+            60000);
+        if (!othersTurn || !Server().Game().IsHandRunning())
+            return {};
+        FrozenTable frozen(Server().Game());
+        std::string behind = CatchUp();
+        std::vector<std::int32_t> theirs;
+        Server().Game().Inspect([&](CServerTable& table) {
+            for (const std::vector<int>& pile : table.discards)
+                theirs.insert(theirs.end(), pile.begin(), pile.end());
+        });
+        std::string problem;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            std::vector<std::int32_t> mine;
+            CDiscards& discards = Scene().Table().Discards();
+            for (int position = 0; position < 4; ++position) {
+                for (int i = 0; i <= discards.LastDiscardIndex(position); ++i)
+                    if (discards.Discard(position, i).bPresent != 0)
+                        mine.push_back(discards.Discard(position, i).nTile);
+                if (discards.Thrown(position).bPresent != 0)
+                    mine.push_back(discards.Thrown(position).nTile);
+            }
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            problem = mine == theirs ? std::string()
+                                     : behind + "the discards shown are " + Ids(mine) + "and the server's " + Ids(theirs);
+            if (problem.empty())
+                break;
+            testing_support::PumpFor(100);
+        } while (std::chrono::steady_clock::now() < until);
+        return problem;
     }
 
     // The notices the server has sent the client so far (-1 before it entered).
@@ -257,30 +557,48 @@ protected:
         return choices;
     }
 
-    // One own turn: a click on a tile the generator picks, or, every fourth
-    // turn, the clock left to run out. The click throws the tile its place
-    // shows (a flower is replaced instead).
+    // The free slot holding a throwaway of the stacked hand, the drawn tile
+    // first; -1 when none does.
+    int ThrowawaySlot()
+    {
+        std::set<int> shapes;
+        for (const int tile : rules_test::Tiles(stacked.throwaways))
+            shapes.insert(rules::GetTileShape(tile, rules_test::kOpts));
+        for (const int slot : FreeSlots())
+            if (shapes.count(rules::GetTileShape(Hands().Record(mjscene::kOwnPosition, slot).nTile, rules_test::kOpts)))
+                return slot;
+        return -1;
+    }
+
+    // One own turn: a click on a throwaway of the stacked hand while one is
+    // held, else on a tile the generator picks, or, every fourth turn, the
+    // clock left to run out. The click throws the tile its place shows (a
+    // flower is replaced instead). The reply to be killed is the next one.
     void TakeTurn(std::mt19937& random, Played& played)
     {
+        ArmKilledReply(MJ_THROW);
         const int throws = Server().CountRequests(MJ_THROW);
         const int flowers = Server().CountRequests(MJ_FLOWER);
         const auto sent = [&] {
             return Server().CountRequests(MJ_THROW) > throws || Server().CountRequests(MJ_FLOWER) > flowers;
         };
-        if (++turns % 4 == 0) {
+        int slot = ThrowawaySlot();
+        if (slot < 0 && ++turns % 4 == 0) {
             Scene().StateBlock().nCountdown = 1;
-            ASSERT_TRUE(client_e2e::PumpUntil(sent)) << "the time-out never threw";
+            ASSERT_TRUE(Pump(sent)) << "the time-out never threw";
             ++played.timeOutThrows;
             return;
         }
-        const std::vector<int> choices = FreeSlots();
-        ASSERT_FALSE(choices.empty());
-        std::uniform_int_distribution<std::size_t> pick(0, choices.size() - 1);
-        const int slot = choices.at(pick(random));
+        if (slot < 0) {
+            const std::vector<int> choices = FreeSlots();
+            ASSERT_FALSE(choices.empty());
+            std::uniform_int_distribution<std::size_t> pick(0, choices.size() - 1);
+            slot = choices.at(pick(random));
+        }
         probe->Capture();
         const Face shown = probe->FaceShownAt(slot, Hands().Record(mjscene::kOwnPosition, slot));
         ClickAt(probe->CentreOf(slot));
-        ASSERT_TRUE(client_e2e::PumpUntil(sent)) << "the click on slot " << slot << " threw nothing";
+        ASSERT_TRUE(Pump(sent)) << "the click on slot " << slot << " threw nothing";
         ::ServerRequest request;
         const int code = Server().CountRequests(MJ_THROW) > throws ? MJ_THROW : MJ_FLOWER;
         for (::ServerRequest next; Server().WaitForRequest(code, next, 50);)
@@ -292,14 +610,10 @@ protected:
         ++played.clickedThrows;
     }
 
-    // 吃: the button, then two tiles that make the sequence with the discard,
-    // by clicks. The choice may wait for the claim window's end when another
-    // chair may still take the tile.
-    void TakeChi(Played& played)
+    // Two of the chi's candidates that make the sequence with the discard,
+    // or, asked for none, two that make no sequence; empty when no two do.
+    std::vector<std::int32_t> ChiPair(bool makesSequence)
     {
-        ClickButton(mjscene::VB_CHI);
-        ASSERT_TRUE(client_e2e::PumpUntil([&] { return Scene().GetClaimState() == mjscene::CLAIM_CHI; }, 5000))
-            << "no chi selection";
         const OperationRecord& chi = Scene().Operation(3);
         for (int a = 0; a < chi.nCount; ++a)
             for (int b = a + 1; b < chi.nCount; ++b) {
@@ -309,39 +623,159 @@ protected:
                 hand[1] = chi.nCandidates[b];
                 int out[32];
                 const CMJGameDesc* desc = Scene().GetTableDesc();
-                if ((rules::CanChi(hand, 32, chi.nTile, desc->GetFirstJokerTile(), desc->GetSecondJokerTile(),
-                         Scene().GetRuleOptions(), out)
-                        & 4)
-                    == 0)
-                    continue;
-                const int chis = Server().CountRequests(MJ_CHI_EXECUTE);
-                for (const std::int32_t id : { hand[0], hand[1] }) {
-                    if (Scene().GetClaimState() != mjscene::CLAIM_CHI) {
-                        // The client's own claim countdown ran out before both
-                        // were clicked, as it may on a busy machine.
-                        EXPECT_EQ(Scene().GetCountdown(), 0) << "the chi selection ended with time left";
-                        ++played.chisMissed;
-                        return;
-                    }
-                    const int slot = Hands().FindHandTile(mjscene::kOwnPosition, id);
-                    ASSERT_GE(slot, 0) << "the chi's candidate " << id << " is not in the row";
-                    ClickAt(probe->CentreOf(slot));
-                    testing_support::PumpFor(60);
-                }
-                // Where another chair may still take the tile, the choice
-                // waits for the client's own claim countdown to end.
-                ASSERT_TRUE(client_e2e::PumpUntil([&] { return Server().CountRequests(MJ_CHI_EXECUTE) > chis; }, 60000))
-                    << "the two tiles clicked sent no chi; the server's last lines:\n" << ServerLogTail(30);
-                ++played.chis;
-                return;
+                const bool makes = (rules::CanChi(hand, 32, chi.nTile, desc->GetFirstJokerTile(),
+                                        desc->GetSecondJokerTile(), Scene().GetRuleOptions(), out)
+                                       & 4)
+                    != 0;
+                if (makes == makesSequence)
+                    return { hand[0], hand[1] };
             }
-        ADD_FAILURE() << "no two candidates make a chi";
+        return {};
     }
 
-    // Whole hands until the hand ends; every notice handled is followed by a check of the row.
+    // Clicks the tiles of the pair while the chi selection lasts; false when
+    // the client's own claim countdown ran out first, as it may on a busy machine.
+    bool ClickPair(const std::vector<std::int32_t>& pair, Played& played)
+    {
+        for (const std::int32_t id : pair) {
+            if (Scene().GetClaimState() != mjscene::CLAIM_CHI) {
+                EXPECT_EQ(Scene().GetCountdown(), 0) << "the chi selection ended with time left";
+                ++played.chisMissed;
+                return false;
+            }
+            const int slot = Hands().FindHandTile(mjscene::kOwnPosition, id);
+            EXPECT_GE(slot, 0) << "the chi's candidate " << id << " is not in the row";
+            if (slot < 0)
+                return false;
+            ClickAt(probe->CentreOf(slot));
+            Pump([] { return false; }, 60);
+        }
+        return true;
+    }
+
+    // 吃: the button, then two tiles by clicks, as the stacked hand's next
+    // step says. A choice that makes the sequence may wait for the claim
+    // window's end when another chair may still take the tile; one that
+    // makes none is left to lapse, and sends nothing; one sent after the
+    // server's window closed is refused, and the table goes on as the
+    // server has it: nothing is offered again, and the own chair catches.
+    void TakeChi(Played& played)
+    {
+        const ChiStep step = chiSteps.empty() ? ChiStep::Choose : chiSteps.front();
+        if (!chiSteps.empty())
+            chiSteps.pop_front();
+        const int chis = Server().CountRequests(MJ_CHI_EXECUTE);
+        const int catches = Server().CountRequests(MJ_CATCH);
+        const std::size_t logged = Server().LogLines().size();
+        ClickButton(mjscene::VB_CHI);
+        ASSERT_TRUE(Pump([&] { return Scene().GetClaimState() == mjscene::CLAIM_CHI; }, 5000)) << "no chi selection";
+        const std::vector<std::int32_t> pair = ChiPair(step != ChiStep::Lapse);
+        ASSERT_EQ(pair.size(), 2U) << "no two candidates " << (step == ChiStep::Lapse ? "fail" : "make") << " a chi";
+        if (step == ChiStep::Late) {
+            // The client's countdown held up until the server's window closed.
+            const std::string closed = "claim window of chair " + std::to_string(play_test::kThrower) + " closed";
+            ASSERT_TRUE(Pump(
+                [&] {
+                    Scene().SetCountdown(std::max(Scene().GetCountdown(), 3));
+                    const std::vector<std::string> lines = Server().LogLines();
+                    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(logged, lines.size())),
+                        lines.end(), [&](const std::string& line) { return line.find(closed) != std::string::npos; });
+                },
+                60000))
+                << "the server's window never closed";
+        }
+        if (!ClickPair(pair, played))
+            return;
+        if (step == ChiStep::Lapse) {
+            ASSERT_TRUE(Pump([&] { return Server().CountRequests(MJ_CATCH) > catches || Scene().PlayingFlag() != 1; },
+                60000))
+                << "the lapsed chi choice was never followed by the own catch";
+            EXPECT_EQ(Server().CountRequests(MJ_CHI_EXECUTE), chis) << "a pair that makes no sequence was sent";
+            ++played.chisLapsed;
+            return;
+        }
+        // Where another chair may still take the tile, the choice waits for
+        // the client's own claim countdown to end.
+        ASSERT_TRUE(Pump([&] { return Server().CountRequests(MJ_CHI_EXECUTE) > chis; }, 60000))
+            << "the two tiles clicked sent no chi; the server's last lines:\n" << ServerLogTail(30);
+        if (step != ChiStep::Late) {
+            ++played.chis;
+            return;
+        }
+        ++played.chisRefused;
+        // Refused: nothing is offered for the closed window, and the own chair catches.
+        std::string offered;
+        ASSERT_TRUE(Pump(
+            [&] {
+                if (offered.empty() && (Lit(mjscene::VB_CHI) || Lit(mjscene::VB_PASS)))
+                    offered = Lit(mjscene::VB_CHI) ? "吃" : "过";
+                return Server().CountRequests(MJ_CATCH) > catches || Scene().PlayingFlag() != 1;
+            },
+            60000))
+            << "the refused chi was never followed by the own catch";
+        EXPECT_EQ(offered, "") << "the refused chi left " << offered << " offered for a closed window";
+    }
+
+    // 杠: on a discard the button alone; on the own turn the button, then a
+    // click on the tile the gang is made of (the only ones left unlocked).
+    void TakeGang(Played& played)
+    {
+        const bool ownTurn = Hands().HasCurrentTile(mjscene::kOwnPosition)
+            && Scene().StateBlock().nClockTarget == mjscene::kOwnClockTarget;
+        const std::array<int, 3> codes { MJ_GANG_EXECUTE_A, MJ_GANG_EXECUTE_B, MJ_GANG_EXECUTE_C };
+        std::array<int, 3> before {};
+        for (std::size_t k = 0; k < codes.size(); ++k)
+            before[k] = Server().CountRequests(codes[k]);
+        int kind = -1;
+        const auto sent = [&] {
+            for (std::size_t k = 0; k < codes.size(); ++k)
+                if (Server().CountRequests(codes[k]) > before[k])
+                    kind = static_cast<int>(k);
+            return kind >= 0;
+        };
+        ClickButton(mjscene::VB_GANG);
+        if (ownTurn) {
+            ASSERT_TRUE(Pump([&] { return Scene().GetClaimState() == mjscene::CLAIM_GANG; }, 5000))
+                << "no gang selection";
+            const std::vector<int> choices = FreeSlots();
+            ASSERT_FALSE(choices.empty()) << "no tile to make the gang of";
+            ClickAt(probe->CentreOf(choices.front()));
+        }
+        ASSERT_TRUE(Pump(sent, 30000)) << "the gang sent nothing; the server's last lines:\n" << ServerLogTail(30);
+        ++played.gangs[static_cast<std::size_t>(kind)];
+    }
+
+    // Once the gangs and the 吃 steps of the stacked hand are played, the
+    // server is told to kill the reply to the next request of the code.
+    void ArmKilledReply(int code)
+    {
+        if (stacked.killedReply != code || killArmed || !chiSteps.empty() || playedNow == nullptr
+            || playedNow->gangs[0] + playedNow->gangs[1] + playedNow->gangs[2] < stacked.gangsFirst)
+            return;
+        killArmed = true;
+        FaultRule rule;
+        rule.kind = FaultKind::Drop;
+        rule.code = code;
+        Server().Faults().Add(rule);
+        restoresBefore = Scene().restores;
+    }
+
+    // A failure's text with what was shown, the notices the client handled
+    // last and the server's last lines.
+    std::string Evidence(const std::string& name)
+    {
+        const std::string picture = probe->SaveCapture(name);
+        return (picture.empty() ? "" : " (what was shown: " + picture + ")")
+            + "\nthe notices the client handled last:\n" + App().Notices().JournalText()
+            + "the server's last lines:\n" + ServerLogTail(120);
+    }
+
+    // Whole hands until the hand ends; every notice handled is followed by a
+    // check of the row, and every moment between by a look at it.
     Played PlayHand(std::uint64_t seed)
     {
         Played played;
+        playedNow = &played;
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
         EXPECT_TRUE(client_e2e::PumpUntil([&] { return Scene().PlayingFlag() == 1; }, 20000))
             << "the hand never started";
@@ -349,40 +783,62 @@ protected:
         // the row is read from the deal's end on.
         EXPECT_TRUE(client_e2e::PumpUntil([&] { return Scene().StateBlock().bClockShown == 1; }, 20000))
             << "the deal never ended";
+        momentsLooked = true;
         int checked = -1;
+        bool pilesToCheck = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+        const auto finish = [&] {
+            played.moments = moments;
+            playedNow = nullptr;
+            momentsLooked = false;
+            return played;
+        };
         while (Scene().PlayingFlag() == 1 && std::chrono::steady_clock::now() < deadline) {
-            client_e2e::PumpUntil(
+            ArmKilledReply(MJ_CATCH);
+            Pump(
                 [&] {
                     return App().Notices().handled != checked || OwnTurn() || Lit(mjscene::VB_PENG)
-                        || Lit(mjscene::VB_CHI);
+                        || Lit(mjscene::VB_CHI) || Lit(mjscene::VB_GANG) || !momentProblem.empty();
                 },
                 1000);
+            if (!momentProblem.empty()) {
+                ADD_FAILURE() << "seed " << seed << ", " << momentProblem
+                              << Evidence("own-row-seed" + std::to_string(seed) + "-moment" + std::to_string(moments));
+                return finish();
+            }
             // At the hand's end every hand is laid down face up: no row stands.
             if (Scene().PlayingFlag() != 1)
                 break;
+            if (killArmed && Scene().restores > restoresBefore) {
+                // The killed reply's wait ran out and the table was rebuilt.
+                ++played.failedWaits;
+                restoresBefore = Scene().restores;
+                pilesToCheck = true;
+            }
             if (App().Notices().handled != checked) {
                 checked = App().Notices().handled;
                 const std::int32_t code = App().Notices().lastCode;
-                const std::string problem = RowAgrees();
+                std::string problem = RowAgrees();
+                if (problem.empty() && pilesToCheck && !lookerOn) {
+                    pilesToCheck = false;
+                    problem = PilesAgree();
+                }
                 ++played.checks;
                 if (!problem.empty()) {
-                    const std::string picture
-                        = probe->SaveCapture("own-row-seed" + std::to_string(seed) + "-notice" + std::to_string(checked));
                     ADD_FAILURE() << "seed " << seed << ", notice " << checked << " (code " << code << "): " << problem
-                                  << (picture.empty() ? "" : " (what was shown: " + picture + ")")
-                                  << "\nthe notices the client handled last:\n" << App().Notices().JournalText()
-                                  << "the server's last lines:\n" << ServerLogTail(120);
-                    return played;
+                                  << Evidence("own-row-seed" + std::to_string(seed) + "-notice" + std::to_string(checked));
+                    return finish();
                 }
                 continue;
             }
             if (lookerOn)
                 continue; // he only watches
-            if (Lit(mjscene::VB_PENG)) {
+            if (Lit(mjscene::VB_GANG)) {
+                TakeGang(played);
+            } else if (Lit(mjscene::VB_PENG)) {
                 const int pengs = Server().CountRequests(MJ_PENG_EXECUTE);
                 ClickButton(mjscene::VB_PENG);
-                if (client_e2e::PumpUntil([&] { return Server().CountRequests(MJ_PENG_EXECUTE) > pengs; }, 5000))
+                if (Pump([&] { return Server().CountRequests(MJ_PENG_EXECUTE) > pengs; }, 5000))
                     ++played.pengs;
             } else if (Lit(mjscene::VB_CHI)) {
                 TakeChi(played);
@@ -390,10 +846,24 @@ protected:
                 TakeTurn(random, played);
             }
             if (testing::Test::HasFatalFailure())
-                return played;
+                return finish();
         }
         EXPECT_EQ(Scene().PlayingFlag(), 0) << "the hand never ended";
-        return played;
+        return finish();
+    }
+
+    // The server's log of a seated player's hand: nothing refused, so
+    // nothing doubled or sent out of turn or too late, and no turn the table
+    // had to take for the client; a chi sent late on purpose is refused once
+    // each.
+    void ExpectNothingRefused(const Played& played)
+    {
+        const std::vector<std::string> refused = RefusalsAndStalls();
+        std::string lines;
+        for (const std::string& line : refused)
+            lines += line + "\n";
+        EXPECT_EQ(static_cast<int>(refused.size()), played.chisRefused)
+            << "the server refused or stepped in:\n" << lines << "the server's last lines:\n" << ServerLogTail(80);
     }
 
     // A seated player's whole hand from the seed: the row agreed at every
@@ -408,10 +878,45 @@ protected:
         // looks: the hand was looked at after its deal and during its play.
         EXPECT_GT(played.checks, 1);
         EXPECT_GT(played.clickedThrows + played.timeOutThrows, 0);
-        RecordProperty("played", std::to_string(played.checks) + " checks, " + std::to_string(played.clickedThrows)
-                + " clicked throws, " + std::to_string(played.timeOutThrows) + " time-out throws, "
-                + std::to_string(played.pengs) + " pengs, " + std::to_string(played.chis) + " chis, "
-                + std::to_string(played.chisMissed) + " chis too late");
+        RecordProperty("played", played.Text());
+    }
+
+    // A seated player's whole stacked hand; what it played, for the test to
+    // ask whether its steps came.
+    Played PlayStackedHand(const StackedHand& hand)
+    {
+        StartTable(StackedTable(hand));
+        if (HasFatalFailure())
+            return {};
+        const auto start = std::chrono::steady_clock::now();
+        const Played played = PlayHand(7);
+        if (!HasFatalFailure())
+            ExpectNothingRefused(played);
+        RecordProperty("played", played.Text());
+        RecordProperty("seconds",
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()));
+        std::printf("played: %s\n", played.Text().c_str());
+        return played;
+    }
+
+    // The gangs deck: each gang came once with its replacement, then the
+    // killed reply's wait ran out.
+    void PlayGangsHand()
+    {
+        const Played played = PlayStackedHand(GangsHand());
+        EXPECT_EQ(played.gangs, (std::array<int, 3> { 1, 1, 1 }));
+        EXPECT_EQ(played.failedWaits, 1);
+    }
+
+    // The 吃 deck: a choice lapsed, one refused, one at least made, then the
+    // killed reply's wait ran out.
+    void PlayChiHand()
+    {
+        const Played played = PlayStackedHand(ChiHand());
+        EXPECT_EQ(played.chisLapsed, 1);
+        EXPECT_EQ(played.chisRefused, 1);
+        EXPECT_GE(played.chis, 1);
+        EXPECT_EQ(played.failedWaits, 1);
     }
 
     // A looker-on let in by the watched player (a scripted client that plays
@@ -454,6 +959,22 @@ protected:
     }
 
     bool lookerOn = false;
+    // The stacked hand's deck file, the hand and its 吃 steps still to come.
+    testing_support::TempDir deckFolder;
+    StackedHand stacked;
+    std::deque<ChiStep> chiSteps;
+    // The hand being played, while it is.
+    Played* playedNow = nullptr;
+    bool killArmed = false;
+    int restoresBefore = 0;
+    // The looks between the checks at rest: whether they are taken, how many
+    // were, the first disagreement, and the hands the server held.
+    bool momentsLooked = false;
+    int moments = 0;
+    std::string momentProblem;
+    ServerHolds holds;
+    std::vector<std::int32_t> lastHeld;
+    std::optional<std::pair<std::chrono::steady_clock::time_point, std::size_t>> unheldSince;
     // The most notices the looker-on's client was behind at a look, and how
     // long it took to work through them.
     struct Backlog {

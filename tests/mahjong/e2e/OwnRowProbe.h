@@ -259,15 +259,19 @@ private:
 
 // Every way the row disagrees with its records and with the server's hand
 // for the chair (given when it is known): empty when it agrees. Click
-// targets are asked of a seated player only.
-inline std::string Disagreement(
-    RowView& view, CVariantScene& scene, const std::optional<std::vector<std::int32_t>>& server, bool clicks)
+// targets are asked of a seated player only. A slot whose tile is on its
+// way or animated in place (as `moving` tells) is not read, and need not be
+// shown yet.
+inline std::string Disagreement(RowView& view, CVariantScene& scene,
+    const std::optional<std::vector<std::int32_t>>& server, bool clicks,
+    const std::function<bool(int slot)>& moving = {})
 {
     view.Capture();
     const CHands& hands = scene.Table().Hands();
     auto standing = [](const TileRecord& r) { return r.bPresent != 0 && r.bInHand != 0; };
     std::string problems;
     std::vector<std::int32_t> held;
+    int inMotion = 0;
     int lastStanding = 0;
     for (int slot = 0; slot < CHands::kStandingSlots; ++slot)
         if (standing(hands.Record(CHands::kOwn, slot)))
@@ -282,6 +286,10 @@ inline std::string Disagreement(
         held.push_back(r.nTile);
         if (r.nTile == kNoTileId)
             continue; // a back: a looker-on not let in
+        if (moving && moving(slot)) {
+            ++inMotion;
+            continue;
+        }
         const Face want = view.FaceOf(r.nTile);
         if (const Face shown = view.Shows(slot, r, want) ? want : view.FaceShownAt(slot, r); !(shown == want))
             problems += "slot " + std::to_string(slot) + " holds " + std::to_string(r.nTile) + " (" + Describe(want)
@@ -294,7 +302,7 @@ inline std::string Disagreement(
         }
     }
     const int shown = view.ShownTiles();
-    if (shown >= 0 && shown != static_cast<int>(held.size()))
+    if (shown >= 0 && (shown > static_cast<int>(held.size()) || shown < static_cast<int>(held.size()) - inMotion))
         problems += std::to_string(shown) + " own tiles shown for " + std::to_string(held.size()) + " held; ";
     if (server) {
         std::vector<std::int32_t> mine = held;
