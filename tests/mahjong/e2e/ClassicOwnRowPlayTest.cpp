@@ -136,9 +136,9 @@ TEST_F(ClassicOwnRowPlaying, GangsAndAKilledThrowReplyLeaveTheRowAsTheServerHold
     PlayGangsHand();
 }
 
-// Disabled while the test server's claim window is mended: after the 吃
-// it refuses for a window already closed, the client lights 吃 and 过 again
-// for that window instead of leaving the table as it was.
+// Disabled while the classic table's refused 吃 is looked into: between
+// the refusal of the 吃 sent after the server's window closed and the own
+// catch, this table still shows its 吃 control lit for that window.
 TEST_F(ClassicOwnRowPlaying, DISABLED_ChiChoicesAndAKilledCatchReplyLeaveTheRowAsTheServerHoldsIt)
 {
     PlayChiHand();

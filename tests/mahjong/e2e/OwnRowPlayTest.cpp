@@ -96,10 +96,7 @@ TEST_F(OwnRowPlaying, GangsAndAKilledThrowReplyLeaveTheRowAsTheServerHoldsIt)
     PlayGangsHand();
 }
 
-// Disabled while the test server's claim window is mended: after the 吃
-// it refuses for a window already closed, the client lights 吃 and 过 again
-// for that window instead of leaving the table as it was.
-TEST_F(OwnRowPlaying, DISABLED_ChiChoicesAndAKilledCatchReplyLeaveTheRowAsTheServerHoldsIt)
+TEST_F(OwnRowPlaying, ChiChoicesAndAKilledCatchReplyLeaveTheRowAsTheServerHoldsIt)
 {
     PlayChiHand();
 }
