@@ -136,10 +136,7 @@ TEST_F(ClassicOwnRowPlaying, GangsAndAKilledThrowReplyLeaveTheRowAsTheServerHold
     PlayGangsHand();
 }
 
-// Disabled while the classic table's refused 吃 is looked into: between
-// the refusal of the 吃 sent after the server's window closed and the own
-// catch, this table still shows its 吃 control lit for that window.
-TEST_F(ClassicOwnRowPlaying, DISABLED_ChiChoicesAndAKilledCatchReplyLeaveTheRowAsTheServerHoldsIt)
+TEST_F(ClassicOwnRowPlaying, ChiChoicesAndAKilledCatchReplyLeaveTheRowAsTheServerHoldsIt)
 {
     PlayChiHand();
 }

@@ -684,6 +684,8 @@ protected:
                 60000))
                 << "the server's window never closed";
         }
+        // What the selection left lit (the classic table keeps 吃 lit through it).
+        const bool chiLit = Lit(mjscene::VB_CHI), passLit = Lit(mjscene::VB_PASS);
         if (!ClickPair(pair, played))
             return;
         if (step == ChiStep::Lapse) {
@@ -703,12 +705,14 @@ protected:
             return;
         }
         ++played.chisRefused;
-        // Refused: nothing is offered for the closed window, and the own chair catches.
+        // Refused: nothing is offered again for the closed window, and the own chair catches.
         std::string offered;
         ASSERT_TRUE(Pump(
             [&] {
-                if (offered.empty() && (Lit(mjscene::VB_CHI) || Lit(mjscene::VB_PASS)))
-                    offered = Lit(mjscene::VB_CHI) ? "吃" : "过";
+                if (offered.empty() && Lit(mjscene::VB_CHI) && !chiLit)
+                    offered = "吃";
+                if (offered.empty() && Lit(mjscene::VB_PASS) && !passLit)
+                    offered = "过";
                 return Server().CountRequests(MJ_CATCH) > catches || Scene().PlayingFlag() != 1;
             },
             60000))
