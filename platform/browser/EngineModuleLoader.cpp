@@ -10,6 +10,7 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QThreadPool>
+#include <QtGlobal>
 #include <QtGui/private/qopenglcontext_p.h>
 #include <utility>
 
@@ -136,6 +137,15 @@ void WhenEngineModuleReady(QObject& context, std::function<void(const engine::Mo
     if (shared.state == SharedModule::State::Loading)
         return;
     shared.state = SharedModule::State::Loading;
+    // For telling the client's own memory and threads from the engine's: with
+    // MJ_NO_WEB_ENGINE set, every view stays the empty pane it is where the
+    // engine cannot be loaded, and nothing of the engine is mapped.
+    if (qEnvironmentVariableIsSet("MJ_NO_WEB_ENGINE")) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { FinishLoading(nullptr, "MJ_NO_WEB_ENGINE is set"); },
+            Qt::QueuedConnection);
+        return;
+    }
     // Before the engine's own start-up code runs, as the module loads.
     ProvideShareContextStandIn();
     const std::vector<std::string>& given = CandidatesForTesting();

@@ -1,8 +1,9 @@
 // The web view in a program that does not link the engine: nothing of the
 // engine is mapped until a view navigates; the engine's module, loaded then
 // (long after the application started), shows pages and still hands the
-// program's scheme to the hook; and a module that cannot be loaded leaves the
-// view empty with the reason in the log.
+// program's scheme to the hook; and a module that cannot be loaded, or an
+// engine switched off for diagnosis, leaves the view empty with the reason in
+// the log.
 #include "platform/browser/EngineModuleLoader.h"
 #include "platform/browser/WebView.h"
 
@@ -128,23 +129,27 @@ std::string NeverNavigatedFault()
     return fault;
 }
 
-// Child: a view that navigates where the module cannot be found.
-std::string WithoutModuleFault()
+// A view shown and navigated (to a page the server would serve) where the
+// engine is not to be had: it shows nothing, reports no navigation, asks
+// the server for nothing, maps nothing of the engine, and the log says why
+// with each of the texts given.
+std::string EmptyAfterNavigationFault(const TempDir& folder, const std::vector<std::string>& said)
 {
-    const TempDir folder;
     const testing_support::ScopedProgramFolder programFolder(folder.Path());
     InitLog("Browser", LOG_CRLF | LOG_FILE);
-    const std::string module = folder.File("libmjwebengine.so");
-    const testing_support::ScopedEngineModuleCandidates candidates({ module });
+    TestHttpServer server;
+    server.Serve("/index.html", TestHttpServer::Reply::Html("<p>page</p>"));
     RecordingView view;
     view.show();
-    view.Navigate("http://127.0.0.1:9/index.html");
+    view.Navigate("http://" + server.HostAndPort() + "/index.html");
     PumpFor(200);
     const std::string fault = EmptyDocumentFault(view);
     if (!fault.empty())
         return fault;
     if (!view.asked.empty() || !view.completed.empty() || !view.failed.empty())
         return "the view reported a navigation";
+    if (!server.Requests().empty())
+        return "the page was asked for";
     if (!MappedEngineLibraries().empty())
         return "mapped: " + Joined(MappedEngineLibraries());
     std::string log;
@@ -154,10 +159,28 @@ std::string WithoutModuleFault()
         if (file.open(QIODevice::ReadOnly))
             log += file.readAll().toStdString();
     }
-    if (log.find("web engine cannot be loaded") == std::string::npos
-        || log.find(module + ": no such file") == std::string::npos)
-        return "the log does not say why: " + log;
+    for (const std::string& text : said)
+        if (log.find(text) == std::string::npos)
+            return "the log does not say \"" + text + "\": " + log;
     return {};
+}
+
+// Child: a view that navigates where the module cannot be found.
+std::string WithoutModuleFault()
+{
+    const TempDir folder;
+    const std::string module = folder.File("libmjwebengine.so");
+    const testing_support::ScopedEngineModuleCandidates candidates({ module });
+    return EmptyAfterNavigationFault(folder, { "web engine cannot be loaded", module + ": no such file" });
+}
+
+// Child: a view that navigates in a client started without the engine, for
+// telling the client's own memory from the engine's; the module is there.
+std::string EngineSwitchedOffFault()
+{
+    const TempDir folder;
+    const testing_support::ScopedEnvironmentVariable off("MJ_NO_WEB_ENGINE", "1");
+    return EmptyAfterNavigationFault(folder, { "web engine cannot be loaded", "MJ_NO_WEB_ENGINE is set" });
 }
 
 // Child: navigations made while the engine loads. The last one given goes;
@@ -203,6 +226,11 @@ TEST_F(FreshProcessTest, AViewThatNeverNavigatesMapsNothingOfTheEngine)
 TEST_F(FreshProcessTest, WithoutItsModuleTheViewShowsNothingAndTheLogSaysWhy)
 {
     EXPECT_EXIT(Finish(WithoutModuleFault()), testing::ExitedWithCode(0), "(^|\n)ok\n");
+}
+
+TEST_F(FreshProcessTest, SwitchedOffByTheEnvironmentTheEngineIsNeverLoadedThoughItsModuleIsThere)
+{
+    EXPECT_EXIT(Finish(EngineSwitchedOffFault()), testing::ExitedWithCode(0), "(^|\n)ok\n");
 }
 
 TEST(EngineModuleLoaderTest, EachCandidateThatIsNoModuleIsPassedOverWithItsReason)
