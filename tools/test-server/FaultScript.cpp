@@ -1,5 +1,8 @@
 #include "tools/test-server/FaultScript.h"
 
+#include "client/net/GameRequestCodes.h"
+#include "mahjong/protocol/MJRequestCodes.h"
+
 #include <charconv>
 #include <sstream>
 
@@ -81,6 +84,12 @@ bool ParseLine(const std::vector<std::string>& words, FaultRule& rule, std::stri
 }
 
 } // namespace
+
+bool FaultRule::Refuses() const
+{
+    return kind == FaultKind::Reply && replyCode != REPLY_OK && replyCode != MJ_REPLY_ACCEPTED
+        && replyCode != REPLY_ENTERED;
+}
 
 bool CFaultScript::Parse(const std::string& script, std::string& error)
 {

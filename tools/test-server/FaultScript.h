@@ -4,7 +4,12 @@
 //   drop <code|*>            never answer (nor later, as an early catch is answered)
 //   corrupt <code|*>         answer with a wrong CRC
 //   close <code|*>           close the connection instead of answering
-//   reply <code|*> <reply code> [word ...]   answer with this code and these words
+//   reply <code|*> <reply code> [word ...]   answer with this code and these words:
+//                                            an acceptance (10, 210050, 200500) answers
+//                                            a request the table took as it takes any;
+//                                            any other code refuses it, and the table
+//                                            does not take it (a request that wants no
+//                                            answer is taken as usual)
 //   push <code|*> <notice code> [word ...]    answer as usual, then send this notice
 //                                             with these words to the same client
 // Blank lines and lines starting with '#' are ignored.
@@ -25,6 +30,10 @@ struct FaultRule {
     int delayMs = 0;
     int replyCode = 0; // the reply's code, or the pushed notice's
     std::vector<std::int32_t> words;
+
+    // A reply rule whose code is no acceptance: a server that refuses a
+    // request leaves its table as it was.
+    bool Refuses() const;
 };
 
 class CFaultScript {

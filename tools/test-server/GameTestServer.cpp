@@ -358,7 +358,13 @@ void CGameTestServer::HandleRequest(const std::shared_ptr<CServerConnection>& co
         connection->Close();
         return;
     }
-    if (mjwire::IsMahjongRequest(request.code)) {
+    if (fault && fault->Refuses() && request.wantResponse) {
+        // Refused as the platform's server refuses: answered, and not taken,
+        // so the table and every hand at it stay as they were.
+        Log("request " + std::to_string(request.code) + " serial " + std::to_string(request.serial)
+            + " answered " + std::to_string(fault->replyCode) + " by the fault script and not taken");
+        SendReply(connection, request, fault, fault->replyCode, {});
+    } else if (mjwire::IsMahjongRequest(request.code)) {
         auto reply = m_game->Request(connection, request.code, request.serial, request.wantResponse != 0, request.data,
             fault && fault->kind == FaultKind::Drop);
         if (reply)
