@@ -27,19 +27,10 @@ constexpr const char* kChair1Hand = "369m 369s 258p 22z 6z 9s";
 constexpr const char* kChair2Hand = "258m 258s 369p 11z 6z 9m";
 constexpr const char* kReadyHand = "123m 456m 789m 123s 5p"; // waits on 5p
 
-TableGameSettings Scripted()
-{
-    TableGameSettings settings;
-    settings.dealPauseMs = 0;
-    settings.botDelayMs = 0;
-    settings.nextHandPauseMs = 600000;
-    return settings;
-}
-
 struct HandScenario : ::testing::Test {
     std::unique_ptr<TableSession> table;
 
-    void Deal(const StackedDeck& deck, TableGameSettings settings = Scripted())
+    void Deal(const StackedDeck& deck, TableGameSettings settings = ScriptedTableSettings())
     {
         table = std::make_unique<TableSession>(settings, &deck);
         table->Seat({ 0, 1, 2, 3 });
@@ -231,7 +222,7 @@ struct ClaimWindow : HandScenario {
     // The 5m thrown and its notice taken; the peng and the chi unanswered.
     void Open(int claimSeconds)
     {
-        TableGameSettings settings = Scripted();
+        TableGameSettings settings = ScriptedTableSettings();
         settings.claimSeconds = claimSeconds;
         Deal(kChiOrPengDeck, settings);
         tile = table->Held(0, "5m");
@@ -302,7 +293,7 @@ TEST_F(HandScenario, AChiIsAnnouncedOnlyByTheChairThatMayChiWhileTheWindowIsOpen
 // its turn, as every client counts it.
 TEST_F(HandScenario, AConcealedGangAddsThreeSecondsToWhatWasLeftOfTheTurn)
 {
-    TableGameSettings settings = Scripted();
+    TableGameSettings settings = ScriptedTableSettings();
     settings.throwSeconds = 2;
     settings.firstTurnSeconds = 2;
     settings.throwGraceMs = 0;
@@ -462,7 +453,7 @@ TEST_F(AddedGang, LaidOnceTheRobberPasses)
 
 TEST_F(HandScenario, DrawnHandAtTheWallsEnd)
 {
-    TableGameSettings settings = Scripted();
+    TableGameSettings settings = ScriptedTableSettings();
     settings.seed = 11;
     table = std::make_unique<TableSession>(settings);
     table->Seat({ 0, 1, 2, 3 });
@@ -529,7 +520,7 @@ TEST_F(HandScenario, RequestsThatDoNotFitAreRefused)
 
 TEST_F(HandScenario, APushedNoticeFollowsTheRequest)
 {
-    TableGameSettings settings = Scripted();
+    TableGameSettings settings = ScriptedTableSettings();
     table = std::make_unique<TableSession>(settings, nullptr);
     std::string error;
     ASSERT_TRUE(table->Server().Faults().Parse("push 221080 229405 7 8\n", error)) << error;

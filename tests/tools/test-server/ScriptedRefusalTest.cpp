@@ -21,15 +21,6 @@ const StackedDeck kRefusalDeck { { "147m 5m 147s 147p 234z 6z", "369m 369s 258p 
                                  "46m 123s 456s 789p 11z" },
     "" };
 
-TableGameSettings RefusalSettings()
-{
-    TableGameSettings settings;
-    settings.dealPauseMs = 0;
-    settings.botDelayMs = 0;
-    settings.nextHandPauseMs = 600000;
-    return settings;
-}
-
 // The chair's hand as the server last logged it.
 std::string LastHolds(CGameTestServer& server, int chair)
 {
@@ -70,7 +61,7 @@ std::vector<int> TilesOf(const std::string& holds)
 }
 
 struct ScriptedRefusal : ::testing::Test {
-    TableSession table { RefusalSettings(), &kRefusalDeck };
+    TableSession table { ScriptedTableSettings(), &kRefusalDeck };
 
     void SetUp() override
     {

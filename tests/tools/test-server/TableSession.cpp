@@ -31,6 +31,15 @@ std::string DeckIni(const StackedDeck& deck)
 
 } // namespace
 
+TableGameSettings ScriptedTableSettings()
+{
+    TableGameSettings settings;
+    settings.dealPauseMs = 0;
+    settings.botDelayMs = 0;
+    settings.nextHandPauseMs = 600000;
+    return settings;
+}
+
 TableSession::TableSession(TableGameSettings settings, const StackedDeck* deck)
     : m_clients(4)
 {

@@ -23,6 +23,10 @@ struct StackedDeck {
     std::string headDraws;
 };
 
+// A table for scripted clients, which play every move themselves: no deal
+// pause, no wait before a computer player's move, no next hand.
+TableGameSettings ScriptedTableSettings();
+
 class TableSession {
 public:
     explicit TableSession(TableGameSettings settings, const StackedDeck* deck = nullptr);
