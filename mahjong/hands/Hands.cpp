@@ -419,11 +419,25 @@ void CHands::PlaceLying(int position, int k)
     }
 }
 
+void CHands::ClearStandingFrom(int position, int first)
+{
+    for (int j = first; j < kStandingSlots; ++j) {
+        TileRecord& r = Record(position, j);
+        if (Standing(r)) {
+            r.bPresent = 0;
+            r.bInHand = 0;
+        }
+    }
+}
+
 void CHands::LayHandDown(int position, const TileList& list)
 {
     const int n = FillHandFromList(position, list);
     if (n == 0)
         return;
+    // The laid hand is the server's list: a standing slot past it belongs to
+    // a row that no longer is and would stay drawn beside the laid tiles.
+    ClearStandingFrom(position, n + 1);
     SortHand(Hand(position), 1, n, m_host.Tiles());
     for (int j = 1; j < kHandSlots; ++j)
         Record(position, j).nFace = 1;
@@ -436,6 +450,7 @@ void CHands::LayHandDownWithCurrent(int position, const TileList& list)
     const int n = FillHandFromListAtZero(position, list);
     if (n == 0)
         return;
+    ClearStandingFrom(position, n);
     SortHand(Hand(position), 0, n - 1, m_host.Tiles());
     for (int j = 0; j < kHandSlots; ++j)
         Record(position, j).nFace = 1;

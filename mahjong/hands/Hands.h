@@ -110,6 +110,8 @@ private:
     static bool Standing(const TileRecord& r) { return r.bInHand != 0 && r.bPresent != 0; }
     int FillFrom(int position, int slot, const TileList& list);
     void PlaceLying(int position, int k);
+    // Every standing slot from that one on leaves the hand.
+    void ClearStandingFrom(int position, int first);
     // For every standing own slot 0-13.
     template <typename F> void ForOwnStanding(F&& f);
 

@@ -281,6 +281,23 @@ TEST(HandsTest, HandsLaidFaceUpAtTheEnd)
     hands.LayHandDown(1, List({}));
     EXPECT_EQ(hands.Record(1, 1).nFace, 2) << "an empty list lays nothing";
 
+
+    // A row standing longer than the list: the laid hand is the list, and
+    // the standing slots past it leave the hand.
+    Deal(hands, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 }, 14);
+    for (int j = 0; j < 14; ++j)
+        hands.Record(3, j).bInHand = 1;
+    hands.LayHandDownWithCurrent(3, List({ 20, 21, 22, 23, 24 }));
+    EXPECT_EQ(OwnIds(hands), std::vector<int>(14, -1));
+    for (int j = 5; j < 14; ++j)
+        EXPECT_EQ(hands.Record(3, j).bPresent, 0) << j;
+    Deal(hands, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 });
+    for (int j = 1; j < 14; ++j)
+        hands.Record(3, j).bInHand = 1;
+    hands.LayHandDown(3, List({ 20, 21 }));
+    EXPECT_EQ(OwnIds(hands), std::vector<int>(14, -1));
+    EXPECT_EQ(hands.Record(3, 3).bPresent, 0);
+
     hands.InitHands();
     hands.LayHandDownWithCurrent(1, List({ 2, 7, 5 }));
     EXPECT_EQ(hands.Record(1, 0).nTile, 7);

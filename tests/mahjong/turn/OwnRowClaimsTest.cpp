@@ -13,7 +13,9 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ImageEntity.h"
 #include "mahjong/classic/MJGameTableView.h"
+#include "mahjong/protocol/MJNoticeCodes.h"
 #include "resources/DialogIds.h"
+#include "rules/TableRecords.h"
 #include "tests/mahjong/classic/ClassicRig.h"
 #include "tests/mahjong/e2e/ClassicRowProbe.h"
 #include "tests/mahjong/e2e/OwnRowProbe.h"
@@ -103,6 +105,8 @@ protected:
         }
         return problems;
     }
+    // Whether the hand's end leaves the hands laid down (the classic table clears itself at once).
+    virtual bool LaysHandsDown() { return true; }
     // The clock's digits against the countdown, in words; empty when they agree.
     virtual std::string ClockNow()
     {
@@ -283,6 +287,60 @@ protected:
         ExpectRowAgrees("the caught tile thrown");
     }
 
+    // The hand ends drawn with the server's final hand for this chair three
+    // tiles short of the row the client stands, as after a row the client had
+    // got wrong: no large picture of the old row is left at a standing place,
+    // and where the hands stay laid down the laid hand is the server's list.
+    void AHandEndLaysDownTheServersTilesAndLeavesNoOldStandingTileDrawn()
+    {
+        PlayedDeck deck;
+        deck.own = "222z 11z 888m 888s 9p 3z 4s";
+        Play(deck);
+        if (HasFatalFailure())
+            return;
+        ExpectRowAgrees("the deal");
+        std::vector<std::int32_t> held = ServerHand();
+        ASSERT_EQ(held.size(), 14U);
+        held.resize(held.size() - 3);
+        rules::GameResultRecord result {};
+        result.nChairCount = 4;
+        result.nChairCount2 = 4;
+        result.nWinner = -1;
+        result.nLoserChair = -1;
+        result.nWinTile = -1;
+        for (auto& hand : result.nHands)
+            std::fill(std::begin(hand), std::end(hand), -1);
+        Server().Game().Inspect([&](CServerTable& table) {
+            for (int chair = 0; chair < 4; ++chair)
+                if (chair != kChair)
+                    table.GetHandTiles(chair, result.nHands[chair], 32);
+        });
+        std::copy(held.begin(), held.end(), result.nHands[kChair]);
+        std::vector<std::uint8_t> body(sizeof result);
+        ASSERT_TRUE(rules::WriteRecord(result, body.data(), body.size()));
+        ASSERT_EQ(Server().PushNotice(MJ_HAND_END, body), 1);
+        ASSERT_TRUE(WatchUntil([&] { return Scene().PlayingFlag() == 0; })) << "the hand never ended";
+        Wait(300);
+        probe->Capture();
+        for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
+            const own_row::Face shown = probe->FaceShownAt(slot, Scene().Hand(kOwnPosition, slot));
+            EXPECT_EQ(shown.cell, -1) << "the standing place of slot " << slot << " still shows "
+                                      << own_row::Describe(shown);
+        }
+        if (!LaysHandsDown())
+            return;
+        std::vector<std::int32_t> laid, standing;
+        for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
+            const TileRecord& r = Scene().Hand(kOwnPosition, slot);
+            if (r.bPresent != 0 && r.nMeldKind == kMeldNone)
+                (r.bInHand != 0 ? standing : laid).push_back(r.nTile);
+        }
+        std::sort(laid.begin(), laid.end());
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(laid, held) << "the laid hand is the server's";
+        EXPECT_TRUE(standing.empty()) << "still standing: " << own_row::Ids(standing);
+    }
+
     std::unique_ptr<own_row::RowView> probe;
     std::string fault;
     bool watchClock = false;
@@ -323,6 +381,7 @@ protected:
         return std::make_unique<own_row::ClassicRowView>(Scene(), *table, *view);
     }
     std::string ShownNow() override { return {}; }
+    bool LaysHandsDown() override { return false; }
     bool ReplacementShown(std::string_view one) override
     {
         const TileRecord& drawn = Scene().Hand(kOwnPosition, 0);
@@ -404,6 +463,16 @@ TEST_F(OwnRowClaimsTest, AnAddedGangLeavesTheRowTheServersWithItsReplacementAndN
 TEST_F(OwnRowClaimsTest, AChiChoiceLeftToLapseKeepsEveryTilesPictureThroughTheCatchAndTheClockShowsItsCountdown)
 {
     AChiChoiceLeftToLapseKeepsEveryTilesPictureThroughTheCatchAndTheClockShowsItsCountdown();
+}
+
+TEST_F(OwnRowClaimsTest, AHandEndLaysDownTheServersTilesAndLeavesNoOldStandingTileDrawn)
+{
+    AHandEndLaysDownTheServersTilesAndLeavesNoOldStandingTileDrawn();
+}
+
+TEST_F(ClassicOwnRowClaimsTest, AHandEndLaysDownTheServersTilesAndLeavesNoOldStandingTileDrawn)
+{
+    AHandEndLaysDownTheServersTilesAndLeavesNoOldStandingTileDrawn();
 }
 
 TEST_F(ClassicOwnRowClaimsTest, AGangOnADiscardLeavesTheRowTheServersWithItsReplacementAndNothingMore)
