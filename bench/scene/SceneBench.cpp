@@ -2,14 +2,21 @@
 // picture, 150 sprites of which 20 move every frame, and 20 canvases with
 // text. Each frame is drawn into a window picture with changed areas only,
 // and with full redraw. The floors beside them: memcpy of one frame's bytes,
-// and memcpy of exactly the changed rectangles of the same frames.
+// and memcpy of exactly the changed rectangles of the same frames. One bench
+// times, frame after frame, the frame with changed areas, a minimal
+// compositor of the same rectangles and pictures (after checking that it
+// makes the very same pixels) and memcpy of the rectangles, so the ratios
+// come from the same moments of a busy machine.
+#include "bench/scene/MinimalCompositor.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/DirtyRects.h"
 #include "engine/scene/CanvasEntity.h"
 #include "engine/scene/GameScreen.h"
 #include "engine/scene/ImageEntity.h"
 #include "tools/sprite-maker/PpsWriter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -57,8 +64,10 @@ public:
             / ("scene-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++scenes));
         std::filesystem::create_directories(m_folder);
         m_resources.SetBasePath(m_folder.string() + "/");
-        const std::int32_t background = Add("table.pps", Sprite(kWidth, kHeight, 40, false));
-        const std::int32_t tile = Add("tile.pps", Sprite(40, 56, 90, true));
+        m_backgroundId = Add("table.pps", Sprite(kWidth, kHeight, 40, false));
+        m_tileId = Add("tile.pps", Sprite(40, 56, 90, true));
+        const std::int32_t background = m_backgroundId;
+        const std::int32_t tile = m_tileId;
         m_screen.Init(kWidth, kHeight);
         m_screen.SetBackgroundImage(background, 0, 0, kWidth, kHeight, BACKGROUND_PRERENDERED);
         for (int i = 0; i < kSprites; ++i) {
@@ -103,6 +112,11 @@ public:
     }
     CGameScreen& Screen() { return m_screen; }
     const std::vector<RECT>& DirtyRects() const { return m_screen.GetDirtyRects(); }
+    PixelSurface& Window() { return m_window; }
+    const ImageRecord& Picture(std::int32_t id) { return *m_resources.GetImage(id); }
+    std::int32_t BackgroundId() const { return m_backgroundId; }
+    std::int32_t TileId() const { return m_tileId; }
+    const std::vector<std::unique_ptr<CEntity>>& Entities() const { return m_entities; }
 
 private:
     std::int32_t Add(const std::string& name, const std::string& bytes)
@@ -119,6 +133,69 @@ private:
     std::vector<std::unique_ptr<CEntity>> m_entities;
     PixelSurface m_window;
     int m_step = 0;
+    std::int32_t m_backgroundId = 0;
+    std::int32_t m_tileId = 0;
+};
+
+// The scene's pictures for the minimal compositor, in the order the screen
+// draws them: by layer, then depth, then id.
+class SceneFloor {
+public:
+    explicit SceneFloor(Scene& scene)
+        : m_scene(scene)
+        , m_background(scene.Picture(scene.BackgroundId()))
+    {
+        for (const auto& e : scene.Entities())
+            m_order.push_back(e.get());
+        std::stable_sort(m_order.begin(), m_order.end(), [](const CEntity* a, const CEntity* b) {
+            if (a->GetLayer() != b->GetLayer())
+                return a->GetLayer() < b->GetLayer();
+            if (a->GetZ() != b->GetZ())
+                return a->GetZ() < b->GetZ();
+            return a->GetId() < b->GetId();
+        });
+        for (const CEntity* e : m_order) {
+            if (e->GetKind() == ENTITY_PLANE) {
+                const auto& canvas = *static_cast<const CanvasState*>(e->GetKindData()->payload);
+                m_compositor.Add(canvas.image,
+                    canvas.image.HasAlpha() ? MinimalCompositor::Way::Blend : MinimalCompositor::Way::KeyedCopy,
+                    e->GetTopLeft());
+            } else {
+                m_compositor.Add(scene.Picture(scene.TileId()), MinimalCompositor::Way::Blend, e->GetTopLeft());
+            }
+        }
+        m_target.Resize(kWidth, kHeight);
+    }
+
+    // The scene's last frame, composed again from the pictures where it changed.
+    void Compose()
+    {
+        for (std::size_t i = 0; i < m_order.size(); ++i)
+            m_compositor.MoveTo(i, m_order[i]->GetTopLeft());
+        DisjointCover(m_scene.DirtyRects(), RECT { 0, 0, kWidth, kHeight }, m_cover);
+        SurfaceDesc background { const_cast<BYTE*>(m_background.pixels.data()), kWidth, kHeight, 4 };
+        m_compositor.Compose(m_cover, background, m_target.Desc());
+    }
+    // How many pixels of the changed rectangles differ from the scene's frame.
+    int Mismatches() const
+    {
+        int wrong = 0;
+        for (const RECT& r : m_cover) {
+            for (LONG y = r.top; y < r.bottom; ++y) {
+                for (LONG x = r.left; x < r.right; ++x)
+                    wrong += m_target.At(x, y) != m_scene.Window().At(x, y) ? 1 : 0;
+            }
+        }
+        return wrong;
+    }
+
+private:
+    Scene& m_scene;
+    const ImageRecord& m_background;
+    std::vector<const CEntity*> m_order;
+    MinimalCompositor m_compositor;
+    std::vector<RECT> m_cover;
+    PixelSurface m_target;
 };
 
 // The changed rectangles of each frame of one cycle, as the screen listed them.
@@ -187,6 +264,70 @@ void BM_MemcpyOneFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyOneFrame)->Unit(benchmark::kMicrosecond);
 
+// Each listed rectangle copied once, row by row, from one picture to another.
+void CopyListedRects(const std::vector<RECT>& rects, const std::vector<DWORD>& from, std::vector<DWORD>& to)
+{
+    for (const RECT& r : rects) {
+        const LONG left = std::max<LONG>(r.left, 0);
+        const LONG right = std::min<LONG>(r.right, kWidth);
+        for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, kHeight) && left < right; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(left);
+            std::memcpy(to.data() + at, from.data() + at, static_cast<std::size_t>(right - left) * 4);
+        }
+    }
+}
+
+// The frame with changed areas, the minimal compositor over its rectangles
+// and memcpy of them, each timed in turn on every frame; the counters are
+// the three times a frame and the frame's ratios to its floors.
+void BM_SceneDirtyFrameBesideFloors(benchmark::State& state)
+{
+    Scene scene;
+    SceneFloor floor(scene);
+    std::vector<DWORD> from(static_cast<std::size_t>(kWidth) * kHeight, 0x11223344u);
+    std::vector<DWORD> to(from.size());
+    DWORD time = 100;
+    // A whole cycle first, each frame checked against the minimal one.
+    for (int i = 0; i < kCycle; ++i) {
+        scene.Frame(time += 30);
+        floor.Compose();
+        if (const int wrong = floor.Mismatches()) {
+            state.SkipWithError(("the minimal compositor differs in " + std::to_string(wrong) + " pixels").c_str());
+            return;
+        }
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration frame {};
+    Clock::duration minimal {};
+    Clock::duration copy {};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        scene.Frame(time += 30);
+        const auto t1 = Clock::now();
+        floor.Compose();
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        CopyListedRects(scene.DirtyRects(), from, to);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        const auto t3 = Clock::now();
+        frame += t1 - t0;
+        minimal += t2 - t1;
+        copy += t3 - t2;
+    }
+    const auto us = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["frame_us"] = us(frame);
+    state.counters["minimal_us"] = us(minimal);
+    state.counters["memcpy_us"] = us(copy);
+    state.counters["x_memcpy"] = us(frame) / us(copy);
+    state.counters["x_minimal"] = us(frame) / us(minimal);
+    state.counters["minimal_x_memcpy"] = us(minimal) / us(copy);
+    state.SetLabel("frames");
+}
+BENCHMARK(BM_SceneDirtyFrameBesideFloors)->Unit(benchmark::kMicrosecond);
+
 // The floor of the frame with changed areas: each listed rectangle of the
 // same frames copied once, row by row, from one frame picture to another.
 void BM_MemcpyDirtyRects(benchmark::State& state)
@@ -196,14 +337,7 @@ void BM_MemcpyDirtyRects(benchmark::State& state)
     std::vector<DWORD> to(from.size());
     std::size_t frame = 0;
     for (auto _ : state) {
-        for (const RECT& r : frames[frame]) {
-            const LONG left = std::max<LONG>(r.left, 0);
-            const LONG right = std::min<LONG>(r.right, kWidth);
-            for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, kHeight) && left < right; ++y) {
-                const std::size_t at = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(left);
-                std::memcpy(to.data() + at, from.data() + at, static_cast<std::size_t>(right - left) * 4);
-            }
-        }
+        CopyListedRects(frames[frame], from, to);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
         frame = (frame + 1) % frames.size();
