@@ -8,6 +8,7 @@
 #include "engine/render/TurnedBlit.h"
 #include "engine/render/UnrotatedBlit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -129,6 +130,31 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
     if (width <= 0 || height <= 0)
         return;
 
+    const MemberChoice choice = ChooseMember(image, record, t);
+    RECT drawn;
+    LONG left;
+    LONG top;
+    if (choice.square) {
+        // Turned members draw in the square of the radius around the centre.
+        if (record.radius < 1)
+            record.radius = static_cast<LONG>(EntityRadius(width, height));
+        left = record.viewX - record.radius;
+        top = record.viewY - record.radius;
+        const int side = 2 * TurnRadius(width, height);
+        drawn = RECT { left, top, left + side, top + side };
+    } else {
+        left = record.viewX - (width + 1) / 2;
+        top = record.viewY - (height + 1) / 2;
+        drawn = RECT { left, top, left + width, top + height };
+    }
+    const RECT clip
+        = (record.flags & DRAW_CLIP) ? TargetClipRect(target, record) : RECT { 0, 0, target.width, target.height };
+    const RECT own = IntersectRects(clip, drawn);
+    // Nothing of the image within the regions: no palette made, nothing scaled.
+    if (std::none_of(regions.begin(), regions.end(),
+            [&](const RECT& region) { return !IsEmptyRect(IntersectRects(own, region)); }))
+        return;
+
     const bool palette = image.IsPaletteImage();
     // Made only for palette images: a true-colour draw does not clear its 1 KB.
     std::optional<PaletteLookup> lookup;
@@ -168,25 +194,8 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
     args.angle = record.angle;
     args.t = t;
     args.backColour = backColour;
-
-    const MemberChoice choice = ChooseMember(image, record, t);
-    RECT drawn;
-    if (choice.square) {
-        // Turned members draw in the square of the radius around the centre.
-        if (record.radius < 1)
-            record.radius = static_cast<LONG>(EntityRadius(width, height));
-        args.left = record.viewX - record.radius;
-        args.top = record.viewY - record.radius;
-        const int side = 2 * TurnRadius(width, height);
-        drawn = RECT { args.left, args.top, args.left + side, args.top + side };
-    } else {
-        args.left = record.viewX - (width + 1) / 2;
-        args.top = record.viewY - (height + 1) / 2;
-        drawn = RECT { args.left, args.top, args.left + width, args.top + height };
-    }
-    const RECT clip
-        = (record.flags & DRAW_CLIP) ? TargetClipRect(target, record) : RECT { 0, 0, target.width, target.height };
-    const RECT own = IntersectRects(clip, drawn);
+    args.left = left;
+    args.top = top;
     for (const RECT& region : regions) {
         args.clip = IntersectRects(own, region);
         if (!IsEmptyRect(args.clip))

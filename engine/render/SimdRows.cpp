@@ -91,13 +91,25 @@ __attribute__((target("avx2"), always_inline)) inline bool AllClear(const OverAv
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, k.alphaMask), k.zero)) == -1;
 }
 
+// Eight opaque source pixels at full strength: s - 1 in each colour channel
+// (the alpha byte stays 255), or the source itself over a clear pixel.
+__attribute__((target("avx2"), always_inline)) inline __m256i OpaqueBlockAvx2(
+    const OverAvx2& k, __m256i src, __m256i dst)
+{
+    const __m256i darker = _mm256_subs_epu8(src, k.one);
+    const __m256i clearDst = _mm256_cmpeq_epi32(_mm256_and_si256(dst, k.alphaMask), k.zero);
+    if (_mm256_testz_si256(clearDst, clearDst))
+        return darker;
+    return _mm256_blendv_epi8(darker, src, clearDst);
+}
+
 // Eight destination pixels with eight source pixels over them.
 __attribute__((target("avx2"), always_inline)) inline __m256i OverBlockAvx2(const OverAvx2& k, __m256i src, __m256i dst)
 {
     const __m256i sourceAlpha = _mm256_and_si256(src, k.alphaMask);
     const __m256i clearDst = _mm256_cmpeq_epi32(_mm256_and_si256(dst, k.alphaMask), k.zero);
     if (!k.translucent && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, k.alphaMask)) == -1)
-        return _mm256_or_si256(_mm256_blendv_epi8(_mm256_subs_epu8(src, k.one), src, clearDst), k.alphaMask);
+        return OpaqueBlockAvx2(k, src, dst);
     const __m256i a = _mm256_srli_epi32(src, 24);
     const __m256i ap = k.translucent ? _mm256_srli_epi32(_mm256_mullo_epi16(a, k.factor), 8) : a;
     const __m256i twice = _mm256_or_si256(ap, _mm256_slli_epi32(ap, 16));
@@ -122,13 +134,20 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverBlockAvx2(cons
 }
 
 // Every pixel of a row: blocks of eight, then the last few through a mask.
+// Whole blocks of opaque or of clear pixels, most of a sprite, are told
+// apart by one test each before anything else is worked out.
 __attribute__((target("avx2"), always_inline)) inline void OverRowWholeAvx2(
     const OverAvx2& k, DWORD* d, const BYTE* s, int count)
 {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
-        if (AllClear(k, src))
+        if (!k.translucent && _mm256_testc_si256(src, k.alphaMask)) {
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OpaqueBlockAvx2(k, src, dst));
+            continue;
+        }
+        if (_mm256_testz_si256(src, k.alphaMask))
             continue;
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverBlockAvx2(k, src, dst));

@@ -91,3 +91,13 @@ void DisjointCover(const std::vector<RECT>& rects, const RECT& bounds, std::vect
         std::swap(open, carried);
     }
 }
+
+void CoverBand(const std::vector<RECT>& cover, LONG top, LONG bottom, std::vector<RECT>& band)
+{
+    band.clear();
+    for (const RECT& r : cover) {
+        const RECT part { r.left, std::max(r.top, top), r.right, std::min(r.bottom, bottom) };
+        if (!IsEmptyRect(part))
+            band.push_back(part);
+    }
+}

@@ -1,6 +1,7 @@
 // The changed rectangles of a frame: merging a new one into the list,
-// covering them with rectangles that do not overlap, and copying rectangles
-// from one surface to the same place of another.
+// covering them with rectangles that do not overlap, cutting that cover into
+// bands of rows, and copying rectangles from one surface to the same place of
+// another.
 #pragma once
 
 #include "engine/render/PixelSurface.h"
@@ -21,3 +22,12 @@ void MergeDirtyRect(std::vector<RECT>& list, const RECT& rect);
 // rectangles' tops and bottoms in bands, each band's runs joined, and a run
 // carried down while the next band has the very same one.
 void DisjointCover(const std::vector<RECT>& rects, const RECT& bounds, std::vector<RECT>& cover);
+
+// The frame is composed a band of rows at a time, background and every item,
+// so that the rows an item blends over are still in the processor's cache
+// from the background's copy: a whole frame's background would have pushed
+// them out before the first item came.
+inline constexpr LONG kComposeBandRows = 64;
+
+// The parts of the cover's rectangles within rows top to bottom (into band).
+void CoverBand(const std::vector<RECT>& cover, LONG top, LONG bottom, std::vector<RECT>& band);

@@ -64,6 +64,31 @@ bool IsPlayingDrawnTrack(const SceneItem& item)
     return (state.flags & TRACK_STEP_ON_DRAW) && (state.flags & TRACK_PLAYING);
 }
 
+// Whether an item may draw within rows top to bottom of the view. Pictures
+// (the link's too) lie within their record's reach of its centre, turned or
+// not; fills and particles are drawn where they fall, so always asked.
+bool MayMeetRows(const SceneItem& item, LONG top, LONG bottom)
+{
+    const KindData* content = item.content;
+    if (content == nullptr)
+        return false;
+    if (content->kind != ENTITY_IMAGE && content->kind != ENTITY_TRACK && content->kind != ENTITY_PLANE
+        && content->kind != ENTITY_LINK)
+        return true;
+    const DrawRecord& r = item.record;
+    if (r.width <= 0 || r.height <= 0)
+        return false;
+    // Unturned pictures lie in their own rows; turned and inverted ones in the
+    // square of their radius, which their width and height bound.
+    const std::int64_t centre = r.viewY;
+    if (r.angle == 0.0 && !(r.flags & DRAW_INVERT)) {
+        const std::int64_t first = centre - (std::int64_t { r.height } + 1) / 2;
+        return first < bottom && first + r.height > top;
+    }
+    const std::int64_t reach = std::max<std::int64_t>(r.radius, std::int64_t { r.width } + r.height + 4) + 1;
+    return centre - reach < bottom && centre + reach > top;
+}
+
 } // namespace
 
 CGameScreen::CGameScreen(ResourceManager* resources)
@@ -361,11 +386,8 @@ void CGameScreen::ComputeDirtyRects()
 void CGameScreen::LayBackground(const SurfaceDesc& target)
 {
     // The window's last frame is already where this one is drawn.
-    if (m_backgroundMode == BACKGROUND_WINDOW)
-        return;
-    if (!(m_pictures.flags & BACKGROUND_PRERENDERED))
-        RenderBackgroundInto(m_background.Desc());
-    CopyDirtyRects(target, m_background.Desc(), m_drawRegions);
+    if (m_backgroundMode != BACKGROUND_WINDOW)
+        CopyDirtyRects(target, m_background.Desc(), m_drawRegions);
 }
 
 int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
@@ -394,8 +416,9 @@ int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
     // them the target keeps the frames before.
     const RECT bounds { 0, 0, std::min<LONG>(m_background.Width(), target.width),
         std::min<LONG>(m_background.Height(), target.height) };
-    DisjointCover(m_dirtyRects, bounds, m_drawRegions);
-    LayBackground(target);
+    DisjointCover(m_dirtyRects, bounds, m_cover);
+    if (m_backgroundMode != BACKGROUND_WINDOW && !(m_pictures.flags & BACKGROUND_PRERENDERED))
+        RenderBackgroundInto(m_background.Desc());
     const bool whole = m_fullRedraw
         || (m_dirtyRects.size() == 1 && m_dirtyRects[0].left <= 0 && m_dirtyRects[0].top <= 0
             && m_dirtyRects[0].right >= SurfaceWidth() && m_dirtyRects[0].bottom >= SurfaceHeight());
@@ -405,17 +428,52 @@ int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
             view.CollectAllItems();
         else
             view.CollectDirtyItems(m_dirtyRects);
-        DrawLayer(view, target);
+        AdvanceDrawnTracks(view);
     }
+    // Each band's pixels are composed whole, background and every layer's
+    // items in order, before the next band's: a pixel sees the same draws in
+    // the same order as if the layers were drawn over the whole frame.
+    const LONG firstRow = m_cover.empty() ? 0 : m_cover.front().top;
+    for (LONG top = firstRow; top < bounds.bottom; top += kComposeBandRows) {
+        const LONG bottom = top + kComposeBandRows;
+        CoverBand(m_cover, top, bottom, m_drawRegions);
+        if (m_drawRegions.empty())
+            continue;
+        LayBackground(target);
+        for (int layer = 1; layer < kLayerCount; ++layer)
+            DrawLayerRows(m_layers[static_cast<std::size_t>(layer)], top, bottom, target);
+    }
+    for (int layer = 1; layer < kLayerCount; ++layer)
+        m_layers[static_cast<std::size_t>(layer)].ClearDrawList();
     m_changed = true;
     return 0;
 }
 
-void CGameScreen::DrawLayer(CSceneView& view, const SurfaceDesc& target)
+void CGameScreen::AdvanceDrawnTracks(CSceneView& view)
 {
-    for (SceneItem& item : view.DrawList())
-        DrawItem(view, item, target);
-    view.ClearDrawList();
+    for (SceneItem& item : view.DrawList()) {
+        const KindData* content = item.content;
+        // A link shows its target's picture, and steps it as the target's own draw does.
+        if (content != nullptr && content->kind == ENTITY_LINK && content->payload != nullptr) {
+            const auto& link = *static_cast<const LinkState*>(content->payload);
+            const CSceneView* linkedView = Layer(link.layer);
+            const SceneItem* linked = linkedView != nullptr ? linkedView->FindItem(Serial(link.item)) : nullptr;
+            content = linked != nullptr ? linked->content : nullptr;
+        }
+        if (content == nullptr || content->kind != ENTITY_TRACK || content->payload == nullptr)
+            continue;
+        auto& state = *static_cast<TrackState*>(content->payload);
+        if (state.flags & TRACK_STEP_ON_DRAW)
+            AdvanceTrack(state, m_frameTime);
+    }
+}
+
+void CGameScreen::DrawLayerRows(CSceneView& view, LONG top, LONG bottom, const SurfaceDesc& target)
+{
+    for (SceneItem& item : view.DrawList()) {
+        if (MayMeetRows(item, top, bottom))
+            DrawItem(view, item, target);
+    }
 }
 
 void CGameScreen::DrawItem(const CSceneView& view, SceneItem& item, const SurfaceDesc& target)
@@ -439,9 +497,8 @@ void CGameScreen::DrawContent(const CSceneView& view, const KindData* content, D
         return;
     }
     case ENTITY_TRACK: {
-        auto& state = *static_cast<TrackState*>(content->payload);
-        if (state.flags & TRACK_STEP_ON_DRAW)
-            AdvanceTrack(state, m_frameTime);
+        // Stepped once a frame, before the bands are drawn.
+        const auto& state = *static_cast<const TrackState*>(content->payload);
         if (state.imageId == 0)
             return;
         if (const ImageRecord* image = m_resources->GetImage(state.imageId))

@@ -108,7 +108,10 @@ private:
     void RenderBackgroundInto(const SurfaceDesc& surface);
     // The background under the frame's regions of the target.
     void LayBackground(const SurfaceDesc& target);
-    void DrawLayer(CSceneView& view, const SurfaceDesc& target);
+    // Steps the tracks that advance as they are drawn, once a frame.
+    void AdvanceDrawnTracks(CSceneView& view);
+    // The layer's items that may reach rows top to bottom, drawn in the frame's regions there.
+    void DrawLayerRows(CSceneView& view, LONG top, LONG bottom, const SurfaceDesc& target);
     void DrawItem(const CSceneView& view, SceneItem& item, const SurfaceDesc& target);
     void DrawContent(const CSceneView& view, const KindData* content, DrawRecord& record, double brightness,
         bool followLinks, const SurfaceDesc& target);
@@ -130,7 +133,8 @@ private:
     SIZE m_margin {};
     std::array<CSceneView, kLayerCount> m_layers;
     std::vector<RECT> m_dirtyRects;
-    std::vector<RECT> m_drawRegions; // the dirty rectangles' pixels, without overlaps, where a frame draws
+    std::vector<RECT> m_cover; // the dirty rectangles' pixels, without overlaps, where a frame draws
+    std::vector<RECT> m_drawRegions; // the part of the cover in the band of rows being composed
     DWORD m_frameTime = 0;
     std::vector<DWORD> m_fadedParticle; // a fading particle's picture, reused
 };
