@@ -1,13 +1,19 @@
 // A frame drawn with changed areas only must show the very pixels a full
 // redraw of the same scene shows: translucent sprites over one another,
 // changed rectangles that overlap, sprites cut by the screen's edges, items
-// hidden and shown, a turned sprite, a canvas, and whole-screen redraws.
+// hidden and shown, a turned sprite, a canvas, and whole-screen redraws. The
+// frame is composed a band of rows at a time: sprites across the bands' edges
+// at every column of the wide rows, with see-through edges, at full and at
+// partial strength over a background with clear pixels, must show what
+// drawing each of them over the whole picture in turn shows.
 #include "engine/scene/CanvasEntity.h"
+#include "engine/render/DrawImage.h"
 #include "engine/scene/DirtyRects.h"
 #include "tests/engine/SceneTestSupport.h"
 #include "tests/support/RectPrint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -221,6 +227,125 @@ TEST_F(DirtyFrameTest, OnlyTheListedRectanglesOfTheTargetChange)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// An opaque picture whose left and right three columns fade out and whose
+// corners are clear.
+WriterImage FadingEdges(int width, int height, DWORD seed)
+{
+    WriterImage image = Gradient(width, height, seed, 0xFF);
+    const BYTE fade[] = { 0x40, 0x80, 0xC0 };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int fromSide = std::min(x, width - 1 - x);
+            const bool corner = fromSide < 2 && (y < 2 || y >= height - 2);
+            DWORD& p = image.colours[static_cast<std::size_t>(y) * width + x];
+            if (corner)
+                p &= 0x00FFFFFFu;
+            else if (fromSide < 3)
+                p = (p & 0x00FFFFFFu) | (DWORD { fade[fromSide] } << 24);
+        }
+    }
+    return image;
+}
+
+TEST_F(DirtyFrameTest, BandsOfRowsShowWhatEachSpriteDrawnWholeInTurnShows)
+{
+    // Three bands and part of a fourth; the sprites' widths are odd.
+    constexpr int kWidth = 98;
+    constexpr int kHeight = 3 * kComposeBandRows + 22;
+    screen.Init(kWidth, kHeight);
+    target.Resize(kWidth, kHeight);
+    // Opaque but for a clear stripe, where a sprite's pixels are copied, not blended.
+    WriterImage cloth = Gradient(kWidth, kHeight, 9, 0xFF);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 30; x < 41; ++x)
+            cloth.colours[static_cast<std::size_t>(y) * kWidth + x] &= 0x00FFFFFFu;
+    }
+    const std::int32_t clothId = AddPng("cloth", cloth);
+    screen.SetBackgroundImage(clothId, 0, 0, kWidth, kHeight, BACKGROUND_PRERENDERED);
+    struct Sprite {
+        std::int32_t picture;
+        int width, height;
+    };
+    const Sprite kinds[] = {
+        { AddPng("edges", FadingEdges(21, 19, 4)), 21, 19 }, // odd sizes
+        { AddPng("opaque", Gradient(16, 12, 5, 0xFF)), 16, 12 }, // two whole blocks of eight
+        { AddPng("narrow", FadingEdges(13, 70, 6)), 13, 70 }, // taller than a band
+    };
+    // One sprite of each kind at each of the eight columns of a block, its
+    // middle on or next to a band's edge; a second row of them at partial strength.
+    std::vector<CImageEntity*> sprites;
+    for (int column = 0; column < 8; ++column) {
+        for (int k = 0; k < 3; ++k) {
+            const Sprite& kind = kinds[k];
+            const LONG x = column * 11 + kind.width / 2 + 1 - (column == 0 ? 6 : 0);
+            const LONG y = kComposeBandRows * (1 + (column + k) % 3) + (column % 3) - 1;
+            CImageEntity& e = Image(1 + k % 2, kind.picture, x, y, kind.width, kind.height, column);
+            if (column % 2 == 1)
+                e.SetBrightness(0.6);
+            e.Refresh();
+            sprites.push_back(&e);
+        }
+    }
+    // Cut by the right and bottom edges.
+    Image(2, kinds[0].picture, kWidth - 4, kHeight - 3, 21, 19, 9).Refresh();
+
+    // Each visible sprite drawn over the whole picture, by layer, depth and id.
+    const auto drawEachInTurn = [&] {
+        // The cloth as the screen lays it on a clear picture: its clear pixels stay 0.
+        PixelSurface whole(kWidth, kHeight);
+        const ImageRecord& clothImage = *files.manager.GetImage(clothId);
+        std::memcpy(whole.Pixels(), clothImage.pixels.data(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (PixelAlpha(whole.At(x, y)) == 0)
+                    whole.At(x, y) = 0;
+            }
+        }
+        std::vector<CEntity*> order;
+        for (const auto& e : entities)
+            order.push_back(e.get());
+        std::stable_sort(order.begin(), order.end(), [](const CEntity* a, const CEntity* b) {
+            if (a->GetLayer() != b->GetLayer())
+                return a->GetLayer() < b->GetLayer();
+            return a->GetZ() != b->GetZ() ? a->GetZ() < b->GetZ() : a->GetId() < b->GetId();
+        });
+        for (CEntity* e : order) {
+            auto& image = static_cast<CImageEntity&>(*e);
+            DrawRecord record = e->GetDrawRecord();
+            const ImageState& state = *static_cast<const ImageState*>(e->GetKindData()->payload);
+            DrawImage(whole.Desc(), record, *files.manager.GetImage(state.imageId), 0, 0, image.GetWidth(),
+                image.GetHeight(), e->GetBrightness(), kNoBackColour);
+        }
+        return whole;
+    };
+    const auto expectSame = [&](const char* step) {
+        ASSERT_EQ(Frame(), 0) << step;
+        const PixelSurface whole = drawEachInTurn();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (target.At(x, y) != whole.At(x, y) && ++wrong <= 3)
+                    ADD_FAILURE() << step << ": at " << x << ", " << y << " " << std::hex << target.At(x, y)
+                                  << " for " << whole.At(x, y);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << step;
+    };
+    expectSame("first frame");
+    // Steps down across the bands' edges and along the block's columns.
+    for (int step = 0; step < 5; ++step) {
+        for (std::size_t i = 0; i < sprites.size(); i += 2) {
+            sprites[i]->MoveBy(step % 2 == 0 ? 3 : -1, step + 1);
+            sprites[i]->Refresh();
+        }
+        expectSame("moved");
+    }
+    screen.SetFullRedraw(true);
+    sprites[1]->MoveBy(1, 1);
+    sprites[1]->Refresh();
+    expectSame("full redraw");
 }
 
 TEST(DisjointCoverTest, CoversEachPixelOfTheRectanglesOnceWithinTheBounds)
