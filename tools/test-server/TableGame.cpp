@@ -493,8 +493,13 @@ void CTableGame::StartHand()
     for (int chair = 0; chair < kChairs; ++chair)
         LogClientHand(chair);
     SendStartRecords();
-    BeginTurn(m_table->GetCurrentChair(), Now() + static_cast<Clock>(m_settings.dealPauseMs), -1,
-        std::max(m_settings.throwSeconds, m_settings.firstTurnSeconds));
+    const int firstTurn = std::max(m_settings.throwSeconds, m_settings.firstTurnSeconds);
+    const Clock dealt = Now() + static_cast<Clock>(std::max(m_settings.dealPauseMs, 0));
+    BeginTurn(m_table->GetCurrentChair(), dealt, -1, firstTurn);
+    // The clients count the first turn from the end of their own deal,
+    // which a shorter pause here does not wait for.
+    const Clock clientsDealt = Now() + static_cast<Clock>(std::max(m_settings.clientDealMs, 0));
+    m_turnDeadline = TurnDeadline(std::max(dealt, clientsDealt), firstTurn);
 }
 
 void CTableGame::SendStartRecords()
@@ -1018,16 +1023,20 @@ void CTableGame::AdvanceRobWindow()
     if (!m_settling && (now - m_windowStart >= claimMs || !unanswered)) {
         m_settling = true;
         m_settleDeadline = now + kSettleMs;
+        m_robClosedAt = now;
         Log("robbing window of chair " + std::to_string(gang.header.nChair) + " closed");
         ToAll(MJ_CLAIM_CLOSED, {});
         if (m_heldAddedGang && m_heldAddedGang->bot)
             OwnGang(MJ_GANG_EXECUTE_C, m_heldAddedGang->request, nullptr, true);
     }
     if (m_phase == Phase::RobWindow && m_settling && (now >= m_settleDeadline || !m_heldAddedGang)) {
-        // Nobody robbed and no gang came: the chair goes on with its turn.
+        // Nobody robbed and no gang came: the chair goes on with its turn,
+        // which its client counts again, with the throw time, from the
+        // window's close on, as it does when its gang is laid there.
         m_heldAddedGang.reset();
         m_settling = false;
         m_phase = Phase::Turn;
+        m_turnDeadline = std::max(m_turnDeadline, TurnDeadline(m_robClosedAt, m_settings.throwSeconds));
     }
 }
 

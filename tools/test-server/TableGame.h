@@ -24,6 +24,12 @@
 // How the computer players answer a client's quit request.
 enum class BotQuitAnswer { Agree, Refuse, Ignore };
 
+// The longest dice and deal a client plays before it counts the banker's
+// first turn: both pairs of dice, each rolled in nine frames of 60 ms and
+// held a second, the four hands laid 500 ms apart and 300 ms after them
+// (the engine's table; the classic table's is shorter).
+inline constexpr int kLongestClientDealMs = 2 * (9 * 60 + 1000) + 4 * 500 + 300;
+
 struct TableGameSettings {
     std::int32_t tableNo = 3;
     std::vector<int> botChairs; // chairs the computer plays
@@ -41,6 +47,10 @@ struct TableGameSettings {
     // The banker's first turn, as the clients count it from the end of
     // their deal whatever the throw time; the longer of the two is given.
     int firstTurnSeconds = 20;
+    // How long a client's dice and deal run from its start record before it
+    // counts that first turn: the table gives it from the later of this and
+    // its own deal pause. Scripted clients, which play at once, may say 0.
+    int clientDealMs = kLongestClientDealMs;
     int claimSeconds = 8;
     int dealPauseMs = 5000; // the clients' dice and deal before the first move
     int botDelayMs = 300;
@@ -276,5 +286,6 @@ private:
     rules::ClaimRequest m_announcedGang {};
     std::array<bool, 4> m_robbers {};
     std::optional<HeldClaim> m_heldAddedGang;
+    Clock m_robClosedAt = 0;
     Clock m_nextHandAt = 0;
 };

@@ -390,12 +390,15 @@ struct AddedGang : HandScenario {
     std::vector<std::uint8_t> gangBody;
 
     // Chair 3 pengs chair 0's 5p, the turns go round, and chair 3 draws the
-    // fourth 5p and announces the added gang; chair 1 waits on 5p.
-    void PengThenDrawTheFourth()
+    // fourth 5p and, after the wait, announces the added gang; chair 1
+    // waits on 5p.
+    void PengThenDrawTheFourth(
+        TableGameSettings settings = ScriptedTableSettings(), std::chrono::milliseconds wait = std::chrono::milliseconds(0))
     {
         Deal({ { "5p 147m 147s 14p 7p 234z 6z", "123s 456s 789s 46p 99m", "258m 258s 369p 22z 6z 9m",
                    "55p 123m 456m 789m 11z" },
-            "7z 7z 6z 5p" });
+                 "7z 7z 6z 5p" },
+            settings);
         const int tile = table->Held(0, "5p");
         ASSERT_EQ(table->Throw(0, tile).code, REPLY_OK);
         table->PassAll(0, { 3 });
@@ -419,6 +422,7 @@ struct AddedGang : HandScenario {
         gangBody = ClaimBody(3, 3, gangTile, { pair[0], pair[1], tile });
         std::int32_t kind = 2;
         std::memcpy(gangBody.data() + 36, &kind, 4);
+        std::this_thread::sleep_for(wait);
         const Reply announced = table->Client(3).Request(MJ_GANG_ANNOUNCE, gangBody);
         ASSERT_EQ(announced.code, REPLY_OK);
         EXPECT_EQ(announced.Word(16 + 4), 8) << "chair 1 may rob it";
@@ -449,6 +453,27 @@ TEST_F(AddedGang, LaidOnceTheRobberPasses)
     const Reply gang = table->Client(3).Request(MJ_GANG_EXECUTE_C, gangBody);
     ASSERT_EQ(gang.code, REPLY_OK);
     ExpectOthersSee(MJ_GANG_PLACED_C, { 3 }, 44, gang.Word(8));
+}
+
+// A robbing window that closes unrobbed, its gang never laid, leaves the
+// chair its turn counted again from the close with the throw time, as its
+// client counts it there, however much of the old turn the window took.
+TEST_F(AddedGang, AnUnrobbedWindowGivesTheChairItsThrowTimeFromTheClose)
+{
+    TableGameSettings settings = ScriptedTableSettings();
+    settings.throwSeconds = 6;
+    settings.claimSeconds = 2; // the table holds a claim for a second less
+    settings.throwGraceMs = 0;
+    // Announced a second before the turn's end: the window outlasts it.
+    PengThenDrawTheFourth(settings, std::chrono::milliseconds(5000));
+    ASSERT_TRUE(table->Client(3).Take(MJ_CLAIM_CLOSED, 10000));
+    const auto closed = SteadyClock::now();
+    EXPECT_FALSE(table->Client(0).Take(MJ_TILE_THROWN, 5000))
+        << "the table threw for the gang's chair before its throw time from the close";
+    const auto thrown = table->Client(0).Take(MJ_TILE_THROWN, 5000);
+    ASSERT_TRUE(thrown) << "the table throws for the silent chair";
+    EXPECT_EQ(thrown->Word(4), 3);
+    EXPECT_GE(MsSince(closed), 5500);
 }
 
 TEST_F(HandScenario, DrawnHandAtTheWallsEnd)

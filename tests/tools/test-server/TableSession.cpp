@@ -35,6 +35,7 @@ TableGameSettings ScriptedTableSettings()
 {
     TableGameSettings settings;
     settings.dealPauseMs = 0;
+    settings.clientDealMs = 0; // they play from their start records on
     settings.botDelayMs = 0;
     settings.nextHandPauseMs = 600000;
     return settings;

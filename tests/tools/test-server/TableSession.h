@@ -23,8 +23,9 @@ struct StackedDeck {
     std::string headDraws;
 };
 
-// A table for scripted clients, which play every move themselves: no deal
-// pause, no wait before a computer player's move, no next hand.
+// A table for scripted clients, which play every move themselves from their
+// start records on: no deal pause, no wait before a computer player's move,
+// no next hand.
 TableGameSettings ScriptedTableSettings();
 
 class TableSession {

@@ -131,8 +131,10 @@ TableGameSettings Quick(int throwSeconds = 1, int claimSeconds = 1)
     settings.dealPauseMs = 0;
     settings.botDelayMs = 0;
     settings.throwSeconds = throwSeconds;
-    // The banker's first turn times out as any turn does.
+    // The banker's first turn times out as any turn does, and the scripted
+    // clients play from their start records on.
     settings.firstTurnSeconds = throwSeconds;
+    settings.clientDealMs = 0;
     settings.claimSeconds = claimSeconds;
     settings.nextHandPauseMs = 600000;
     settings.seed = 5;
@@ -188,6 +190,29 @@ TEST(TimedTable, TheBankersFirstTurnRunsAsLongAsTheClientsCountIt)
     ASSERT_TRUE(thrown);
     EXPECT_EQ(thrown->Word(4), silent.banker);
     EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(19500));
+}
+
+// A client counts the banker's first turn only from the end of its own
+// dice and deal, however short the table's deal pause: the table gives that
+// turn its time from there, so no client's time-out races the table's.
+TEST(TimedTable, TheBankersFirstTurnCountsFromTheClientsDealsEndWhateverTheDealPause)
+{
+    TableGameSettings settings = Quick();
+    settings.clientDealMs = TableGameSettings().clientDealMs;
+    ASSERT_GT(settings.clientDealMs, 4000) << "two pairs of dice and four hands laid";
+    settings.throwGraceMs = 0;
+    for (const int pauseMs : { 0, 1000 }) {
+        SCOPED_TRACE(pauseMs);
+        settings.dealPauseMs = pauseMs;
+        SilentBanker silent(settings);
+        const auto counted = std::chrono::milliseconds(settings.clientDealMs + 1000);
+        EXPECT_FALSE(silent.Thrown(static_cast<int>(counted.count()) - 500))
+            << "thrown before the clients' deal and their first turn were over";
+        const auto thrown = silent.Thrown(10000);
+        ASSERT_TRUE(thrown);
+        EXPECT_EQ(thrown->Word(4), silent.banker);
+        EXPECT_GE(Clock::now() - silent.dealt, counted - std::chrono::milliseconds(500));
+    }
 }
 
 TEST(TimedTable, AFrozenTableLetsNoTimeRunOutAndGoesOnWithTheRestOfItsTimeWhenItRunsAgain)
