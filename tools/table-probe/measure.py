@@ -21,6 +21,10 @@ and the client's /proc entries, sampled all along, and reports:
   rest_presents_per_s,    the same over the rest window with the result panel shown
   rest_area_frac
   notice_ms               server notice (throw, catch) sent -> first damage after it
+  throw_ms, catch_ms      the same for the other chairs' throws and for the catches
+                          apart, min/median/max (with --sound the client plays its
+                          wave sounds, and each other chair's throw plays one to
+                          its end on the user-interface thread)
   rss_rest_mb, children_rss_mb, children_pss_mb
                           at the end of the rest window (the children's
                           proportional set counts what they share once)
@@ -28,11 +32,15 @@ and the client's /proc entries, sampled all along, and reports:
   advert_served           whether the web host served the advert page
 
   measure.py --build BUILD [--run FOLDER] [--runs N] [--cores 0,1] [--rest-seconds S]
-             [--json FILE]
+             [--sound] [--json FILE]
 BUILD is a configured build tree with the targets of scripts/run built and
 tools/table-probe/damage-probe; FOLDER the client's run folder as scripts/run
 makes it (BUILD/run by default; another one measures another client against
 the same peers; `MJ_RUN_BUILD_DIR=BUILD scripts/run --check` lays it out).
+--sound runs the client on SDL's dummy audio driver with its sounds on
+(GAMESET Silence=0), first timing how long that driver takes to play the
+throw's wave to its end (it paces its mixing by the clock as a real device
+does), and counts the sounds the client's log says it could not play.
 Run it on an idle machine for figures to compare; on a busy one it still
 runs, and its figures are what a player's busy machine sees.
 """
@@ -60,6 +68,12 @@ SCREEN = (1280, 800)
 PRESENT_GAP_MS = 3.0
 # The client's CPU is sampled this often, for its figure at any stamp.
 CPU_SAMPLE_S = 0.01
+# The audio device the client opens (platform/audio/AudioFormat.h) and the
+# wave each other chair's throw plays to its end.
+AUDIO_DEVICE = {"frequency": 44100, "channels": 2, "chunk_frames": 1024}
+THROW_WAVE = "res/sound/29103.wav"
+# A notice's first damage is looked for this long after it.
+NOTICE_WINDOW_MS = 500
 
 
 def now_ms():
@@ -276,6 +290,113 @@ class DamageWatch:
         return None
 
 
+# Plays a wave to its end through SDL_mixer on the driver the environment
+# names, in the client's device format, and prints the driver's name and how
+# long each play took (from the play call to the mixer's end of the channel).
+DRIVER_PLAY = r"""
+import ctypes, json, sys, time
+sdl = ctypes.CDLL("libSDL2-2.0.so.0")
+mix = ctypes.CDLL("libSDL2_mixer-2.0.so.0")
+sdl.SDL_GetCurrentAudioDriver.restype = ctypes.c_char_p
+sdl.SDL_GetError.restype = ctypes.c_char_p
+sdl.SDL_RWFromFile.restype = ctypes.c_void_p
+mix.Mix_LoadWAV_RW.restype = ctypes.c_void_p
+mix.Mix_LoadWAV_RW.argtypes = [ctypes.c_void_p, ctypes.c_int]
+mix.Mix_PlayChannelTimed.argtypes = [ctypes.c_int, ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+path, frequency, channels, chunk_frames, plays = sys.argv[1], *map(int, sys.argv[2:6])
+if sdl.SDL_Init(0x10) != 0 or mix.Mix_OpenAudio(frequency, 0x8010, channels, chunk_frames) != 0:
+    sys.exit("no audio device: " + sdl.SDL_GetError().decode())
+chunk = mix.Mix_LoadWAV_RW(sdl.SDL_RWFromFile(path.encode(), b"rb"), 1)
+if not chunk:
+    sys.exit("the wave does not load: " + sdl.SDL_GetError().decode())
+took = []
+for _ in range(plays):
+    start = time.monotonic()
+    mix.Mix_PlayChannelTimed(0, chunk, 0, -1)
+    while mix.Mix_Playing(0):
+        time.sleep(0.0002)
+    took.append((time.monotonic() - start) * 1000)
+print(json.dumps({"driver": sdl.SDL_GetCurrentAudioDriver().decode(), "play_ms": took}))
+"""
+
+
+def wave_ms(path):
+    import wave
+    with wave.open(path) as w:
+        return w.getnframes() * 1000.0 / w.getframerate()
+
+
+def driver_play(wave_path, cores, plays=7):
+    """How long SDL's dummy driver takes to play the wave to its end: a driver
+    that returned at once would not hold the client's thread as a real device
+    does, and the figures with sound would be those without."""
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    done = subprocess.run(["taskset", "-c", cores, sys.executable, "-c", DRIVER_PLAY, wave_path,
+                           str(AUDIO_DEVICE["frequency"]), str(AUDIO_DEVICE["channels"]),
+                           str(AUDIO_DEVICE["chunk_frames"]), str(plays)],
+                          env=env, capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise RuntimeError(f"the dummy audio driver did not play: {done.stderr.strip()}")
+    return json.loads(done.stdout)
+
+
+def set_profile_value(path, section, key, value):
+    """The INI file's key in its section set to the value (the section made
+    when missing), every other line kept, CRLF as the client writes them."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("latin-1").replace("\r\n", "\n").splitlines()
+    kept, inside, placed = [], False, False
+    for line in lines:
+        if line.startswith("["):
+            if inside and not placed:
+                kept.append(f"{key}={value}")
+                placed = True
+            inside = line.upper() == f"[{section.upper()}]"
+        elif inside and line.split("=", 1)[0].strip().lower() == key.lower():
+            if not placed:
+                kept.append(f"{key}={value}")
+                placed = True
+            continue
+        kept.append(line)
+    if not placed:
+        if not inside:
+            kept.append(f"[{section}]")
+        kept.append(f"{key}={value}")
+    with open(path + ".new", "wb") as f:
+        f.write("".join(line + "\r\n" for line in kept).encode("latin-1"))
+    os.replace(path + ".new", path)
+
+
+def notice_latencies(log, damage, start, end):
+    """Server notice -> the first damage after it, for each notice of the
+    hand: every one, the other chairs' throws (each plays its sound to the
+    end when sounds are on) and the catches."""
+    every, throws, catches = [], [], []
+    for seen, line in log.all(r"chair \d (threw|caught) "):
+        if not start <= seen <= end:
+            continue
+        first = damage.first_after(seen, NOTICE_WINDOW_MS)
+        if first is None:
+            continue
+        latency = first[0] - seen
+        every.append(latency)
+        if " caught " in line:
+            catches.append(latency)
+        elif not line.startswith(f"chair {CHAIR} "):
+            throws.append(latency)
+    return every, throws, catches
+
+
+def sounds_not_played(run):
+    """The client's log lines of sounds it could not play (no device, say)."""
+    count = 0
+    for name in os.listdir(run):
+        if name.startswith("Game") and name.endswith(".log"):
+            with open(os.path.join(run, name), "rb") as f:
+                count += sum(1 for line in f if b"Audio: PlaySound:" in line and b"not played" in line)
+    return count
+
+
 def start_xvfb(scratch):
     authority = os.path.join(scratch, "Xauthority")
     cookie = secrets.token_hex(16)
@@ -344,7 +465,7 @@ def web_served(web_log, page):
         return False
 
 
-def one_run(build, run, cores, rest_seconds):
+def one_run(build, run, cores, rest_seconds, sound=False):
     scratch = tempfile.mkdtemp(prefix="table-probe-")
     processes = []
     try:
@@ -352,6 +473,9 @@ def one_run(build, run, cores, rest_seconds):
         processes.append(xvfb)
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", **display)
         env.pop("WAYLAND_DISPLAY", None)
+        if sound:
+            env["SDL_AUDIODRIVER"] = "dummy"
+            set_profile_value(os.path.join(run, "Korvo.ini"), "GAMESET", "Silence", "0")
         if os.getuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         keys = os.path.join(run, "keys.ini")
@@ -429,12 +553,7 @@ def one_run(build, run, cores, rest_seconds):
         play_cpu = 100.0 * (cpu.at(hand_ended) - cpu.at(hand_started)) / play_seconds
         played = damage.between(hand_started, hand_ended)
         play_area = sum(e[3] * e[4] for e in played) / (SCREEN[0] * SCREEN[1]) / play_seconds
-        latencies = []
-        for seen, _ in log.all(r"chair \d (threw|caught) "):
-            if hand_started <= seen <= hand_ended:
-                first = damage.first_after(seen, 500)
-                if first is not None:
-                    latencies.append(first[0] - seen)
+        latencies, throws, catches = notice_latencies(log, damage, hand_started, hand_ended)
 
         # The result panel has come up and settled.
         time.sleep(4)
@@ -458,6 +577,9 @@ def one_run(build, run, cores, rest_seconds):
             "rest_presents_per_s": damage.presents(rest_start, rest_end) / seconds,
             "rest_area_frac": area / seconds,
             "notice_ms": latencies,
+            "throw_ms": throws,
+            "catch_ms": catches,
+            "sounds_not_played": sounds_not_played(run),
             "rss_rest_mb": proc_stat(client)["rss_mb"],
             "children_rss_mb": children_rss(client),
             "children_pss_mb": children_pss(client),
@@ -485,7 +607,19 @@ def one_run(build, run, cores, rest_seconds):
 
 
 # What a run reports beside its figures.
-NOT_FIGURES = ("notice_ms", "loaded_at_table", "gl_loaded_at_rest", "advert_served")
+NOT_FIGURES = ("notice_ms", "throw_ms", "catch_ms", "loaded_at_table", "gl_loaded_at_rest", "advert_served")
+
+
+def spread(values):
+    """min/median/max of the values, or None for none."""
+    return {"min": min(values), "median": statistics.median(values), "max": max(values),
+            "n": len(values)} if values else None
+
+
+def spread_text(values):
+    if not values:
+        return "none"
+    return f"{min(values):.1f}/{statistics.median(values):.1f}/{max(values):.1f} ms (n {len(values)})"
 
 
 def percentile(values, fraction):
@@ -500,14 +634,26 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cores", default="0,1")
     parser.add_argument("--rest-seconds", type=float, default=10.0)
+    parser.add_argument("--sound", action="store_true",
+                        help="sounds on, on SDL's dummy audio driver (checked to play in real time first)")
     parser.add_argument("--json")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     run = os.path.abspath(args.run or os.path.join(build, "run"))
+    driver = None
+    if args.sound:
+        wave_path = os.path.join(run, THROW_WAVE)
+        driver = driver_play(wave_path, args.cores)
+        driver["wave_ms"] = wave_ms(wave_path)
+        print(f"{driver['driver']} driver plays {THROW_WAVE} ({driver['wave_ms']:.1f} ms) to its end in "
+              f"{spread_text(driver['play_ms'])}", flush=True)
+        if driver["driver"] != "dummy" or min(driver["play_ms"]) < 0.8 * driver["wave_ms"]:
+            raise SystemExit("the dummy driver does not hold a play for the sound's length: "
+                             "the figures would be those without sound")
     runs, failures = [], 0
     while len(runs) < args.runs:
         try:
-            result = one_run(build, run, args.cores, args.rest_seconds)
+            result = one_run(build, run, args.cores, args.rest_seconds, args.sound)
         except RuntimeError as error:
             # A hand that went off its script (a chair out of time on a busy
             # machine) or a client that did not come up: said, and run again.
@@ -521,7 +667,10 @@ def main():
         print(f"run {i + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in result.items() if k not in NOT_FIGURES)
               + f", loaded {result['loaded_at_table']}, GL at rest {result['gl_loaded_at_rest']}"
               + f", advert served {result['advert_served']}"
-              + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms",
+              + f", notices {len(notices)} median {statistics.median(notices) if notices else float('nan'):.1f} ms"
+              + f", throws min/median/max {spread_text(result['throw_ms'])}"
+              + f", catches {spread_text(result['catch_ms'])}"
+              + f", load {os.getloadavg()[0]:.1f}",
               flush=True)
         runs.append(result)
     summary = {key: statistics.median(r[key] for r in runs) for key in runs[0] if key not in NOT_FIGURES}
@@ -529,6 +678,10 @@ def main():
     notices = [n for r in runs for n in r["notice_ms"]]
     summary.update(notices=len(notices), notice_median_ms=statistics.median(notices) if notices else None,
                    notice_p90_ms=percentile(notices, 0.9))
+    throws = [n for r in runs for n in r["throw_ms"]]
+    summary.update(throw_ms=spread(throws), catch_ms=spread([n for r in runs for n in r["catch_ms"]]),
+                   throw_run_medians_ms=spread([statistics.median(r["throw_ms"]) for r in runs if r["throw_ms"]]),
+                   sound=args.sound, audio_driver=driver)
     summary["failed_runs"] = failures
     print("median of", len(runs), "runs:", json.dumps(summary, indent=1))
     if args.json:
