@@ -69,6 +69,7 @@ CKxGameTableView::~CKxGameTableView()
     if (m_engine != nullptr) {
         m_engine->Shutdown();
         m_engine->GetObjectManager().SetEventQueuedHook(nullptr);
+        m_engine->SetPresentHook(nullptr);
     }
     KillEngineTimers();
     RemoveHostHooks(*this);
@@ -82,6 +83,7 @@ int CKxGameTableView::AttachEngine(CGameBase* engine)
     if (CInputManager* input = engine->GetInputManager())
         input->SetCursorSink([this](const EngineCursor& cursor) { setCursor(ShapeOf(cursor)); });
     engine->GetObjectManager().SetEventQueuedHook([this] { OnEventQueued(); });
+    engine->SetPresentHook([this] { PresentNow(); });
     return 1;
 }
 
@@ -240,18 +242,41 @@ void CKxGameTableView::DrawFrame(bool withApplies)
 void CKxGameTableView::DrawAndShow()
 {
     m_engine->Draw();
-    if (m_engine->OnAfterDraw() != 0)
-        ShowDrawnAreas();
+    if (m_engine->OnAfterDraw() == 0)
+        return;
+    const QRegion region = TakeDrawnRegion();
+    if (!region.isEmpty())
+        update(region);
 }
 
-void CKxGameTableView::ShowDrawnAreas()
+QRegion CKxGameTableView::TakeDrawnRegion()
 {
     QRegion region;
     for (const RECT& area : m_engine->TakeDrawnAreas())
         region += QRect(static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right - area.left),
             static_cast<int>(area.bottom - area.top));
-    if (!region.isEmpty())
+    return region;
+}
+
+void CKxGameTableView::PresentNow()
+{
+    if (m_engine == nullptr || m_gameStarted == 0 || !m_engine->IsStarted())
+        return;
+    m_engine->Draw();
+    if (m_engine->OnAfterDraw() == 0)
+        return;
+    const QRegion region = TakeDrawnRegion();
+    if (region.isEmpty())
+        return;
+    // Inside a paint of the pane a second paint cannot start: the areas wait
+    // for the next one, as a frame's do.
+    if (paintingActive()) {
         update(region);
+        return;
+    }
+    // Painted into the window's backing store and flushed to the window
+    // system before it returns; the caller's thread may block right after.
+    repaint(region);
 }
 
 void CKxGameTableView::OnNoticeHandled()

@@ -5,7 +5,8 @@
 // next millisecond when an event waits; 100 ms: the pointer's enter, hover
 // and leave), hands the pane's mouse and keys to it as Windows-style calls,
 // shows only the areas a frame drew (a frame that drew nothing shows
-// nothing), draws at once after a server notice, and shuts it down when the
+// nothing), draws at once after a server notice (and shows it before the
+// game blocks the thread when the game asks), and shuts it down when the
 // pane goes. The only engine code that touches the window system.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "platform/messages/MessageTarget.h"
 
 #include <QPoint>
+#include <QRegion>
 #include <array>
 #include <functional>
 
@@ -61,6 +63,9 @@ public:
     // A notice changed the game: what it changed is drawn and shown now,
     // not at the next due frame; the timed actions wait for their frame.
     void OnNoticeHandled() override;
+    // What the engine has to draw is drawn and on the window when this
+    // returns (the engine's PresentNow).
+    void PresentNow();
 
     UINT GetFrameTimerId() const { return m_frameTimerId; }
     UINT GetPollTimerId() const { return m_pollTimerId; }
@@ -102,7 +107,8 @@ private:
     // The areas the engine drew since they were last shown are painted anew.
     // The engine draws; whatever it drew is shown.
     void DrawAndShow();
-    void ShowDrawnAreas();
+    // The areas the engine drew since they were last taken, in the pane's pixels.
+    QRegion TakeDrawnRegion();
     void PassButton(QMouseEvent* event, bool down);
     void PollPointer();
     void StoreWindowPosition();

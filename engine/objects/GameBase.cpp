@@ -265,6 +265,12 @@ std::vector<RECT> CGameBase::TakeDrawnAreas()
     return std::exchange(m_drawnAreas, {});
 }
 
+void CGameBase::PresentNow()
+{
+    if (m_presentHook)
+        m_presentHook();
+}
+
 int CGameBase::DrawOverlay()
 {
     if (m_showFrameCost == 0 && m_showDirtyRects == 0)

@@ -22,6 +22,7 @@
 #include "engine/scene/ViewportRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string_view>
@@ -151,6 +152,13 @@ public:
     // presented since the last call changed, and forgets them: what a host
     // must show anew; empty when no frame changed anything.
     std::vector<RECT> TakeDrawnAreas();
+    // Shows on the window, before it returns, the frame as the scene stands
+    // now: for a game about to hold the thread (a sound played to its end),
+    // so that what it changed is on the screen meanwhile. The host does it
+    // (SetPresentHook); without one, nothing.
+    void PresentNow();
+    using PresentHook = std::function<void()>;
+    void SetPresentHook(PresentHook hook) { m_presentHook = std::move(hook); }
     PixelSurface& GetBackSurface() { return m_back; }
     PixelSurface& GetOverlaySurface() { return m_overlay; }
 
@@ -454,4 +462,5 @@ private:
     std::vector<LONG> m_pendingDestroys;
     CInputManager* m_inputManager = nullptr;
     bool m_systemStarted = false;
+    PresentHook m_presentHook;
 };

@@ -1,11 +1,13 @@
 // What the host view puts on screen: a frame that drew nothing paints
 // nothing, a drawn frame paints only the areas it changed (stretched to the
 // device when the logical screen is smaller), a notice is drawn and painted
-// at once without the frame's timed actions, and the frame timer wakes for
+// at once without the frame's timed actions, a present asked for is on the
+// window when the call returns, and the frame timer wakes for
 // the due frame or a queued event, not every millisecond.
 #include "HostTestSupport.h"
 #include "engine/scene/CanvasEntity.h"
 
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using host_testing::HostRig;
@@ -143,6 +145,42 @@ TEST(PresentedAreas, ANoticeIsDrawnAndPaintedAtOnceWithoutTheFramesTimedActions)
     rig.view->OnNoticeHandled();
     QApplication::processEvents();
     EXPECT_TRUE(rig.view->painted.empty());
+}
+
+TEST(PresentedAreas, APresentNowIsOnTheWindowWhenItReturnsWithoutTheEventLoop)
+{
+    StartedRig rig;
+    CCanvasEntity* plane = rig.game.CreatePlane(1, 80, 60, 12, 12, 0x0000FF, "");
+    rig.Run(30);
+    const QPoint at(85, 65);
+    // The window as its backing store holds it, not a fresh paint of the pane.
+    const auto shown = [&rig] {
+        return rig.view->screen()->grabWindow(rig.view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const int frames = rig.game.frames;
+    rig.game.ShowEntity(plane, 1);
+    rig.view->painted.clear();
+    // What a game does before it holds the thread: no event is processed
+    // between the change and the look.
+    rig.game.PresentNow();
+    EXPECT_EQ(rig.game.frames, frames) << "no frame of the game ran";
+    ASSERT_FALSE(rig.view->painted.empty()) << "painted before PresentNow returned";
+    EXPECT_TRUE(PaintedSince(rig.view->painted, 0).contains(at));
+    EXPECT_GE((shown().pixel(at) >> 16) & 0xFF, 0xFEu) << "the plane's red is on the window";
+    EXPECT_EQ(shown().pixel(at) & 0xFFFF, rig.game.GetPresentedSurface()->At(at.x(), at.y()) & 0xFFFF);
+    // Nothing more to draw: the next notice paints nothing.
+    rig.view->painted.clear();
+    rig.view->OnNoticeHandled();
+    QApplication::processEvents();
+    EXPECT_TRUE(rig.view->painted.empty());
+}
+
+TEST(PresentedAreas, APresentNowBeforeTheGameStartedShowsNothing)
+{
+    HostRig rig;
+    rig.game.PresentNow();
+    QApplication::processEvents();
+    EXPECT_EQ(rig.game.GetPresentedSurface(), nullptr) << "nothing drawn before the game's start";
 }
 
 TEST(PresentedAreas, TheFrameTimerWakesForTheDueFrameOrAQueuedEvent)
