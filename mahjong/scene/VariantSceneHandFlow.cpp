@@ -115,8 +115,6 @@ void CVariantScene::OnTileThrown(const mjnotice::TileThrownNotice& notice)
     if (seated && ownThrow && !hands.HasCurrentTile(position))
         return;
 
-    PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundPlayToEnd);
-    PlayTileVoice(position, tile);
     if (hands.IsHandFaceUp(position)) {
         hands.RemoveHandTile(position, tile);
         // A standing tile went (a throw the server made for the chair): the
@@ -131,6 +129,12 @@ void CVariantScene::OnTileThrown(const mjnotice::TileThrownNotice& notice)
 
     ShowFaceUp(Thrown(position), tile);
     RefreshThrownTile(position);
+    // The tile's sound holds this thread to its end: the tile is on the
+    // screen while it plays, not a sound's length after the notice.
+    if (Context().IsSilenced() == 0)
+        PresentNow();
+    PlayAppSound(resources::IDW_TILE_DOWN, resources::kSoundPlayToEnd);
+    PlayTileVoice(position, tile);
 
     const CMJGameDesc* desc = GetTableDesc();
     SetClaimState(CLAIM_NONE);
