@@ -9,6 +9,7 @@
 #include "rules/TileRules.h"
 
 #include <algorithm>
+#include <utility>
 
 CHands::CHands(CTableHost& host, const HandRecords& hands, DragState& drag)
     : m_host(host)
@@ -246,6 +247,22 @@ void CHands::FillCurrentSlot(int position)
     Record(position, k).bPresent = 0;
     if (position == kOwn)
         MarkFlowers();
+}
+
+bool CHands::PutInCurrentSlot(int position, int id)
+{
+    if (!rules::IsPosition(position) || !HasCurrentTile(position))
+        return false;
+    const int found = FindHandTile(position, id);
+    if (found < 0 || !Standing(Record(position, found)))
+        return false;
+    if (found == 0)
+        return true;
+    std::swap(Record(position, 0).nTile, Record(position, found).nTile);
+    const int last = LastStandingIndex(position);
+    if (last >= 2)
+        SortHand(Hand(position), 1, last, m_host.Tiles());
+    return true;
 }
 
 void CHands::SetOwnHandFromRecord(int /*flag*/)

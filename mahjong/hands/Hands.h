@@ -56,6 +56,10 @@ public:
     void RemoveHandTile(int position, int id);
     // With slot 0 empty, the standing tiles move down so that it holds one.
     void FillCurrentSlot(int position);
+    // The standing tile with the id goes into the current slot, the tile
+    // there into its place, and the standing tiles after slot 0 are sorted;
+    // false when the hand has no current tile or no such standing tile.
+    bool PutInCurrentSlot(int position, int id);
     // A new hand or a restored one from the table image.
     void SetOwnHandFromRecord(int flag);
     // The deal gives a position its 13 tiles (14 for the dealer).

@@ -174,13 +174,7 @@ void CVariantScene::OnGangClicked()
         ShowImageButton(*gang, 1);
     if (mjplay::OtherChairOnJokerRun(JokerRun(), Context().GetMyChair())) {
         // Only the tile drawn last may go: back into the drawn-tile slot.
-        const int found = hands.FindHandTile(kOwnPosition, LastDrawnTile());
-        if (found > 0) {
-            std::swap(hands.Record(kOwnPosition, 0).nTile, hands.Record(kOwnPosition, found).nTile);
-            const int last = hands.LastStandingIndex(kOwnPosition);
-            if (last > 1)
-                ::SortHand(hands.Hand(kOwnPosition), 1, last, Table().Tiles());
-        }
+        hands.PutInCurrentSlot(kOwnPosition, LastDrawnTile());
         mjplay::LockAllButDrawn(hands.Hand(kOwnPosition));
     }
     if (mjplay::HasLiability(LiabilityShape()))

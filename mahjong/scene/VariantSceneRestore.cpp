@@ -97,8 +97,14 @@ void CVariantScene::RestoreTable()
     const int last = hands.LastStandingIndex(kOwnPosition);
     if (last >= 1)
         ::SortHand(hands.Hand(kOwnPosition), hands.HasCurrentTile(kOwnPosition) ? 0 : 1, last, table.Tiles());
-    if (seated)
+    if (seated) {
+        // The tile the image names as the one this chair drew last stands
+        // in the drawn-tile slot again, as it did before the rebuild: the
+        // sort alone would put another tile there, the one the clock's
+        // throw then takes.
+        hands.PutInCurrentSlot(kOwnPosition, desc->Image().nLastDrawn);
         RestoreClaimMemory();
+    }
     RefreshHand(kOwnPosition);
 }
 
@@ -122,14 +128,9 @@ void CVariantScene::RestoreClaimMemory()
     if (!hands.HasCurrentTile(kOwnPosition))
         return;
     const std::span<TileRecord> hand = hands.Hand(kOwnPosition);
-    const int last = hands.LastStandingIndex(kOwnPosition);
     if (mjplay::OtherChairOnJokerRun(nJokerRun, Context().GetMyChair())) {
         // Only the last drawn tile may be thrown: it goes back into slot 0.
-        const int drawn = hands.FindHandTile(kOwnPosition, nLastDrawnTile);
-        if (drawn > 0 && drawn <= last)
-            std::swap(hand[0].nTile, hand[static_cast<std::size_t>(drawn)].nTile);
-        if (last >= 2)
-            ::SortHand(hand, 1, last, Table().Tiles());
+        hands.PutInCurrentSlot(kOwnPosition, nLastDrawnTile);
         mjplay::LockAllButDrawn(hand);
     }
     if (mjplay::HasLiability(nLiabilityShape))

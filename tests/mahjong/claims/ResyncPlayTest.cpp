@@ -81,6 +81,40 @@ TEST_F(ResyncPlayTest, AfterARoundOfThrowsTheResynchronisedTableEqualsThePlayedO
     ExpectSameTable(RecordsOf(scene), played);
 }
 
+// Caught in the own turn, the tile stands apart in the drawn-tile slot; a
+// rebuild from the server's image, which names it as the chair's last drawn
+// tile, puts it there again, the rest of the row sorted, and shows it there.
+TEST_F(ResyncPlayTest, ARebuildInTheOwnTurnKeepsTheCaughtTileInTheDrawnTileSlot)
+{
+    StartWithDeck();
+    if (HasFatalFailure())
+        return;
+    CVariantScene& scene = app->Scene();
+    ASSERT_TRUE(PumpUntil([&] { return OwnTurn(); }, 30000)) << "the banker's first turn never came";
+    ASSERT_EQ(scene.ThrowTile(0), 1);
+    ASSERT_TRUE(PumpUntil([&] { return scene.Hand(kOwnPosition, 0).bPresent == 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return OwnTurn() && scene.Hand(kOwnPosition, 0).nObject != 0; }, 30000))
+        << "the own catch never landed";
+    const std::int32_t caught = scene.Hand(kOwnPosition, 0).nTile;
+    CHands& hands = scene.Table().Hands();
+    const int last = hands.LastStandingIndex(kOwnPosition);
+    std::vector<TileRecord> sortedWhole(hands.Hand(kOwnPosition).begin(), hands.Hand(kOwnPosition).end());
+    ::SortHand(sortedWhole, 0, last, scene.Table().Tiles());
+    ASSERT_NE(sortedWhole[0].nTile, caught) << "the deck must catch a tile that a sort would not put first";
+
+    app->Resync();
+    ASSERT_EQ(app->Scene().restores, 1);
+    const TileRecord& drawn = scene.Hand(kOwnPosition, 0);
+    EXPECT_EQ(drawn.nTile, caught) << "the drawn-tile slot after the rebuild";
+    ASSERT_NE(drawn.nObject, 0);
+    EXPECT_EQ(scene.Binding(drawn.nObject).nTile, caught) << "and its picture";
+    std::vector<TileRecord> rest(hands.Hand(kOwnPosition).begin(), hands.Hand(kOwnPosition).end());
+    ::SortHand(rest, 1, last, scene.Table().Tiles());
+    for (int slot = 1; slot <= last; ++slot)
+        EXPECT_EQ(scene.Hand(kOwnPosition, slot).nTile, rest[static_cast<std::size_t>(slot)].nTile)
+            << "the row after it sorted, slot " << slot;
+}
+
 // The computer players think 4 s over every move, so that a claim window on
 // a tile one of them may peng stays open meanwhile.
 class ClaimWindowResyncTest : public ResyncPlayTest {
