@@ -10,7 +10,11 @@ the result panel has settled, the client's /proc entries are read:
   rss_kb, anon_kb, pss_kb   its resident set, the anonymous part of it (the
                             heap's arenas and every private mapping) and its
                             proportional set (smaps_rollup)
-  heap_kb                   the resident part of the main arena ([heap])
+  heap_kb, heap_span_kb      the resident part of the main arena ([heap]) and
+                            its whole span: pages malloc has freed stay
+                            resident, so the first creeps up towards the
+                            second while the live heap stays flat, and is
+                            bounded by it while the span does not grow
   fds, threads              open descriptors and threads
   children, children_pss_kb the processes under it (the browser engine's) and
                             their proportional set
@@ -56,7 +60,7 @@ SETTLE_S = 3.0
 NEXT_HAND_PAUSE_S = 6
 # A hand of the stacked deck takes about a minute; anything past this is stuck.
 HAND_LIMIT_S = 300
-FIGURES = ("rss_kb", "anon_kb", "pss_kb", "heap_kb", "fds", "threads", "children", "children_pss_kb")
+FIGURES = ("rss_kb", "anon_kb", "pss_kb", "heap_kb", "heap_span_kb", "fds", "threads", "children", "children_pss_kb")
 
 
 def rollup(pid):
@@ -69,16 +73,18 @@ def rollup(pid):
     return fields
 
 
-def heap_rss_kb(pid):
-    """The resident kB of the [heap] mapping (malloc's main arena)."""
-    in_heap, total = False, 0
+def heap_kb(pid):
+    """The resident kB of the [heap] mapping (malloc's main arena), and its size."""
+    in_heap, resident, size = False, 0, 0
     with open(f"/proc/{pid}/smaps") as f:
         for line in f:
             if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
                 in_heap = line.rstrip().endswith("[heap]")
             elif in_heap and line.startswith("Rss:"):
-                total += int(line.split()[1])
-    return total
+                resident += int(line.split()[1])
+            elif in_heap and line.startswith("Size:"):
+                size += int(line.split()[1])
+    return resident, size
 
 
 def sample(pid):
@@ -86,11 +92,13 @@ def sample(pid):
     with open(f"/proc/{pid}/status") as f:
         threads = int(re.search(r"^Threads:\s+(\d+)", f.read(), re.M).group(1))
     children = measure.descendants(pid)
+    heap_resident, heap_span = heap_kb(pid)
     return {
         "rss_kb": own.get("Rss", 0),
         "anon_kb": own.get("Anonymous", 0),
         "pss_kb": own.get("Pss", 0),
-        "heap_kb": heap_rss_kb(pid),
+        "heap_kb": heap_resident,
+        "heap_span_kb": heap_span,
         "fds": len(os.listdir(f"/proc/{pid}/fd")),
         "threads": threads,
         "children": len(children),

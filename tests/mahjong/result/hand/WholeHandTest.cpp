@@ -4,7 +4,10 @@
 #include "client/panes/GamePlayerView.h"
 #include "client/ui/ColumnListCtrl.h"
 #include "engine/input/ImageButton.h"
+#include "engine/objects/ObjectManager.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/scene/CanvasEntity.h"
+#include "engine/scene/GameScreen.h"
 #include "mahjong/desc/MJGameDesc.h"
 #include "mahjong/hands/Hands.h"
 #include "tests/mahjong/play/PlaySession.h"
@@ -222,6 +225,36 @@ protected:
         EXPECT_GT(apart, 24.0) << "the button is not drawn over the panel";
     }
 
+    // What the engine holds, counted: whatever a hand makes and does not
+    // give back by the next one's deal grows one of these. (Its running
+    // animations are not among them: how many run at a moment is timing.)
+    struct Holdings {
+        LONG entities = 0, controls = 0, objects = 0, events = 0, pendingDestroys = 0;
+        int resources = 0, palettes = 0, samples = 0;
+        std::vector<std::size_t> layerItems;
+        bool operator==(const Holdings&) const = default;
+    };
+    Holdings Held()
+    {
+        CObjectManager& objects = Scene().GetObjectManager();
+        Holdings held { objects.EntityCount(), objects.ControlCount(), objects.ObjectCount(), objects.EventCount(),
+            Scene().PendingDestroyCount(), Scene().GetResourceManager().GetResourceCount(),
+            Scene().GetResourceManager().GetPaletteCount(), Scene().GetResourceManager().GetSampleCount(), {} };
+        for (int layer = 0; layer < kLayerCount; ++layer)
+            held.layerItems.push_back(Scene().GetScreen().Layer(layer)->ItemCount());
+        return held;
+    }
+    static std::string Described(const Holdings& held)
+    {
+        std::string text = "entities " + std::to_string(held.entities) + ", controls " + std::to_string(held.controls)
+            + ", objects " + std::to_string(held.objects) + ", events " + std::to_string(held.events) + ", pending destroys " + std::to_string(held.pendingDestroys)
+            + ", resources " + std::to_string(held.resources) + ", palettes " + std::to_string(held.palettes)
+            + ", samples " + std::to_string(held.samples) + ", layer items";
+        for (std::size_t items : held.layerItems)
+            text += " " + std::to_string(items);
+        return text;
+    }
+
     testing_support::TempDir deck;
 };
 
@@ -393,6 +426,30 @@ TEST_F(WholeHandTest, ThreeOwnTimeOutsSwitchAutoPlayOnWhichPlaysTheHandToTheResu
     EXPECT_TRUE(ended) << ServerLog();
     EXPECT_GT(ownSteps, 6) << ServerLog();
     ExpectPanelCentredWithItsButtonBelow();
+}
+
+// A long session's memory stays flat only if a hand leaves nothing behind:
+// once the next hand is dealt, the engine holds what it held at the deal
+// before (the first hand aside, which makes the result panel for good).
+TEST_F(WholeHandTest, EachDealFindsTheEngineHoldingWhatItHeldAtTheDealBefore)
+{
+    StartWithDeck(3000);
+    EventData none;
+    std::vector<Holdings> atDeals;
+    for (int hand = 1; hand <= 3; ++hand) {
+        const std::string started = "hand " + std::to_string(hand) + " started";
+        ASSERT_TRUE(PumpUntil([&] { return ServerSaid(started); }, 60000)) << ServerLog();
+        ASSERT_GE(Drawn(DealtHand()), CHands::kStandingSlots - 1) << "hand " << hand << "'s deal\n" << ServerLog();
+        atDeals.push_back(Held());
+        Scene().OnButtonEvent(mjscene::EV_BTN_AUTOPLAY, none, 0);
+        ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }, 120000))
+            << "hand " << hand << " never reached its end\n" << ServerLog();
+        // The player reads the result and closes it, as a player does.
+        Scene().OnOtherEvent(mjscene::EV_SETTLEMENT_OK, none, 0);
+    }
+    // The first hand makes what every hand after it reuses (the result panel).
+    EXPECT_EQ(atDeals[2], atDeals[1]) << "first deal:  " << Described(atDeals[0]) << "\nsecond deal: "
+                                      << Described(atDeals[1]) << "\nthird deal:  " << Described(atDeals[2]);
 }
 
 } // namespace
