@@ -79,35 +79,41 @@ const CMJNotifyDispatcher::CodeRoute* CMJNotifyDispatcher::FindRoute(std::int32_
 {
     using D = CMJNotifyDispatcher;
     using G = CMJSceneBase;
-    // A table move is a notice whose whole effect the table state holds:
-    // the tiles and melds it lays, the turn and the claim window it opens
-    // or closes, the hand it deals. The rest carry what the state does not:
-    // chat lines, marks, permissions, the hand's result.
-    constexpr bool kTableMove = true;
-    constexpr bool kNoTableMove = false;
+    // Two columns, two questions. Held: the hand's opening keeps the notice
+    // until the deal has laid the table, every notice that moves it, the
+    // hand's start and end and a looker-on's view taken away too. In the
+    // image: a notice whose whole effect the table state holds (the tiles
+    // and melds it lays, the turn and the claim window it opens or closes,
+    // the hand it deals), which a table rebuilt from a later image
+    // supersedes; the hand's result, a permission, marks and chat lines the
+    // state does not carry.
+    constexpr bool kHeld = true;
+    constexpr bool kNotHeld = false;
+    constexpr bool kInImage = true;
+    constexpr bool kNotInImage = false;
     static constexpr CodeRoute kRoutes[] = {
-        { GAME_READY, &ToOwn<&D::OnPlayerReady>, kNoTableMove },
-        { MJ_HAND_START, &ToOwn<&D::OnHandStart>, kTableMove },
-        { MJ_HAND_END, &ToOwn<&D::OnHandEnd>, kNoTableMove },
-        { MJ_WAIT_TABLE, &ToOwn<&D::OnWaitForTable>, kNoTableMove },
-        { GAME_ADVERT_TEXT, &ToOwn<&D::OnAdvertText>, kNoTableMove },
-        { MJ_KANPAI_ASK, &ToOwn<&D::OnLookOnAsked>, kNoTableMove },
-        { MJ_KANPAI_PERMITTED, &ToOwn<&D::OnWatchPermission>, kNoTableMove },
-        { MJ_TILE_THROWN, &ToOwn<&D::OnTileThrown>, kTableMove },
-        { MJ_NET_BROKEN, &ToOwn<&D::OnNetBroken>, kNoTableMove },
-        { MJ_HAND_REPLACED, &ToGame<&G::OnHandReplaced>, kTableMove },
-        { MJ_TILE_CAUGHT, &ToGame<&G::OnTileCaught>, kTableMove },
-        { MJ_CLAIM_CLOSED, &ToGame<&G::OnClaimClosed>, kTableMove },
-        { MJ_PENG_ANNOUNCED, &ToGame<&G::OnPengAnnounced>, kTableMove },
-        { MJ_CHI_ANNOUNCED, &ToGame<&G::OnChiAnnounced>, kTableMove },
-        { MJ_GANG_ANNOUNCED, &ToGame<&G::OnGangAnnounced>, kTableMove },
-        { MJ_PENG_PLACED, &ToGame<&G::OnPengPlaced>, kTableMove },
-        { MJ_CHI_PLACED, &ToGame<&G::OnChiPlaced>, kTableMove },
-        { MJ_GANG_PLACED_A, &ToGameWithCode, kTableMove },
-        { MJ_GANG_PLACED_B, &ToGameWithCode, kTableMove },
-        { MJ_GANG_PLACED_C, &ToGameWithCode, kTableMove },
-        { MJ_FLOWER_REPLACED, &ToGame<&G::OnFlowerReplaced>, kTableMove },
-        { MJ_PLAYER_PRESENCE, &ToGame<&G::OnPlayerPresence>, kNoTableMove },
+        { GAME_READY, &ToOwn<&D::OnPlayerReady>, kNotHeld, kNotInImage },
+        { MJ_HAND_START, &ToOwn<&D::OnHandStart>, kHeld, kInImage },
+        { MJ_HAND_END, &ToOwn<&D::OnHandEnd>, kHeld, kNotInImage },
+        { MJ_WAIT_TABLE, &ToOwn<&D::OnWaitForTable>, kNotHeld, kNotInImage },
+        { GAME_ADVERT_TEXT, &ToOwn<&D::OnAdvertText>, kNotHeld, kNotInImage },
+        { MJ_KANPAI_ASK, &ToOwn<&D::OnLookOnAsked>, kNotHeld, kNotInImage },
+        { MJ_KANPAI_PERMITTED, &ToOwn<&D::OnWatchPermission>, kHeld, kNotInImage },
+        { MJ_TILE_THROWN, &ToOwn<&D::OnTileThrown>, kHeld, kInImage },
+        { MJ_NET_BROKEN, &ToOwn<&D::OnNetBroken>, kNotHeld, kNotInImage },
+        { MJ_HAND_REPLACED, &ToGame<&G::OnHandReplaced>, kHeld, kInImage },
+        { MJ_TILE_CAUGHT, &ToGame<&G::OnTileCaught>, kHeld, kInImage },
+        { MJ_CLAIM_CLOSED, &ToGame<&G::OnClaimClosed>, kHeld, kInImage },
+        { MJ_PENG_ANNOUNCED, &ToGame<&G::OnPengAnnounced>, kHeld, kInImage },
+        { MJ_CHI_ANNOUNCED, &ToGame<&G::OnChiAnnounced>, kHeld, kInImage },
+        { MJ_GANG_ANNOUNCED, &ToGame<&G::OnGangAnnounced>, kHeld, kInImage },
+        { MJ_PENG_PLACED, &ToGame<&G::OnPengPlaced>, kHeld, kInImage },
+        { MJ_CHI_PLACED, &ToGame<&G::OnChiPlaced>, kHeld, kInImage },
+        { MJ_GANG_PLACED_A, &ToGameWithCode, kHeld, kInImage },
+        { MJ_GANG_PLACED_B, &ToGameWithCode, kHeld, kInImage },
+        { MJ_GANG_PLACED_C, &ToGameWithCode, kHeld, kInImage },
+        { MJ_FLOWER_REPLACED, &ToGame<&G::OnFlowerReplaced>, kHeld, kInImage },
+        { MJ_PLAYER_PRESENCE, &ToGame<&G::OnPlayerPresence>, kNotHeld, kNotInImage },
     };
     const auto found = std::find_if(
         std::begin(kRoutes), std::end(kRoutes), [code](const CodeRoute& row) { return row.code == code; });
@@ -116,7 +122,7 @@ const CMJNotifyDispatcher::CodeRoute* CMJNotifyDispatcher::FindRoute(std::int32_
 
 int CMJNotifyDispatcher::Dispatch(std::int32_t code, Body body)
 {
-    if (CMJSceneBase* game = mjnotice::MovesTheTable(code) ? Game() : nullptr) {
+    if (CMJSceneBase* game = IsHeldByOpening(code) ? Game() : nullptr) {
         const auto later = [this](std::int32_t heldCode, Body heldBody) { Dispatch(heldCode, heldBody); };
         if (game->HeldNotices().Hold(code, body, later))
             return 1;
@@ -126,10 +132,16 @@ int CMJNotifyDispatcher::Dispatch(std::int32_t code, Body body)
     return CNotifyDispatcher::Dispatch(code, body);
 }
 
+bool CMJNotifyDispatcher::IsHeldByOpening(std::int32_t code)
+{
+    const CodeRoute* row = FindRoute(code);
+    return row != nullptr && row->heldByOpening;
+}
+
 bool CMJNotifyDispatcher::IsCarriedByTableImage(std::int32_t code) const
 {
     const CodeRoute* row = FindRoute(code);
-    return row != nullptr && row->movesTable;
+    return row != nullptr && row->carriedByImage;
 }
 
 int CMJNotifyDispatcher::OnScoreUpdate(Body body)

@@ -54,6 +54,13 @@ public:
     // A ready report read and checked: the chat pane's line, the player's plate.
     virtual void ShowPlayerReady(const mjnotice::PlayerReady& ready);
 
+    // Whether the hand's opening holds the notice until the deal ends: a
+    // notice that moves the table (a throw, a catch, a claim, a meld, a
+    // replacement, a looker-on's view taken away, the hand's start or end),
+    // which the deal would otherwise lay over. Every other notice is handled
+    // as it comes.
+    static bool IsHeldByOpening(std::int32_t code);
+
     // The game-over box's text: the leaving player's name and, when he left
     // by force, both deductions as positive numbers, silver first.
     static std::string GameOverText(
@@ -91,7 +98,8 @@ private:
     struct CodeRoute {
         std::int32_t code;
         Route route;
-        bool movesTable; // carried by the table state (IsCarriedByTableImage)
+        bool heldByOpening; // waits for the deal's end (IsHeldByOpening)
+        bool carriedByImage; // carried by the table state (IsCarriedByTableImage)
     };
     template <int (CMJNotifyDispatcher::*handler)(Body)>
     static int ToOwn(CMJNotifyDispatcher& self, std::int32_t code, Body body);

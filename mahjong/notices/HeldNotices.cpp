@@ -1,36 +1,10 @@
 #include "mahjong/notices/HeldNotices.h"
 
 #include "foundation/DailyLog.h"
-#include "mahjong/protocol/MJNoticeCodes.h"
 
-#include <algorithm>
-#include <array>
 #include <utility>
 
 namespace mjnotice {
-
-bool MovesTheTable(std::int32_t code)
-{
-    static constexpr std::array kTableNotices {
-        MJ_HAND_START,
-        MJ_HAND_END,
-        MJ_TILE_THROWN,
-        MJ_TILE_CAUGHT,
-        MJ_HAND_REPLACED,
-        MJ_CLAIM_CLOSED,
-        MJ_PENG_ANNOUNCED,
-        MJ_CHI_ANNOUNCED,
-        MJ_GANG_ANNOUNCED,
-        MJ_PENG_PLACED,
-        MJ_CHI_PLACED,
-        MJ_GANG_PLACED_A,
-        MJ_GANG_PLACED_B,
-        MJ_GANG_PLACED_C,
-        MJ_FLOWER_REPLACED,
-        MJ_KANPAI_PERMITTED,
-    };
-    return std::find(kTableNotices.begin(), kTableNotices.end(), code) != kTableNotices.end();
-}
 
 void CHeldNotices::StartHolding()
 {

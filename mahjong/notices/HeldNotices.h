@@ -2,7 +2,8 @@
 // opening runs on the engine's clock (the dice, the deal, the flowers): the
 // deal lays every hand as the start record has it and the opening's end
 // starts the clock and clears the claim buttons, so a throw, a catch or a
-// claim taken meanwhile would be laid over. They wait here, in the order
+// claim taken meanwhile would be laid over (the notice dispatcher's route
+// table marks which notices those are). They wait here, in the order
 // they came, and are handled at the opening's end, as on the classic table,
 // whose opening holds the user-interface thread and leaves them in its
 // queue. Every other notice (a chat line, a player sitting or leaving, the
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace mjnotice {
-
-// Whether the notice moves the table: a throw, a catch, a claim, a meld, a
-// replacement, a looker-on's view taken away, or the hand's start or end
-// (either would lay the table under the notices held before it). Only these
-// wait for the opening's end.
-bool MovesTheTable(std::int32_t code);
 
 class CHeldNotices {
 public:

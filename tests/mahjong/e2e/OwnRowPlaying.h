@@ -61,7 +61,7 @@ public:
     {
         // One that the hand's opening holds is counted when it is handled at the opening's end.
         const bool held
-            = mjnotice::MovesTheTable(code) && Game() != nullptr && Game()->HeldNotices().IsHolding();
+            = IsHeldByOpening(code) && Game() != nullptr && Game()->HeldNotices().IsHolding();
         const int result = CVariantNotify::Dispatch(code, body);
         if (held)
             return result;
