@@ -465,6 +465,66 @@ def web_served(web_log, page):
         return False
 
 
+def write_keys(run):
+    """Fresh keys in the run folder for the server, the hall and the client;
+    the client's old logs there go too."""
+    keys = os.path.join(run, "keys.ini")
+    with open(keys, "w") as f:
+        f.write(f"[KEYS]\nGameKey={secrets.token_hex(16)}\nHallKey={secrets.token_hex(16)}\n"
+                f"AllowListKey={secrets.token_hex(16)}\nGreeting={secrets.token_urlsafe(15)[:20]}\n")
+    os.chmod(keys, 0o600)
+    for old in os.listdir(run):
+        if old.startswith("Game") and old.endswith(".log"):
+            os.remove(os.path.join(run, old))
+    return keys
+
+
+def start_server(build, keys, scratch, next_hand_pause_s):
+    """The test server on the stacked hand of scripts/run, dealing the next
+    hand that long after a hand's end; its log lines, and its port."""
+    server = subprocess.Popen(
+        [os.path.join(build, "tools/test-server/test-server"), "--keys", keys, "--port", "0", "--bots", BOTS,
+         "--throw-seconds", "5", "--claim-seconds", "2", "--throw-grace", "4000", "--deal-pause", "8",
+         "--auto-ready", "--deck", os.path.join(ROOT, "scripts/run-deck.ini"), "--seed", "7",
+         "--next-hand-pause", str(next_hand_pause_s), "--stamp-lines"],
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    log = LineWatch(server.stdout, os.path.join(scratch, "server.log"), stamped=True)
+    try:
+        log.wait(r"listening on 127\.0\.0\.1:\d+", 10)
+    except RuntimeError:
+        server.kill()
+        server.wait()
+        raise
+    return server, log, re.search(r":(\d+)$", log.all(r"listening on")[0][1]).group(1)
+
+
+def start_hall(build, program, keys, port, web_host, cores, env, scratch):
+    """The test hall, pinned to the cores, launching the program as the client."""
+    # The run's own hall endpoint, so that no other hall on the machine meets it.
+    env["GAMEHALL_RUNTIME_DIR"] = os.path.join(scratch, "hall-endpoint")
+    return subprocess.Popen(
+        ["taskset", "-c", cores, os.path.join(build, "tools/test-hall/test-hall"), "--client", program,
+         "--keys", keys, "--port", port, "--user", USER, "--table", TABLE,
+         "--chair", CHAIR, "--bots", BOTS, "--exit-report", os.path.join(scratch, "exit-report.txt"),
+         "--advert-base", f"http://{web_host}", "--notice-host", web_host, "--notice-interval", "600",
+         "--allow-host", web_host, "--allow-host", "127.0.0.1", "--allow-host", "localhost"],
+        env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+
+
+def find_client(hall, seconds):
+    """The client the hall launched (under whatever started it), once it runs."""
+    end = time.time() + seconds
+    while time.time() < end:
+        for p in descendants(hall.pid):
+            try:
+                if os.readlink(f"/proc/{p}/exe").endswith("mahjong-client"):
+                    return p
+            except OSError:
+                pass
+        time.sleep(0.002)
+    raise RuntimeError("the hall launched no client")
+
+
 def one_run(build, run, cores, rest_seconds, sound=False):
     scratch = tempfile.mkdtemp(prefix="table-probe-")
     processes = []
@@ -478,14 +538,7 @@ def one_run(build, run, cores, rest_seconds, sound=False):
             set_profile_value(os.path.join(run, "Korvo.ini"), "GAMESET", "Silence", "0")
         if os.getuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        keys = os.path.join(run, "keys.ini")
-        with open(keys, "w") as f:
-            f.write(f"[KEYS]\nGameKey={secrets.token_hex(16)}\nHallKey={secrets.token_hex(16)}\n"
-                    f"AllowListKey={secrets.token_hex(16)}\nGreeting={secrets.token_urlsafe(15)[:20]}\n")
-        os.chmod(keys, 0o600)
-        for old in os.listdir(run):
-            if old.startswith("Game") and old.endswith(".log"):
-                os.remove(os.path.join(run, old))
+        keys = write_keys(run)
         # The new server may not take connections the moment it names its display.
         for attempt in range(20):
             try:
@@ -498,39 +551,11 @@ def one_run(build, run, cores, rest_seconds, sound=False):
         processes.append(damage.process)
         web, web_host = start_web(build, run, scratch)
         processes.append(web)
-        server = subprocess.Popen(
-            [os.path.join(build, "tools/test-server/test-server"), "--keys", keys, "--port", "0", "--bots", BOTS,
-             "--throw-seconds", "5", "--claim-seconds", "2", "--throw-grace", "4000", "--deal-pause", "8",
-             "--auto-ready", "--deck", os.path.join(ROOT, "scripts/run-deck.ini"), "--seed", "7",
-             "--next-hand-pause", "3600", "--stamp-lines"],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+        server, log, port = start_server(build, keys, scratch, 3600)
         processes.append(server)
-        log = LineWatch(server.stdout, os.path.join(scratch, "server.log"), stamped=True)
-        log.wait(r"listening on 127\.0\.0\.1:\d+", 10)
-        port = re.search(r":(\d+)$", log.all(r"listening on")[0][1]).group(1)
-        # The run's own hall endpoint, so that no other hall on the machine meets it.
-        env["GAMEHALL_RUNTIME_DIR"] = os.path.join(scratch, "hall-endpoint")
-        hall = subprocess.Popen(
-            ["taskset", "-c", cores, os.path.join(build, "tools/test-hall/test-hall"), "--client",
-             os.path.join(run, "mahjong-client"), "--keys", keys, "--port", port, "--user", USER, "--table", TABLE,
-             "--chair", CHAIR, "--bots", BOTS, "--exit-report", os.path.join(scratch, "exit-report.txt"),
-             "--advert-base", f"http://{web_host}", "--notice-host", web_host, "--notice-interval", "600",
-             "--allow-host", web_host, "--allow-host", "127.0.0.1", "--allow-host", "localhost"],
-            env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+        hall = start_hall(build, os.path.join(run, "mahjong-client"), keys, port, web_host, cores, env, scratch)
         processes.append(hall)
-        client = None
-        end = time.time() + 30
-        while client is None and time.time() < end:
-            for p in descendants(hall.pid):
-                try:
-                    if os.readlink(f"/proc/{p}/exe").endswith("mahjong-client"):
-                        client = p
-                        break
-                except OSError:
-                    pass
-            time.sleep(0.002)
-        if client is None:
-            raise RuntimeError("the hall launched no client")
+        client = find_client(hall, 30)
         started = proc_stat(client)["start_ms"]
         cpu = CpuSamples(client)
 

@@ -41,7 +41,6 @@ import argparse
 import json
 import os
 import re
-import secrets
 import shlex
 import shutil
 import signal
@@ -137,49 +136,15 @@ def soak(build, run, cores, hands, no_web_engine, wrap, kill_at_end):
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         if no_web_engine:
             env["MJ_NO_WEB_ENGINE"] = "1"
-        keys = os.path.join(run, "keys.ini")
-        with open(keys, "w") as f:
-            f.write(f"[KEYS]\nGameKey={secrets.token_hex(16)}\nHallKey={secrets.token_hex(16)}\n"
-                    f"AllowListKey={secrets.token_hex(16)}\nGreeting={secrets.token_urlsafe(15)[:20]}\n")
-        os.chmod(keys, 0o600)
-        for old in os.listdir(run):
-            if old.startswith("Game") and old.endswith(".log"):
-                os.remove(os.path.join(run, old))
+        keys = measure.write_keys(run)
         web, web_host = measure.start_web(build, run, scratch)
         processes.append(web)
-        server = subprocess.Popen(
-            [os.path.join(build, "tools/test-server/test-server"), "--keys", keys, "--port", "0",
-             "--bots", measure.BOTS, "--throw-seconds", "5", "--claim-seconds", "2", "--throw-grace", "4000",
-             "--deal-pause", "8", "--auto-ready", "--deck", os.path.join(measure.ROOT, "scripts/run-deck.ini"),
-             "--seed", "7", "--next-hand-pause", str(NEXT_HAND_PAUSE_S), "--stamp-lines"],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+        server, log, port = measure.start_server(build, keys, scratch, NEXT_HAND_PAUSE_S)
         processes.append(server)
-        log = measure.LineWatch(server.stdout, os.path.join(scratch, "server.log"), stamped=True)
-        log.wait(r"listening on 127\.0\.0\.1:\d+", 10)
-        port = re.search(r":(\d+)$", log.all(r"listening on")[0][1]).group(1)
-        env["GAMEHALL_RUNTIME_DIR"] = os.path.join(scratch, "hall-endpoint")
         program = write_wrapper(scratch, run, wrap) if wrap else os.path.join(run, "mahjong-client")
-        hall = subprocess.Popen(
-            ["taskset", "-c", cores, os.path.join(build, "tools/test-hall/test-hall"), "--client", program,
-             "--keys", keys, "--port", port, "--user", measure.USER, "--table", measure.TABLE,
-             "--chair", measure.CHAIR, "--bots", measure.BOTS,
-             "--exit-report", os.path.join(scratch, "exit-report.txt"),
-             "--advert-base", f"http://{web_host}", "--notice-host", web_host, "--notice-interval", "600",
-             "--allow-host", web_host, "--allow-host", "127.0.0.1", "--allow-host", "localhost"],
-            env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+        hall = measure.start_hall(build, program, keys, port, web_host, cores, env, scratch)
         processes.append(hall)
-        client, end = None, time.time() + 60
-        while client is None and time.time() < end:
-            for p in measure.descendants(hall.pid):
-                try:
-                    if os.readlink(f"/proc/{p}/exe").endswith("mahjong-client"):
-                        client = p
-                        break
-                except OSError:
-                    pass
-            time.sleep(0.01)
-        if client is None:
-            raise RuntimeError("the hall launched no client")
+        client = measure.find_client(hall, 60)
         log.wait(rf"user {measure.USER} (sits|entered again) at chair {measure.CHAIR}", 120)
         started = time.monotonic()
         for hand in range(1, hands + 1):
