@@ -6,7 +6,6 @@
 #include "mahjong/scene/SceneContext.h"
 #include "mahjong/scene/VariantScene.h"
 #include "mahjong/table/TileHelpers.h"
-#include "platform/base/SaturatingInt.h"
 #include "resources/SoundIds.h"
 
 #include <array>
@@ -281,10 +280,7 @@ void CClassicHandInput::MarkGangCandidates()
 void CClassicHandInput::StartChiChoice()
 {
     const CMJGameDesc* desc = m_scene.GetTableDesc();
-    const std::int32_t claimSeconds = desc ? desc->GetClaimSeconds() : 0;
-    const std::int32_t passed = platform::SaturatingSubtract(claimSeconds, m_scene.GetCountdown());
-    m_chiSecondsPassed = passed > 0 ? passed : 0;
-    m_scene.SetCountdown(claimSeconds);
+    m_scene.SetCountdown(desc ? desc->GetClaimSeconds() : 0);
 }
 
 int CClassicHandInput::OnHandLeftDown(UINT /*flags*/, LONG x, LONG y)
@@ -341,20 +337,11 @@ void CClassicHandInput::ChooseForChi(int slot)
     std::array<std::int32_t, kHandPlaces> chosen {};
     if (ToggleChosen(slot, chosen) != 2)
         return;
-    const std::int32_t countdown = m_scene.GetCountdown();
-    if (m_scene.Operation(mjplay::kChiButton).bOthersMayClaim != 0 && countdown >= m_chiSecondsPassed) {
-        // Another chair may still take the tile: the choice waits for the
-        // window's end as a claim waiting to be sent, which the resolution
-        // there executes (a choice not waiting would be dropped there and the
-        // player made to catch instead).
-        m_scene.SetCountdown(countdown - m_chiSecondsPassed);
-        m_chiSecondsPassed = 0;
-        m_scene.SetClaimPending(1);
-        if (m_scene.GetCountdown() > 0)
-            return;
-        m_scene.ResolveClaim();
-        return;
-    }
+    // The pair goes at once, even while another chair may still take the
+    // tile: the server holds it then (pending) and the resolution at the
+    // window's close sends it again. Kept back here until the own countdown
+    // ran out, it reached the server when the server's window, started again
+    // by the announcement at the same moment, had just closed, and was refused.
     m_scene.ExecuteChi();
 }
 

@@ -63,10 +63,8 @@ public:
     // Only the tiles of which the hand holds a gang candidate stay free.
     void MarkGangCandidates();
 
-    // The chi button pressed: the claim time starts again and the seconds
-    // already passed are kept, to be taken off when the choice is made.
+    // The chi button pressed: the claim time starts again, as it does at the server.
     void StartChiChoice();
-    std::int32_t ChiSecondsPassed() const { return m_chiSecondsPassed; }
 
 private:
     static bool Contains(const RECT& rect, LONG x, LONG y);
@@ -84,5 +82,4 @@ private:
     ClassicTableOps& m_table;
     Capture m_capture;
     CursorReader m_cursor;
-    std::int32_t m_chiSecondsPassed = 0;
 };

@@ -412,7 +412,7 @@ void CMJGameTableView::OnChiClicked()
     game->Table().Hands().MarkChiCandidates();
     game->RefreshHand(mjscene::kOwnPosition);
     game->StateBlock().nClaimState = mjscene::CLAIM_CHI;
-    // The claim time starts again; what had passed is taken off at the choice.
+    // The claim time starts again, as it does at the server.
     if (m_input)
         m_input->StartChiChoice();
 }

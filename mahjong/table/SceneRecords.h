@@ -63,8 +63,7 @@ struct OperationRecord {
     std::array<std::int32_t, mjscene::kCandidates> nCandidates {};
     std::int32_t bEnabled = 0;
     std::int32_t nRobbedGangKind = 0;
-    // Another chair may still take the tile: a chi chosen on the classic
-    // table waits for the rest of the claim window.
+    // Another chair may still take the tile (the throw notice's bits).
     std::int32_t bOthersMayClaim = 0;
 };
 

@@ -234,23 +234,23 @@ TEST(ClassicHandInputTest, EveryClickWithAStillMouseThrowsTheTileUnderIt)
     }
 }
 
-TEST(ClassicHandInputTest, AChiChoiceWaitsForTheRestOfTheWindowWhileAnotherChairMayTakeTheTile)
+// The second tile of the pair sends the chi at once, whoever else may still
+// take the tile and however much of the window is left: the server holds it
+// when it must, and a chi kept back to the window's end reached a server
+// whose window had just closed.
+TEST(ClassicHandInputTest, AChiChoiceIsSentAtTheSecondTileWhileAnotherChairMayStillTakeTheTile)
 {
     struct Case {
         const char* what;
         int othersMayClaim;
         std::int32_t countdownAtPress; // the claim time is 10 s
         std::int32_t countdownAtChoice;
-        std::vector<std::string> calls;
-        std::int32_t countdownAfter;
-        std::int32_t waiting; // the chi waits for the window's end as a pending claim
     };
     const Case cases[] = {
-        // 3 s had passed at the press: 9 - 3 = 6 s of the window are left.
-        { "waits", 1, 7, 9, {}, 6, 1 },
-        { "the window is over", 1, 7, 3, { "ResolveClaim" }, 0, 1 },
-        { "less left than had passed", 1, 7, 2, { "ExecuteChi" }, 2, 0 },
-        { "nobody else may take it", 0, 7, 9, { "ExecuteChi" }, 9, 0 },
+        { "another chair may take it, pressed at once", 1, 10, 9 },
+        { "another chair may take it, pressed late", 1, 7, 9 },
+        { "another chair may take it, the window nearly over", 1, 7, 1 },
+        { "nobody else may take it", 0, 7, 9 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,24 +261,16 @@ TEST(ClassicHandInputTest, AChiChoiceWaitsForTheRestOfTheWindowWhileAnotherChair
         rig.scene.Operation(3).bOthersMayClaim = c.othersMayClaim;
         rig.scene.SetCountdown(c.countdownAtPress);
         rig.input.StartChiChoice();
-        EXPECT_EQ(rig.scene.GetCountdown(), 10);
-        EXPECT_EQ(rig.input.ChiSecondsPassed(), 3);
+        EXPECT_EQ(rig.scene.GetCountdown(), 10); // the claim time starts again
         rig.scene.StateBlock().nClaimState = CLAIM_CHI;
         rig.scene.SetCountdown(c.countdownAtChoice);
         rig.input.OnHandLeftDown(0, rig.At(2).x, rig.At(2).y);
         EXPECT_EQ(rig.scene.Hand(3, 2).bRaised, 1);
         EXPECT_TRUE(rig.scene.calls.empty()); // one tile chosen
         rig.input.OnHandLeftDown(0, rig.At(3).x, rig.At(3).y);
-        EXPECT_EQ(rig.scene.calls, c.calls);
-        EXPECT_EQ(rig.scene.GetCountdown(), c.countdownAfter);
-        EXPECT_EQ(rig.scene.IsClaimPending(), c.waiting);
-        if (c.waiting == 0)
-            continue;
-        // The window's end: the resolution sends the chi chosen, with its two tiles still raised.
-        rig.scene.calls.clear();
-        rig.context.clockTimerId = 10000;
-        rig.scene.CVariantScene::ResolveClaim();
-        EXPECT_EQ(rig.scene.calls, (std::vector<std::string> { "ExecuteChi" }));
+        EXPECT_EQ(rig.scene.calls, std::vector<std::string> { "ExecuteChi" });
+        EXPECT_EQ(rig.scene.GetCountdown(), c.countdownAtChoice);
+        EXPECT_EQ(rig.scene.IsClaimPending(), 0); // nothing waits to be sent
     }
 }
 
