@@ -16,8 +16,8 @@
 // looks at rest, every moment the test pumps is looked at too: each held
 // tile not in motion shows its face and a click on it throws it, and the row
 // holds a hand the server held for the chair (its log's "holds" lines). At
-// a stacked hand's end the server's log shows no request refused but the
-// late 吃, and no turn the table had to take for the client.
+// every hand's end the server's log shows no request refused but a stacked
+// hand's late 吃, and no turn the table had to take for the client.
 #pragma once
 
 #include "client/net/GameRequestCodes.h"
@@ -654,11 +654,11 @@ protected:
     }
 
     // 吃: the button, then two tiles by clicks, as the stacked hand's next
-    // step says. A choice that makes the sequence may wait for the claim
-    // window's end when another chair may still take the tile; one that
-    // makes none is left to lapse, and sends nothing; one sent after the
-    // server's window closed is refused, and the table goes on as the
-    // server has it: nothing is offered again, and the own chair catches.
+    // step says. A choice that makes the sequence is sent at its second
+    // tile; one that makes none is left to lapse, and sends nothing; one
+    // sent after the server's window closed is refused, and the table goes
+    // on as the server has it: nothing is offered again, and the own chair
+    // catches.
     void TakeChi(Played& played)
     {
         const ChiStep step = chiSteps.empty() ? ChiStep::Choose : chiSteps.front();
@@ -696,10 +696,18 @@ protected:
             ++played.chisLapsed;
             return;
         }
-        // Where another chair may still take the tile, the choice waits for
-        // the client's own claim countdown to end.
-        ASSERT_TRUE(Pump([&] { return Server().CountRequests(MJ_CHI_EXECUTE) > chis; }, 60000))
-            << "the two tiles clicked sent no chi; the server's last lines:\n" << ServerLogTail(30);
+        // The pair goes at once, also where another chair may still take
+        // the tile (the server holds it then): the client's claim countdown
+        // is held up meanwhile, so a chi kept back to its end is never sent.
+        ASSERT_TRUE(Pump(
+            [&] {
+                if (Server().CountRequests(MJ_CHI_EXECUTE) > chis)
+                    return true;
+                Scene().SetCountdown(std::max(Scene().GetCountdown(), 3));
+                return false;
+            },
+            15000))
+            << "the two tiles clicked sent no chi at once; the server's last lines:\n" << ServerLogTail(30);
         if (step != ChiStep::Late) {
             ++played.chis;
             return;
@@ -871,13 +879,15 @@ protected:
     }
 
     // A seated player's whole hand from the seed: the row agreed at every
-    // notice, and the hand saw checks and throws.
+    // notice, the hand saw checks and throws, and the server refused nothing.
     void PlaySeatedHand(std::uint64_t seed)
     {
         StartTable(Table(seed));
         if (HasFatalFailure())
             return;
         const Played played = PlayHand(seed);
+        if (!HasFatalFailure())
+            ExpectNothingRefused(played);
         // On a busy machine many notices, and moves, may pass between two
         // looks: the hand was looked at after its deal and during its play.
         EXPECT_GT(played.checks, 1);
