@@ -320,13 +320,20 @@ protected:
         ASSERT_TRUE(rules::WriteRecord(result, body.data(), body.size()));
         ASSERT_EQ(Server().PushNotice(MJ_HAND_END, body), 1);
         ASSERT_TRUE(WatchUntil([&] { return Scene().PlayingFlag() == 0; })) << "the hand never ended";
-        Wait(300);
-        probe->Capture();
-        for (int slot = 0; slot < CHands::kStandingSlots; ++slot) {
-            const own_row::Face shown = probe->FaceShownAt(slot, Scene().Hand(kOwnPosition, slot));
-            EXPECT_EQ(shown.cell, -1) << "the standing place of slot " << slot << " still shows "
-                                      << own_row::Describe(shown);
-        }
+        // What each standing place shows once the end is drawn: nothing.
+        std::string left;
+        WatchUntil(
+            [&] {
+                probe->Capture();
+                left.clear();
+                for (int slot = 0; slot < CHands::kStandingSlots; ++slot)
+                    if (const own_row::Face shown = probe->FaceShownAt(slot, Scene().Hand(kOwnPosition, slot));
+                        shown.cell >= 0)
+                        left += "slot " + std::to_string(slot) + " shows " + own_row::Describe(shown) + "; ";
+                return left.empty();
+            },
+            5000);
+        EXPECT_EQ(left, "") << "the standing places after the hand's end";
         if (!LaysHandsDown())
             return;
         std::vector<std::int32_t> laid, standing;
