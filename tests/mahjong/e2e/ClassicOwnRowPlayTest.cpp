@@ -133,12 +133,6 @@ TEST_F(ClassicOwnRowPlaying, ALookerOnShownTheHandSeesTheRowTheServerHoldsAfterE
 // every moment, and the server refused nothing nor had to play for it.
 TEST_F(ClassicOwnRowPlaying, GangsAndAKilledThrowReplyLeaveTheRowAsTheServerHoldsIt)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under AddressSanitizer the own turn after the rebuild stalls: the
-    // client catches and then throws nothing until the server's clock throws
-    // for it. Open, not yet understood; the normal build plays it through.
-    GTEST_SKIP() << "the own turn after the rebuild stalls under AddressSanitizer (open fault)";
-#endif
     PlayGangsHand();
 }
 

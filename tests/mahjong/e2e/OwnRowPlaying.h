@@ -117,6 +117,7 @@ struct Played {
     int chisRefused = 0; // sent after the server's window closed
     std::array<int, 3> gangs {}; // on a discard, concealed, added
     int failedWaits = 0; // requests whose reply never came, and the table rebuilt
+    int pileChecks = 0; // the discards compared with the server's after a rebuild
     std::string Text() const
     {
         return std::to_string(checks) + " checks, " + std::to_string(moments) + " moments, "
@@ -125,7 +126,7 @@ struct Played {
             + std::to_string(chisMissed) + " chis too late, " + std::to_string(chisLapsed) + " chis lapsed, "
             + std::to_string(chisRefused) + " chis refused, gangs " + std::to_string(gangs[0]) + "/"
             + std::to_string(gangs[1]) + "/" + std::to_string(gangs[2]) + ", " + std::to_string(failedWaits)
-            + " failed waits";
+            + " failed waits, " + std::to_string(pileChecks) + " pile checks";
     }
 };
 
@@ -457,21 +458,11 @@ protected:
     }
 
     // The discards of every chair, the last one on the table included, as
-    // the client shows them and as the server holds them; a disagreement in
-    // words. The table stands still while they are read, at another chair's
-    // turn (the client's own catch would wait for it).
+    // the client shows them and as the server holds them, with the table
+    // standing still at another chair's turn or claim window; a disagreement
+    // in words.
     std::string PilesAgree()
     {
-        const bool othersTurn = Pump(
-            [&] {
-                int current = -1;
-                Server().Game().Inspect([&](CServerTable& table) { current = table.GetCurrentChair(); });
-                return current != client_e2e::kChair || !Server().Game().IsHandRunning();
-            },
-            60000);
-        if (!othersTurn || !Server().Game().IsHandRunning())
-            return {};
-        FrozenTable frozen(Server().Game());
         std::string behind = CatchUp();
         std::vector<std::int32_t> theirs;
         Server().Game().Inspect([&](CServerTable& table) {
@@ -570,13 +561,42 @@ protected:
         return -1;
     }
 
-    // One own turn: a click on a throwaway of the stacked hand while one is
-    // held, else on a tile the generator picks, or, every fourth turn, the
-    // clock left to run out. The click throws the tile its place shows (a
-    // flower is replaced instead). The reply to be killed is the next one.
+    // One own turn, the reply to be killed the next one. After a rebuild the
+    // discards are compared at the own throw: the table, stopped before it,
+    // still answers it and then stands in its claim window, another chair's
+    // turn, while they are read. (A look that waited for another chair's
+    // turn would keep the player from his own, and leave the server to
+    // throw for him.)
     void TakeTurn(std::mt19937& random, Played& played)
     {
         ArmKilledReply(MJ_THROW);
+        std::optional<FrozenTable> frozen;
+        if (pilesToCheck)
+            frozen.emplace(Server().Game());
+        TakeTurnAction(random, played);
+        if (!frozen || testing::Test::HasFatalFailure())
+            return;
+        const bool thrown = Pump(
+            [&] {
+                int current = client_e2e::kChair;
+                Server().Game().Inspect([&](CServerTable& table) { current = table.GetCurrentChair(); });
+                return current != client_e2e::kChair || !Server().Game().IsHandRunning();
+            },
+            5000);
+        if (!thrown || !Server().Game().IsHandRunning())
+            return; // a flower replaced: the turn goes on
+        pilesToCheck = false;
+        ++played.pileChecks;
+        const std::string problem = PilesAgree();
+        EXPECT_EQ(problem, "") << "after the rebuild" << Evidence("own-row-piles");
+    }
+
+    // A click on a throwaway of the stacked hand while one is held, else on
+    // a tile the generator picks, or, every fourth turn, the clock left to
+    // run out. The click throws the tile its place shows (a flower is
+    // replaced instead).
+    void TakeTurnAction(std::mt19937& random, Played& played)
+    {
         const int throws = Server().CountRequests(MJ_THROW);
         const int flowers = Server().CountRequests(MJ_FLOWER);
         const auto sent = [&] {
@@ -797,7 +817,6 @@ protected:
             << "the deal never ended";
         momentsLooked = true;
         int checked = -1;
-        bool pilesToCheck = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
         const auto finish = [&] {
             played.moments = moments;
@@ -830,11 +849,7 @@ protected:
             if (App().Notices().handled != checked) {
                 checked = App().Notices().handled;
                 const std::int32_t code = App().Notices().lastCode;
-                std::string problem = RowAgrees();
-                if (problem.empty() && pilesToCheck && !lookerOn) {
-                    pilesToCheck = false;
-                    problem = PilesAgree();
-                }
+                const std::string problem = RowAgrees();
                 ++played.checks;
                 if (!problem.empty()) {
                     ADD_FAILURE() << "seed " << seed << ", notice " << checked << " (code " << code << "): " << problem
@@ -920,6 +935,7 @@ protected:
         const Played played = PlayStackedHand(GangsHand());
         EXPECT_EQ(played.gangs, (std::array<int, 3> { 1, 1, 1 }));
         EXPECT_EQ(played.failedWaits, 1);
+        EXPECT_EQ(played.pileChecks, played.failedWaits) << "the discards were not compared after each rebuild";
     }
 
     // The 吃 deck: a choice lapsed, one refused, one at least made, then the
@@ -931,6 +947,7 @@ protected:
         EXPECT_EQ(played.chisRefused, 1);
         EXPECT_GE(played.chis, 1);
         EXPECT_EQ(played.failedWaits, 1);
+        EXPECT_EQ(played.pileChecks, played.failedWaits) << "the discards were not compared after each rebuild";
     }
 
     // A looker-on let in by the watched player (a scripted client that plays
@@ -981,6 +998,8 @@ protected:
     Played* playedNow = nullptr;
     bool killArmed = false;
     int restoresBefore = 0;
+    // A rebuild's discards are still to be compared with the server's.
+    bool pilesToCheck = false;
     // The looks between the checks at rest: whether they are taken, how many
     // were, the first disagreement, and the hands the server held.
     bool momentsLooked = false;
