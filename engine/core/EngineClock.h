@@ -20,7 +20,11 @@ public:
     CEngineClock(const platform::TickClock& ticks, const HighResolutionCounter& counter, DWORD mode = 1);
 
     DWORD GetEngineTime();
-    DWORD GetLastEngineTime() const { return m_lastTime; }
+    DWORD GetLastEngineTime() const { return m_unread && m_mode == 1 ? m_ticks.Ticks() : m_lastTime; }
+    // While nobody reads the clock (the frames rest), its last reading lies
+    // ever further back and is no time to count from: the last reading is
+    // then the time now, in tick mode.
+    void SetUnread(bool unread) { m_unread = unread; }
     DWORD GetClockMode() const { return m_mode; }
 
 private:
@@ -28,6 +32,7 @@ private:
     const HighResolutionCounter& m_counter;
     DWORD m_mode;
     DWORD m_lastTime = 0;
+    bool m_unread = false;
     bool m_started = false;
     std::int64_t m_frequency = 1;
     std::int64_t m_firstCount = 0;

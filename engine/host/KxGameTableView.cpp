@@ -70,6 +70,7 @@ CKxGameTableView::~CKxGameTableView()
         m_engine->Shutdown();
         m_engine->GetObjectManager().SetEventQueuedHook(nullptr);
         m_engine->SetPresentHook(nullptr);
+        m_engine->GetObjectManager().SetWorkQueuedHook(nullptr);
     }
     KillEngineTimers();
     RemoveHostHooks(*this);
@@ -84,6 +85,7 @@ int CKxGameTableView::AttachEngine(CGameBase* engine)
         input->SetCursorSink([this](const EngineCursor& cursor) { setCursor(ShapeOf(cursor)); });
     engine->GetObjectManager().SetEventQueuedHook([this] { OnEventQueued(); });
     engine->SetPresentHook([this] { PresentNow(); });
+    engine->GetObjectManager().SetWorkQueuedHook([this] { WakeFrameClock(); });
     return 1;
 }
 
@@ -134,6 +136,7 @@ int CKxGameTableView::OnStartEngine()
         SetTimer(Handle(), m_frameTimerId, kProcedureFramePeriodMs);
     m_pollTimerId = static_cast<UINT>(NewResourceId());
     SetTimer(Handle(), m_pollTimerId, kPollTimerPeriodMs);
+    m_pollResting = false;
     // The game's start may wait and animate: its timed actions count from
     // now, not from the engine's last clock read, which may lie long before
     // the table was entered (a wait would be over at the first frame).
@@ -200,31 +203,75 @@ void CKxGameTableView::CatchUpMusicPoll()
     // pass counts as the pass it would have been, so music that ended is
     // still found within about 100 ms.
     const DWORD now = m_engine->GetObjectManager().GetEngineClock().GetEngineTime();
-    const DWORD missed = m_lastPassTime != 0 ? std::min<DWORD>(now - m_lastPassTime, CSoundPlayer::kPollInterval) : 0;
+    // A pass armed for the music's next look comes a whole round of polls
+    // later, the look included.
+    const DWORD missed
+        = m_lastPassTime != 0 ? std::min<DWORD>(now - m_lastPassTime, CSoundPlayer::kPollInterval + 1) : 0;
     m_lastPassTime = now;
     CSoundPlayer& sound = m_engine->GetObjectManager().GetSoundPlayer();
     for (DWORD pass = 1; pass < missed; ++pass)
         sound.PollMusic();
 }
 
-void CKxGameTableView::ArmFramePass()
+bool CKxGameTableView::RunsFrameClock() const
 {
     // The game may have shut the engine's timers down meanwhile.
-    if (m_engine == nullptr || m_gameStarted == 0 || m_timersKilled || !m_engine->IsSystemStarted())
+    return m_engine != nullptr && m_gameStarted != 0 && !m_timersKilled && m_engine->IsSystemStarted()
+        && InTickMode();
+}
+
+void CKxGameTableView::ArmFramePass()
+{
+    if (!RunsFrameClock())
         return;
     CObjectManager& objects = m_engine->GetObjectManager();
     m_passSoon = objects.EventCount() > 0;
-    const UINT delay = m_passSoon ? kFrameTimerPeriodMs : std::max<UINT>(objects.TimeToNextFrame(), kFrameTimerPeriodMs);
+    UINT delay = kFrameTimerPeriodMs;
+    if (!m_passSoon) {
+        const int musicPolls = objects.GetSoundPlayer().PollsToNextLook();
+        if (m_engine->HasFrameWork()) {
+            delay = std::max<UINT>(objects.TimeToNextFrame(), kFrameTimerPeriodMs);
+        } else if (musicPolls > 0) {
+            // A pass counts a poll for each millisecond since the last one.
+            delay = static_cast<UINT>(musicPolls);
+        } else {
+            // Nothing is due: the clock sleeps until something is.
+            KillTimer(Handle(), m_frameTimerId);
+            SetFrameClockAsleep(true);
+            return;
+        }
+    }
+    SetFrameClockAsleep(false);
     SetTimer(Handle(), m_frameTimerId, delay);
 }
 
 void CKxGameTableView::OnEventQueued()
 {
     // A pass dispatches until the queue is empty and then looks again.
-    if (m_inPass || m_passSoon || m_gameStarted == 0 || m_timersKilled || !InTickMode())
+    if (m_inPass || m_passSoon || !RunsFrameClock())
         return;
     m_passSoon = true;
+    SetFrameClockAsleep(false);
     SetTimer(Handle(), m_frameTimerId, kFrameTimerPeriodMs);
+}
+
+void CKxGameTableView::SetFrameClockAsleep(bool asleep)
+{
+    m_frameClockAsleep = asleep;
+    // What starts meanwhile (a notice's move, a timer's wait) counts from
+    // the time it starts, not from the last pass long ago.
+    m_engine->GetObjectManager().GetEngineClock().SetUnread(asleep);
+}
+
+void CKxGameTableView::WakeFrameClock()
+{
+    // A pass looks at what is due when it ends; a clock that runs for a
+    // frame runs on. Only one armed for less than a frame is set anew.
+    if (m_inPass || m_passSoon || !RunsFrameClock())
+        return;
+    if (!m_frameClockAsleep && m_engine->HasFrameUpdate())
+        return;
+    ArmFramePass();
 }
 
 void CKxGameTableView::DrawFrame(bool withApplies)
@@ -312,6 +359,43 @@ void CKxGameTableView::PollPointer()
         m_pointerInside = 0;
         m_engine->OnMouseLeave();
     }
+    RestPollWhenQuiet();
+}
+
+void CKxGameTableView::RestPollWhenQuiet()
+{
+    // The poll rests while its ticks count nothing (outside they are not
+    // given) and the window system sees the pointer where the poll does:
+    // then the pointer's next crossing of the pane comes as an enter or a
+    // leave event, and that wakes the poll again. It rests only after a
+    // second of such polls, so that a crossing the window system has not
+    // told yet (the pane just mapped, moved or uncovered) is still seen.
+    const CInputManager* input = m_engine->GetInputManager();
+    const bool counting = m_pointerInside != 0 && input != nullptr && input->IsCounting();
+    if (counting || (m_pointerInside != 0) != underMouse()) {
+        m_quietPolls = 0;
+        return;
+    }
+    if (++m_quietPolls < kQuietPollsBeforeRest)
+        return;
+    KillTimer(Handle(), m_pollTimerId);
+    m_pollResting = true;
+    m_pollRestedAt = m_engine->GetObjectManager().GetEngineClock().GetEngineTime();
+}
+
+void CKxGameTableView::WakePointerPoll()
+{
+    if (!m_pollResting || m_engine == nullptr || m_gameStarted == 0 || m_timersKilled)
+        return;
+    m_pollResting = false;
+    m_quietPolls = 0;
+    // The ticks the rest left out, had they run: they only add to the times.
+    CInputManager* input = m_engine->GetInputManager();
+    if (m_pointerInside != 0 && input != nullptr) {
+        const DWORD rested = m_engine->GetObjectManager().GetEngineClock().GetEngineTime() - m_pollRestedAt;
+        input->AddQuietTicks(rested / kPollTimerPeriodMs);
+    }
+    SetTimer(Handle(), m_pollTimerId, kPollTimerPeriodMs);
 }
 
 BOOL CKxGameTableView::OnSize(int cx, int cy)
@@ -364,8 +448,21 @@ CGameBase* CKxGameTableView::InputEngine() const
     return m_engine != nullptr && m_engine->IsStarted() ? m_engine : nullptr;
 }
 
+void CKxGameTableView::enterEvent(QEnterEvent* event)
+{
+    WakePointerPoll();
+    CGameTableView::enterEvent(event);
+}
+
+void CKxGameTableView::leaveEvent(QEvent* event)
+{
+    WakePointerPoll();
+    CGameTableView::leaveEvent(event);
+}
+
 void CKxGameTableView::mouseMoveEvent(QMouseEvent* event)
 {
+    WakePointerPoll();
     CGameBase* engine = InputEngine();
     if (engine == nullptr)
         return;
@@ -378,6 +475,7 @@ void CKxGameTableView::mouseMoveEvent(QMouseEvent* event)
 
 void CKxGameTableView::PassButton(QMouseEvent* event, bool down)
 {
+    WakePointerPoll();
     CGameBase* engine = InputEngine();
     if (engine == nullptr)
         return;
@@ -420,6 +518,7 @@ void CKxGameTableView::mouseReleaseEvent(QMouseEvent* event)
 
 void CKxGameTableView::wheelEvent(QWheelEvent* event)
 {
+    WakePointerPoll();
     CGameBase* engine = InputEngine();
     if (engine == nullptr)
         return;
@@ -431,6 +530,7 @@ void CKxGameTableView::wheelEvent(QWheelEvent* event)
 void CKxGameTableView::keyPressEvent(QKeyEvent* event)
 {
     // Each key reaches the engine once, from the pane that has the focus.
+    WakePointerPoll();
     CGameBase* engine = InputEngine();
     const LONG key = VirtualKeyOf(*event);
     if (engine != nullptr && key != 0)
@@ -440,6 +540,7 @@ void CKxGameTableView::keyPressEvent(QKeyEvent* event)
 
 void CKxGameTableView::keyReleaseEvent(QKeyEvent* event)
 {
+    WakePointerPoll();
     CGameBase* engine = InputEngine();
     const LONG key = VirtualKeyOf(*event);
     if (engine != nullptr && key != 0)

@@ -2,8 +2,10 @@
 // brings it up when the pane is created and sized, runs its frames from two
 // window timers (the frame timer: events on every pass and a frame whenever
 // the frame interval has passed, armed for the next due frame, or for the
-// next millisecond when an event waits; 100 ms: the pointer's enter, hover
-// and leave), hands the pane's mouse and keys to it as Windows-style calls,
+// next millisecond when an event waits, and off while nothing is due until
+// work comes; 100 ms: the pointer's enter, hover and leave, resting while
+// its ticks count nothing until input or a crossing of the pane), hands the
+// pane's mouse and keys to it as Windows-style calls,
 // shows only the areas a frame drew (a frame that drew nothing shows
 // nothing), draws at once after a server notice (and shows it before the
 // game blocks the thread when the game asks), and shuts it down when the
@@ -27,6 +29,7 @@ public:
     static constexpr UINT kFrameTimerPeriodMs = 1;
     static constexpr UINT kProcedureFramePeriodMs = 5;
     static constexpr UINT kPollTimerPeriodMs = 100;
+    static constexpr int kQuietPollsBeforeRest = 10;
     static constexpr int kFrameCostSlots = 100;
     static constexpr LONG kWheelNotch = 120;
 
@@ -86,6 +89,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     // Mouse and keys reach an engine that has made its screen.
@@ -95,8 +100,13 @@ private:
     bool InTickMode() const;
     void FramePass();
     // The frame timer set for the next pass: in a millisecond while events
-    // wait, else when the next frame falls due.
+    // wait, else when the next frame falls due while a frame has work, else
+    // when the music is looked at while it plays; else it sleeps.
     void ArmFramePass();
+    // Work came while the frame clock may sleep: it runs again.
+    void WakeFrameClock();
+    void SetFrameClockAsleep(bool asleep);
+    bool RunsFrameClock() const;
     // The music poll of the milliseconds between passes.
     void CatchUpMusicPoll();
     // An event was queued outside a pass: a pass soon dispatches it.
@@ -111,6 +121,9 @@ private:
     QRegion TakeDrawnRegion();
     void PassButton(QMouseEvent* event, bool down);
     void PollPointer();
+    void RestPollWhenQuiet();
+    // Input or a crossing of the pane: a resting poll runs again.
+    void WakePointerPoll();
     void StoreWindowPosition();
 
     CGameBase* m_engine = nullptr;
@@ -126,6 +139,12 @@ private:
     bool m_passSoon = false;
     // KillEngineTimers ran: no pass arms the frame timer again.
     bool m_timersKilled = false;
+    // No pass is armed: nothing was due when the last one ended.
+    bool m_frameClockAsleep = false;
+    // The poll's timer is off until input or a crossing; since when.
+    bool m_pollResting = false;
+    int m_quietPolls = 0;
+    DWORD m_pollRestedAt = 0;
     DWORD m_lastPassTime = 0;
     CursorReader m_cursorReader;
 };

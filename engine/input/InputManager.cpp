@@ -282,6 +282,18 @@ void CInputManager::OnTick(LONG /*timerId*/)
     }
 }
 
+bool CInputManager::IsCounting() const
+{
+    return (m_hoveredEntity != 0 && !Has(MOUSE_HOVER_HOLD)) || m_state.keyDown != 0 || m_pressTime < m_doubleClickDelay;
+}
+
+void CInputManager::AddQuietTicks(DWORD ticks)
+{
+    m_pressTime += ticks * kTick;
+    if (m_hoveredEntity != 0)
+        m_hoverTime += ticks * kTick;
+}
+
 void CInputManager::ReleaseAll()
 {
     if (Has(MOUSE_RIGHT_HELD))

@@ -38,6 +38,12 @@ public:
     void OnKeyDown(LONG key, LONG repeatCount, DWORD flags);
     void OnKeyUp(LONG key, LONG repeatCount, DWORD flags);
     void OnTick(LONG timerId = 0);
+    // Whether a tick may still post something: the hover hold, a key's
+    // repeat, or a press whose double click is still open. While none is,
+    // a tick only adds to the times.
+    bool IsCounting() const;
+    // The ticks that ran while nothing counted, caught up: the times only.
+    void AddQuietTicks(DWORD ticks);
     // The pointer left the window: held left and right buttons are released
     // and the pointer moves far outside.
     void ReleaseAll();

@@ -73,6 +73,9 @@ struct CApply {
     LONG waiting = 0; // 1: not stepped
     LONG level = 0;
     LONG follower = 0; // the apply waiting behind this one on its chain
+    // It changes only its target's look and never ends by itself (a looping
+    // animation, a blink): while the target is not drawn no frame needs it.
+    bool lookOnly = false;
 };
 
 // Request kinds.

@@ -235,6 +235,11 @@ void CGameBase::Draw()
         NoteDrawnWhole();
 }
 
+bool CGameBase::HasFrameWork() const
+{
+    return HasFrameUpdate() || m_objectManager.HasApplyWorkToShow() || m_objectManager.GetScreen().HasWorkToDraw();
+}
+
 void CGameBase::NoteDrawnAreas(std::span<const RECT> areas)
 {
     // Frames the host has not taken yet pile up; past a handful of areas the

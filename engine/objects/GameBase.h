@@ -85,6 +85,10 @@ public:
     virtual void OnLayout() { }
     // Every due frame, before Draw.
     virtual void OnFrame() { }
+    // Whether OnFrame has work of its own on every frame, whatever else is
+    // due. The engine cannot tell, so a game is taken to have it; one that
+    // answers false has frames only while something is due (HasFrameWork).
+    virtual bool HasFrameUpdate() const { return true; }
     virtual void OnReserved(LONG, LONG) { }
     // The shared text renderer: "宋体", 20, weight 400, wrapping on.
     virtual void InitDefaultFont();
@@ -135,6 +139,9 @@ public:
     // Undoes InitSystem and InitScreen: once; before InitSystem nothing.
     void Shutdown();
     int IsFrameDue() { return m_objectManager.IsFrameDue(); }
+    // Whether a frame would have work: the game's own update, an apply, a
+    // request or an apply set, or something for the screen to draw.
+    bool HasFrameWork() const;
     // Every queued event in order (events posted meanwhile too), then the
     // music poll.
     void DispatchEvents();

@@ -119,7 +119,11 @@ LONG CGameBase::ApplyFrameAnimation(CImageEntity* entity, LONG mode, LONG value,
         const std::int64_t rounds = static_cast<std::int64_t>(entity->GetTotalDelay()) * value * value;
         params.p[1] = static_cast<LONG>(rounds - entity->SumDelays(0, entity->GetFrame()));
     }
-    return MakeApply(entity->GetId(), params, &FrameAnimAction, chainKey, 0);
+    const LONG id = MakeApply(entity->GetId(), params, &FrameAnimAction, chainKey, 0);
+    // Rounds without end and without a time: only the frame shown changes, forever.
+    if (mode == FRAME_ANIM_ROUNDS && params.p[1] == 0 && value < 0)
+        m_objectManager.MarkApplyLookOnly(id);
+    return id;
 }
 
 LONG CGameBase::ApplyShow(

@@ -39,6 +39,14 @@ CObjectManager::CObjectManager(CSampleBank& samples, CEngineClock* clock)
     // whatever the current directory is.
     std::error_code ignored;
     std::filesystem::remove(platform::ResolvePath(MakeExePath("GameLog.ini")), ignored);
+    m_screen->SetChangedHook([this] { NoteWorkQueued(); });
+    m_soundPlayer.SetMusicStartedHook([this] { NoteWorkQueued(); });
+}
+
+void CObjectManager::NoteWorkQueued() const
+{
+    if (m_workQueued)
+        m_workQueued();
 }
 
 CObjectManager::~CObjectManager()
@@ -212,6 +220,12 @@ void CObjectManager::UnregisterObject(CEngineObject* object)
 bool CObjectManager::IsRegistered(const CEngineObject* object) const
 {
     return std::any_of(m_objects.begin(), m_objects.end(), [object](const auto& held) { return held.get() == object; });
+}
+
+bool CObjectManager::IsEntityDrawn(LONG entityId) const
+{
+    const CEntity* entity = FindEntity(entityId);
+    return entity != nullptr && entity->IsOnLayer() && m_screen->IsItemDrawn(entity->GetLayer(), entity->GetDisplayItem());
 }
 
 int CObjectManager::IsFrameDue()

@@ -157,6 +157,11 @@ public:
     // Called whenever an event joins the queue, so that whoever drives the
     // dispatcher can run it soon rather than at the next frame.
     void SetEventQueuedHook(std::function<void()> hook) { m_eventQueued = std::move(hook); }
+    // Called whenever the frames get work while they may have none: an
+    // apply, a request or an apply set joins, an area of the screen changes
+    // while none waited, music starts to play. Whoever runs the frames while
+    // something is due starts them again.
+    void SetWorkQueuedHook(std::function<void()> hook) { m_workQueued = std::move(hook); }
 
     // Timed actions. A new apply or request waits in the pending list until
     // the next pass. Creation refuses (0, no id taken) a target that is not
@@ -182,6 +187,15 @@ public:
     int IsChannelBusy(LONG chainKey) const;
     // Running applies, pending items or apply sets.
     int IsBusy() const;
+    // The apply (pending or running) changes only its target's look and
+    // never ends by itself: 1, or 0 when there is no such apply.
+    int MarkApplyLookOnly(LONG applyId);
+    // Whether a pass of the applies may change what is seen or done: items
+    // pending, apply sets, or a running apply other than a look-only one
+    // whose target is not drawn.
+    bool HasApplyWorkToShow() const;
+    // The entity is on a layer, shown and within its view.
+    bool IsEntityDrawn(LONG entityId) const;
     // One pass: requests carried out and applies promoted, then every due
     // apply stepped and the finished and stopped ones ended. 0 when nothing runs.
     int RunApplies();
@@ -210,6 +224,7 @@ private:
     // The entity bound to the control when it sits on layer 4.
     CEntity* FocusableEntity(LONG controlId) const;
     void SendToControl(LONG controlId, LONG type);
+    void NoteWorkQueued() const;
 
     using PendingItem = std::variant<CApply, ApplyRequest>;
     LONG AddPendingApply(LONG targetId, const ApplyParams& params, ApplyStep step, LONG chainKey, LONG flags,
@@ -236,6 +251,7 @@ private:
     std::map<LONG, CEngineControl> m_controls;
     CEventQueue m_events;
     std::function<void()> m_eventQueued;
+    std::function<void()> m_workQueued;
     std::list<std::unique_ptr<CEngineObject>> m_objects;
     // Entities whose destruction runs now: a nested destroy of one of them
     // (from a control owner's release) does nothing.

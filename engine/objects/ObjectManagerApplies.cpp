@@ -39,6 +39,7 @@ LONG CObjectManager::AddPendingApply(
     apply.level = level;
     const LONG id = apply.id;
     m_pending.emplace_back(std::move(apply));
+    NoteWorkQueued();
     return id;
 }
 
@@ -61,6 +62,7 @@ DWORD CObjectManager::GetClockMode() const
 void CObjectManager::QueueRequest(const ApplyRequest& request)
 {
     m_pending.emplace_back(request);
+    NoteWorkQueued();
 }
 
 template <typename Pick> void CObjectManager::ForEachRunning(Pick pick, bool firstOnly)
@@ -159,6 +161,36 @@ int CObjectManager::IsChannelBusy(LONG chainKey) const
 int CObjectManager::IsBusy() const
 {
     return !m_running.empty() || !m_pending.empty() || !m_applySets.empty() ? 1 : 0;
+}
+
+int CObjectManager::MarkApplyLookOnly(LONG applyId)
+{
+    if (applyId == 0)
+        return 0;
+    for (PendingItem& item : m_pending) {
+        if (CApply* apply = std::get_if<CApply>(&item); apply != nullptr && apply->id == applyId) {
+            apply->lookOnly = true;
+            return 1;
+        }
+    }
+    for (CApply& apply : m_running) {
+        if (apply.id == applyId) {
+            apply.lookOnly = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool CObjectManager::HasApplyWorkToShow() const
+{
+    if (!m_pending.empty() || !m_applySets.empty())
+        return true;
+    // A stopped apply (id 0) still ends, with its event, at the next pass;
+    // so does one whose target went.
+    return std::any_of(m_running.begin(), m_running.end(), [this](const CApply& a) {
+        return !a.lookOnly || a.id == 0 || FindEntity(a.targetId) == nullptr || IsEntityDrawn(a.targetId);
+    });
 }
 
 const CApply* CObjectManager::FindApply(LONG applyId) const
@@ -332,6 +364,7 @@ void CObjectManager::EndAllSilently()
 void CObjectManager::AddApplySet(ApplySet set)
 {
     m_applySets.push_back(std::move(set));
+    NoteWorkQueued();
 }
 
 void CObjectManager::ReleaseAllApplySets()

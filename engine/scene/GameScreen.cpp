@@ -94,8 +94,13 @@ bool MayMeetRows(const SceneItem& item, LONG top, LONG bottom)
 CGameScreen::CGameScreen(ResourceManager* resources)
     : m_resources(resources != nullptr ? resources : &GetResourceManager())
 {
-    for (CSceneView& view : m_layers)
+    for (CSceneView& view : m_layers) {
         view.SetResources(m_resources);
+        view.SetChangedHook([this] {
+            if (m_changedHook)
+                m_changedHook();
+        });
+    }
     SelectPreset(1);
 }
 
@@ -363,6 +368,24 @@ bool CGameScreen::HasDirtyLayers() const
 {
     for (const CSceneView& view : m_layers) {
         if (view.HasPendingDirty())
+            return true;
+    }
+    return false;
+}
+
+bool CGameScreen::IsItemDrawn(int layer, DisplayItem item) const
+{
+    const CSceneView* view = Layer(layer);
+    const SceneItem* found = view != nullptr ? view->FindItem(Serial(item)) : nullptr;
+    return found != nullptr && found->visible && found->shown;
+}
+
+bool CGameScreen::HasWorkToDraw() const
+{
+    if (HasDirtyLayers())
+        return true;
+    for (int layer = 1; layer < kLayerCount; ++layer) {
+        if (m_layers[static_cast<std::size_t>(layer)].AnySorted(IsPlayingDrawnTrack))
             return true;
     }
     return false;

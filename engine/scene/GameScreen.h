@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ResourceManager;
@@ -67,6 +68,11 @@ public:
     void InvalidateRect(LONG left, LONG top, LONG right, LONG bottom) override;
     void InvalidateAll();
     bool HasDirtyLayers() const;
+    // Whether the next frame would draw: a changed area waits, or a playing
+    // track advances as it is drawn.
+    bool HasWorkToDraw() const;
+    // Called when an area of a layer changes while none waited on it.
+    void SetChangedHook(std::function<void()> hook) { m_changedHook = std::move(hook); }
     void ComputeDirtyRects();
     const std::vector<RECT>& GetDirtyRects() const { return m_dirtyRects; }
     // The topmost hit-testable entity at (x, y) on layers 4 to 1; 0 when none.
@@ -87,6 +93,8 @@ public:
     void UpdateLayerItem(int layer, DisplayItem item, bool visible, int reserved, double brightness) override;
     int SetLayerItemHitTest(int layer, DisplayItem item, int flag) override;
     LONG GetItemEntity(int layer, DisplayItem item) const override;
+    // The item is shown and within its layer's view.
+    bool IsItemDrawn(int layer, DisplayItem item) const;
     POINT ScreenToWorld(int layer, POINT point) const override;
     POINT WorldToScreen(int layer, POINT point) const;
     // 0 when the world rectangle misses the layer's view, else 1 with it in view coordinates.
@@ -137,4 +145,5 @@ private:
     std::vector<RECT> m_drawRegions; // the part of the cover in the band of rows being composed
     DWORD m_frameTime = 0;
     std::vector<DWORD> m_fadedParticle; // a fading particle's picture, reused
+    std::function<void()> m_changedHook;
 };

@@ -218,7 +218,7 @@ DWORD CSceneView::AddItem(DWORD entityId, DrawRecord& live, double brightness, b
     item.content = content;
     if (item.visible && item.shown) {
         InsertSorted(item);
-        m_pending.push_back(live);
+        AddPending(live);
     }
     return serial;
 }
@@ -236,9 +236,9 @@ void CSceneView::UpdateItem(DWORD serial, int showMode, double brightness)
     const bool visible = IsVisible(*item->live);
     const bool shown = showMode == 1 ? true : showMode == 0 ? false : item->shown;
     if (item->visible && item->shown)
-        m_pending.push_back(item->record);
+        AddPending(item->record);
     if (visible && shown)
-        m_pending.push_back(*item->live);
+        AddPending(*item->live);
     RemoveSorted(*item);
     item->shown = shown;
     item->visible = visible;
@@ -260,7 +260,7 @@ void CSceneView::UpdateItemState(DWORD serial, int showMode, double brightness)
         return;
     const bool shown = showMode == 1 ? true : showMode == 0 ? false : item->shown;
     if (item->visible && (item->shown || shown))
-        m_pending.push_back(item->record);
+        AddPending(item->record);
     RemoveSorted(*item);
     item->shown = shown;
     item->brightness = brightness;
@@ -280,12 +280,20 @@ void CSceneView::RemoveItem(DWORD serial)
         return;
     // The area it was last drawn at, whatever its entity did since.
     if (item->visible && item->shown)
-        m_pending.push_back(item->record);
+        AddPending(item->record);
     RemoveSorted(*item);
     std::erase_if(m_drawList, [serial](const SceneItem& drawn) { return drawn.serial == serial; });
     m_items.erase(serial);
     m_hitMap.erase(serial);
     RemoveFocus(serial);
+}
+
+void CSceneView::AddPending(const DrawRecord& record)
+{
+    const bool first = m_pending.empty();
+    m_pending.push_back(record);
+    if (first && m_changed)
+        m_changed();
 }
 
 void CSceneView::ForceRedraw(DWORD serial)
@@ -296,7 +304,7 @@ void CSceneView::ForceRedraw(DWORD serial)
     item->redraw = true;
     // Drawn again, it must be copied out again too.
     if (item->visible && item->shown)
-        m_pending.push_back(item->record);
+        AddPending(item->record);
 }
 
 void CSceneView::RecomputeVisibility()
@@ -312,7 +320,7 @@ void CSceneView::RecomputeVisibility()
         item.record = *item.live;
         if (item.shown) {
             InsertSorted(item);
-            m_pending.push_back(*item.live);
+            AddPending(*item.live);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/core/DrawRecord.h"
 #include "engine/scene/ViewportRecord.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -60,16 +61,28 @@ public:
     // Drawn in the next frame, and its area copied out.
     void ForceRedraw(DWORD serial);
     // A changed area given as a record in view coordinates.
-    void AddDirtyArea(const DrawRecord& record) { m_pending.push_back(record); }
+    void AddDirtyArea(const DrawRecord& record) { AddPending(record); }
     std::size_t ItemCount() const { return m_items.size(); }
 
     bool HasPendingDirty() const { return !m_pending.empty(); }
+    // Called when the first area changes since the last frame took them, so
+    // that whoever runs the frames knows a frame has something to draw.
+    void SetChangedHook(std::function<void()> hook) { m_changed = std::move(hook); }
     void MergeDirtyRects(std::vector<RECT>& list);
 
     void CollectAllItems();
     void CollectDirtyItems(const std::vector<RECT>& rects);
     std::vector<SceneItem>& DrawList() { return m_drawList; }
     void ClearDrawList() { m_drawList.clear(); }
+    // Whether the predicate picks any item in the drawing order.
+    template <typename Pick> bool AnySorted(Pick pick) const
+    {
+        for (const SceneItem* item : m_sorted) {
+            if (pick(*item))
+                return true;
+        }
+        return false;
+    }
     // Marks for redraw every sorted item the predicate picks.
     template <typename Pick> void ForceRedrawWhere(Pick pick)
     {
@@ -101,6 +114,7 @@ private:
     void RecomputeVisibility();
     SceneItem* Find(DWORD serial);
     void SetFocusThreshold(const SceneItem& item);
+    void AddPending(const DrawRecord& record);
 
     ResourceManager* m_resources;
     std::vector<SceneItem> m_drawList;
@@ -118,6 +132,7 @@ private:
     std::map<DWORD, SceneItem> m_items;
     std::vector<SceneItem*> m_sorted;
     std::vector<DrawRecord> m_pending;
+    std::function<void()> m_changed;
     std::map<DWORD, DWORD> m_hitMap;
     std::vector<DWORD> m_focusStack;
 };

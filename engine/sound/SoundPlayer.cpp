@@ -73,6 +73,8 @@ int CSoundPlayer::PlayMusic()
     m_musicPlaying = 1;
     m_looping = 1;
     m_pollCountdown = m_pollInterval;
+    if (m_musicStarted)
+        m_musicStarted();
     return m_lastResult;
 }
 
@@ -108,6 +110,13 @@ void CSoundPlayer::PollMusic()
         RewindMusic();
         PlayMusic();
     }
+}
+
+int CSoundPlayer::PollsToNextLook() const
+{
+    if (!m_musicPlaying || !m_looping)
+        return 0;
+    return m_pollCountdown + 1;
 }
 
 void* CSoundPlayer::EnableBass()

@@ -8,6 +8,7 @@
 #include "platform/audio/MusicTrack.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CSoundPlayer {
@@ -36,6 +37,11 @@ public:
     // Once per event-dispatch pass: every kPollInterval passes, music that
     // has stopped is rewound and played again.
     void PollMusic();
+    // How many more polls until the music is looked at (the poll that looks
+    // counted), or 0 while no music plays on in a loop: then no poll does anything.
+    int PollsToNextLook() const;
+    // Called when music starts to play, so that the polls can start again.
+    void SetMusicStartedHook(std::function<void()> hook) { m_musicStarted = std::move(hook); }
 
     // The library's handle or null; on success effects go through it.
     void* EnableBass();
@@ -75,4 +81,5 @@ private:
     std::string m_musicPath;
     std::string m_soundDir;
     int m_bass = 0;
+    std::function<void()> m_musicStarted;
 };

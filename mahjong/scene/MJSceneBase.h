@@ -44,6 +44,11 @@ public:
     CMJSceneBase(const CMJSceneBase&) = delete;
     CMJSceneBase& operator=(const CMJSceneBase&) = delete;
 
+    // The table has no frame update of its own: it changes through the
+    // notices, its timers, its actions and input, and each of them wakes
+    // the frames, which sleep while nothing moves.
+    bool HasFrameUpdate() const override { return false; }
+
     // --- The program around the game (the application's unless set) ---
     SceneContext& Context() const { return *m_context; }
     void SetContext(SceneContext& context) { m_context = &context; }

@@ -420,6 +420,7 @@ void CMJScene::CreateEffectObjects()
         ApplyParams params;
         GetObjectManager().InitApplyParams(params, kBlinkMs, 0, EventData(), 0);
         m_autoPlayApply = CreateApply(mark->GetId(), params, &RecolourStep, 0, 0, 0, APPLY_LEVEL_GAME);
+        GetObjectManager().MarkApplyLookOnly(m_autoPlayApply);
     }
     const PictureCell note = GetPicture(ImageId(IMG_NOTE), 0);
     const CEntity* bar = m_systemBar ? m_systemBar->GetFrameEntity() : nullptr;

@@ -260,7 +260,11 @@ void CHallLink::ReadLoop()
     std::uint8_t chunk[16384];
     while (IsOpen()) {
         pollfd watched[2] = { { m_socket.Get(), POLLIN, 0 }, { m_wakeRead.Get(), POLLIN, 0 } };
-        const int ready = ::poll(watched, m_wakeRead.Valid() ? 2 : 1, 1000);
+        // The close writes to the wake pipe and shuts the socket down, and
+        // either wakes the poll: it needs no time-out, which would wake the
+        // thread every second for nothing. Only without the pipe does it
+        // look at the open flag now and then.
+        const int ready = ::poll(watched, m_wakeRead.Valid() ? 2 : 1, m_wakeRead.Valid() ? -1 : 1000);
         if (ready < 0 && errno != EINTR)
             break;
         if (ready <= 0 || !(watched[0].revents & (POLLIN | POLLHUP | POLLERR)))

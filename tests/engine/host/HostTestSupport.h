@@ -56,6 +56,7 @@ public:
     }
     void OnLayout() override { Call("OnLayout"); }
     void OnFrame() override { ++frames; }
+    bool HasFrameUpdate() const override { return frameUpdate; }
     void OnTimer(DWORD id) override { Call("OnTimer:" + std::to_string(id)); }
     void OnMouseEnter() override { Call("OnMouseEnter"); }
     void OnMouseLeave() override
@@ -132,6 +133,8 @@ public:
     std::vector<std::string> calls;
     int attachAnswer = 1;
     int frames = 0;
+    // Whether the game says its frames have an update of their own.
+    bool frameUpdate = true;
     DWORD hoverTimer = 0;
     std::function<void()> onResources;
     std::function<void()> onStart;
@@ -155,10 +158,13 @@ public:
     {
         if (message == WM_TIMER && static_cast<UINT>(wParam) == GetFrameTimerId())
             ++framePasses;
+        if (message == WM_TIMER && static_cast<UINT>(wParam) == GetPollTimerId() && GetPollTimerId() != 0)
+            ++pollPasses;
         return CKxGameTableView::WindowProc(message, wParam, lParam);
     }
 
     int framePasses = 0;
+    int pollPasses = 0;
     std::vector<QRegion> painted;
 
 protected:
