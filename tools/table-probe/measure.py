@@ -20,6 +20,15 @@ and the client's /proc entries, sampled all along, and reports:
   rest_cpu_pct            client CPU over the rest window (10 s unless given)
   rest_presents_per_s,    the same over the rest window with the result panel shown
   rest_area_frac
+  rest_wakeups_per_s      context switches a second of the client's own threads over
+                          the rest window (/proc: voluntary and not), the
+  rest_ui_wakeups_per_s   user-interface thread's among them, and the browser
+  rest_browser_wakeups_per_s  engine's threads' apart (Qt WebEngine's, not ours)
+  rest_ui_poll_timeouts_per_s, rest_ui_poll_timeout_ms
+                          the user-interface thread's polls that ended on their
+                          time-out, and the time-out they asked for (median),
+                          from strace on that thread alone over a window of its
+                          own after the rest window (--strace-seconds, 5; 0: none)
   notice_ms               server notice (throw, catch) sent -> first damage after it
   throw_ms, catch_ms      the same for the other chairs' throws and for the catches
                           apart, min/median/max (with --sound the client plays its
@@ -32,7 +41,7 @@ and the client's /proc entries, sampled all along, and reports:
   advert_served           whether the web host served the advert page
 
   measure.py --build BUILD [--run FOLDER] [--runs N] [--cores 0,1] [--rest-seconds S]
-             [--sound] [--json FILE]
+             [--sound] [--strace-seconds S] [--json FILE]
 BUILD is a configured build tree with the targets of scripts/run built and
 tools/table-probe/damage-probe; FOLDER the client's run folder as scripts/run
 makes it (BUILD/run by default; another one measures another client against
@@ -121,6 +130,80 @@ def thread_cpu(pid):
         except (OSError, ValueError):
             pass
     return by_name
+
+
+def thread_switches(pid):
+    """Context switches of each thread of the process (voluntary and not) by
+    its id, with its name: each is a wake-up of that thread."""
+    found = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            found[int(tid)] = (fields["Name"].strip(), int(fields["voluntary_ctxt_switches"])
+                               + int(fields["nonvoluntary_ctxt_switches"]))
+        except (OSError, KeyError, ValueError):
+            pass
+    return found
+
+
+# Threads of the browser engine (Qt WebEngine's Chromium, started in the
+# client's process with the advert page) by their names: not the client's own.
+BROWSER_THREADS = re.compile(r"^(Chrome_|ThreadPool|CompositorTile|Compositor$|VizCompositor|GpuWatchdog|"
+                             r"CrGpuMain|CrBrowserMain|BrowserWatchdog|MemoryInfra|VizWebView|Media|"
+                             r"AudioThread|DedicatedWorker|TaskSchedulerSe|inotify_reader|Font_Proxy|"
+                             r"NetworkConfigWa|CacheThread_Blo|PowerSaveBlocke|QQuick|QSGRender|"
+                             r"QtWebEngine|gpu-process|VizThread|LevelDBEnv|BrokerEvent|Watchdog|"
+                             r"sandbox_ipc|DelayedTaskSche|Chrome)")
+
+
+def switches_between(before, after, seconds, main_tid):
+    """Wake-ups a second over a window: the client's own threads (the
+    user-interface thread among them), the browser engine's, and each
+    thread name's (threads of one name summed, the user-interface thread
+    apart)."""
+    own = ui = browser = 0.0
+    by_name = {}
+    for tid, (name, count) in after.items():
+        woken = (count - before.get(tid, (name, 0))[1]) / seconds
+        label = "UI thread" if tid == main_tid else name
+        by_name[label] = by_name.get(label, 0.0) + woken
+        if tid == main_tid:
+            ui += woken
+            own += woken
+        elif BROWSER_THREADS.match(name):
+            browser += woken
+        else:
+            own += woken
+    return own, ui, browser, by_name
+
+
+def poll_timeouts(tid, seconds):
+    """Poll calls of one thread that came back on their time-out, a second,
+    and the time-outs they asked for (median ms), counted by strace attached
+    to that thread alone for the window: what strace costs slows only this
+    thread's system calls, and the figure is taken apart from the others."""
+    if shutil.which("strace") is None:
+        return None, None
+    try:
+        done = subprocess.run(["timeout", "-s", "INT", str(seconds), "strace", "-qq", "-e",
+                               "trace=poll,ppoll,epoll_wait,epoll_pwait", "-p", str(tid)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace")
+    except OSError:
+        return None, None
+    timeouts, asked = 0, []
+    for line in done.stderr.splitlines():
+        call = re.match(r"^(poll|ppoll|epoll_wait|epoll_pwait)\((.*)\)\s+=\s+(-?\d+)", line)
+        if call is None:
+            continue
+        if call.group(3) == "0":
+            timeouts += 1
+            wait = re.search(r", (-?\d+)$", call.group(2)) if call.group(1) in ("poll", "epoll_wait") else \
+                re.search(r"tv_sec=(\d+), tv_nsec=(\d+)", call.group(2))
+            if wait is not None:
+                asked.append(int(wait.group(1)) if wait.lastindex == 1
+                             else int(wait.group(1)) * 1000 + int(wait.group(2)) / 1e6)
+    return timeouts / seconds, (statistics.median(asked) if asked else None)
 
 
 def tree_cpu(pid):
@@ -525,7 +608,7 @@ def find_client(hall, seconds):
     raise RuntimeError("the hall launched no client")
 
 
-def one_run(build, run, cores, rest_seconds, sound=False):
+def one_run(build, run, cores, rest_seconds, sound=False, strace_seconds=0.0):
     scratch = tempfile.mkdtemp(prefix="table-probe-")
     processes = []
     try:
@@ -583,12 +666,20 @@ def one_run(build, run, cores, rest_seconds, sound=False):
         # The result panel has come up and settled.
         time.sleep(4)
         rest_start, rest_cpu0, threads0 = now_ms(), proc_stat(client)["cpu_s"], thread_cpu(client)
+        switches0 = thread_switches(client)
         time.sleep(rest_seconds)
         rest_end, rest_cpu1, threads1 = now_ms(), proc_stat(client)["cpu_s"], thread_cpu(client)
+        switches1 = thread_switches(client)
         seconds = (rest_end - rest_start) / 1000
         busiest = sorted(((threads1[n] - threads0.get(n, 0.0)) * 100 / seconds, n) for n in threads1)[::-1][:4]
         print("  busiest threads at rest (% of a core): "
               + ", ".join(f"{name} {pct:.1f}" for pct, name in busiest if pct > 0), flush=True)
+        own_wakeups, ui_wakeups, browser_wakeups, woken = switches_between(switches0, switches1, seconds, client)
+        print("  wake-ups at rest a second: "
+              + ", ".join(f"{name} {n:.1f}" for name, n in sorted(woken.items(), key=lambda i: -i[1]) if n > 0),
+              flush=True)
+        # Apart from the window above, which strace would have slowed.
+        timeouts, asked_ms = poll_timeouts(client, strace_seconds) if strace_seconds > 0 else (None, None)
         rest = damage.between(rest_start, rest_end)
         area = sum(e[3] * e[4] for e in rest) / (SCREEN[0] * SCREEN[1])
         result = {
@@ -601,6 +692,11 @@ def one_run(build, run, cores, rest_seconds, sound=False):
             "rest_cpu_pct": 100.0 * (rest_cpu1 - rest_cpu0) / seconds,
             "rest_presents_per_s": damage.presents(rest_start, rest_end) / seconds,
             "rest_area_frac": area / seconds,
+            "rest_wakeups_per_s": own_wakeups,
+            "rest_ui_wakeups_per_s": ui_wakeups,
+            "rest_browser_wakeups_per_s": browser_wakeups,
+            "rest_ui_poll_timeouts_per_s": float("nan") if timeouts is None else timeouts,
+            "rest_ui_poll_timeout_ms": float("nan") if asked_ms is None else asked_ms,
             "notice_ms": latencies,
             "throw_ms": throws,
             "catch_ms": catches,
@@ -647,6 +743,10 @@ def spread_text(values):
     return f"{min(values):.1f}/{statistics.median(values):.1f}/{max(values):.1f} ms (n {len(values)})"
 
 
+WAKEUP_FIGURES = ("rest_wakeups_per_s", "rest_ui_wakeups_per_s", "rest_browser_wakeups_per_s",
+                  "rest_ui_poll_timeouts_per_s")
+
+
 def percentile(values, fraction):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else float("nan")
@@ -661,6 +761,7 @@ def main():
     parser.add_argument("--rest-seconds", type=float, default=10.0)
     parser.add_argument("--sound", action="store_true",
                         help="sounds on, on SDL's dummy audio driver (checked to play in real time first)")
+    parser.add_argument("--strace-seconds", type=float, default=5.0)
     parser.add_argument("--json")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -678,7 +779,7 @@ def main():
     runs, failures = [], 0
     while len(runs) < args.runs:
         try:
-            result = one_run(build, run, args.cores, args.rest_seconds, args.sound)
+            result = one_run(build, run, args.cores, args.rest_seconds, args.sound, args.strace_seconds)
         except RuntimeError as error:
             # A hand that went off its script (a chair out of time on a busy
             # machine) or a client that did not come up: said, and run again.
@@ -708,6 +809,10 @@ def main():
                    throw_run_medians_ms=spread([statistics.median(r["throw_ms"]) for r in runs if r["throw_ms"]]),
                    sound=args.sound, audio_driver=driver)
     summary["failed_runs"] = failures
+    # A machine's load moves the wake-ups at rest: their spread over the runs.
+    for key in WAKEUP_FIGURES:
+        values = [r[key] for r in runs if r[key] == r[key]]
+        summary[key + "_min_median_max"] = [min(values), statistics.median(values), max(values)] if values else None
     print("median of", len(runs), "runs:", json.dumps(summary, indent=1))
     if args.json:
         with open(args.json, "w") as f:
