@@ -151,8 +151,9 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
         = (record.flags & DRAW_CLIP) ? TargetClipRect(target, record) : RECT { 0, 0, target.width, target.height };
     const RECT own = IntersectRects(clip, drawn);
     // Nothing of the image within the regions: no palette made, nothing scaled.
-    if (std::none_of(regions.begin(), regions.end(),
-            [&](const RECT& region) { return !IsEmptyRect(IntersectRects(own, region)); }))
+    const auto first = std::find_if(regions.begin(), regions.end(),
+        [&](const RECT& region) { return !IsEmptyRect(IntersectRects(own, region)); });
+    if (first == regions.end())
         return;
 
     const bool palette = image.IsPaletteImage();
@@ -196,8 +197,8 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
     args.backColour = backColour;
     args.left = left;
     args.top = top;
-    for (const RECT& region : regions) {
-        args.clip = IntersectRects(own, region);
+    for (auto region = first; region != regions.end(); ++region) {
+        args.clip = IntersectRects(own, *region);
         if (!IsEmptyRect(args.clip))
             choice.member(args);
     }
