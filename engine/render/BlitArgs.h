@@ -24,6 +24,9 @@ struct BlitArgs {
     double angle = 0.0; // turned members
     double t = 1.0;
     DWORD backColour = kNoColour;
+    // No pixel of the target within the clip is clear (alpha 0), so that an
+    // opaque source pixel's result does not depend on the destination.
+    bool noClearTarget = false;
 };
 
 // The clip rectangle within the target.

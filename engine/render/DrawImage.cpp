@@ -64,6 +64,14 @@ struct MemberChoice {
     bool square;
 };
 
+// The members known to leave no clear pixel where there was none: the alpha
+// blends (alpha the larger of the two, or opaque onto a back colour or inside)
+// and the keyed copy (only pixels that are not clear, or opaque mixes).
+bool KeepsPixelsUnclear(Member member)
+{
+    return member == &BlitTrueColourAlpha || member == &BlitTrueColourAlphaInside || member == &BlitTrueColourKeyed;
+}
+
 MemberChoice ChooseMember(const ImageRecord& image, const DrawRecord& record, double t)
 {
     const bool smooth = (record.flags & DRAW_SMOOTH) != 0;
@@ -110,7 +118,8 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
 }
 
 void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord& image, int sourceX, int sourceY,
-    int sourceWidth, int sourceHeight, double t, DWORD backColour, std::span<const RECT> regions)
+    int sourceWidth, int sourceHeight, double t, DWORD backColour, std::span<const RECT> regions,
+    TargetKnowledge* knowledge)
 {
     if (target.pixels == nullptr || target.bytesPerPixel != 4 || target.width <= 0 || target.height <= 0)
         return;
@@ -197,6 +206,10 @@ void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord&
     args.backColour = backColour;
     args.left = left;
     args.top = top;
+    if (knowledge != nullptr) {
+        args.noClearTarget = knowledge->noClearPixel;
+        knowledge->noClearPixel = knowledge->noClearPixel && KeepsPixelsUnclear(choice.member);
+    }
     for (auto region = first; region != regions.end(); ++region) {
         args.clip = IntersectRects(own, *region);
         if (!IsEmptyRect(args.clip))

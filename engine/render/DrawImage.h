@@ -15,10 +15,20 @@
 // The record's radius may be recomputed and stored.
 void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord& image, int sourceX, int sourceY,
     int sourceWidth, int sourceHeight, double t, DWORD backColour);
+// What a composer knows of the regions of its target: whether none of their
+// pixels is clear (alpha 0). A draw that may leave a clear pixel there
+// clears the mark; the others keep it (a blend never lowers alpha, a keyed
+// copy writes only pixels that are not clear).
+struct TargetKnowledge {
+    bool noClearPixel = false;
+};
+
 // The same, drawn only within the regions of the target, rectangles that do
-// not overlap; the pixels there are those the whole draw would give.
+// not overlap; the pixels there are those the whole draw would give. With
+// knowledge, what it says of the regions is used and kept true.
 void DrawImage(const SurfaceDesc& target, DrawRecord& record, const ImageRecord& image, int sourceX, int sourceY,
-    int sourceWidth, int sourceHeight, double t, DWORD backColour, std::span<const RECT> regions);
+    int sourceWidth, int sourceHeight, double t, DWORD backColour, std::span<const RECT> regions,
+    TargetKnowledge* knowledge = nullptr);
 
 // The clip rectangle of a record with draw flag 0x02: its clip rectangle
 // taken from world into view coordinates, within the target.

@@ -135,7 +135,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverBlockAvx2(cons
 
 // Every pixel of a row: blocks of eight, then the last few through a mask.
 // Whole blocks of opaque or of clear pixels, most of a sprite, are told
-// apart by one test each before anything else is worked out.
+// apart by one test each before anything else is worked out; over a target
+// without clear pixels an opaque block is s - 1 whatever lies under it.
+template <bool NoClearTarget>
 __attribute__((target("avx2"), always_inline)) inline void OverRowWholeAvx2(
     const OverAvx2& k, DWORD* d, const BYTE* s, int count)
 {
@@ -143,6 +145,10 @@ __attribute__((target("avx2"), always_inline)) inline void OverRowWholeAvx2(
     for (; i + 8 <= count; i += 8) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
         if (!k.translucent && _mm256_testc_si256(src, k.alphaMask)) {
+            if constexpr (NoClearTarget) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_subs_epu8(src, k.one));
+                continue;
+            }
             const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OpaqueBlockAvx2(k, src, dst));
             continue;
@@ -168,16 +174,17 @@ __attribute__((target("avx2"))) int OverRowAvx2(DWORD* d, const BYTE* s, int cou
 {
     const OverAvx2 k = MakeOverAvx2(f);
     const int whole = count - count % 8;
-    OverRowWholeAvx2(k, d, s, whole);
+    OverRowWholeAvx2<false>(k, d, s, whole);
     return whole;
 }
 
+template <bool NoClearTarget>
 __attribute__((target("avx2"))) void OverRectAvx2(
     DWORD* d, int targetStride, const BYTE* s, int sourceStride, int width, int rows, DWORD f)
 {
     const OverAvx2 k = MakeOverAvx2(f);
     for (int row = 0; row < rows; ++row) {
-        OverRowWholeAvx2(k, d + static_cast<std::ptrdiff_t>(row) * targetStride,
+        OverRowWholeAvx2<NoClearTarget>(k, d + static_cast<std::ptrdiff_t>(row) * targetStride,
             s + static_cast<std::ptrdiff_t>(row) * sourceStride * 4, width);
     }
 }
@@ -197,11 +204,15 @@ int OverRowSimd(DWORD* d, const BYTE* s, int count, DWORD f)
     return OverRowSse2(d, s, count, f);
 }
 
-bool OverRectSimd(DWORD* d, int targetStride, const BYTE* s, int sourceStride, int width, int rows, DWORD f)
+bool OverRectSimd(
+    DWORD* d, int targetStride, const BYTE* s, int sourceStride, int width, int rows, DWORD f, bool noClearTarget)
 {
 #if defined(__x86_64__)
     if (CpuHasAvx2()) {
-        OverRectAvx2(d, targetStride, s, sourceStride, width, rows, f);
+        if (noClearTarget)
+            OverRectAvx2<true>(d, targetStride, s, sourceStride, width, rows, f);
+        else
+            OverRectAvx2<false>(d, targetStride, s, sourceStride, width, rows, f);
         return true;
     }
 #endif
@@ -228,7 +239,7 @@ int OverRowSimd(DWORD*, const BYTE*, int, DWORD)
 {
     return 0;
 }
-bool OverRectSimd(DWORD*, int, const BYTE*, int, int, int, DWORD)
+bool OverRectSimd(DWORD*, int, const BYTE*, int, int, int, DWORD, bool)
 {
     return false;
 }

@@ -11,6 +11,9 @@
 int OverRowSimd(DWORD* d, const BYTE* s, int count, DWORD f);
 // The same over every pixel of a rectangle of rows (strides in pixels), where
 // the processor has the eight-pixel form; false (nothing done) where not.
-bool OverRectSimd(DWORD* d, int targetStride, const BYTE* s, int sourceStride, int width, int rows, DWORD f);
+// noClearTarget: no destination pixel is clear, so opaque source pixels are
+// written without the destination being read.
+bool OverRectSimd(
+    DWORD* d, int targetStride, const BYTE* s, int sourceStride, int width, int rows, DWORD f, bool noClearTarget);
 // Copies the pixels whose alpha is not 0; answers how many it did.
 int KeyedCopyRowSimd(DWORD* d, const BYTE* s, int count);

@@ -114,7 +114,7 @@ template <bool Inside> void TrueColourAlpha(const BlitArgs& a)
             return;
         DWORD* d = a.target + static_cast<std::size_t>(span.y) * a.targetWidth + span.x;
         const BYTE* s = a.source + (static_cast<std::size_t>(span.sourceY) * a.sourceStride + span.sourceX) * 4;
-        if (OverRectSimd(d, a.targetWidth, s, a.sourceStride, span.width, span.height, wideFactor))
+        if (OverRectSimd(d, a.targetWidth, s, a.sourceStride, span.width, span.height, wideFactor, a.noClearTarget))
             return;
     }
     WalkRows<4>(a, [&](DWORD* d, const BYTE* s, int count) {

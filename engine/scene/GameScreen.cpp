@@ -89,6 +89,14 @@ bool MayMeetRows(const SceneItem& item, LONG top, LONG bottom)
     return centre - reach < bottom && centre + reach > top;
 }
 
+bool NoPixelClear(const SurfaceDesc& surface)
+{
+    const auto* pixels = reinterpret_cast<const DWORD*>(surface.pixels);
+    const std::size_t count = static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height);
+    return pixels != nullptr && surface.bytesPerPixel == 4
+        && std::none_of(pixels, pixels + count, [](DWORD p) { return PixelAlpha(p) == 0; });
+}
+
 } // namespace
 
 CGameScreen::CGameScreen(ResourceManager* resources)
@@ -322,6 +330,13 @@ void CGameScreen::FillRect(const SurfaceDesc& surface, const DrawRecord& record,
 
 void CGameScreen::RenderBackgroundInto(const SurfaceDesc& surface)
 {
+    PaintBackground(surface);
+    // Looked at once for a background kept between frames, not each frame for one drawn again.
+    m_backgroundUnclear = (m_pictures.flags & BACKGROUND_PRERENDERED) && NoPixelClear(surface);
+}
+
+void CGameScreen::PaintBackground(const SurfaceDesc& surface)
+{
     if (m_margin.cx == 0 && m_margin.cy == 0) {
         RenderBackground(surface, m_backgroundMode, m_pictures, m_backgroundColour, m_viewport, *m_resources);
         return;
@@ -463,6 +478,9 @@ int CGameScreen::Draw(DWORD frameTime, const SurfaceDesc& target)
         if (m_drawRegions.empty())
             continue;
         LayBackground(target);
+        // The band holds the background's pixels, of which none may be clear.
+        m_bandKnowledge.noClearPixel = m_backgroundUnclear && m_backgroundMode != BACKGROUND_WINDOW
+            && (m_pictures.flags & BACKGROUND_PRERENDERED);
         for (int layer = 1; layer < kLayerCount; ++layer)
             DrawLayerRows(m_layers[static_cast<std::size_t>(layer)], top, bottom, target);
     }
@@ -516,7 +534,7 @@ void CGameScreen::DrawContent(const CSceneView& view, const KindData* content, D
             return;
         if (const ImageRecord* image = m_resources->GetImage(state.imageId))
             DrawImage(target, record, *image, state.sourceX, state.sourceY, state.width, state.height, brightness,
-                state.backColour, m_drawRegions);
+                state.backColour, m_drawRegions, &m_bandKnowledge);
         return;
     }
     case ENTITY_TRACK: {
@@ -526,13 +544,13 @@ void CGameScreen::DrawContent(const CSceneView& view, const KindData* content, D
             return;
         if (const ImageRecord* image = m_resources->GetImage(state.imageId))
             DrawImage(target, record, *image, state.word1, state.word2, state.segmentWord0, state.segmentWord1,
-                brightness, 0xFF00FF, m_drawRegions);
+                brightness, 0xFF00FF, m_drawRegions, &m_bandKnowledge);
         return;
     }
     case ENTITY_PLANE: {
         const auto& state = *static_cast<const CanvasState*>(content->payload);
         DrawImage(
-            target, record, state.image, 0, 0, state.width, state.height, brightness, state.backColour, m_drawRegions);
+            target, record, state.image, 0, 0, state.width, state.height, brightness, state.backColour, m_drawRegions, &m_bandKnowledge);
         return;
     }
     case ENTITY_LINK: {
@@ -547,9 +565,11 @@ void CGameScreen::DrawContent(const CSceneView& view, const KindData* content, D
         return;
     }
     case ENTITY_FILL:
+        m_bandKnowledge.noClearPixel = false;
         DrawFill(view, *content, record, brightness, target);
         return;
     case ENTITY_PARTICLE:
+        m_bandKnowledge.noClearPixel = false;
         DrawParticles(*content, target);
         return;
     default:

@@ -5,6 +5,7 @@
 // back buffer it is given, and only within those areas.
 #pragma once
 
+#include "engine/render/DrawImage.h"
 #include "engine/render/PixelSurface.h"
 #include "engine/scene/EntityScreen.h"
 #include "engine/scene/SceneView.h"
@@ -113,7 +114,9 @@ private:
     // The viewport as the surfaces see it: the view's centre moved in by the margin.
     ViewportRecord SurfaceViewport() const;
     RECT SurfaceRect() const { return RECT { 0, 0, SurfaceWidth(), SurfaceHeight() }; }
+    // Paints the background and notes whether a kept one has a clear pixel.
     void RenderBackgroundInto(const SurfaceDesc& surface);
+    void PaintBackground(const SurfaceDesc& surface);
     // The background under the frame's regions of the target.
     void LayBackground(const SurfaceDesc& target);
     // Steps the tracks that advance as they are drawn, once a frame.
@@ -146,4 +149,6 @@ private:
     DWORD m_frameTime = 0;
     std::vector<DWORD> m_fadedParticle; // a fading particle's picture, reused
     std::function<void()> m_changedHook;
+    bool m_backgroundUnclear = false; // the kept background has no clear pixel
+    TargetKnowledge m_bandKnowledge; // what the band being composed is known to hold
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -249,29 +250,49 @@ WriterImage FadingEdges(int width, int height, DWORD seed)
     return image;
 }
 
-TEST_F(DirtyFrameTest, BandsOfRowsShowWhatEachSpriteDrawnWholeInTurnShows)
+// The scene of bands and blocks over an opaque cloth, where opaque pixels are
+// written without the target being read, or over one with a clear stripe.
+class BandsTest : public DirtyFrameTest {
+protected:
+    void Check(bool clearStripe);
+};
+
+TEST_F(BandsTest, BandsOfRowsShowWhatEachSpriteDrawnWholeInTurnShows)
+{
+    {
+        SCOPED_TRACE("opaque cloth");
+        Check(false);
+    }
+    entities.clear();
+    SCOPED_TRACE("cloth with a clear stripe");
+    Check(true);
+}
+
+void BandsTest::Check(bool clearStripe)
 {
     // Three bands and part of a fourth; the sprites' widths are odd.
     constexpr int kWidth = 98;
     constexpr int kHeight = 3 * kComposeBandRows + 22;
     screen.Init(kWidth, kHeight);
+    screen.SetFullRedraw(false);
     target.Resize(kWidth, kHeight);
-    // Opaque but for a clear stripe, where a sprite's pixels are copied, not blended.
+    // Where the stripe is clear a sprite's pixels are copied, not blended.
     WriterImage cloth = Gradient(kWidth, kHeight, 9, 0xFF);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kHeight && clearStripe; ++y) {
         for (int x = 30; x < 41; ++x)
             cloth.colours[static_cast<std::size_t>(y) * kWidth + x] &= 0x00FFFFFFu;
     }
-    const std::int32_t clothId = AddPng("cloth", cloth);
+    const std::string name = clearStripe ? "striped" : "opaque";
+    const std::int32_t clothId = AddPng(name + "-cloth", cloth);
     screen.SetBackgroundImage(clothId, 0, 0, kWidth, kHeight, BACKGROUND_PRERENDERED);
     struct Sprite {
         std::int32_t picture;
         int width, height;
     };
     const Sprite kinds[] = {
-        { AddPng("edges", FadingEdges(21, 19, 4)), 21, 19 }, // odd sizes
-        { AddPng("opaque", Gradient(16, 12, 5, 0xFF)), 16, 12 }, // two whole blocks of eight
-        { AddPng("narrow", FadingEdges(13, 70, 6)), 13, 70 }, // taller than a band
+        { AddPng(name + "-edges", FadingEdges(21, 19, 4)), 21, 19 }, // odd sizes
+        { AddPng(name + "-opaque", Gradient(16, 12, 5, 0xFF)), 16, 12 }, // two whole blocks of eight
+        { AddPng(name + "-narrow", FadingEdges(13, 70, 6)), 13, 70 }, // taller than a band
     };
     // One sprite of each kind at each of the eight columns of a block, its
     // middle on or next to a band's edge; a second row of them at partial strength.
@@ -346,6 +367,44 @@ TEST_F(DirtyFrameTest, BandsOfRowsShowWhatEachSpriteDrawnWholeInTurnShows)
     sprites[1]->MoveBy(1, 1);
     sprites[1]->Refresh();
     expectSame("full redraw");
+}
+
+// The composer's knowledge that no pixel of its regions is clear, which lets
+// an opaque sprite's pixels be written without the target being read: a
+// blend and a keyed copy keep it, a plain copy (which may bring clear pixels)
+// ends it, and a draw that meets none of the regions leaves it as it was.
+TEST_F(DirtyFrameTest, WhatADrawLeavesOfTheKnowledgeThatNoPixelIsClear)
+{
+    const ImageRecord& blended = *files.manager.GetImage(AddPng("blended", Gradient(12, 12, 3, 0xC0)));
+    const ImageRecord& copied = *files.manager.GetImage(AddPng("copied", Solid(12, 12, kGreen)));
+    ASSERT_TRUE(blended.HasAlpha());
+    ASSERT_FALSE(copied.HasAlpha());
+    target.Fill(kWhite);
+    const RECT region { 10, 10, 40, 30 };
+    struct Case {
+        const char* name;
+        const ImageRecord& image;
+        double t;
+        LONG x;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "blended", blended, 1.0, 20, true },
+        { "blended at partial strength", blended, 0.5, 20, true },
+        { "copied", copied, 1.0, 20, false },
+        { "copied at partial strength, keyed", copied, 0.5, 20, true },
+        { "copied outside the region", copied, 1.0, 58, true },
+    };
+    for (const Case& c : cases) {
+        DrawRecord record;
+        record.viewX = c.x;
+        record.viewY = 20;
+        record.width = 12;
+        record.height = 12;
+        TargetKnowledge knowledge { true };
+        DrawImage(target.Desc(), record, c.image, 0, 0, 12, 12, c.t, kNoBackColour, { &region, 1 }, &knowledge);
+        EXPECT_EQ(knowledge.noClearPixel, c.kept) << c.name;
+    }
 }
 
 TEST(DisjointCoverTest, CoversEachPixelOfTheRectanglesOnceWithinTheBounds)

@@ -1,6 +1,7 @@
 // The four- and eight-pixel rows against the one-pixel rules, on random
 // pixels and on runs of opaque and clear ones (the short ways of the wide
-// rows), rectangles of every width around the vector widths.
+// rows), rectangles of every width around the vector widths, and over a
+// destination the blit is told holds no clear pixel.
 #include "engine/render/PixelBlend.h"
 #include "engine/render/UnrotatedBlit.h"
 
@@ -70,8 +71,27 @@ TEST(WideRows, AlphaBlitAndKeyedCopyMatchThePixelRules)
                 args.height = kRows;
                 args.t = t;
                 std::vector<DWORD> keyed = target;
+                // Told that no destination pixel is clear, over one where none is.
+                std::vector<DWORD> unclear = target;
+                std::vector<DWORD> unclearExpected = unclear;
+                for (std::size_t i = 0; i < unclear.size(); ++i) {
+                    if (PixelAlpha(unclear[i]) == 0)
+                        unclear[i] = unclearExpected[i] = unclear[i] | 0x01000000u;
+                    const int x = static_cast<int>(i) % stride;
+                    const int y = static_cast<int>(i) / stride;
+                    const DWORD s = x < width ? source[static_cast<std::size_t>(y * width + x)] : 0;
+                    const DWORD a = PixelAlpha(s);
+                    if (a != 0)
+                        unclearExpected[i] = Over(s, unclearExpected[i], t < 1.0 ? (a * f) >> 8 : a);
+                }
                 BlitTrueColourAlpha(args);
                 ASSERT_EQ(target, expected) << "width " << width << " t " << t;
+                args.target = unclear.data();
+                args.noClearTarget = true;
+                BlitTrueColourAlpha(args);
+                ASSERT_EQ(unclear, unclearExpected) << "no clear destination, width " << width << " t " << t;
+                args.noClearTarget = false;
+                args.target = target.data();
 
                 if (t == 1.0) {
                     std::vector<DWORD> keyedExpected = keyed;
