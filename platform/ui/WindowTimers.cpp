@@ -15,6 +15,19 @@ namespace {
 // A clock other than the system's moves when a test says so; it is looked at this often.
 constexpr int kOtherClockPollMs = 5;
 
+// The tick after the one due at dueMs: the timer keeps its own beat,
+// as the system's timers do, so a tick handled late does not put off the
+// ones after it (a one-second clock handled late at every tick would count
+// a minute as more); the intervals it missed are dropped, not made up.
+std::uint64_t NextDue(std::uint64_t dueMs, UINT intervalMs, std::uint64_t now)
+{
+    const std::uint64_t interval = std::max<std::uint64_t>(intervalMs, 1);
+    const std::uint64_t next = dueMs + interval;
+    if (next > now)
+        return next;
+    return next + ((now - next) / interval + 1) * interval;
+}
+
 } // namespace
 
 // The queue's side of the timers: the firing the poll queued arrives here in
@@ -110,7 +123,7 @@ void WindowTimers::FireDue()
         auto found = m_timers.find(id);
         if (found == m_timers.end() || found->second.dueMs > now)
             continue;
-        found->second.dueMs = now + found->second.intervalMs;
+        found->second.dueMs = NextDue(found->second.dueMs, found->second.intervalMs, now);
         m_handler(id);
     }
     Reschedule();

@@ -1,6 +1,7 @@
 // A window's numbered timers, measured on a tick clock so that timed windows
 // run on a fake clock in tests. As with the system's window timers, a timer
-// that falls behind fires once, not once for every interval it missed.
+// that falls behind fires once, not once for every interval it missed, and
+// keeps its beat: a tick handled late does not put off the next.
 //
 // Due timers reach their handler through the thread's message queue, in
 // order with the messages posted before they fell due; so a modal wait holds

@@ -6,6 +6,7 @@
 #include "platform/messages/WindowMessages.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -37,6 +38,27 @@ TEST(WindowTimersTest, FireOnTheFakeClockOncePerDueTimeAndNotForMissedIntervals)
     clock.Advance(5000);
     timers.FireDue();
     EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST(WindowTimersTest, KeepTheirBeatWhenTheirTicksAreHandledLate)
+{
+    // A thread that looks at its queue only every 300 ms handles each tick
+    // of a one-second timer up to 300 ms late; the ticks still come once a
+    // second, so the table's turn clock counts thirty seconds in thirty
+    // seconds and throws before the server does.
+    FakeTickClock clock(0);
+    int fired = 0;
+    WindowTimers timers([&](UINT) { ++fired; }, clock);
+    timers.Set(1, 1000);
+    for (std::uint64_t now = 0; now <= 30'000; now += 300) {
+        clock.Set(now);
+        timers.FireDue();
+    }
+    EXPECT_EQ(fired, 30);
+    // A tick handled late does not put off the next one.
+    clock.Set(31'000);
+    timers.FireDue();
+    EXPECT_EQ(fired, 31);
 }
 
 TEST(WindowTimersTest, AHandlerMayKillOrRestartTimers)
