@@ -11,6 +11,7 @@
 #include "mahjong/app/VariantConnection.h"
 #include "mahjong/dialogs/ExitReplyWnd.h"
 #include "mahjong/display/DisplayChoice.h"
+#include "mahjong/notices/GameOverFlag.h"
 #include "mahjong/notices/HandNotices.h"
 #include "platform/base/WireReader.h"
 #include "tests/client/e2e/support/ClientSession.h"
@@ -188,6 +189,11 @@ protected:
         app.reset();
         session.reset();
         testing_support::EndApplicationLoop();
+        // The game-over flag lasts as long as the client's process, and here
+        // a session stands for one: a game that ended in it (the others
+        // agreed to a quit, a chair left by force) must not keep the start
+        // button from the result panels of the tests that follow.
+        mjnotice::ClearGameOverForTest();
     }
     CGameTestServer& Server() { return session->Server(); }
     // The application a test runs; a suite may give one of its own.
