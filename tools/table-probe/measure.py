@@ -480,14 +480,17 @@ def sounds_not_played(run):
     return count
 
 
-def start_xvfb(scratch):
+def start_xvfb(scratch, screen=None):
+    """A private Xvfb of the screen's size (SCREEN unless given), and the
+    variables that name it."""
+    screen = screen or SCREEN
     authority = os.path.join(scratch, "Xauthority")
     cookie = secrets.token_hex(16)
     open(authority, "w").close()
     subprocess.run(["xauth", "-q", "-f", authority, "add", ":0", ".", cookie], check=True)
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp",
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24", "-nolisten", "tcp",
          "-auth", authority], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     # Xvfb may write the number and its newline apart: the pipe is read to the
@@ -509,6 +512,29 @@ def start_xvfb(scratch):
         raise RuntimeError(f"Xvfb did not name its display ({text!r})")
     subprocess.run(["xauth", "-q", "-f", authority, "add", f":{number}", ".", cookie], check=True)
     return xvfb, {"DISPLAY": f":{number}", "XAUTHORITY": authority}
+
+
+def start_display(scratch, screen=None):
+    """A private Xvfb (start_xvfb) and the environment that puts the client
+    and the probes on it, the browser engine's sandbox off for root."""
+    xvfb, display = start_xvfb(scratch, screen)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", **display)
+    env.pop("WAYLAND_DISPLAY", None)
+    if os.getuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    return xvfb, env
+
+
+def start_damage(build, env):
+    """damage-probe watching the display of the environment."""
+    # The new server may not take connections the moment it names its display.
+    for attempt in range(20):
+        try:
+            return DamageWatch(os.path.join(build, "tools/table-probe/damage-probe"), env)
+        except RuntimeError:
+            if attempt == 19:
+                raise
+            time.sleep(0.25)
 
 
 def start_web(build, run, scratch):
@@ -562,14 +588,20 @@ def write_keys(run):
     return keys
 
 
-def start_server(build, keys, scratch, next_hand_pause_s):
+def start_server(build, keys, scratch, next_hand_pause_s=3600, deal=True):
     """The test server on the stacked hand of scripts/run, dealing the next
-    hand that long after a hand's end; its log lines, and its port."""
+    hand that long after a hand's end; its log lines, and its port. With deal
+    False no player is counted ready, so no hand is dealt and the table
+    stands still."""
+    if deal:
+        table = ["--throw-seconds", "5", "--claim-seconds", "2", "--throw-grace", "4000", "--deal-pause", "8",
+                 "--auto-ready", "--deck", os.path.join(ROOT, "scripts/run-deck.ini"), "--seed", "7",
+                 "--next-hand-pause", str(next_hand_pause_s)]
+    else:
+        table = ["--deal-pause", "3600"]
     server = subprocess.Popen(
         [os.path.join(build, "tools/test-server/test-server"), "--keys", keys, "--port", "0", "--bots", BOTS,
-         "--throw-seconds", "5", "--claim-seconds", "2", "--throw-grace", "4000", "--deal-pause", "8",
-         "--auto-ready", "--deck", os.path.join(ROOT, "scripts/run-deck.ini"), "--seed", "7",
-         "--next-hand-pause", str(next_hand_pause_s), "--stamp-lines"],
+         *table, "--stamp-lines"],
         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
     log = LineWatch(server.stdout, os.path.join(scratch, "server.log"), stamped=True)
     try:
@@ -608,29 +640,44 @@ def find_client(hall, seconds):
     raise RuntimeError("the hall launched no client")
 
 
+def wait_ended(process, seconds):
+    """Waits at most that long for the process to end."""
+    try:
+        process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def leave_table(hall, seconds=15):
+    """The hall has the client leave the table; the hall's end is waited for that long."""
+    hall.stdin.write(f"leave {USER} {CHAIR}\n")
+    hall.stdin.flush()
+    wait_ended(hall, seconds)
+
+
+def stop_processes(processes, seconds=5):
+    """The processes still running, the last started first: ended, killed
+    when one has not ended that long after."""
+    for p in reversed(processes):
+        if p.poll() is None:
+            p.send_signal(signal.SIGTERM)
+            try:
+                p.wait(seconds)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
 def one_run(build, run, cores, rest_seconds, sound=False, strace_seconds=0.0):
     scratch = tempfile.mkdtemp(prefix="table-probe-")
     processes = []
     try:
-        xvfb, display = start_xvfb(scratch)
+        xvfb, env = start_display(scratch)
         processes.append(xvfb)
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", **display)
-        env.pop("WAYLAND_DISPLAY", None)
         if sound:
             env["SDL_AUDIODRIVER"] = "dummy"
             set_profile_value(os.path.join(run, "Korvo.ini"), "GAMESET", "Silence", "0")
-        if os.getuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         keys = write_keys(run)
-        # The new server may not take connections the moment it names its display.
-        for attempt in range(20):
-            try:
-                damage = DamageWatch(os.path.join(build, "tools/table-probe/damage-probe"), env)
-                break
-            except RuntimeError:
-                if attempt == 19:
-                    raise
-                time.sleep(0.25)
+        damage = start_damage(build, env)
         processes.append(damage.process)
         web, web_host = start_web(build, run, scratch)
         processes.append(web)
@@ -708,22 +755,11 @@ def one_run(build, run, cores, rest_seconds, sound=False, strace_seconds=0.0):
             "gl_loaded_at_rest": loaded_libraries(client, GL_LIBRARIES),
             "advert_served": web_served(os.path.join(scratch, "web.log"), "/advert/window/1001/kx.htm"),
         }
-        hall.stdin.write(f"leave {USER} {CHAIR}\n")
-        hall.stdin.flush()
-        try:
-            hall.wait(15)
-        except subprocess.TimeoutExpired:
-            pass
+        leave_table(hall)
         cpu.stop = True
         return result
     finally:
-        for p in reversed(processes):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
+        stop_processes(processes)
         shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -26,7 +26,6 @@ import argparse
 import json
 import os
 import re
-import secrets
 import shutil
 import signal
 import statistics
@@ -76,63 +75,23 @@ def resize(env, wid, size):
 
 
 def probe(build, run, cores, resizes, perf_file, perf_events):
-    measure.SCREEN = SCREEN
     scratch = tempfile.mkdtemp(prefix="resize-probe-")
     processes = []
     try:
-        xvfb, display = measure.start_xvfb(scratch)
+        xvfb, env = measure.start_display(scratch, SCREEN)
         processes.append(xvfb)
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", **display)
-        env.pop("WAYLAND_DISPLAY", None)
-        if os.getuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        keys = os.path.join(run, "keys.ini")
-        with open(keys, "w") as f:
-            f.write(f"[KEYS]\nGameKey={secrets.token_hex(16)}\nHallKey={secrets.token_hex(16)}\n"
-                    f"AllowListKey={secrets.token_hex(16)}\nGreeting={secrets.token_urlsafe(15)[:20]}\n")
-        os.chmod(keys, 0o600)
-        for attempt in range(20):
-            try:
-                damage = measure.DamageWatch(os.path.join(build, "tools/table-probe/damage-probe"), env)
-                break
-            except RuntimeError:
-                if attempt == 19:
-                    raise
-                time.sleep(0.25)
+        keys = measure.write_keys(run)
+        damage = measure.start_damage(build, env)
         processes.append(damage.process)
         web, web_host = measure.start_web(build, run, scratch)
         processes.append(web)
         # No hand starts: the table stands still while it is resized.
-        server = subprocess.Popen(
-            [os.path.join(build, "tools/test-server/test-server"), "--keys", keys, "--port", "0", "--bots",
-             measure.BOTS, "--deal-pause", "3600", "--stamp-lines"],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+        server, log, port = measure.start_server(build, keys, scratch, deal=False)
         processes.append(server)
-        log = measure.LineWatch(server.stdout, os.path.join(scratch, "server.log"), stamped=True)
-        log.wait(r"listening on 127\.0\.0\.1:\d+", 10)
-        port = re.search(r":(\d+)$", log.all(r"listening on")[0][1]).group(1)
-        env["GAMEHALL_RUNTIME_DIR"] = os.path.join(scratch, "hall-endpoint")
-        hall = subprocess.Popen(
-            ["taskset", "-c", cores, os.path.join(build, "tools/test-hall/test-hall"), "--client",
-             os.path.join(run, "mahjong-client"), "--keys", keys, "--port", port, "--user", measure.USER,
-             "--table", measure.TABLE, "--chair", measure.CHAIR, "--bots", measure.BOTS, "--exit-report",
-             os.path.join(scratch, "exit-report.txt"), "--advert-base", f"http://{web_host}", "--notice-host",
-             web_host, "--notice-interval", "600", "--allow-host", web_host, "--allow-host", "127.0.0.1",
-             "--allow-host", "localhost"],
-            env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+        hall = measure.start_hall(build, os.path.join(run, "mahjong-client"), keys, port, web_host, cores, env,
+                                  scratch)
         processes.append(hall)
-        client, end = None, time.time() + 30
-        while client is None and time.time() < end:
-            for p in measure.descendants(hall.pid):
-                try:
-                    if os.readlink(f"/proc/{p}/exe").endswith("mahjong-client"):
-                        client = p
-                        break
-                except OSError:
-                    pass
-            time.sleep(0.002)
-        if client is None:
-            raise RuntimeError("the hall launched no client")
+        client = measure.find_client(hall, 30)
         seated = log.wait(rf"user {measure.USER} (sits|entered again) at chair {measure.CHAIR}", 60)
         time.sleep(3)
         wait_quiet(damage, seated)
@@ -159,21 +118,10 @@ def probe(build, run, cores, resizes, perf_file, perf_events):
         if recorder is not None:
             recorder.send_signal(signal.SIGINT)
             recorder.wait(30)
-        hall.stdin.write(f"leave {measure.USER} {measure.CHAIR}\n")
-        hall.stdin.flush()
-        try:
-            hall.wait(15)
-        except subprocess.TimeoutExpired:
-            pass
+        measure.leave_table(hall)
         return results
     finally:
-        for p in reversed(processes):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
+        measure.stop_processes(processes)
         shutil.rmtree(scratch, ignore_errors=True)
 
 

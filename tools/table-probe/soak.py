@@ -45,7 +45,6 @@ import shlex
 import shutil
 import signal
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -128,12 +127,8 @@ def soak(build, run, cores, hands, no_web_engine, wrap, kill_at_end):
     scratch = tempfile.mkdtemp(prefix="table-soak-")
     processes, rows = [], []
     try:
-        xvfb, display = measure.start_xvfb(scratch)
+        xvfb, env = measure.start_display(scratch)
         processes.append(xvfb)
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", **display)
-        env.pop("WAYLAND_DISPLAY", None)
-        if os.getuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         if no_web_engine:
             env["MJ_NO_WEB_ENGINE"] = "1"
         keys = measure.write_keys(run)
@@ -156,22 +151,12 @@ def soak(build, run, cores, hands, no_web_engine, wrap, kill_at_end):
                   flush=True)
         if kill_at_end:
             os.kill(client, signal.SIGKILL)
+            measure.wait_ended(hall, 60 if wrap else 15)
         else:
-            hall.stdin.write(f"leave {measure.USER} {measure.CHAIR}\n")
-            hall.stdin.flush()
-        try:
-            hall.wait(60 if wrap else 15)
-        except subprocess.TimeoutExpired:
-            pass
+            measure.leave_table(hall, 60 if wrap else 15)
         return rows, measure.web_served(os.path.join(scratch, "web.log"), "/advert/window/1001/kx.htm")
     finally:
-        for p in reversed(processes):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(30 if wrap else 5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
+        measure.stop_processes(processes, 30 if wrap else 5)
         shutil.rmtree(scratch, ignore_errors=True)
 
 
